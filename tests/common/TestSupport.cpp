@@ -1,0 +1,117 @@
+// TestSupport.cpp: temporary folders, child processes and tools for the tests.
+#include "TestSupport.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+extern char** environ;
+
+namespace vtest {
+
+namespace {
+std::map<std::string, ChildMain>& Children() {
+    static std::map<std::string, ChildMain> m;
+    return m;
+}
+std::string g_tempDir;
+std::string g_self;
+}  // namespace
+
+void InitSupport(const std::string& self, const std::string& tempDir) {
+    g_self = self;
+    g_tempDir = tempDir;
+}
+
+const std::string& TempDir() { return g_tempDir; }
+
+std::string MakeTempSubdir(const std::string& prefix) {
+    static std::atomic<int> counter{0};
+    std::string path = g_tempDir + "/" + prefix + "." + std::to_string(counter++);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+bool RegisterChild(const std::string& name, ChildMain fn) {
+    Children()[name] = std::move(fn);
+    return true;
+}
+
+int RunRegisteredChild(const std::string& name, const std::vector<std::string>& args) {
+    auto it = Children().find(name);
+    if (it == Children().end()) return 127;
+    return it->second(args);
+}
+
+int StartChild(const std::string& name, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {g_self, "--vell-child", name};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, g_self.c_str(), nullptr, nullptr, cargv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+int WaitChild(int pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunChild(const std::string& name, const std::vector<std::string>& args) {
+    int pid = StartChild(name, args);
+    return pid < 0 ? -1 : WaitChild(pid);
+}
+
+int RunTool(const std::vector<std::string>& argv, std::string* output) {
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return -1;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
+    posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(pipefd[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, n);
+    close(pipefd[0]);
+    if (output) *output = out;
+    if (rc != 0) return -1;
+    return WaitChild(pid);
+}
+
+bool HaveTool(const std::string& name) {
+    const char* path = getenv("PATH");
+    if (!path) return false;
+    std::string p(path);
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find(':', start);
+        if (end == std::string::npos) end = p.size();
+        std::string cand = p.substr(start, end - start) + "/" + name;
+        if (access(cand.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace vtest

@@ -1,0 +1,39 @@
+// TestSupport.h: helpers shared by every test program.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vtest {
+
+// The temporary folder of this test process (also its VELL_HOME); removed at exit.
+const std::string& TempDir();
+// A fresh empty sub-folder of TempDir().
+std::string MakeTempSubdir(const std::string& prefix);
+
+// Cross-process tests: a child is this test program started again with
+// "--vell-child NAME args..."; it runs the function registered under NAME and
+// exits with its return value.
+using ChildMain = std::function<int(const std::vector<std::string>& args)>;
+bool RegisterChild(const std::string& name, ChildMain fn);
+// Starts a child and returns its pid (-1 on failure). The child inherits the
+// environment, VELL_HOME included, so both processes share one registry.
+int StartChild(const std::string& name, const std::vector<std::string>& args = {});
+// Waits for a child and returns its exit status (-1 when it did not exit normally).
+int WaitChild(int pid);
+// Runs a child to its end and returns its exit status.
+int RunChild(const std::string& name, const std::vector<std::string>& args = {});
+
+// Runs a command (argument vector, no shell) and returns its exit status.
+int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr);
+// Is a program on PATH?
+bool HaveTool(const std::string& name);
+
+}  // namespace vtest
+
+// Defines a child entry point: VELL_TEST_CHILD(writer) { ... return 0; }
+#define VELL_TEST_CHILD(name)                                                             \
+    static int VellChild_##name(const std::vector<std::string>& args);                  \
+    static const bool VellChildReg_##name = vtest::RegisterChild(#name, VellChild_##name); \
+    static int VellChild_##name([[maybe_unused]] const std::vector<std::string>& args)
