@@ -66,6 +66,8 @@ DWORD GetLastError() { return t_lastError; }
 void SetLastError(DWORD dwErrCode) { t_lastError = dwErrCode; }
 
 BOOL CloseHandle(HANDLE hObject) {
+    // The current-thread and current-process pseudo handles close as a no-op.
+    if (hObject == (HANDLE)(intptr_t)-2 || hObject == (HANDLE)(intptr_t)-1) return TRUE;
     if (!vell::RemoveHandle(hObject)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

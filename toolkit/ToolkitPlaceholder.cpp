@@ -1,0 +1,2 @@
+// Placeholder so the toolkit library has a source until its first file lands.
+namespace vell_toolkit_placeholder {}
