@@ -5,10 +5,11 @@
 namespace {
 
 int Answer() { return 42; }
+int g_anchor;  // any object of the module tells the module
 
 // Runs inside dlopen, before LoadLibrary has returned the handle.
 struct SelfFinder {
-    HMODULE self = vell::ModuleFromAddress(reinterpret_cast<const void*>(&Answer));
+    HMODULE self = vell::ModuleFromAddress(&g_anchor);
 } g_selfFinder;
 
 }  // namespace
