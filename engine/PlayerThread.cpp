@@ -1,0 +1,433 @@
+// PlayerThread.cpp: playback of an engine: the player thread with its state
+// machine, decode loop, write path (silence rules, preamp, effects) and end
+// of playback, and the pause, seek and stop operations that other threads
+// run against it.
+//
+// Stopping never kills the thread: EngineStop raises the stop flag and the
+// stop event, which every wait of the player thread watches (free buffers,
+// device retries, the drain), then waits for the thread without holding the
+// API lock, which the thread may need while it prepares the output.
+#include "SoundEngine.h"
+
+#include <climits>
+#include <cstring>
+
+#include "EngineApi.h"
+#include "MessageHook.h"
+#include "Thread.h"
+
+namespace {
+
+int ClampPriority(int p) { return p < 0 ? 0 : p > 7 ? 7 : p; }
+
+// Serialises the pause state (play state paused/playing, the device held for
+// the prebuffer) between the player thread and TogglePause. Taken last and
+// held only around a device pause or restart.
+class CPauseHold {
+public:
+    explicit CPauseHold(CEngineLock& lock) : m_lock(lock) { m_lock.Enter(); }
+    ~CPauseHold() { m_lock.Leave(); }
+
+private:
+    CEngineLock& m_lock;
+};
+
+}  // namespace
+
+// ---- operations of other threads ----------------------------------------------------------------
+
+void CSoundEngine::RequestStop() {
+    if (!m_threadActive) return;
+    m_stopFlag = true;
+    SetEvent(m_stopEvent);
+}
+
+BOOL CSoundEngine::Play() {
+    if (m_sourceType == EngineSourceNone || m_stopping > 0) return FALSE;
+    const int state = m_playState;
+    if (state == EnginePlayPaused) {
+        TogglePause();
+        return TRUE;
+    }
+    if (state != EnginePlayStopped) return FALSE;
+    if (m_thread) {
+        // A thread that reported its end is only returning; one that has not
+        // reported anything yet is still starting.
+        if (!m_threadEnding && WaitForSingleObject(m_thread, 0) == WAIT_TIMEOUT) return FALSE;
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+        m_threadActive = false;
+    }
+    m_stopFlag = false;
+    ResetEvent(m_stopEvent);
+    m_threadEnding = false;
+    m_threadActive = true;
+    m_thread = CreateThread(nullptr, 0, PlayerThreadProc, this, CREATE_SUSPENDED, &m_threadId);
+    if (!m_thread) {
+        m_threadActive = false;
+        return FALSE;
+    }
+    SetThreadPriority(m_thread, ClampPriority(m_options.threadPriority));
+    ResumeThread(m_thread);
+    return TRUE;
+}
+
+void CSoundEngine::Stop() {
+    if (m_thread) {
+        HANDLE thread = m_thread;
+        m_stopFlag = true;
+        SetEvent(m_stopEvent);
+        // Frees a player thread that waits for a buffer or holds the device.
+        m_output.Reset();
+        if (GetCurrentThreadId() == m_threadId) return;  // from our own callback: it ends by itself
+        ++m_stopping;
+        const int depth = m_apiLock.LeaveAll();
+        WaitForSingleObject(thread, INFINITE);
+        m_apiLock.EnterTimes(depth);
+        --m_stopping;
+        if (m_thread == thread) {
+            CloseHandle(thread);
+            m_thread = nullptr;
+            m_threadActive = false;
+        }
+    }
+    m_stopFlag = false;
+    ResetEvent(m_stopEvent);
+    m_samplesAtSeek = 0;
+    m_samplesWritten = 0;
+    m_trailingSilence = false;
+    m_pausedForPrebuffer = false;
+    m_seekFlag = false;
+    Seek(0);
+}
+
+void CSoundEngine::TogglePause() {
+    const int type = m_sourceType;
+    if (type == EngineSourceNone || type == EngineSourceNetStream || m_stopping > 0) return;
+    CPauseHold hold(m_pauseLock);
+    if (m_threadEnding) return;
+    if (m_playState == EnginePlayPlaying) {
+        SetThreadPriorityOf(kIdlePriority);
+        SetPlayState(EnginePlayPaused, 0);
+        m_output.Pause(TRUE);
+        m_pausedForPrebuffer = false;
+    } else if (m_playState == EnginePlayPaused) {
+        SetThreadPriorityOf(ClampPriority(m_options.threadPriority));
+        if (m_output.AllBuffersQueued())
+            m_output.Pause(FALSE);
+        else
+            m_pausedForPrebuffer = true;  // restarts once the prebuffer share is queued again
+        SetPlayState(EnginePlayPlaying, 0);
+    }
+}
+
+void CSoundEngine::SetThreadPriorityOf(int priority) {
+    if (m_thread) SetThreadPriority(m_thread, priority);
+}
+
+BOOL CSoundEngine::Seek(int ms) {
+    CEngineLockHold api(m_apiLock);
+    SetThreadPriorityOf(kIdlePriority);
+    BOOL ok = FALSE;
+    {
+        CEngineLockHold decode(m_decodeLock);
+        const int type = m_sourceType;
+        const int rate = m_format.sampleRate;
+        if (type != EngineSourceNone && type != EngineSourceNetStream && rate > 0) {
+            const int64_t total = m_totalSamples;
+            const int64_t duration = (int64_t)((double)total * 1000.0 / rate);
+            if (ms < 0) ms = 0;
+            // A source that does not tell its length can still go back to its start.
+            const bool inRange = ms < duration || (ms == 0 && total == 0);
+            if (inRange && type == EngineSourceGenerated && m_pcmSource) {
+                const int64_t frame = (int64_t)ms * rate / 1000;
+                if (m_pcmSource->Seek(frame)) {
+                    m_samplesAtSeek = frame;
+                    m_seekFlag = true;
+                    m_output.Reset();
+                    ok = TRUE;
+                }
+            }
+            // The next buffer counts as the start only after a seek to sample 0:
+            // a file fades in and keeps its silence after a seek elsewhere.
+            if (m_samplesAtSeek == 0)
+                m_atStart = true;
+            else if (ok)
+                m_atStart = false;
+            if (ok) {
+                m_samplesWritten = 0;
+                m_trailingSilence = false;
+            }
+        }
+    }
+    SetThreadPriorityOf(ClampPriority(m_options.threadPriority));
+    return ok;
+}
+
+BOOL CSoundEngine::SeekForward(int ms) {
+    if (m_sourceType == EngineSourceNone) return FALSE;
+    int64_t target = (int64_t)GetPosition() + ms;
+    return Seek((int)(target > INT_MAX ? INT_MAX : target < INT_MIN ? INT_MIN : target));
+}
+
+BOOL CSoundEngine::SeekBackward(int ms) {
+    if (m_sourceType == EngineSourceNone) return FALSE;
+    int64_t target = (int64_t)GetPosition() - ms;
+    return Seek((int)(target > INT_MAX ? INT_MAX : target < INT_MIN ? INT_MIN : target));
+}
+
+int CSoundEngine::GetPosition() {
+    const int rate = m_format.sampleRate;
+    if (m_sourceType == EngineSourceNone || rate <= 0) return 0;
+    double samples = (double)m_samplesAtSeek.load();
+    if (m_playState != EnginePlayStopped) samples += (double)m_output.GetPlayedSamples();
+    return (int)(samples * 1000.0 / rate);
+}
+
+// ---- the player thread --------------------------------------------------------------------------
+
+DWORD CSoundEngine::PlayerThreadProc(LPVOID param) {
+    static_cast<CSoundEngine*>(param)->PlayFile();
+    return 0;
+}
+
+BOOL CSoundEngine::WaitStopped(DWORD ms) {
+    if (m_stopFlag) return TRUE;
+    return WaitForSingleObject(m_stopEvent, ms) == WAIT_OBJECT_0 || m_stopFlag;
+}
+
+void CSoundEngine::PlayFile() {
+    SetPlayState(EnginePlayOpening, 0);
+    if (!PrepareOutput()) {
+        FinishPlayback(FALSE, TRUE);
+        return;
+    }
+    SetPlayState(EnginePlayPlaying, 0);
+    for (;;) {
+        const int result = m_sourceType == EngineSourceGenerated ? DecodePcmSource() : 2;
+        if (result == 0) {
+            if (FinishPlayback(TRUE, FALSE)) return;
+            continue;  // a seek arrived while draining
+        }
+        FinishPlayback(FALSE, result == 2);
+        return;
+    }
+}
+
+BOOL CSoundEngine::PrepareOutput() {
+    if (m_stopFlag) return FALSE;
+    CEngineLockHold api(m_apiLock);
+    // Looked at again under the lock: EngineStop raises it before it locks.
+    if (m_stopFlag) return FALSE;
+    const int channels = m_format.channels;
+    const int rate = m_format.sampleRate;
+    const int bits = BitsPerSample();
+    if (!m_output.Open(channels, rate, bits)) return FALSE;
+    m_bufferSize = m_output.GetBufferSize();
+    m_outputBits = bits;
+    m_outputChannels = channels;
+    m_output.Pause(TRUE);  // held until the prebuffer share is queued
+    m_bassBoost.Prepare(channels, rate);
+    m_echo.Prepare(channels, rate);
+    m_reverb.Prepare(channels, rate);
+    if (channels == 2) m_chorus.Prepare(rate);
+    m_pausedForPrebuffer = true;
+    return !m_stopFlag;
+}
+
+int CSoundEngine::DecodePcmSource() {
+    const int frameBytes = m_outputChannels * m_outputBits / 8;
+    if (frameBytes <= 0 || !m_pcmSource) return 2;
+    for (;;) {
+        if (m_stopFlag) return 1;
+        if (!m_pending) {
+            // Taken outside the decode lock: a seek must not wait for the device.
+            WAVEHDR* buffer = m_output.GetFreeBuffer();
+            if (!buffer) return m_stopFlag ? 1 : 2;
+            m_pending = buffer;
+            m_bytesLeft = m_bufferSize;
+        }
+        BYTE* at = nullptr;
+        int got = 0;
+        {
+            CEngineLockHold decode(m_decodeLock);
+            if (m_seekFlag) {
+                FlushAfterSeek();
+                m_seekFlag = false;
+                m_pending = nullptr;
+                continue;
+            }
+            at = (BYTE*)m_pending->lpData + (m_bufferSize - m_bytesLeft);
+            got = m_pcmSource->Read(at, m_bytesLeft - m_bytesLeft % frameBytes);
+        }
+        if (got < 0) return 2;
+        if (got == 0) return 0;
+        ApplyPreamp(at, got);
+        m_bytesLeft -= got;
+        if (m_bytesLeft < frameBytes) {
+            WriteOutput(m_pending, m_bufferSize - m_bytesLeft);
+            m_pending = nullptr;
+            m_bytesLeft = 0;
+        }
+        if (m_trailingSilence) return 0;
+    }
+}
+
+void CSoundEngine::FlushAfterSeek() {
+    {
+        CPauseHold hold(m_pauseLock);
+        if (m_playState == EnginePlayPlaying) m_pausedForPrebuffer = true;
+    }
+    m_reverb.Clear();
+    m_echo.Clear();
+    m_bassBoost.Clear();
+    m_chorus.Clear();
+    m_output.Reset();
+}
+
+void CSoundEngine::RewindSource() {
+    if (m_sourceType == EngineSourceGenerated && m_pcmSource) m_pcmSource->Seek(0);
+    m_atStart = true;
+}
+
+BOOL CSoundEngine::FinishPlayback(BOOL drain, BOOL error) {
+    if (drain) {
+        if (m_pending) {
+            WriteOutput(m_pending, m_bufferSize - m_bytesLeft);
+            m_pending = nullptr;
+        }
+        while (!m_output.IsDrained()) {
+            {
+                // A source shorter than the prebuffer share still plays.
+                CPauseHold hold(m_pauseLock);
+                if (m_pausedForPrebuffer && m_playState == EnginePlayPlaying) {
+                    m_output.Pause(FALSE);
+                    m_pausedForPrebuffer = false;
+                }
+            }
+            const BOOL stopped = WaitStopped(1);
+            if (m_seekFlag && !stopped) return FALSE;  // decoding resumes at the new position
+            if (stopped) break;
+        }
+    }
+    m_output.Stop();
+    m_reverb.Release();
+    m_echo.Release();
+    m_bassBoost.Release();
+    m_chorus.Release();
+    // In feeder mode a normal end keeps the device and its thread for the next track.
+    if (!m_output.IsFeederMode() || error) m_output.Close();
+    m_pausedForPrebuffer = false;
+    m_pending = nullptr;
+    m_samplesAtSeek = 0;
+    m_bytesLeft = 0;
+    m_seekFlag = false;
+    {
+        CEngineLockHold decode(m_decodeLock);
+        RewindSource();
+    }
+    SetThreadPriority(GetCurrentThread(), kIdlePriority);
+    // Under the pause lock: a pause or resume racing with the end must not
+    // leave a paused or playing state behind without a thread.
+    CPauseHold hold(m_pauseLock);
+    m_threadEnding = true;
+    SetPlayState(EnginePlayStopped, error ? 1 : 0);
+    return TRUE;
+}
+
+int64_t CSoundEngine::PrebufferSamples() const {
+    return (int64_t)m_options.bufferMs * m_format.sampleRate / 1000 * m_options.prebufferPercent / 100;
+}
+
+void CSoundEngine::WriteOutput(WAVEHDR* buffer, int length) {
+    const int bytesPerSample = m_outputBits / 8;
+    const int channels = m_outputChannels;
+    const int frameBytes = bytesPerSample * channels;
+    const int rate = m_format.sampleRate;
+    BYTE* data = (BYTE*)buffer->lpData;
+    if (length <= 0 || frameBytes <= 0) {
+        buffer->dwBytesRecorded = 0;
+        m_output.Write(buffer);  // back to the free list, unplayed
+        return;
+    }
+    if (m_sourceType != EngineSourceNetStream) {
+        if (m_atStart) {
+            // A file never fades in at its start or after a seek to 0.
+            m_output.CancelFadeIn();
+            if (m_options.skipSilence) {
+                const int silent = m_output.CountSilence(TRUE, data, length);
+                if (silent >= length) {
+                    buffer->dwBytesRecorded = 0;
+                    m_output.Write(buffer);
+                    m_samplesAtSeek += silent / frameBytes;
+                    WaitStopped(1);
+                    return;  // still at the start
+                }
+                if (silent > 0) {
+                    std::memmove(data, data + silent, (size_t)(length - silent));
+                    length -= silent;
+                    m_samplesAtSeek += silent / frameBytes;
+                }
+            }
+            m_atStart = false;
+        } else if (m_options.skipSilence) {
+            if (m_trailingSilence) {
+                buffer->dwBytesRecorded = 0;
+                m_output.Write(buffer);
+                return;
+            }
+            // Only near the end of a source whose length is known: elsewhere a
+            // pause in the music is not its end.
+            const int64_t total = m_totalSamples;
+            if (total > 0 && m_samplesAtSeek + m_samplesWritten >= total - 10 * (int64_t)rate) {
+                const int trailing = m_output.CountSilence(FALSE, data, length);
+                if (trailing > bytesPerSample * rate * channels / 100) {
+                    m_trailingSilence = true;
+                    length -= trailing;
+                }
+            }
+        }
+    }
+    buffer->dwBufferLength = (DWORD)length;
+    buffer->dwBytesRecorded = (DWORD)length;
+    if (length > 0 && (m_outputBits == 8 || m_outputBits == 16)) {
+        if (channels == 2) {
+            m_chorus.Process(m_outputBits, data, length);
+            m_surround.Process(m_outputBits, data, length);
+        }
+        m_bassBoost.Process(m_outputBits, data, length);
+        m_echo.Process(m_outputBits, data, length);
+        m_reverb.Process(m_outputBits, data, length);
+    }
+    m_output.Write(buffer);
+    m_samplesWritten += length / frameBytes;
+
+    CPauseHold hold(m_pauseLock);
+    if (m_pausedForPrebuffer && m_playState == EnginePlayPlaying &&
+        (m_output.GetQueuedSamples() >= PrebufferSamples() || m_output.AllBuffersQueued())) {
+        m_output.Pause(FALSE);
+        m_pausedForPrebuffer = false;
+    }
+}
+
+void CSoundEngine::ApplyPreamp(BYTE* data, int length) {
+    if (m_eqEnabled) m_output.ApplyGain(data, length, m_preampGain);
+}
+
+void CSoundEngine::SetPlayState(EnginePlayState state, int errorFlag) {
+    if (m_playState.exchange(state) == state) return;
+    HWND window = m_window;
+    if (!window) return;
+    EngineStateCallback callback = m_callback;
+    if (callback) callback(m_callbackUser, (intptr_t)state);
+    PostMessage(window, WM_ENGINE_STATE, (WPARAM)state, (LPARAM)errorFlag);
+}
+
+void CSoundEngine::PostNotify(UINT message, void* data) {
+    HWND window = m_window;
+    if (!window) return;
+    EngineStateCallback callback = m_callback;
+    if (callback) callback(m_callbackUser, (intptr_t)data);
+    PostMessage(window, message, (WPARAM)data, 0);
+}

@@ -1,0 +1,221 @@
+// SoundEngine.cpp: the engine object's life, its sources and its settings.
+// The playback side (player thread, pause, seek, stop) is in PlayerThread.cpp.
+#include "SoundEngine.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "EngineApi.h"
+
+namespace {
+
+void CopyText(WCHAR* out, const WCHAR* in, int capacity) {
+    int i = 0;
+    if (in)
+        for (; i < capacity - 1 && in[i]; ++i) out[i] = in[i];
+    out[i] = 0;
+}
+
+}  // namespace
+
+CSoundEngine::CSoundEngine() {
+    m_stopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    m_output.SetAbortEvent(m_stopEvent);
+
+    m_equalizer.enabled = 0;
+    m_equalizer.preamp = 31;
+    for (int& b : m_equalizer.band) b = 31;
+
+    int bufferMs = 500;
+    BOOL feeder = FALSE, fade = FALSE;
+    m_output.GetConfiguration(&bufferMs, &feeder, &fade);
+    m_options = OutputOptions{2, bufferMs, 50, 0, 0, 0, feeder};
+
+    m_streamSettings.blockCount = 64;
+    m_streamSettings.prebufferBlocks = 32;
+    m_streamSettings.useProxy = FALSE;
+    CopyText(m_streamSettings.userAgent, _T("Unknown"), 260);
+}
+
+CSoundEngine::~CSoundEngine() {
+    FreePicture();
+    RequestStop();
+    {
+        CEngineLockHold api(m_apiLock);
+        Close();
+    }
+    m_output.Close();
+    if (m_stopEvent) CloseHandle(m_stopEvent);
+}
+
+// ---- sources -------------------------------------------------------------------------
+
+BOOL CSoundEngine::Open(LPCWSTR path) {
+    Close();
+    m_atStart = true;
+    // No decoder has accepted the file: the engine stays closed.
+    return FALSE;
+}
+
+BOOL CSoundEngine::OpenUrl(LPCWSTR url) {
+    Close();
+    // Streams are not played yet: no URL is accepted.
+    return FALSE;
+}
+
+BOOL CSoundEngine::OpenPcmSource(CPcmSource* source) {
+    std::unique_ptr<CPcmSource> owned(source);
+    Close();
+    m_atStart = true;
+    if (!owned || owned->Channels() < 1 || owned->Channels() > 8 || owned->SampleRate() < 1 ||
+        (owned->BitsPerSample() != 8 && owned->BitsPerSample() != 16))
+        return FALSE;
+    {
+        CEngineLockHold decode(m_decodeLock);
+        m_pcmSource = std::move(owned);
+        m_format = FormatRecord{};
+        m_format.channels = m_pcmSource->Channels();
+        m_format.sampleRate = m_pcmSource->SampleRate();
+        m_format.bitrateKbps = (int)((int64_t)m_format.channels * m_format.sampleRate * m_pcmSource->BitsPerSample() / 1000);
+        m_totalSamples = m_pcmSource->TotalFrames();
+        m_sourceType = EngineSourceGenerated;
+    }
+    return TRUE;
+}
+
+void CSoundEngine::Close() {
+    Stop();
+    CEngineLockHold decode(m_decodeLock);
+    CloseSource();
+}
+
+void CSoundEngine::CloseSource() {
+    m_pcmSource.reset();
+    m_streamState = EngineStreamNone;
+    m_format = FormatRecord{};
+    m_totalSamples = 0;
+    m_sourceType = EngineSourceNone;
+    m_openPath[0] = 0;
+}
+
+int CSoundEngine::BitsPerSample() const {
+    if (m_sourceType == EngineSourceGenerated && m_pcmSource) return m_pcmSource->BitsPerSample();
+    return 16;
+}
+
+int CSoundEngine::GetDuration() const {
+    if (m_sourceType == EngineSourceNone || m_format.sampleRate <= 0) return 0;
+    return (int)((double)m_totalSamples.load() / m_format.sampleRate * 1000.0);
+}
+
+void CSoundEngine::GetFormatInfo(AudioFormatInfo* info) const {
+    if (m_sourceType == EngineSourceNone) return;
+    info->mpegVersion = m_format.mpegVersion;
+    info->mpegLayer = m_format.mpegLayer;
+    info->channels = m_format.channels;
+    info->sampleRate = m_format.sampleRate;
+    info->bitrateKbps = m_format.bitrateKbps;
+    info->durationMs = GetDuration();
+}
+
+// ---- notification ------------------------------------------------------------------------
+
+void CSoundEngine::SetCallback(EngineStateCallback callback, void* user) {
+    m_callback = nullptr;
+    m_callbackUser = user;
+    m_callback = callback;
+}
+
+// ---- equalizer and effects -------------------------------------------------------------------
+
+void CSoundEngine::SetEqualizer(const EqualizerSettings& settings) {
+    m_equalizer = settings;
+    m_eqEnabled = settings.enabled;
+    m_preamp = settings.preamp;
+    // 20/31 dB per step around 31; the step is kept to its 0-63 scale so that
+    // a wild value cannot overflow the gain.
+    int preamp = settings.preamp < 0 ? 0 : settings.preamp > 63 ? 63 : settings.preamp;
+    double db = (31 - preamp) * 20.0 / 31.0;
+    m_preampGain = (int)(256.0 * std::pow(10.0, db / 20.0));
+}
+
+void CSoundEngine::GetEqualizer(EqualizerSettings* settings) const { *settings = m_equalizer; }
+
+void CSoundEngine::SetEffect(EffectKind kind, const EffectParams& params) {
+    switch (kind) {
+        case EffectReverb: m_reverb.Set(params); break;
+        case EffectEcho: m_echo.Set(params); break;
+        case EffectSurround: m_surround.Set(params); break;
+        case EffectChorus: m_chorus.Set(params); break;
+        default: break;
+    }
+}
+
+void CSoundEngine::GetEffect(EffectKind kind, EffectParams* params) const {
+    switch (kind) {
+        case EffectReverb: m_reverb.Get(params); break;
+        case EffectEcho: m_echo.Get(params); break;
+        case EffectSurround: m_surround.Get(params); break;
+        case EffectChorus: m_chorus.Get(params); break;
+        default: break;
+    }
+}
+
+// ---- output ------------------------------------------------------------------------------
+
+BOOL CSoundEngine::SetOutputOptions(const OutputOptions& options) {
+    // A thread that reported its end no longer touches the output.
+    if (m_playState != EnginePlayStopped || (m_threadActive && !m_threadEnding)) return FALSE;
+    if (options.prebufferPercent < 0 || options.prebufferPercent > 100) return FALSE;
+    OutputOptions stored = options;
+    if (stored.bufferMs > CWaveOutput::kMaxBufferMs) stored.bufferMs = CWaveOutput::kMaxBufferMs;
+    if (stored.bufferMs != m_options.bufferMs || !stored.fadeIn != !m_options.fadeIn ||
+        !stored.feederThread != !m_options.feederThread) {
+        m_output.Close();
+        if (!m_output.Configure(stored.bufferMs, stored.feederThread, stored.fadeIn)) return FALSE;
+    }
+    m_options = stored;
+    return TRUE;
+}
+
+void CSoundEngine::CloseOutput() { m_output.Close(); }
+
+void CSoundEngine::GetBufferInfo(int* outputBytes, int* outputQueuedBytes, int* streamBytes, int* streamFilledBytes) {
+    m_output.GetBufferInfo(outputBytes, outputQueuedBytes);
+    // No stream socket is ever open yet.
+    if (streamBytes) *streamBytes = 0;
+    if (streamFilledBytes) *streamFilledBytes = 0;
+}
+
+BOOL CSoundEngine::SetStreamSettings(const StreamSettings& settings) {
+    if (settings.blockCount < 2) return FALSE;
+    m_streamSettings.blockCount = settings.blockCount;
+    int prebuffer = settings.prebufferBlocks < settings.blockCount ? settings.prebufferBlocks : settings.blockCount;
+    if (prebuffer >= 2) m_streamSettings.prebufferBlocks = prebuffer;
+    if (m_streamSettings.prebufferBlocks > settings.blockCount) m_streamSettings.prebufferBlocks = settings.blockCount;
+    m_streamSettings.useProxy = settings.useProxy;
+    CopyText(m_streamSettings.proxy, settings.proxy, 260);
+    CopyText(m_streamSettings.userAgent, settings.userAgent, 260);
+    return TRUE;
+}
+
+// ---- cover picture ---------------------------------------------------------------------------
+
+void CSoundEngine::TakePicture(void** data, int* size, int* format) {
+    if (data) *data = m_picture;
+    if (size) *size = m_picture ? m_pictureSize : 0;
+    if (format) *format = m_picture ? m_pictureFormat : 0;
+    if (data) {
+        m_picture = nullptr;
+        m_pictureSize = 0;
+        m_pictureFormat = 0;
+    }
+}
+
+void CSoundEngine::FreePicture() {
+    std::free(m_picture);
+    m_picture = nullptr;
+    m_pictureSize = 0;
+    m_pictureFormat = 0;
+}

@@ -1,0 +1,580 @@
+// WaveOutput.cpp: the engine's PCM output over waveOut, direct and feeder mode.
+#include "WaveOutput.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "EngineApi.h"
+#include "Thread.h"
+#include "WaveOut.h"
+
+namespace {
+
+// Holds a CRITICAL_SECTION for a scope.
+class CSectionLock {
+public:
+    explicit CSectionLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
+    ~CSectionLock() { LeaveCriticalSection(&m_cs); }
+    CSectionLock(const CSectionLock&) = delete;
+    CSectionLock& operator=(const CSectionLock&) = delete;
+
+private:
+    CRITICAL_SECTION& m_cs;
+};
+
+inline int16_t Load16(const BYTE* p) { return (int16_t)(uint16_t)(p[0] | p[1] << 8); }
+inline void Store16(BYTE* p, int32_t v) {
+    p[0] = (BYTE)v;
+    p[1] = (BYTE)((uint32_t)v >> 8);
+}
+inline int32_t Lim16(int64_t v) { return v > 32767 ? 32767 : v < -32768 ? -32768 : (int32_t)v; }
+
+// Bytes of one buffer that holds about 93 ms: by rate, doubled for stereo and
+// again for samples wider than 8 bits, cut to whole frames.
+int BufferSizeFor(int base, int channels, int bits, int blockAlign) {
+    int size = base;
+    if (channels > 1) size *= 2;
+    if (bits > 8) size *= 2;
+    if (blockAlign > 0) size -= size % blockAlign;
+    return size > 0 ? size : blockAlign;
+}
+
+}  // namespace
+
+CWaveOutput::CWaveOutput() {
+    InitializeCriticalSection(&m_bufferLock);
+    InitializeCriticalSection(&m_deviceLock);
+}
+
+CWaveOutput::~CWaveOutput() {
+    Close();
+    if (m_freeEvent) CloseHandle(m_freeEvent);
+    DeleteCriticalSection(&m_deviceLock);
+    DeleteCriticalSection(&m_bufferLock);
+}
+
+BOOL CWaveOutput::Configure(int bufferMs, BOOL feederThread, BOOL fadeIn) {
+    CSectionLock device(m_deviceLock);
+    if (m_device || bufferMs < 10) return FALSE;
+    m_bufferMs = std::min(bufferMs, kMaxBufferMs);
+    m_feederThread = feederThread ? TRUE : FALSE;
+    m_fadeIn = fadeIn ? TRUE : FALSE;
+    return TRUE;
+}
+
+void CWaveOutput::GetConfiguration(int* bufferMs, BOOL* feederThread, BOOL* fadeIn) const {
+    if (bufferMs) *bufferMs = m_bufferMs;
+    if (feederThread) *feederThread = m_feederThread;
+    if (fadeIn) *fadeIn = m_fadeIn;
+}
+
+BOOL CWaveOutput::WaitAborted(DWORD ms) {
+    if (!m_abortEvent) {
+        Sleep(ms);
+        return FALSE;
+    }
+    return WaitForSingleObject(m_abortEvent, ms) == WAIT_OBJECT_0;
+}
+
+BOOL CWaveOutput::Open(int channels, int sampleRate, int bits) {
+    if (waveOutGetNumDevs() == 0) {
+        Close();
+        return FALSE;
+    }
+    {
+        CSectionLock device(m_deviceLock);
+        if (m_device && m_format.wf.nChannels == channels && (int)m_format.wf.nSamplesPerSec == sampleRate &&
+            m_format.wBitsPerSample == bits)
+            return TRUE;
+    }
+    // Close waits for a feeder thread, which needs the device lock.
+    Close();
+    CSectionLock device(m_deviceLock);
+    if (channels < 1 || channels > 8 || sampleRate < 1 || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        return FALSE;
+
+    int blockAlign = channels * bits / 8;
+    int base = sampleRate <= 11025 ? 1024 : sampleRate <= 22050 ? 2048 : 4096;
+    m_bufferSize = BufferSizeFor(base, channels, bits, blockAlign);
+    m_format.wf.wFormatTag = WAVE_FORMAT_PCM;
+    m_format.wf.nChannels = (WORD)channels;
+    m_format.wf.nSamplesPerSec = (DWORD)sampleRate;
+    m_format.wf.nAvgBytesPerSec = (DWORD)((int64_t)sampleRate * blockAlign);
+    m_format.wf.nBlockAlign = (WORD)blockAlign;
+    m_format.wBitsPerSample = (WORD)bits;
+
+    WAVEFORMATEX wfx{};
+    std::memcpy(&wfx, &m_format, sizeof m_format);
+    wfx.cbSize = 0;
+    LPWAVECALLBACK callback = m_feederThread ? WaveOutFeederCallback : WaveOutDirectCallback;
+    for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
+        HWAVEOUT hwo = nullptr;
+        MMRESULT r = waveOutOpen(&hwo, WAVE_MAPPER, &wfx, (DWORD_PTR)callback, 0, CALLBACK_FUNCTION);
+        if (r == MMSYSERR_NOERROR) {
+            m_device = hwo;
+            SetVolume();
+            m_feederPause = false;
+            m_samplesWritten = 0;
+            if (!AllocateBuffers() || (m_feederThread && !StartFeeder())) {
+                CloseLocked();
+                return FALSE;
+            }
+            if (m_fadeIn) ArmFadeIn();
+            return TRUE;
+        }
+        // Another program holds the device: it is often let go within a moment.
+        if (r != MMSYSERR_ALLOCATED || attempt == kOpenAttempts || WaitAborted(100)) break;
+    }
+    CloseLocked();
+    return FALSE;
+}
+
+BOOL CWaveOutput::AllocateBuffers() {
+    CSectionLock buffers(m_bufferLock);
+    if (!m_headers.empty()) return TRUE;
+    // 64-bit: ms * bytes per second overflows 32 bits for long queues.
+    int64_t count = ((int64_t)m_bufferMs * m_format.wf.nAvgBytesPerSec / m_bufferSize) / 1000 + 1;
+    if (count - 1 == 0) count = 2;
+    try {
+        m_memory.assign((size_t)count * (size_t)m_bufferSize, 0);
+        m_headers.assign((size_t)count, WAVEHDR{});
+        m_copyPos.assign((size_t)count, 0);
+    } catch (const std::bad_alloc&) {
+        m_memory.clear();
+        m_headers.clear();
+        m_copyPos.clear();
+        return FALSE;
+    }
+    m_bufferCount = (int)count;
+    for (int i = 0; i < m_bufferCount; ++i) {
+        WAVEHDR& h = m_headers[(size_t)i];
+        h.lpData = (LPSTR)&m_memory[(size_t)i * (size_t)m_bufferSize];
+        h.dwBufferLength = (DWORD)m_bufferSize;
+        if (!m_feederThread) {
+            h.dwUser = (DWORD_PTR)this;
+            waveOutPrepareHeader(m_device, &h, sizeof h);
+        }
+    }
+    m_queued = 0;
+    m_next = 0;
+    m_feedIndex = 0;
+    if (!m_freeEvent) m_freeEvent = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+    SetEvent(m_freeEvent);
+    return m_freeEvent != nullptr;
+}
+
+void CWaveOutput::FreeBuffers() {
+    CSectionLock buffers(m_bufferLock);
+    m_headers.clear();
+    m_memory.clear();
+    m_copyPos.clear();
+    m_queued = 0;
+    m_next = 0;
+    m_feedIndex = 0;
+    if (m_freeEvent) {
+        // Whoever still waits for a buffer is let go; it finds none.
+        SetEvent(m_freeEvent);
+    }
+}
+
+BOOL CWaveOutput::StartFeeder() {
+    int base = m_format.wf.nSamplesPerSec <= 11025 ? 512 : m_format.wf.nSamplesPerSec <= 22050 ? 1024 : 2048;
+    int size = base * m_format.wf.nChannels;
+    if (m_format.wBitsPerSample > 8) size *= 2;
+    size -= size % m_format.wf.nBlockAlign;
+    if (size <= 0) size = m_format.wf.nBlockAlign;
+    m_deviceBufferSize = size;
+    BYTE silence = m_format.wBitsPerSample == 8 ? 128 : 0;
+    try {
+        m_deviceMemory.assign((size_t)size * kDeviceBufferCount, silence);
+    } catch (const std::bad_alloc&) {
+        return FALSE;
+    }
+    for (int i = 0; i < kDeviceBufferCount; ++i) {
+        WAVEHDR& h = m_deviceHeaders[i];
+        h = WAVEHDR{};
+        h.lpData = (LPSTR)&m_deviceMemory[(size_t)i * (size_t)size];
+        h.dwBufferLength = (DWORD)size;
+        h.dwUser = (DWORD_PTR)this;
+        waveOutPrepareHeader(m_device, &h, sizeof h);
+        m_deviceSilent[i] = true;
+    }
+    InterlockedExchange(&m_freeDeviceBuffers, kDeviceBufferCount);
+    m_nextDevice = 0;
+    m_feedIndex = 0;
+    m_playedSamples = 0;
+    m_feederEvent = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+    m_feederQuit = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    if (!m_feederEvent || !m_feederQuit) return FALSE;
+    m_feederHandle = CreateThread(nullptr, 0, FeederThreadProc, this, CREATE_SUSPENDED, &m_feederId);
+    if (!m_feederHandle) return FALSE;
+    SetThreadPriority(m_feederHandle, THREAD_PRIORITY_TIME_CRITICAL);
+    CeSetThreadPriority(m_feederHandle, 160);
+    ResumeThread(m_feederHandle);
+    return TRUE;
+}
+
+DWORD CWaveOutput::FeederThreadProc(LPVOID param) {
+    static_cast<CWaveOutput*>(param)->FeedDevice();
+    return 0;
+}
+
+void CWaveOutput::FeedDevice() {
+    const HANDLE waits[2] = {m_feederQuit, m_feederEvent};
+    const BYTE silence = m_format.wBitsPerSample == 8 ? 128 : 0;
+    const int blockAlign = m_format.wf.nBlockAlign;
+    for (;;) {
+        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
+        if (InterlockedDecrement(&m_freeDeviceBuffers) <= 0) {
+            ResetEvent(m_feederEvent);
+            // A buffer returned between the count and the reset must not be lost.
+            if (m_freeDeviceBuffers > 0) SetEvent(m_feederEvent);
+        }
+        CSectionLock device(m_deviceLock);
+        if (!m_device) return;
+        const int i = m_nextDevice;
+        WAVEHDR& dh = m_deviceHeaders[i];
+        BYTE* out = (BYTE*)dh.lpData;
+        int filled = 0;
+        while (filled < m_deviceBufferSize) {
+            EnterCriticalSection(&m_bufferLock);
+            bool empty = m_queued == 0 || m_feederPause.load() || m_headers.empty();
+            if (empty) {
+                LeaveCriticalSection(&m_bufferLock);
+                if (m_deviceSilent[i] && filled == 0) break;  // already all silence: send as it is
+                if (filled == 0) m_deviceSilent[i] = true;
+                std::memset(out + filled, silence, (size_t)(m_deviceBufferSize - filled));
+                filled = m_deviceBufferSize;
+                break;
+            }
+            WAVEHDR& eh = m_headers[(size_t)m_feedIndex];
+            int& pos = m_copyPos[(size_t)m_feedIndex];
+            int n = std::min(m_deviceBufferSize - filled, (int)eh.dwBytesRecorded - pos);
+            if (n > 0) {
+                std::memcpy(out + filled, eh.lpData + pos, (size_t)n);
+                filled += n;
+                pos += n;
+                m_deviceSilent[i] = false;
+                m_playedSamples += (uint64_t)(n / blockAlign);
+            }
+            if (pos >= (int)eh.dwBytesRecorded) {
+                pos = 0;
+                m_feedIndex = (m_feedIndex + 1) % m_bufferCount;
+                --m_queued;
+                SetEvent(m_freeEvent);
+            }
+            LeaveCriticalSection(&m_bufferLock);
+        }
+        dh.dwBufferLength = (DWORD)m_deviceBufferSize;
+        if (waveOutWrite(m_device, &dh, sizeof dh) != MMSYSERR_NOERROR) {
+            // Not queued: it stays free.
+            InterlockedIncrement(&m_freeDeviceBuffers);
+            SetEvent(m_feederEvent);
+        }
+        m_nextDevice = (m_nextDevice + 1) % kDeviceBufferCount;
+    }
+}
+
+void CALLBACK CWaveOutput::WaveOutFeederCallback(HWAVEOUT, UINT msg, DWORD_PTR, DWORD_PTR param1, DWORD_PTR) {
+    if (msg != WOM_DONE) return;
+    auto* self = reinterpret_cast<CWaveOutput*>(reinterpret_cast<WAVEHDR*>(param1)->dwUser);
+    InterlockedIncrement(&self->m_freeDeviceBuffers);
+    SetEvent(self->m_feederEvent);
+}
+
+void CALLBACK CWaveOutput::WaveOutDirectCallback(HWAVEOUT, UINT msg, DWORD_PTR, DWORD_PTR param1, DWORD_PTR) {
+    if (msg != WOM_DONE) return;
+    auto* self = reinterpret_cast<CWaveOutput*>(reinterpret_cast<WAVEHDR*>(param1)->dwUser);
+    CSectionLock buffers(self->m_bufferLock);
+    if (self->m_queued > 0) --self->m_queued;
+    SetEvent(self->m_freeEvent);
+}
+
+WAVEHDR* CWaveOutput::GetFreeBuffer() {
+    for (;;) {
+        HANDLE waits[2] = {m_abortEvent, m_freeEvent};
+        if (!m_freeEvent) return nullptr;
+        DWORD r = m_abortEvent ? WaitForMultipleObjects(2, waits, FALSE, INFINITE)
+                               : WaitForSingleObject(m_freeEvent, INFINITE) + 1;
+        if (r != WAIT_OBJECT_0 + 1) return nullptr;
+        CSectionLock buffers(m_bufferLock);
+        if (m_headers.empty()) return nullptr;
+        if (m_queued < m_bufferCount) {
+            WAVEHDR* h = &m_headers[(size_t)m_next];
+            h->dwBufferLength = (DWORD)m_bufferSize;
+            h->dwBytesRecorded = 0;
+            return h;
+        }
+        ResetEvent(m_freeEvent);
+    }
+}
+
+void CWaveOutput::Write(WAVEHDR* header) {
+    if (!header) return;
+    int length = (int)header->dwBytesRecorded;
+    if (length <= 0 || !m_device) {
+        CSectionLock buffers(m_bufferLock);
+        if (m_freeEvent) SetEvent(m_freeEvent);
+        return;
+    }
+    const int blockAlign = m_format.wf.nBlockAlign;
+    {
+        // A buffer taken before a reset is not the one due next: drop it.
+        CSectionLock buffers(m_bufferLock);
+        if (m_headers.empty() || header != &m_headers[(size_t)m_next]) {
+            if (m_freeEvent) SetEvent(m_freeEvent);
+            return;
+        }
+    }
+    if (m_feederThread) {
+        {
+            CSectionLock device(m_deviceLock);
+            ApplyFadeIn((BYTE*)header->lpData, length);
+        }
+        CSectionLock buffers(m_bufferLock);
+        m_copyPos[(size_t)m_next] = 0;
+        if (++m_queued >= m_bufferCount) ResetEvent(m_freeEvent);
+        m_next = (m_next + 1) % m_bufferCount;
+        m_samplesWritten += (uint64_t)(length / blockAlign);
+        return;
+    }
+    CSectionLock device(m_deviceLock);
+    if (!m_device) return;
+    ApplyFadeIn((BYTE*)header->lpData, length);
+    header->dwBufferLength = (DWORD)length;
+    {
+        // Counted before the write: the buffer may come back at once.
+        CSectionLock buffers(m_bufferLock);
+        if (++m_queued >= m_bufferCount) ResetEvent(m_freeEvent);
+        m_next = (m_next + 1) % m_bufferCount;
+        m_samplesWritten += (uint64_t)(length / blockAlign);
+    }
+    if (waveOutWrite(m_device, header, sizeof *header) != MMSYSERR_NOERROR) {
+        CSectionLock buffers(m_bufferLock);
+        --m_queued;
+        m_next = (m_next + m_bufferCount - 1) % m_bufferCount;
+        m_samplesWritten -= (uint64_t)(length / blockAlign);
+        SetEvent(m_freeEvent);
+    }
+}
+
+void CWaveOutput::Pause(BOOL pause) {
+    if (!m_device) return;
+    if (m_feederThread) {
+        m_feederPause = pause != FALSE;
+        return;
+    }
+    CSectionLock device(m_deviceLock);
+    if (!m_device) return;
+    if (pause)
+        waveOutPause(m_device);
+    else
+        waveOutRestart(m_device);
+}
+
+void CWaveOutput::Reset() {
+    CSectionLock device(m_deviceLock);
+    if (!m_device) return;
+    if (m_feederThread) {
+        m_feederPause = true;  // silence until the engine restarts the output
+        CSectionLock buffers(m_bufferLock);
+        SetEvent(m_freeEvent);
+        m_samplesWritten = 0;
+        m_queued = 0;
+        m_next = 0;
+        m_feedIndex = 0;
+        m_playedSamples = 0;
+        std::fill(m_copyPos.begin(), m_copyPos.end(), 0);
+    } else {
+        waveOutPause(m_device);
+        waveOutReset(m_device);  // every queued buffer comes back before it returns
+        CSectionLock buffers(m_bufferLock);
+        SetEvent(m_freeEvent);
+        m_samplesWritten = 0;
+        m_queued = 0;
+        m_next = 0;
+        m_feedIndex = 0;
+        waveOutPause(m_device);
+    }
+    if (m_fadeIn) ArmFadeIn();
+}
+
+void CWaveOutput::Stop() {
+    if (m_feederThread)
+        Reset();
+    else
+        Close();
+}
+
+void CWaveOutput::StopFeederThread() {
+    HANDLE thread = nullptr;
+    {
+        CSectionLock device(m_deviceLock);
+        thread = m_feederHandle;
+        m_feederHandle = nullptr;
+        if (m_feederQuit) SetEvent(m_feederQuit);
+    }
+    if (!thread) return;
+    // Every wait of the feeder watches the quit event, so it ends promptly.
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+
+void CWaveOutput::Close() {
+    StopFeederThread();
+    CSectionLock device(m_deviceLock);
+    CloseLocked();
+}
+
+// With the device lock held and no feeder thread running (Close ends it
+// first; Open fails only before the feeder starts).
+void CWaveOutput::CloseLocked() {
+    HWAVEOUT dev = m_device;
+    if (dev) {
+        if (m_feederThread) {
+            m_feederPause = true;
+            waveOutReset(dev);
+            for (auto& h : m_deviceHeaders)
+                if (h.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(dev, &h, sizeof h);
+        } else {
+            waveOutPause(dev);
+            waveOutReset(dev);
+            CSectionLock buffers(m_bufferLock);
+            for (auto& h : m_headers)
+                if (h.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(dev, &h, sizeof h);
+        }
+        waveOutClose(dev);
+        m_device = nullptr;
+    }
+    if (m_feederEvent) CloseHandle(m_feederEvent);
+    if (m_feederQuit) CloseHandle(m_feederQuit);
+    m_feederEvent = m_feederQuit = nullptr;
+    m_deviceMemory.clear();
+    for (auto& h : m_deviceHeaders) h = WAVEHDR{};
+    FreeBuffers();
+    m_samplesWritten = 0;
+    m_playedSamples = 0;
+    m_fadeFramesLeft = 0;
+    m_format = PCMWAVEFORMAT{};
+}
+
+uint64_t CWaveOutput::GetPlayedSamples() {
+    if (!m_device) return 0;
+    if (m_feederThread) return m_playedSamples.load();
+    CSectionLock device(m_deviceLock);
+    if (!m_device) return 0;
+    MMTIME t{};
+    t.wType = TIME_SAMPLES;
+    if (waveOutGetPosition(m_device, &t, sizeof t) != MMSYSERR_NOERROR) return 0;
+    // The device counts in 32 bits; what it still holds is far below that,
+    // so the 64-bit count follows from the samples written.
+    uint64_t written = m_samplesWritten.load();
+    uint32_t behind = (uint32_t)written - t.u.sample;
+    return behind > written ? 0 : written - behind;
+}
+
+uint64_t CWaveOutput::GetDevicePosition() {
+    CSectionLock device(m_deviceLock);
+    if (!m_device) return 0;
+    MMTIME t{};
+    t.wType = TIME_SAMPLES;
+    return waveOutGetPosition(m_device, &t, sizeof t) == MMSYSERR_NOERROR ? t.u.sample : 0;
+}
+
+BOOL CWaveOutput::IsDrained() { return GetPlayedSamples() >= m_samplesWritten.load(); }
+
+int64_t CWaveOutput::GetQueuedSamples() {
+    int64_t q = (int64_t)m_samplesWritten.load() - (int64_t)GetPlayedSamples();
+    return q > 0 ? q : 0;
+}
+
+void CWaveOutput::GetBufferInfo(int* totalBytes, int* queuedBytes) {
+    CSectionLock buffers(m_bufferLock);
+    bool any = !m_headers.empty();
+    if (totalBytes) *totalBytes = any ? m_bufferSize * m_bufferCount : 0;
+    if (queuedBytes) *queuedBytes = any ? m_bufferSize * m_queued : 0;
+}
+
+BOOL CWaveOutput::AllBuffersQueued() {
+    CSectionLock buffers(m_bufferLock);
+    return !m_headers.empty() && m_queued >= m_bufferCount;
+}
+
+void CWaveOutput::ArmFadeIn() {
+    m_fadeFramesLeft = (int64_t)m_format.wf.nSamplesPerSec * kFadeInMs / 1000;
+    m_fadeStep = m_fadeFramesLeft > 0 ? 1 + 65536 / m_fadeFramesLeft : 65536;
+    m_fadeGain = 0;
+}
+
+void CWaveOutput::CancelFadeIn() {
+    CSectionLock device(m_deviceLock);
+    m_fadeFramesLeft = 0;
+}
+
+void CWaveOutput::ApplyFadeIn(BYTE* data, int length) {
+    if (m_fadeFramesLeft <= 0) return;
+    const int bits = m_format.wBitsPerSample;
+    if (bits != 8 && bits != 16) return;
+    const int channels = m_format.wf.nChannels;
+    const int blockAlign = m_format.wf.nBlockAlign;
+    for (int off = 0; off + blockAlign <= length && m_fadeFramesLeft > 0; off += blockAlign) {
+        BYTE* p = data + off;
+        for (int c = 0; c < channels; ++c) {
+            if (bits == 16)
+                Store16(p + 2 * c, (int32_t)((int64_t)Load16(p + 2 * c) * m_fadeGain / 65536));
+            else
+                p[c] = (BYTE)(m_fadeGain * ((int)p[c] - 128) / 65536 + 128);
+        }
+        m_fadeGain += m_fadeStep;
+        --m_fadeFramesLeft;
+        if (m_fadeGain > 65535) m_fadeFramesLeft = 0;
+    }
+}
+
+void CWaveOutput::ApplyGain(BYTE* data, int length, int gain) const {
+    if (gain == 256) return;
+    const int bits = m_format.wBitsPerSample;
+    if (bits == 16) {
+        for (int i = 0; i + 1 < length; i += 2) Store16(data + i, Lim16(((int64_t)gain * Load16(data + i)) >> 8));
+    } else if (bits == 8) {
+        for (int i = 0; i < length; ++i) {
+            int64_t v = (((int64_t)gain * ((int)data[i] - 128)) >> 8) + 128;
+            data[i] = (BYTE)(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
+    }
+}
+
+int CWaveOutput::CountSilence(BOOL fromStart, const BYTE* data, int length) const {
+    const int bits = m_format.wBitsPerSample;
+    const int channels = m_format.wf.nChannels;
+    const int blockAlign = m_format.wf.nBlockAlign;
+    if ((bits != 8 && bits != 16) || blockAlign <= 0 || length < blockAlign) return 0;
+    const int frames = length / blockAlign;
+    auto silent = [&](int frame) {
+        const BYTE* p = data + (size_t)frame * blockAlign;
+        for (int c = 0; c < channels; ++c) {
+            if (bits == 8) {
+                if (p[c] != 128) return false;
+            } else {
+                int s = Load16(p + 2 * c);
+                if (s < -16 || s > 16) return false;
+            }
+        }
+        return true;
+    };
+    int count = 0;
+    if (fromStart) {
+        while (count < frames && silent(count)) ++count;
+    } else {
+        while (count < frames && silent(frames - 1 - count)) ++count;
+    }
+    return count * blockAlign;
+}
+
+void CWaveOutput::SetVolume() {
+    HWAVEOUT dev = m_device;
+    if (!dev) return;
+    // The volume byte in all four bytes: both channels, full 16-bit scale.
+    waveOutSetVolume(dev, (DWORD)(g_engineVolume.load() & 0xFF) * 16843009u);
+}

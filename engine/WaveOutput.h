@@ -1,0 +1,151 @@
+// WaveOutput.h: the engine's PCM output over waveOut.
+//
+// The player thread takes free buffers, fills them and writes them back; the
+// output queues them on the device, counts what was written and played (the
+// engine's position comes from it), applies the fade-in and the software
+// gain, and finds silence for the engine's silence rules.
+//
+// Direct mode: each engine buffer is itself a device buffer. Feeder mode: a
+// time-critical feeder thread copies the engine buffers into eight device
+// buffers of half the size that are always queued, with silence when the
+// engine has nothing, so the device never runs dry.
+//
+// Lock order: device lock, then buffer lock. The buffer lock guards the queue
+// counters, indexes and the free-buffer event; the device lock guards the
+// device calls, the fade-in and, in feeder mode, the device buffers.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "MMSystem.h"
+#include "KernelObject.h"
+#include "Sync.h"
+#include "WinTypes.h"
+
+class CWaveOutput {
+public:
+    // Longest queue accepted; longer requests are cut to it.
+    static constexpr int kMaxBufferMs = 10000;
+    static constexpr int kDeviceBufferCount = 8;
+    static constexpr int kOpenAttempts = 10;
+    static constexpr int kFadeInMs = 750;
+
+    CWaveOutput();
+    ~CWaveOutput();
+    CWaveOutput(const CWaveOutput&) = delete;
+    CWaveOutput& operator=(const CWaveOutput&) = delete;
+
+    // FALSE while a device is open or when bufferMs is below 10.
+    BOOL Configure(int bufferMs, BOOL feederThread, BOOL fadeIn);
+    void GetConfiguration(int* bufferMs, BOOL* feederThread, BOOL* fadeIn) const;
+    // An event (manual reset) that, once set, ends the waits of the output:
+    // the busy retries of Open and GetFreeBuffer. The engine passes its stop
+    // event so that stopping never waits for the device.
+    void SetAbortEvent(HANDLE abortEvent) { m_abortEvent = abortEvent; }
+
+    // Opens the device for this format, or keeps it when it is open with the
+    // same format; allocates the buffers. FALSE: no device, busy through ten
+    // attempts, format refused, no memory, no feeder thread, or aborted.
+    BOOL Open(int channels, int sampleRate, int bits);
+    // Waits for a free engine buffer; null when the abort event is set or no
+    // buffers exist. The buffer's dwBufferLength is the buffer size.
+    WAVEHDR* GetFreeBuffer();
+    // Queues a filled engine buffer of dwBytesRecorded bytes (whole frames).
+    // A length of 0 gives the buffer back unplayed.
+    void Write(WAVEHDR* header);
+    // Holds or restarts the device.
+    void Pause(BOOL pause);
+    // Drops everything queued, zeroes the counters and re-arms the fade-in;
+    // the device is left paused.
+    void Reset();
+    // End of playback: feeder mode resets, direct mode closes.
+    void Stop();
+    void Close();
+
+    // Samples per channel played (direct) or handed to the device (feeder)
+    // since open or reset.
+    uint64_t GetPlayedSamples();
+    uint64_t GetWrittenSamples() const { return m_samplesWritten.load(); }
+    // Frames the device itself has consumed since open or its last reset;
+    // in feeder mode this includes the silence played in gaps.
+    uint64_t GetDevicePosition();
+    BOOL IsDrained();
+    int64_t GetQueuedSamples();
+    // Buffer size * count and buffer size * queued; 0 and 0 without buffers.
+    void GetBufferInfo(int* totalBytes, int* queuedBytes);
+    BOOL AllBuffersQueued();
+    int GetBufferSize() const { return m_bufferSize; }
+    int GetBufferCount() const { return m_bufferCount; }
+    BOOL IsOpen() const { return m_device != nullptr; }
+    BOOL IsFeederMode() const { return m_feederThread; }
+
+    // No fade-in for what is written next (the start of a file).
+    void CancelFadeIn();
+    // Software preamp on PCM of the open format, Q8 (256 = unity).
+    void ApplyGain(BYTE* data, int length, int gain) const;
+    // Silent bytes at the start (fromStart) or the end of PCM of the open
+    // format: frames whose every sample is 128 (8-bit) or within -16..16
+    // (16-bit). Other widths have no silence.
+    int CountSilence(BOOL fromStart, const BYTE* data, int length) const;
+    // Applies the process-wide engine volume to the open device.
+    void SetVolume();
+
+    // The device's block align (bytes per frame), 0 while closed.
+    int GetBlockAlign() const { return m_format.wf.nBlockAlign; }
+
+    static void CALLBACK WaveOutDirectCallback(HWAVEOUT hwo, UINT msg, DWORD_PTR instance, DWORD_PTR param1,
+                                               DWORD_PTR param2);
+    static void CALLBACK WaveOutFeederCallback(HWAVEOUT hwo, UINT msg, DWORD_PTR instance, DWORD_PTR param1,
+                                               DWORD_PTR param2);
+    static DWORD FeederThreadProc(LPVOID param);
+
+private:
+    BOOL AllocateBuffers();
+    void FreeBuffers();
+    BOOL StartFeeder();
+    void StopFeederThread();
+    void FeedDevice();
+    void ArmFadeIn();
+    void ApplyFadeIn(BYTE* data, int length);
+    void CloseLocked();
+    BOOL WaitAborted(DWORD ms);
+
+    int m_bufferMs = 500;
+    std::atomic<HWAVEOUT> m_device{nullptr};
+    HANDLE m_freeEvent = nullptr;  // manual reset: set while an engine buffer is free
+    std::vector<WAVEHDR> m_headers;
+    int m_bufferCount = 8;
+    int m_queued = 0;  // engine buffers written and not yet returned
+    int m_next = 0;    // the engine buffer handed out next
+    std::vector<BYTE> m_memory;
+    int m_bufferSize = 16384;
+    std::atomic<uint64_t> m_samplesWritten{0};
+    CRITICAL_SECTION m_bufferLock;
+    CRITICAL_SECTION m_deviceLock;
+    PCMWAVEFORMAT m_format{};
+    BOOL m_fadeIn = FALSE;
+    int64_t m_fadeStep = 0;  // 16.16
+    int64_t m_fadeGain = 0;  // 16.16
+    int64_t m_fadeFramesLeft = 0;
+
+    // Feeder mode.
+    std::atomic<bool> m_feederPause{false};
+    std::atomic<uint64_t> m_playedSamples{0};
+    BOOL m_feederThread = FALSE;
+    HANDLE m_feederEvent = nullptr;  // manual reset: set while a device buffer is free
+    HANDLE m_feederQuit = nullptr;
+    HANDLE m_feederHandle = nullptr;
+    DWORD m_feederId = 0;
+    int m_feedIndex = 0;            // the engine buffer the feeder copies from next
+    std::vector<int> m_copyPos;     // per engine buffer: bytes already copied
+    LONG volatile m_freeDeviceBuffers = 0;
+    WAVEHDR m_deviceHeaders[kDeviceBufferCount] = {};
+    bool m_deviceSilent[kDeviceBufferCount] = {};
+    int m_nextDevice = 0;
+    int m_deviceBufferSize = 0;
+    std::vector<BYTE> m_deviceMemory;
+
+    HANDLE m_abortEvent = nullptr;
+};

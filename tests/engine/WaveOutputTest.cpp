@@ -1,0 +1,270 @@
+// CWaveOutput on its own: buffer sizes and counts, opening a busy or
+// missing device, the gain and silence arithmetic, returning unplayed
+// buffers, and feeder mode: its device buffers stay queued, gaps are filled
+// with silence, and a reset from another thread while it feeds is safe.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "EngineTestSupport.h"
+#include "KernelObject.h"
+#include "WaveOutput.h"
+
+using namespace enginetest;
+
+class WaveOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vell::WaveOutClearFaults();
+        UseDevice("null:fast");
+        EngineSetVolume(nullptr, 255);  // the output plays at the engine's volume
+    }
+    void TearDown() override { vell::WaveOutClearFaults(); }
+
+    // Fills and writes one engine buffer; false when none was free.
+    static bool WriteOne(CWaveOutput& out, BYTE value, int bytes = -1) {
+        WAVEHDR* h = out.GetFreeBuffer();
+        if (!h) return false;
+        int n = bytes < 0 ? (int)h->dwBufferLength : bytes;
+        std::memset(h->lpData, value, (size_t)n);
+        h->dwBytesRecorded = (DWORD)n;
+        out.Write(h);
+        return true;
+    }
+};
+
+// Buffer size by rate (1024/2048/4096 bytes), doubled for stereo and for
+// wide samples, cut to whole frames; count = ms * bytes per second / size /
+// 1000 + 1, and 2 when that comes to 1; queues longer than 10 s are cut.
+TEST_F(WaveOutput, BufferSizeAndCount) {
+    struct Case {
+        int rate, channels, bits, bufferMs;
+        int size, count;
+    } cases[] = {
+        {44100, 2, 16, 500, 16384, 6},
+        {8000, 1, 8, 10, 1024, 2},
+        {11025, 1, 8, 500, 1024, 6},
+        {22050, 1, 16, 500, 4096, 6},
+        {22050, 2, 8, 250, 4096, 3},
+        {48000, 2, 16, 250, 16384, 3},
+        {44100, 3, 16, 500, 16380, 9},
+        {96000, 6, 24, 500, 16380, 53},
+        {44100, 2, 16, 1000000, 16384, 108},  // cut to 10 s; 32 bits would overflow
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rate << " Hz " << c.channels << " ch " << c.bits << " bits "
+                                          << c.bufferMs << " ms");
+        CWaveOutput out;
+        ASSERT_TRUE(out.Configure(c.bufferMs, FALSE, FALSE));
+        ASSERT_TRUE(out.Open(c.channels, c.rate, c.bits));
+        EXPECT_EQ(out.GetBufferSize(), c.size);
+        EXPECT_EQ(out.GetBufferCount(), c.count);
+        int total = 0, queued = -1;
+        out.GetBufferInfo(&total, &queued);
+        EXPECT_EQ(total, c.size * c.count);
+        EXPECT_EQ(queued, 0);
+        EXPECT_FALSE(out.Configure(250, FALSE, FALSE));  // not while open
+        out.Close();
+        out.GetBufferInfo(&total, &queued);
+        EXPECT_EQ(total, 0);
+    }
+    CWaveOutput out;
+    EXPECT_FALSE(out.Configure(9, FALSE, FALSE));
+}
+
+// A busy device is tried ten times, 100 ms apart; a refused format, a
+// missing device and an abort end the open at once.
+TEST_F(WaveOutput, OpenRetriesABusyDevice) {
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        bool abort;
+        BOOL result;
+        int attempts;
+    } cases[] = {
+        {"busy 9 times", [] { vell::WaveOutFaultBusy(9); }, false, TRUE, 10},
+        {"busy 10 times", [] { vell::WaveOutFaultBusy(10); }, false, FALSE, 10},
+        {"format refused", [] { vell::WaveOutFaultRefuseFormat(2, 44100, 16); }, false, FALSE, 0},
+        {"no device", [] { vell::WaveOutFaultNoDevice(true); }, false, FALSE, 0},
+        {"busy, stop requested", [] { vell::WaveOutFaultBusy(10); }, true, FALSE, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vell::WaveOutClearFaults();
+        c.fault();
+        CWaveOutput out;
+        HANDLE abortEvent = CreateEvent(nullptr, TRUE, c.abort, nullptr);
+        out.SetAbortEvent(abortEvent);
+        EXPECT_EQ(out.Open(2, 44100, 16), c.result);
+        EXPECT_EQ(vell::WaveOutOpenAttempts(), c.attempts);
+        EXPECT_EQ(out.IsOpen(), c.result);
+        out.Close();
+        CloseHandle(abortEvent);
+    }
+}
+
+// Q8 gain: 256 leaves samples alone; the product is shifted arithmetically
+// and saturated. Silence: frames whose every sample lies within -16..16
+// (16-bit) or is 128 (8-bit), counted from either end.
+TEST_F(WaveOutput, GainAndSilenceArithmetic) {
+    CWaveOutput out;
+    ASSERT_TRUE(out.Open(2, 8000, 16));
+    int16_t s[] = {1000, -1000, 20000, -20000, -1, 1};
+    out.ApplyGain((BYTE*)s, sizeof s, 256);
+    EXPECT_EQ(s[0], 1000);
+    out.ApplyGain((BYTE*)s, sizeof s, 384);
+    EXPECT_EQ(std::vector<int16_t>(s, s + 6), (std::vector<int16_t>{1500, -1500, 30000, -30000, -2, 1}));
+    out.ApplyGain((BYTE*)s, sizeof s, 512);
+    EXPECT_EQ(std::vector<int16_t>(s, s + 6), (std::vector<int16_t>{3000, -3000, 32767, -32768, -4, 2}));
+
+    struct Case {
+        std::vector<int16_t> frames;  // stereo
+        int leading, trailing;        // bytes
+    } cases[] = {
+        {{0, 0, 16, -16, 500, 0, 0, 0}, 8, 4},
+        {{0, 17, 0, 0}, 0, 4},
+        {{3, -3, 0, 0}, 8, 8},
+        {{-17, 0, 5, 5, 0, 0}, 0, 8},
+    };
+    for (const Case& c : cases) {
+        const BYTE* p = (const BYTE*)c.frames.data();
+        int n = (int)(c.frames.size() * 2);
+        EXPECT_EQ(out.CountSilence(TRUE, p, n), c.leading);
+        EXPECT_EQ(out.CountSilence(FALSE, p, n), c.trailing);
+    }
+    out.Close();
+
+    ASSERT_TRUE(out.Open(1, 8000, 8));
+    BYTE b[] = {128, 128, 129, 128};
+    EXPECT_EQ(out.CountSilence(TRUE, b, 4), 2);
+    EXPECT_EQ(out.CountSilence(FALSE, b, 4), 1);
+    BYTE g[] = {0, 64, 128, 192, 255};
+    out.ApplyGain(g, 5, 384);
+    EXPECT_EQ(std::vector<BYTE>(g, g + 5), (std::vector<BYTE>{0, 32, 128, 224, 255}));
+}
+
+// A write of length 0 gives the buffer back at once: it is handed out again
+// and nothing is queued or counted.
+TEST_F(WaveOutput, ZeroLengthWriteReturnsTheBuffer) {
+    for (BOOL feeder : {FALSE, TRUE}) {
+        SCOPED_TRACE(feeder);
+        CWaveOutput out;
+        ASSERT_TRUE(out.Configure(500, feeder, FALSE));
+        ASSERT_TRUE(out.Open(2, 44100, 16));
+        out.Pause(TRUE);
+        WAVEHDR* h = out.GetFreeBuffer();
+        ASSERT_NE(h, nullptr);
+        h->dwBytesRecorded = 0;
+        out.Write(h);
+        EXPECT_EQ(out.GetFreeBuffer(), h);
+        int total = 0, queued = -1;
+        out.GetBufferInfo(&total, &queued);
+        EXPECT_EQ(queued, 0);
+        EXPECT_EQ(out.GetWrittenSamples(), 0u);
+        // Filling every buffer while paused leaves none free until a reset.
+        for (int i = 0; i < out.GetBufferCount(); ++i) ASSERT_TRUE(WriteOne(out, 0));
+        EXPECT_TRUE(out.AllBuffersQueued());
+        EXPECT_EQ(out.GetQueuedSamples(), (int64_t)out.GetBufferCount() * 4096);
+        out.Reset();
+        EXPECT_FALSE(out.AllBuffersQueued());
+        EXPECT_EQ(out.GetQueuedSamples(), 0);
+        EXPECT_NE(out.GetFreeBuffer(), nullptr);
+        out.Close();
+    }
+}
+
+// Feeder mode on a real-time device: once the engine's buffers are used up
+// the position stops at what was handed over, while the device keeps
+// playing (silence): its buffers never run out.
+TEST_F(WaveOutput, FeederKeepsTheDeviceFedThroughGaps) {
+    UseDevice("null");
+    CWaveOutput out;
+    ASSERT_TRUE(out.Configure(500, TRUE, FALSE));
+    ASSERT_TRUE(out.Open(2, 44100, 16));
+    ASSERT_TRUE(WriteOne(out, 1));
+    const DWORD start = GetTickCount();
+    while (!out.IsDrained() && GetTickCount() - start < 10000) Sleep(5);
+    ASSERT_TRUE(out.IsDrained());
+    EXPECT_EQ(out.GetPlayedSamples(), 4096u);
+    const uint64_t device = out.GetDevicePosition();
+    while (out.GetDevicePosition() < device + 8192 && GetTickCount() - start < 20000) Sleep(5);
+    EXPECT_GE(out.GetDevicePosition(), device + 8192);
+    EXPECT_EQ(out.GetPlayedSamples(), 4096u);
+    out.Close();
+}
+
+// What feeder mode plays, as recorded: silence until the engine writes, its
+// samples once and in order, silence after them.
+TEST_F(WaveOutput, FeederFillsGapsWithSilence) {
+    const std::string path = vtest::MakeTempSubdir("feeder") + "/out.wav";
+    UseDevice("wav:" + path);
+    CWaveOutput out;
+    ASSERT_TRUE(out.Configure(500, TRUE, FALSE));
+    ASSERT_TRUE(out.Open(1, 8000, 8));
+    out.Pause(TRUE);  // silence until every buffer is queued
+    const int count = out.GetBufferCount();
+    for (int i = 0; i < count; ++i) {
+        WAVEHDR* h = out.GetFreeBuffer();
+        ASSERT_NE(h, nullptr);
+        for (int j = 0; j < 1000; ++j) h->lpData[j] = (char)(1 + (i * 1000 + j) % 100);
+        h->dwBytesRecorded = 1000;  // not a multiple of the device buffer
+        out.Write(h);
+    }
+    out.Pause(FALSE);
+    const DWORD start = GetTickCount();
+    while (!out.IsDrained() && GetTickCount() - start < 10000) Sleep(1);
+    ASSERT_TRUE(out.IsDrained());
+    // Handed over is not yet played: let the device play the eight device
+    // buffers that may still hold it.
+    const uint64_t handed = out.GetDevicePosition() + 8 * 512;
+    while (out.GetDevicePosition() < handed && GetTickCount() - start < 10000) Sleep(1);
+    out.Close();
+
+    WavFile w;
+    ASSERT_TRUE(ReadWav(path, &w));
+    size_t i = 0;
+    while (i < w.data.size() && w.data[i] == 128) ++i;
+    for (int k = 0; k < count * 1000; ++k, ++i) {
+        ASSERT_LT(i, w.data.size());
+        ASSERT_EQ(w.data[i], 1 + k % 100) << "sample " << k;
+    }
+    for (; i < w.data.size(); ++i) ASSERT_EQ(w.data[i], 128);
+    EXPECT_EQ(w.data.size() % 512, 0u);  // whole device buffers only
+}
+
+// One thread writes as fast as buffers come free while another resets the
+// output over and over: every wait ends, counts stay consistent, and after
+// the last reset nothing is queued.
+TEST_F(WaveOutput, ResetFromAnotherThreadWhileTheFeederWrites) {
+    for (BOOL feeder : {TRUE, FALSE}) {
+        SCOPED_TRACE(feeder);
+        CWaveOutput out;
+        HANDLE stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        out.SetAbortEvent(stop);
+        ASSERT_TRUE(out.Configure(100, feeder, TRUE));
+        ASSERT_TRUE(out.Open(2, 44100, 16));
+        out.Pause(FALSE);
+        std::atomic<int> writes{0};
+        std::thread writer([&] {
+            while (WriteOne(out, 7)) ++writes;
+        });
+        const DWORD start = GetTickCount();
+        for (int i = 0; i < 300 || (writes < 100 && GetTickCount() - start < 20000); ++i) {
+            out.Reset();
+            out.Pause(FALSE);
+            const uint64_t played = out.GetPlayedSamples();
+            EXPECT_LE(played, out.GetWrittenSamples());
+            if (i % 50 == 0) Sleep(1);
+        }
+        SetEvent(stop);
+        writer.join();
+        EXPECT_GT(writes.load(), 0);
+        out.Reset();
+        EXPECT_EQ(out.GetQueuedSamples(), 0);
+        EXPECT_EQ(out.GetPlayedSamples(), 0u);
+        out.Close();
+        CloseHandle(stop);
+    }
+}
