@@ -1,0 +1,435 @@
+// ButtonControl.cpp: the "BUTTON" control (ButtonControl.h).
+#include "ButtonControl.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ControlSupport.h"
+#include "Icons.h"
+#include "Resources.h"
+#include "StaticControl.h"
+#include "WinDialog.h"
+#include "WinInput.h"
+
+using namespace vell::ctl;
+
+namespace {
+
+struct ButtonState {
+    HFONT font = nullptr;
+    UINT check = BST_UNCHECKED;
+    bool pushed = false;    // shown pressed
+    bool tracking = false;  // pen held since a press inside
+    bool focus = false;
+    bool spaceDown = false;
+    HANDLE image = nullptr;
+    UINT imageType = IMAGE_BITMAP;
+    bool ownsImage = false;
+};
+
+DWORD TypeOf(HWND h) { return (DWORD)GetWindowLong(h, GWL_STYLE) & BS_TYPEMASK; }
+bool IsCheck(DWORD t) { return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE; }
+bool IsRadio(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
+bool IsPush(DWORD t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_OWNERDRAW || t == BS_USERBUTTON; }
+
+void DropImage(ButtonState* s) {
+    if (s->ownsImage && s->image) {
+        if (s->imageType == IMAGE_ICON) DestroyIcon(static_cast<HICON>(s->image));
+        else DeleteObject(s->image);
+    }
+    s->image = nullptr;
+    s->ownsImage = false;
+}
+
+std::u16string TextOf(HWND h) {
+    int len = GetWindowTextLength(h);
+    std::u16string t(size_t(len) + 1, u'\0');
+    GetWindowText(h, t.data(), len + 1);
+    t.resize(size_t(len));
+    return t;
+}
+
+// The radio buttons of h's group: siblings from the WS_GROUP mark before h up to the next mark.
+std::vector<HWND> RadioGroup(HWND h) {
+    std::vector<HWND> out;
+    HWND parent = GetParent(h);
+    if (!parent) return out;
+    std::vector<HWND> all;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) all.push_back(c);
+    auto it = std::find(all.begin(), all.end(), h);
+    if (it == all.end()) return out;
+    size_t i = size_t(it - all.begin());
+    size_t start = i;
+    while (start > 0 && !(GetWindowLong(all[start], GWL_STYLE) & WS_GROUP)) --start;
+    for (size_t k = start; k < all.size(); ++k) {
+        if (k != start && (GetWindowLong(all[k], GWL_STYLE) & WS_GROUP)) break;
+        WCHAR cls[16];
+        if (GetClassName(all[k], cls, 16) && CompareNoCase(cls, u"BUTTON") == 0 && IsRadio(TypeOf(all[k])))
+            out.push_back(all[k]);
+    }
+    return out;
+}
+
+void Click(HWND h, ButtonState* s) {
+    DWORD t = TypeOf(h);
+    if (t == BS_AUTOCHECKBOX) {
+        s->check = s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+        InvalidateRect(h, nullptr, FALSE);
+    } else if (t == BS_AUTO3STATE) {
+        s->check = (s->check + 1) % 3;
+        InvalidateRect(h, nullptr, FALSE);
+    } else if (t == BS_AUTORADIOBUTTON) {
+        for (HWND o : RadioGroup(h))
+            if (o != h && SendMessage(o, BM_GETCHECK, 0, 0) != BST_UNCHECKED) SendMessage(o, BM_SETCHECK, BST_UNCHECKED, 0);
+        if (s->check != BST_CHECKED) {
+            s->check = BST_CHECKED;
+            InvalidateRect(h, nullptr, FALSE);
+        }
+    }
+    CommandToParent(h, BN_CLICKED);
+}
+
+void DrawImageOrText(HDC dc, HWND h, ButtonState* s, RECT r, UINT align) {
+    DWORD style = (DWORD)GetWindowLong(h, GWL_STYLE);
+    if ((style & (BS_ICON | BS_BITMAP)) && s->image) {
+        int w = 0, hh = 0;
+        if (s->imageType == IMAGE_ICON) {
+            SIZE sz{};
+            vell::IconSize(static_cast<HICON>(s->image), &sz);
+            w = sz.cx;
+            hh = sz.cy;
+        } else {
+            BITMAP bm{};
+            GetObject(s->image, sizeof bm, &bm);
+            w = bm.bmWidth;
+            hh = bm.bmHeight;
+        }
+        int x = r.left + (r.right - r.left - w) / 2, y = r.top + (r.bottom - r.top - hh) / 2;
+        if (s->imageType == IMAGE_ICON) {
+            DrawIconEx(dc, x, y, static_cast<HICON>(s->image), 0, 0, 0, nullptr, DI_NORMAL);
+        } else {
+            HDC mem = CreateCompatibleDC(dc);
+            HGDIOBJ old = SelectObject(mem, s->image);
+            BitBlt(dc, x, y, w, hh, mem, 0, 0, SRCCOPY);
+            SelectObject(mem, old);
+            DeleteDC(mem);
+        }
+        return;
+    }
+    std::u16string text = TextOf(h);
+    UINT fmt = align | DT_NOPREFIX;
+    if (style & BS_MULTILINE) fmt |= DT_WORDBREAK;
+    else fmt |= DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+    if ((style & BS_CENTER) == BS_LEFT) fmt = (fmt & ~(DT_CENTER | DT_RIGHT)) | DT_LEFT;
+    else if ((style & BS_CENTER) == BS_RIGHT) fmt = (fmt & ~(DT_CENTER | DT_LEFT)) | DT_RIGHT;
+    else if ((style & BS_CENTER) == BS_CENTER) fmt = (fmt & ~DT_RIGHT) | DT_CENTER;
+    int old = SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, text.c_str(), -1, &r, fmt);
+    SetBkMode(dc, old);
+}
+
+void PaintButton(HWND h, ButtonState* s, HDC dc) {
+    RECT r;
+    GetClientRect(h, &r);
+    DWORD style = (DWORD)GetWindowLong(h, GWL_STYLE);
+    DWORD t = style & BS_TYPEMASK;
+    bool enabled = IsWindowEnabled(h);
+    HGDIOBJ of = SelectObject(dc, FontOr(s->font));
+    bool pushLike = IsPush(t) || ((style & BS_PUSHLIKE) && (IsCheck(t) || IsRadio(t)));
+    if (pushLike) {
+        HBRUSH br = ControlColors(h, dc, WM_CTLCOLORBTN, COLOR_BTNFACE);
+        bool down = s->pushed || (!IsPush(t) && s->check == BST_CHECKED);
+        // The flat look: the face, a 1-pixel frame (2 for the default button), pressed = highlight.
+        if (down) Fill(dc, r, GetSysColor(COLOR_HIGHLIGHT));
+        else FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        (void)br;
+        Frame(dc, r, GetSysColor(enabled ? COLOR_WINDOWFRAME : COLOR_GRAYTEXT), t == BS_DEFPUSHBUTTON ? Scale(2) : 1);
+        if (s->focus && !down) {
+            RECT f = r;
+            InflateRect(&f, -Scale(3), -Scale(3));
+            FocusMark(dc, f);
+        }
+        SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT) : down ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_BTNTEXT));
+        RECT tr = r;
+        InflateRect(&tr, -Scale(4), -Scale(2));
+        DrawImageOrText(dc, h, s, tr, DT_CENTER);
+        SelectObject(dc, of);
+        return;
+    }
+    HBRUSH br = ControlColors(h, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
+    bool transparent = GetBkMode(dc) == TRANSPARENT;
+    COLORREF text = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+    if (t == BS_GROUPBOX) {
+        if (!transparent) FillRect(dc, &r, br);
+        int fh = FontHeight(dc);
+        RECT box{r.left, r.top + fh / 2, r.right, r.bottom};
+        Frame(dc, box, GetSysColor(COLOR_BTNSHADOW));
+        std::u16string cap = TextOf(h);
+        if (!cap.empty()) {
+            SIZE sz{};
+            GetTextExtentPoint32(dc, cap.c_str(), (int)cap.size(), &sz);
+            RECT tr{r.left + Scale(6), r.top, r.left + Scale(10) + sz.cx, r.top + fh};
+            if (tr.right > r.right) tr.right = r.right;
+            FillRect(dc, &tr, br);
+            SetTextColor(dc, text);
+            InflateRect(&tr, -Scale(2), 0);
+            int old = SetBkMode(dc, TRANSPARENT);
+            DrawText(dc, cap.c_str(), -1, &tr, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+            SetBkMode(dc, old);
+        }
+        SelectObject(dc, of);
+        return;
+    }
+    // Check box or radio button: a box (round for radio) and the text beside it.
+    if (!transparent) FillRect(dc, &r, br);
+    int fh = FontHeight(dc);
+    int box = std::min<int>(std::max(Scale(13), fh * 3 / 4), r.bottom - r.top);
+    bool leftText = (style & BS_LEFTTEXT) != 0;
+    int bx = leftText ? r.right - box : r.left;
+    int by = r.top + (r.bottom - r.top - box) / 2;
+    RECT b{bx, by, bx + box, by + box};
+    COLORREF frame = GetSysColor(enabled ? COLOR_WINDOWFRAME : COLOR_GRAYTEXT);
+    COLORREF inner = s->pushed ? GetSysColor(COLOR_3DLIGHT) : GetSysColor(COLOR_WINDOW);
+    if (IsRadio(t)) {
+        HBRUSH ib = CreateSolidBrush(inner);
+        HPEN pen = CreatePen(PS_SOLID, 1, frame);
+        HGDIOBJ ob = SelectObject(dc, ib), op = SelectObject(dc, pen);
+        Ellipse(dc, b.left, b.top, b.right, b.bottom);
+        SelectObject(dc, ob);
+        SelectObject(dc, op);
+        DeleteObject(ib);
+        DeleteObject(pen);
+        if (s->check == BST_CHECKED) {
+            RECT d = b;
+            InflateRect(&d, -box / 4, -box / 4);
+            HBRUSH db = CreateSolidBrush(enabled ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_GRAYTEXT));
+            HGDIOBJ ob2 = SelectObject(dc, db), op2 = SelectObject(dc, GetStockObject(NULL_PEN));
+            Ellipse(dc, d.left, d.top, d.right, d.bottom);
+            SelectObject(dc, ob2);
+            SelectObject(dc, op2);
+            DeleteObject(db);
+        }
+    } else {
+        Fill(dc, b, inner);
+        Frame(dc, b, frame);
+        RECT in = b;
+        InflateRect(&in, -Scale(2), -Scale(2));
+        if (s->check == BST_CHECKED) CheckMark(dc, in, enabled ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_GRAYTEXT));
+        else if (s->check == BST_INDETERMINATE) Fill(dc, in, GetSysColor(COLOR_BTNSHADOW));
+    }
+    RECT tr = r;
+    if (leftText) tr.right = b.left - Scale(4);
+    else tr.left = b.right + Scale(4);
+    SetTextColor(dc, text);
+    DrawImageOrText(dc, h, s, tr, leftText ? DT_RIGHT : DT_LEFT);
+    if (s->focus) {
+        RECT f = tr;
+        f.left -= Scale(2);
+        FocusMark(dc, f);
+    }
+    SelectObject(dc, of);
+}
+
+const vell::DialogItemTemplate* TemplateItem(const CREATESTRUCTW* cs) {
+    if (!cs || !cs->lpCreateParams || !cs->hwndParent) return nullptr;
+    WCHAR cls[64];
+    if (!GetClassName(cs->hwndParent, cls, 64) || CompareNoCase(cls, vell::DialogClassName()) != 0) return nullptr;
+    return static_cast<const vell::DialogItemTemplate*>(cs->lpCreateParams);
+}
+
+bool InsideClient(HWND h, LPARAM lParam) {
+    RECT r;
+    GetClientRect(h, &r);
+    POINT pt{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+    return PtInRect(&r, pt) != 0;
+}
+
+LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* s = StateOf<ButtonState>(h);
+    switch (msg) {
+    case WM_NCCREATE:
+        SetStateOf(h, new ButtonState);
+        return DefWindowProc(h, msg, wParam, lParam);
+    case WM_NCDESTROY:
+        if (s) {
+            DropImage(s);
+            delete s;
+        }
+        SetStateOf(h, nullptr);
+        return DefWindowProc(h, msg, wParam, lParam);
+    }
+    if (!s) return DefWindowProc(h, msg, wParam, lParam);
+    DWORD t = TypeOf(h);
+    switch (msg) {
+    case WM_CREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        const vell::DialogItemTemplate* it = TemplateItem(cs);
+        if (it && it->text && IS_INTRESOURCE(it->text)) {
+            if (cs->style & BS_ICON) {
+                s->image = LoadIcon(cs->hInstance, it->text);
+                s->imageType = IMAGE_ICON;
+            } else {
+                s->image = LoadBitmap(cs->hInstance, it->text);
+                s->imageType = IMAGE_BITMAP;
+            }
+            s->ownsImage = s->image != nullptr;
+        }
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        PaintButton(h, s, dc);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT: PaintButton(h, s, reinterpret_cast<HDC>(wParam)); return 0;
+    case WM_SETFONT:
+        s->font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProc(h, msg, wParam, lParam);
+        InvalidateRect(h, nullptr, TRUE);
+        return r;
+    }
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+    case WM_GETDLGCODE:
+        if (t == BS_GROUPBOX) return DLGC_STATIC;
+        if (IsRadio(t)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        if (t == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        if (IsPush(t)) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        return DLGC_BUTTON;
+    case BM_GETCHECK: return (IsCheck(t) || IsRadio(t)) ? s->check : BST_UNCHECKED;
+    case BM_SETCHECK: {
+        if (!IsCheck(t) && !IsRadio(t)) return 0;
+        UINT v = (UINT)wParam;
+        if (v > BST_INDETERMINATE || (v == BST_INDETERMINATE && t != BS_3STATE && t != BS_AUTO3STATE))
+            v = v ? BST_CHECKED : BST_UNCHECKED;
+        if (v != s->check) {
+            s->check = v;
+            InvalidateRect(h, nullptr, FALSE);
+        }
+        // A checked radio button becomes the group's tab stop, as the dialog manager expects.
+        if (t == BS_AUTORADIOBUTTON && v == BST_CHECKED) {
+            LONG st = GetWindowLong(h, GWL_STYLE);
+            if (!(st & WS_TABSTOP)) SetWindowLong(h, GWL_STYLE, st | WS_TABSTOP);
+        } else if (t == BS_AUTORADIOBUTTON) {
+            LONG st = GetWindowLong(h, GWL_STYLE);
+            if (st & WS_TABSTOP) SetWindowLong(h, GWL_STYLE, st & ~WS_TABSTOP);
+        }
+        return 0;
+    }
+    case BM_GETSTATE:
+        return s->check | (s->pushed ? BST_PUSHED : 0) | (s->focus ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+        if (s->pushed != (wParam != 0)) {
+            s->pushed = wParam != 0;
+            InvalidateRect(h, nullptr, FALSE);
+        }
+        return 0;
+    case BM_SETSTYLE: {
+        LONG st = GetWindowLong(h, GWL_STYLE);
+        SetWindowLong(h, GWL_STYLE, (st & ~0xFFFF) | (LONG)(wParam & 0xFFFF));
+        if (LOWORD(lParam)) InvalidateRect(h, nullptr, FALSE);
+        return 0;
+    }
+    case BM_CLICK:
+        if (!IsWindowEnabled(h)) return 0;
+        Click(h, s);
+        return 0;
+    case BM_SETIMAGE:
+    case STM_SETIMAGE: {
+        if (wParam != IMAGE_ICON && wParam != IMAGE_BITMAP) return 0;
+        HANDLE old = s->image;
+        bool owned = s->ownsImage;
+        if (owned) DropImage(s);
+        s->image = reinterpret_cast<HANDLE>(lParam);
+        s->imageType = (UINT)wParam;
+        InvalidateRect(h, nullptr, TRUE);
+        return owned ? 0 : reinterpret_cast<LRESULT>(old);
+    }
+    case BM_GETIMAGE:
+    case STM_GETIMAGE: return s->imageType == (UINT)wParam ? reinterpret_cast<LRESULT>(s->image) : 0;
+    case WM_SETFOCUS:
+        s->focus = true;
+        InvalidateRect(h, nullptr, FALSE);
+        if (GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) CommandToParent(h, BN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        s->focus = false;
+        if (s->pushed) s->pushed = false;
+        s->spaceDown = false;
+        InvalidateRect(h, nullptr, FALSE);
+        if (GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) CommandToParent(h, BN_KILLFOCUS);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (IsRadio(t) || (GetWindowLong(h, GWL_STYLE) & BS_NOTIFY)) CommandToParent(h, BN_DBLCLK);
+        [[fallthrough]];
+    case WM_LBUTTONDOWN:
+        if (t == BS_GROUPBOX) return 0;
+        if (GetWindowLong(h, GWL_STYLE) & WS_TABSTOP) SetFocus(h);
+        s->tracking = true;
+        s->pushed = true;
+        SetCapture(h);
+        InvalidateRect(h, nullptr, FALSE);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (s->tracking) {
+            bool in = InsideClient(h, lParam);
+            if (in != s->pushed) {
+                s->pushed = in;
+                InvalidateRect(h, nullptr, FALSE);
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (s->tracking) {
+            bool in = InsideClient(h, lParam);
+            s->tracking = false;
+            s->pushed = false;
+            if (GetCapture() == h) ReleaseCapture();
+            InvalidateRect(h, nullptr, FALSE);
+            if (in) Click(h, s);
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (s->tracking) {
+            s->tracking = false;
+            s->pushed = false;
+            InvalidateRect(h, nullptr, FALSE);
+        }
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE && t != BS_GROUPBOX) {
+            s->spaceDown = true;
+            s->pushed = true;
+            InvalidateRect(h, nullptr, FALSE);
+            return 0;
+        }
+        break;
+    case WM_KEYUP:
+        if (wParam == VK_SPACE && s->spaceDown) {
+            s->spaceDown = false;
+            s->pushed = false;
+            InvalidateRect(h, nullptr, FALSE);
+            Click(h, s);
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == u' ') return 0;
+        break;
+    }
+    return DefWindowProc(h, msg, wParam, lParam);
+}
+
+struct Registrar {
+    Registrar() { RegisterControlClass(u"BUTTON", ButtonProc); }
+} g_registrar;
+
+}  // namespace
+
+LPCWSTR vell::ButtonClassName() { return u"BUTTON"; }

@@ -1,0 +1,193 @@
+// StaticControl.cpp: the "STATIC" control (StaticControl.h).
+#include "StaticControl.h"
+
+#include "ControlSupport.h"
+#include "Icons.h"
+#include "Resources.h"
+#include "WinDialog.h"
+
+using namespace vell::ctl;
+
+namespace {
+
+struct StaticState {
+    HFONT font = nullptr;
+    HANDLE image = nullptr;
+    UINT imageType = IMAGE_BITMAP;
+    bool ownsImage = false;
+};
+
+void DropImage(StaticState* s) {
+    if (s->ownsImage && s->image) {
+        if (s->imageType == IMAGE_ICON) DestroyIcon(static_cast<HICON>(s->image));
+        else DeleteObject(s->image);
+    }
+    s->image = nullptr;
+    s->ownsImage = false;
+}
+
+// The dialog template item behind a control made by the dialog manager.
+const vell::DialogItemTemplate* TemplateItem(const CREATESTRUCTW* cs) {
+    if (!cs || !cs->lpCreateParams || !cs->hwndParent) return nullptr;
+    WCHAR cls[64];
+    if (!GetClassName(cs->hwndParent, cls, 64) || CompareNoCase(cls, vell::DialogClassName()) != 0) return nullptr;
+    return static_cast<const vell::DialogItemTemplate*>(cs->lpCreateParams);
+}
+
+void PaintStatic(HWND h, StaticState* s, HDC dc) {
+    RECT r;
+    GetClientRect(h, &r);
+    DWORD style = (DWORD)GetWindowLong(h, GWL_STYLE);
+    DWORD type = style & SS_TYPEMASK;
+    HBRUSH br = ControlColors(h, dc, WM_CTLCOLORSTATIC, COLOR_STATIC);
+    switch (type) {
+    case SS_BLACKRECT: Fill(dc, r, GetSysColor(COLOR_WINDOWFRAME)); return;
+    case SS_GRAYRECT: Fill(dc, r, GetSysColor(COLOR_BTNSHADOW)); return;
+    case SS_WHITERECT: Fill(dc, r, GetSysColor(COLOR_WINDOW)); return;
+    case SS_BLACKFRAME: FillRect(dc, &r, br); Frame(dc, r, GetSysColor(COLOR_WINDOWFRAME)); return;
+    case SS_GRAYFRAME:
+    case SS_ETCHEDFRAME: FillRect(dc, &r, br); Frame(dc, r, GetSysColor(COLOR_BTNSHADOW)); return;
+    case SS_WHITEFRAME: FillRect(dc, &r, br); Frame(dc, r, GetSysColor(COLOR_WINDOW)); return;
+    case SS_ETCHEDHORZ: FillRect(dc, &r, br); Fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, GetSysColor(COLOR_BTNSHADOW)); return;
+    case SS_ETCHEDVERT: FillRect(dc, &r, br); Fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, GetSysColor(COLOR_BTNSHADOW)); return;
+    }
+    if (GetBkMode(dc) != TRANSPARENT) FillRect(dc, &r, br);
+    if (type == SS_ICON || type == SS_BITMAP) {
+        if (!s->image) return;
+        int w = 0, hgt = 0;
+        if (s->imageType == IMAGE_ICON) {
+            SIZE sz{};
+            vell::IconSize(static_cast<HICON>(s->image), &sz);
+            w = sz.cx;
+            hgt = sz.cy;
+        } else {
+            BITMAP bm{};
+            GetObject(s->image, sizeof bm, &bm);
+            w = bm.bmWidth;
+            hgt = bm.bmHeight;
+        }
+        int x = r.left, y = r.top;
+        if (style & SS_CENTERIMAGE) {
+            x = (r.right - w) / 2;
+            y = (r.bottom - hgt) / 2;
+        }
+        if (s->imageType == IMAGE_ICON) {
+            DrawIconEx(dc, x, y, static_cast<HICON>(s->image), 0, 0, 0, nullptr, DI_NORMAL);
+        } else {
+            HDC mem = CreateCompatibleDC(dc);
+            HGDIOBJ old = SelectObject(mem, s->image);
+            BitBlt(dc, x, y, w, hgt, mem, 0, 0, SRCCOPY);
+            SelectObject(mem, old);
+            DeleteDC(mem);
+        }
+        return;
+    }
+    int len = GetWindowTextLength(h);
+    std::u16string text(size_t(len) + 1, u'\0');
+    GetWindowText(h, text.data(), len + 1);
+    text.resize(size_t(len));
+    HGDIOBJ of = SelectObject(dc, FontOr(s->font));
+    UINT fmt = DT_EXPANDTABS;
+    if (type == SS_CENTER) fmt |= DT_CENTER | DT_WORDBREAK;
+    else if (type == SS_RIGHT) fmt |= DT_RIGHT | DT_WORDBREAK;
+    else if (type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE) fmt |= DT_LEFT | DT_SINGLELINE;
+    else fmt |= DT_LEFT | DT_WORDBREAK;
+    if (style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
+    if (style & SS_CENTERIMAGE) fmt |= DT_VCENTER | DT_SINGLELINE;
+    if (style & SS_ENDELLIPSIS) fmt |= DT_END_ELLIPSIS;
+    if (!IsWindowEnabled(h)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, text.c_str(), -1, &r, fmt);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, of);
+    if (style & SS_SUNKEN) Frame(dc, r, GetSysColor(COLOR_BTNSHADOW));
+}
+
+LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* s = StateOf<StaticState>(h);
+    switch (msg) {
+    case WM_NCCREATE:
+        SetStateOf(h, new StaticState);
+        return DefWindowProc(h, msg, wParam, lParam);
+    case WM_NCDESTROY:
+        if (s) {
+            DropImage(s);
+            delete s;
+        }
+        SetStateOf(h, nullptr);
+        return DefWindowProc(h, msg, wParam, lParam);
+    }
+    if (!s) return DefWindowProc(h, msg, wParam, lParam);
+    switch (msg) {
+    case WM_CREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        const vell::DialogItemTemplate* it = TemplateItem(cs);
+        DWORD type = (DWORD)cs->style & SS_TYPEMASK;
+        if (it && it->text && IS_INTRESOURCE(it->text) && (type == SS_ICON || type == SS_BITMAP)) {
+            if (type == SS_ICON) {
+                s->image = LoadIcon(cs->hInstance, it->text);
+                s->imageType = IMAGE_ICON;
+            } else {
+                s->image = LoadBitmap(cs->hInstance, it->text);
+                s->imageType = IMAGE_BITMAP;
+            }
+            s->ownsImage = s->image != nullptr;
+        }
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        PaintStatic(h, s, dc);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT: PaintStatic(h, s, reinterpret_cast<HDC>(wParam)); return 0;
+    case WM_SETFONT:
+        s->font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProc(h, msg, wParam, lParam);
+        InvalidateRect(h, nullptr, TRUE);
+        return r;
+    }
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+    case STM_SETIMAGE:
+    case STM_SETICON: {
+        UINT type = msg == STM_SETICON ? IMAGE_ICON : (UINT)wParam;
+        HANDLE img = reinterpret_cast<HANDLE>(msg == STM_SETICON ? wParam : lParam);
+        if (type != IMAGE_ICON && type != IMAGE_BITMAP) return 0;
+        HANDLE old = s->image;
+        bool owned = s->ownsImage;
+        if (owned) DropImage(s);  // our own template image goes; the caller's stays the caller's
+        s->image = img;
+        s->imageType = type;
+        s->ownsImage = false;
+        InvalidateRect(h, nullptr, TRUE);
+        return owned ? 0 : reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETIMAGE: return s->imageType == (UINT)wParam ? reinterpret_cast<LRESULT>(s->image) : 0;
+    case STM_GETICON: return s->imageType == IMAGE_ICON ? reinterpret_cast<LRESULT>(s->image) : 0;
+    case WM_NCHITTEST:
+        return (GetWindowLong(h, GWL_STYLE) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_LBUTTONDOWN:
+        if (GetWindowLong(h, GWL_STYLE) & SS_NOTIFY) CommandToParent(h, STN_CLICKED);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (GetWindowLong(h, GWL_STYLE) & SS_NOTIFY) CommandToParent(h, STN_DBLCLK);
+        return 0;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    }
+    return DefWindowProc(h, msg, wParam, lParam);
+}
+
+struct Registrar {
+    Registrar() { RegisterControlClass(u"STATIC", StaticProc); }
+} g_registrar;
+
+}  // namespace
+
+LPCWSTR vell::StaticClassName() { return u"STATIC"; }

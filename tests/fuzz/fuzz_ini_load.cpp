@@ -1,0 +1,76 @@
+// fuzz_ini_load.cpp: fuzz target for CIniMap::Load and the typed getters.
+//
+// Input: the bytes of an INI file (read with code-page detection, so marks
+// and the word utf-8 steer the decoding as they do for real files).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "IniMap.h"
+#include "SplitString.h"
+#include "TextEncoding.h"
+#include "Utf.h"
+
+namespace {
+
+// The file the inputs are written to, removed when the program ends.
+struct InputFile {
+    std::string path;
+    InputFile() {
+        std::random_device rd;
+        path = (std::filesystem::temp_directory_path() / ("vell_fuzz_ini_" + std::to_string(rd()) + ".ini")).string();
+    }
+    ~InputFile() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};
+
+const std::string& InputPath() {
+    static InputFile file;
+    return file.path;
+}
+
+void Query(const CIniMap& ini, LPCTSTR section, LPCTSTR key) {
+    CString v = ini.GetString(section, key, u"d", u"Alt");
+    ini.GetInt(section, key, 1, u"Alt");
+    ini.GetIntInRange(section, key, 1, 0, 64);
+    ini.GetColor(section, key, 0x123456);
+    int mode = ini.GetMode(section, key, 9);
+    if (mode < 0 || (mode > 3 && mode != 9)) std::abort();
+    RECT def{1, 2, 3, 4};
+    ini.GetRect(section, key, &def);
+    LOGFONT lf = ini.GetFontDesc(section, key, u"Tahoma", FALSE, TRUE, 11.5);
+    if (lf.lfFaceName[LF_FACESIZE - 1] != 0 || lf.lfHeight > 1000 || lf.lfHeight < -1000) std::abort();
+    CIniMap::ParseColor(v);
+    CIniMap::ParseRect(v);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    {
+        std::ofstream out(InputPath(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    CIniMap ini;
+    if (!ini.Load(vell::FromUtf8(InputPath()).c_str(), CP_DETECT_ANSI)) std::abort();
+
+    // Ask for every section with the keys of the text's own lines.
+    CString text(vell::DecodeTextBytes(std::string_view(reinterpret_cast<const char*>(data), size), CP_DETECT_ANSI));
+    CStringArray lines;
+    int n = SplitString(text, u'\n', lines, TRUE);
+    const CStringArray& sections = ini.GetSections();
+    for (int i = 0; i < n && i < 64; ++i) {
+        int eq = lines[i].Find(u'=');
+        CString key = eq >= 0 ? lines[i].Left(eq) : lines[i];
+        key.Trim();
+        Query(ini, u"", key);
+        for (int s = 0; s < sections.GetSize() && s < 16; ++s) Query(ini, sections[s], key);
+    }
+    return 0;
+}

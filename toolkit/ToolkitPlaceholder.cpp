@@ -1,2 +1,0 @@
-// Placeholder so the toolkit library has a source until its first file lands.
-namespace vell_toolkit_placeholder {}
