@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "Genres.h"
+#include "MpegInfo.h"
 #include "SoundEngine.h"
 
 std::atomic<int> g_engineInstanceCount{0};
@@ -57,13 +59,19 @@ void EngineClose(CSoundEngine* engine) {
 }
 
 BOOL EngineCanPlayFile(CSoundEngine* engine, LPCWSTR path) {
-    // No decoder for files is built in yet.
-    return FALSE;
+    if (!path) return FALSE;
+    if (IsMpegAudioFile(path) || IsOggFile(path) || IsWaveFile(path)) return TRUE;
+    return engine && engine->ProbePlugIns(path);
 }
 
 BOOL EnginePlay(CSoundEngine* engine) {
-    CEngineLockHold api(engine->ApiLock());
-    return engine->Play();
+    BOOL ok;
+    {
+        CEngineLockHold api(engine->ApiLock());
+        ok = engine->Play();
+    }
+    engine->DeliverNotifications();  // a resume; the callback may call into the engine
+    return ok;
 }
 
 void EngineStop(CSoundEngine* engine) {
@@ -75,8 +83,11 @@ void EngineStop(CSoundEngine* engine) {
 }
 
 void EngineTogglePause(CSoundEngine* engine) {
-    CEngineLockHold api(engine->ApiLock());
-    engine->TogglePause();
+    {
+        CEngineLockHold api(engine->ApiLock());
+        engine->TogglePause();
+    }
+    engine->DeliverNotifications();
 }
 
 BOOL EngineSeek(CSoundEngine* engine, int ms) { return engine->Seek(ms); }
@@ -144,7 +155,10 @@ void EngineGetOutputOptions(CSoundEngine* engine, OutputOptions* options) {
 }
 
 void EngineCloseOutput(CSoundEngine* engine) {
-    if (engine->GetPlayState() != EnginePlayStopped) EngineStop(engine);
+    // Signalled before the lock, as EngineStop does; only a thread that is
+    // still starting or running is stopped.
+    engine->RequestStop();
+    CEngineLockHold api(engine->ApiLock());
     engine->CloseOutput();
 }
 
@@ -163,41 +177,35 @@ void EngineGetStreamSettings(CSoundEngine* engine, StreamSettings* settings) {
 
 EngineStreamState EngineGetStreamState(CSoundEngine* engine) { return engine->GetStreamState(); }
 
-int EngineGetStreamFill(CSoundEngine* engine) {
-    // No stream is ever connected until the stream reader exists.
-    return 0;
-}
+int EngineGetStreamFill(CSoundEngine* engine) { return engine->GetStreamFill(); }
 
 BOOL EngineGetStationInfo(CSoundEngine* engine, LPWSTR name, LPWSTR genre, LPWSTR url) {
-    // No station has sent its name, genre or address: outputs untouched.
-    return FALSE;
+    return engine->GetStationInfo(name, genre, url);
 }
 
-BOOL EngineGetStreamTitle(CSoundEngine* engine, LPWSTR out) { return FALSE; }
+BOOL EngineGetStreamTitle(CSoundEngine* engine, LPWSTR out) { return out ? engine->GetStreamTitle(out) : FALSE; }
 
-BOOL EngineGetTag(CSoundEngine* engine, TagRecord* tag) {
-    engine->FreePicture();
-    // No tag reader knows the open source.
-    return FALSE;
-}
+BOOL EngineGetTag(CSoundEngine* engine, TagRecord* tag) { return engine->GetTag(tag); }
 
-BOOL EngineGetFileTag(CSoundEngine* engine, LPCWSTR path, TagRecord* tag) {
-    engine->FreePicture();
-    return FALSE;
-}
+BOOL EngineGetFileTag(CSoundEngine* engine, LPCWSTR path, TagRecord* tag) { return engine->GetFileTag(path, tag); }
 
 void EngineTakePicture(CSoundEngine* engine, void** data, int* size, int* format) {
     engine->TakePicture(data, size, format);
 }
 
 void EngineGetGenreName(CSoundEngine* engine, int index, LPWSTR out) {
-    // The genre list comes with the tag readers; until then every index is
-    // outside it and the output stays as it is.
+    const WCHAR* name = GetId3GenreName(index);
+    if (!name || !out) return;  // outside the list: the output stays as it is
+    int i = 0;
+    for (; name[i]; ++i) out[i] = name[i];
+    out[i] = 0;
 }
 
-int EngineGetPlugInCount(CSoundEngine* engine) { return 0; }
+int EngineGetPlugInCount(CSoundEngine* engine) { return engine ? engine->GetPlugInCount() : 0; }
 
-const DecoderPlugInTable* EngineGetPlugIn(CSoundEngine* engine, int index) { return nullptr; }
+const DecoderPlugInTable* EngineGetPlugIn(CSoundEngine* engine, int index) {
+    return engine ? engine->GetPlugIn(index) : nullptr;
+}
 
 void EngineSetPlugInFolder(LPCWSTR folder) {
     int i = 0;

@@ -4,13 +4,20 @@
 //
 // The engine reports only through posted messages to its notify window
 // (WM_ENGINE_STATE, WM_ENGINE_STREAMTITLE) and an optional callback; without
-// a notify window neither happens.
+// a notify window neither happens. The callback is called with no engine
+// lock held, so it may call engine functions; callbacks and messages keep
+// the order of the state changes.
 //
 // Locks: the API lock (recursive) is taken by Open, OpenUrl, Close, Play,
 // TogglePause, Stop, Seek and its relatives and GetPosition, and by the player
 // thread while it prepares the output; the decode lock by each decode step and
-// by seeks, always after the API lock. EngineStop waits for the player thread
-// without holding the API lock.
+// by seeks, always after the API lock. EngineStop (and so EngineOpen,
+// EngineClose and EngineCloseOutput, which stop first) waits for the player
+// thread with the caller's API lock released, however deep the caller holds
+// it, and takes it back afterwards; EnginePlay does the same for a thread
+// that is just ending. None of these is therefore atomic against another
+// thread's engine calls: callers serialise their use of one engine (the
+// player does so with g_playerMutex).
 #pragma once
 
 #include <atomic>
@@ -111,6 +118,8 @@ EngineStreamState EngineGetStreamState(CSoundEngine* engine);
 int EngineGetStreamFill(CSoundEngine* engine);
 // Each output is WCHAR[260] and may be null.
 BOOL EngineGetStationInfo(CSoundEngine* engine, LPWSTR name, LPWSTR genre, LPWSTR url);
+// The Ogg stream title ("artist - title") when one was set, else the title
+// of the newest ICY metadata block, into a WCHAR[260]; FALSE when neither.
 BOOL EngineGetStreamTitle(CSoundEngine* engine, LPWSTR out);
 
 // ---- tags ---------------------------------------------------------------------------

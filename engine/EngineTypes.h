@@ -55,7 +55,10 @@ enum EngineLogNotice : int32_t { EngineLogNoticeText = 42 };
 // wParam: the new EnginePlayState, or EngineLogNoticeText; lParam: 1 when
 // playback ended through an error, else 0 (for a notice: the text).
 #define WM_ENGINE_STATE (WM_USER + 10001)
-// wParam: the UTF-16 title in engine-owned storage (the next title overwrites it).
+// A new stream title. wParam: a sequence number (one count for the process,
+// rising with each title); lParam 0. The title itself is read with
+// EngineGetStreamTitle, which copies it under a lock: a pointer posted with
+// the message would point at storage that the next title overwrites.
 #define WM_ENGINE_STREAMTITLE (WM_USER + 20001)
 static_assert(WM_ENGINE_STATE == 11025 && WM_ENGINE_STREAMTITLE == 21025);
 

@@ -51,18 +51,31 @@ BOOL CSoundEngine::Play() {
     }
     if (state != EnginePlayStopped) return FALSE;
     if (m_thread) {
-        // A thread that reported its end is only returning; one that has not
-        // reported anything yet is still starting.
+        // A thread that reported its end is only delivering that and
+        // returning; one that has not reported anything yet is still starting.
         if (!m_threadEnding && WaitForSingleObject(m_thread, 0) == WAIT_TIMEOUT) return FALSE;
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        m_thread = nullptr;
-        m_threadActive = false;
+        // Its own end callback cannot wait for it.
+        if (GetCurrentThreadId() == m_threadId) return FALSE;
+        // Waited for without the API lock, which its callback may need; the
+        // engine may change meanwhile, so everything is looked at again.
+        HANDLE thread = m_thread;
+        ++m_stopping;
+        const int depth = m_apiLock.LeaveAll();
+        WaitForSingleObject(thread, INFINITE);
+        m_apiLock.EnterTimes(depth);
+        --m_stopping;
+        if (m_thread == thread) {
+            CloseHandle(thread);
+            m_thread = nullptr;
+            m_threadActive = false;
+        }
+        return Play();
     }
     m_stopFlag = false;
     ResetEvent(m_stopEvent);
     m_threadEnding = false;
     m_threadActive = true;
+    StartPreread();
     m_thread = CreateThread(nullptr, 0, PlayerThreadProc, this, CREATE_SUSPENDED, &m_threadId);
     if (!m_thread) {
         m_threadActive = false;
@@ -105,11 +118,13 @@ void CSoundEngine::Stop() {
 void CSoundEngine::TogglePause() {
     const int type = m_sourceType;
     if (type == EngineSourceNone || type == EngineSourceNetStream || m_stopping > 0) return;
+    // The change is only queued here: the callers deliver it once they have
+    // released the API lock.
     CPauseHold hold(m_pauseLock);
     if (m_threadEnding) return;
     if (m_playState == EnginePlayPlaying) {
         SetThreadPriorityOf(kIdlePriority);
-        SetPlayState(EnginePlayPaused, 0);
+        ChangePlayState(EnginePlayPaused, 0);
         m_output.Pause(TRUE);
         m_pausedForPrebuffer = false;
     } else if (m_playState == EnginePlayPaused) {
@@ -118,7 +133,7 @@ void CSoundEngine::TogglePause() {
             m_output.Pause(FALSE);
         else
             m_pausedForPrebuffer = true;  // restarts once the prebuffer share is queued again
-        SetPlayState(EnginePlayPlaying, 0);
+        ChangePlayState(EnginePlayPlaying, 0);
     }
 }
 
@@ -149,6 +164,10 @@ BOOL CSoundEngine::Seek(int ms) {
                     ok = TRUE;
                 }
             }
+            if (inRange && type == EngineSourceMpegFile) ok = SeekMpeg(ms);
+            if (inRange && type == EngineSourceOggFile) ok = SeekOgg(ms);
+            if (inRange && type == EngineSourceWaveFile) ok = SeekWave(ms);
+            if (inRange && type == EngineSourcePlugInFile) ok = SeekPlugIn(ms);
             // The next buffer counts as the start only after a seek to sample 0:
             // a file fades in and keeps its silence after a seek elsewhere.
             if (m_samplesAtSeek == 0)
@@ -188,7 +207,11 @@ int CSoundEngine::GetPosition() {
 // ---- the player thread --------------------------------------------------------------------------
 
 DWORD CSoundEngine::PlayerThreadProc(LPVOID param) {
-    static_cast<CSoundEngine*>(param)->PlayFile();
+    auto* engine = static_cast<CSoundEngine*>(param);
+    if (engine->m_sourceType == EngineSourceNetStream)
+        engine->PlayStream();
+    else
+        engine->PlayFile();
     return 0;
 }
 
@@ -205,7 +228,15 @@ void CSoundEngine::PlayFile() {
     }
     SetPlayState(EnginePlayPlaying, 0);
     for (;;) {
-        const int result = m_sourceType == EngineSourceGenerated ? DecodePcmSource() : 2;
+        int result = 2;  // a source type without a decode loop is an error
+        switch (m_sourceType.load()) {
+            case EngineSourceGenerated: result = DecodePcmSource(); break;
+            case EngineSourceMpegFile: result = DecodeMpegFile(); break;
+            case EngineSourceOggFile: result = DecodeOggFile(); break;
+            case EngineSourceWaveFile: result = DecodeWaveFile(); break;
+            case EngineSourcePlugInFile: result = DecodePlugInFile(); break;
+            default: break;
+        }
         if (result == 0) {
             if (FinishPlayback(TRUE, FALSE)) return;
             continue;  // a seek arrived while draining
@@ -228,6 +259,7 @@ BOOL CSoundEngine::PrepareOutput() {
     m_outputBits = bits;
     m_outputChannels = channels;
     m_output.Pause(TRUE);  // held until the prebuffer share is queued
+    m_mp3.Create(channels);
     m_bassBoost.Prepare(channels, rate);
     m_echo.Prepare(channels, rate);
     m_reverb.Prepare(channels, rate);
@@ -287,7 +319,14 @@ void CSoundEngine::FlushAfterSeek() {
 }
 
 void CSoundEngine::RewindSource() {
+    // A stream's end: its receive thread and decoder go; it plays from a new
+    // connection next time.
+    if (m_sourceType == EngineSourceNetStream) EndStream();
     if (m_sourceType == EngineSourceGenerated && m_pcmSource) m_pcmSource->Seek(0);
+    if (m_sourceType == EngineSourceMpegFile) RewindMpeg();
+    if (m_sourceType == EngineSourceOggFile) RewindOgg();
+    if (m_sourceType == EngineSourceWaveFile) RewindWave();
+    if (m_sourceType == EngineSourcePlugInFile) m_plugIns.EndDecoding();
     m_atStart = true;
 }
 
@@ -311,28 +350,44 @@ BOOL CSoundEngine::FinishPlayback(BOOL drain, BOOL error) {
             if (stopped) break;
         }
     }
+    // A seek resets the output, which then looks drained, and may come just
+    // as the drain ends. The end is decided under the decode lock, which a
+    // seek holds while it raises its flag, and the lock is kept until the
+    // source is rewound: an earlier seek resumes decoding at its place, a
+    // later one moves the stopped source; none is undone by the rewind.
+    m_decodeLock.Enter();
+    if (drain && m_seekFlag && !m_stopFlag) {
+        m_decodeLock.Leave();
+        return FALSE;
+    }
     m_output.Stop();
     m_reverb.Release();
     m_echo.Release();
     m_bassBoost.Release();
     m_chorus.Release();
+    m_mp3.Free();
     // In feeder mode a normal end keeps the device and its thread for the next track.
     if (!m_output.IsFeederMode() || error) m_output.Close();
     m_pausedForPrebuffer = false;
     m_pending = nullptr;
-    m_samplesAtSeek = 0;
     m_bytesLeft = 0;
+    // The source may be played again: nothing of this playback counts then.
+    m_samplesAtSeek = 0;
+    m_samplesWritten = 0;
+    m_trailingSilence = false;
     m_seekFlag = false;
-    {
-        CEngineLockHold decode(m_decodeLock);
-        RewindSource();
-    }
+    RewindSource();
+    m_decodeLock.Leave();
     SetThreadPriority(GetCurrentThread(), kIdlePriority);
-    // Under the pause lock: a pause or resume racing with the end must not
-    // leave a paused or playing state behind without a thread.
-    CPauseHold hold(m_pauseLock);
-    m_threadEnding = true;
-    SetPlayState(EnginePlayStopped, error ? 1 : 0);
+    {
+        // Under the pause lock: a pause or resume racing with the end must
+        // not leave a paused or playing state behind without a thread.
+        CPauseHold hold(m_pauseLock);
+        m_threadEnding = true;
+        ChangePlayState(EnginePlayStopped, error ? 1 : 0);
+    }
+    // Told with no lock held: the callback may call into the engine.
+    DeliverNotifications();
     return TRUE;
 }
 
@@ -415,19 +470,69 @@ void CSoundEngine::ApplyPreamp(BYTE* data, int length) {
     if (m_eqEnabled) m_output.ApplyGain(data, length, m_preampGain);
 }
 
+// ---- notifications ------------------------------------------------------------------------------
+
 void CSoundEngine::SetPlayState(EnginePlayState state, int errorFlag) {
+    ChangePlayState(state, errorFlag);
+    DeliverNotifications();
+}
+
+void CSoundEngine::ChangePlayState(EnginePlayState state, int errorFlag) {
+    CEngineLockHold hold(m_notifyLock);
     if (m_playState.exchange(state) == state) return;
     HWND window = m_window;
-    if (!window) return;
-    EngineStateCallback callback = m_callback;
-    if (callback) callback(m_callbackUser, (intptr_t)state);
-    PostMessage(window, WM_ENGINE_STATE, (WPARAM)state, (LPARAM)errorFlag);
+    if (window) QueueNotification(window, WM_ENGINE_STATE, (WPARAM)state, (LPARAM)errorFlag, (intptr_t)state);
 }
 
 void CSoundEngine::PostNotify(UINT message, void* data) {
     HWND window = m_window;
     if (!window) return;
-    EngineStateCallback callback = m_callback;
-    if (callback) callback(m_callbackUser, (intptr_t)data);
-    PostMessage(window, message, (WPARAM)data, 0);
+    {
+        CEngineLockHold hold(m_notifyLock);
+        QueueNotification(window, message, (WPARAM)data, 0, (intptr_t)data);
+    }
+    DeliverNotifications();
+}
+
+void CSoundEngine::QueueNotification(HWND window, UINT message, WPARAM wParam, LPARAM lParam, intptr_t value) {
+    m_notifications.push_back(Notification{window, message, wParam, lParam, value});
+}
+
+void CSoundEngine::DeliverNotifications() {
+    {
+        CEngineLockHold hold(m_notifyLock);
+        // Another thread (or this one, further out, when a callback changed
+        // the state) is delivering: it takes these too, in order.
+        if (m_delivering || m_notifications.empty()) return;
+        m_delivering = true;
+    }
+    for (;;) {
+        Notification note;
+        EngineStateCallback callback;
+        void* user;
+        {
+            CEngineLockHold hold(m_notifyLock);
+            if (m_notifications.empty()) {
+                m_delivering = false;
+                return;
+            }
+            note = m_notifications.front();
+            m_notifications.pop_front();
+            callback = m_callback;
+            user = m_callbackUser;
+        }
+        if (callback) callback(user, note.value);
+        PostMessage(note.window, note.message, note.wParam, note.lParam);
+    }
+}
+
+void CSoundEngine::CallCallback(intptr_t value) {
+    EngineStateCallback callback;
+    void* user;
+    {
+        CEngineLockHold hold(m_notifyLock);
+        callback = m_callback;
+        user = m_callbackUser;
+    }
+    if (callback) callback(user, value);
 }

@@ -22,6 +22,8 @@ void CopyText(WCHAR* out, const WCHAR* in, int capacity) {
 CSoundEngine::CSoundEngine() {
     m_stopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_output.SetAbortEvent(m_stopEvent);
+    // Every wait of the stream reader ends with the engine's stop as well.
+    m_streamReader.SetOwnerStopFlag(&m_stopFlag);
 
     m_equalizer.enabled = 0;
     m_equalizer.preamp = 31;
@@ -36,6 +38,7 @@ CSoundEngine::CSoundEngine() {
     m_streamSettings.prebufferBlocks = 32;
     m_streamSettings.useProxy = FALSE;
     CopyText(m_streamSettings.userAgent, _T("Unknown"), 260);
+    LoadPlugIns();
 }
 
 CSoundEngine::~CSoundEngine() {
@@ -46,6 +49,7 @@ CSoundEngine::~CSoundEngine() {
         Close();
     }
     m_output.Close();
+    FreePlugIns();
     if (m_stopEvent) CloseHandle(m_stopEvent);
 }
 
@@ -54,14 +58,20 @@ CSoundEngine::~CSoundEngine() {
 BOOL CSoundEngine::Open(LPCWSTR path) {
     Close();
     m_atStart = true;
+    if (OpenPlugInFile(path)) return TRUE;
+    if (OpenMpegFile(path)) return TRUE;
+    if (OpenOggFile(path)) return TRUE;
+    if (OpenWaveFile(path)) return TRUE;
     // No decoder has accepted the file: the engine stays closed.
     return FALSE;
 }
 
 BOOL CSoundEngine::OpenUrl(LPCWSTR url) {
     Close();
-    // Streams are not played yet: no URL is accepted.
-    return FALSE;
+    if (!m_streamReader.SetUrl(url)) return FALSE;
+    m_sourceType = EngineSourceNetStream;
+    m_streamState = EngineStreamIdle;
+    return TRUE;
 }
 
 BOOL CSoundEngine::OpenPcmSource(CPcmSource* source) {
@@ -74,7 +84,7 @@ BOOL CSoundEngine::OpenPcmSource(CPcmSource* source) {
     {
         CEngineLockHold decode(m_decodeLock);
         m_pcmSource = std::move(owned);
-        m_format = FormatRecord{};
+        m_format = MpegFrameInfo{};
         m_format.channels = m_pcmSource->Channels();
         m_format.sampleRate = m_pcmSource->SampleRate();
         m_format.bitrateKbps = (int)((int64_t)m_format.channels * m_format.sampleRate * m_pcmSource->BitsPerSample() / 1000);
@@ -91,9 +101,15 @@ void CSoundEngine::Close() {
 }
 
 void CSoundEngine::CloseSource() {
+    if (m_sourceType == EngineSourceNetStream) CloseStreamSource();
     m_pcmSource.reset();
+    m_plugIns.CloseFile();
+    m_oggFile.reset();
+    m_wave.Close();
+    m_reader.Close();
+    m_mpegInfo = MpegFileInfo{};
     m_streamState = EngineStreamNone;
-    m_format = FormatRecord{};
+    m_format = MpegFrameInfo{};
     m_totalSamples = 0;
     m_sourceType = EngineSourceNone;
     m_openPath[0] = 0;
@@ -101,6 +117,9 @@ void CSoundEngine::CloseSource() {
 
 int CSoundEngine::BitsPerSample() const {
     if (m_sourceType == EngineSourceGenerated && m_pcmSource) return m_pcmSource->BitsPerSample();
+    if (m_sourceType == EngineSourceWaveFile) return m_wave.OutputFormat().wBitsPerSample;
+    if (m_sourceType == EngineSourcePlugInFile) return m_plugIns.Bits();
+    if (m_sourceType == EngineSourceNetStream && m_plugIns.StreamIndex() >= 0) return m_plugIns.StreamBits();
     return 16;
 }
 
@@ -122,15 +141,17 @@ void CSoundEngine::GetFormatInfo(AudioFormatInfo* info) const {
 // ---- notification ------------------------------------------------------------------------
 
 void CSoundEngine::SetCallback(EngineStateCallback callback, void* user) {
-    m_callback = nullptr;
-    m_callbackUser = user;
+    CEngineLockHold hold(m_notifyLock);
     m_callback = callback;
+    m_callbackUser = user;
 }
 
 // ---- equalizer and effects -------------------------------------------------------------------
 
 void CSoundEngine::SetEqualizer(const EqualizerSettings& settings) {
     m_equalizer = settings;
+    m_mp3.SetEqualizer(settings);  // MPEG: gains of the subbands, preamp included
+    m_plugIns.ApplyEqualizer(settings);
     m_eqEnabled = settings.enabled;
     m_preamp = settings.preamp;
     // 20/31 dB per step around 31; the step is kept to its 0-63 scale so that
@@ -179,17 +200,29 @@ BOOL CSoundEngine::SetOutputOptions(const OutputOptions& options) {
     return TRUE;
 }
 
-void CSoundEngine::CloseOutput() { m_output.Close(); }
+void CSoundEngine::CloseOutput() {
+    // Right after EnginePlay the state is still stopped while the new thread
+    // starts: the thread flag, not the state, tells whether one owns the
+    // buffers. A thread that reported its end no longer touches them.
+    if (m_playState != EnginePlayStopped || (m_threadActive && !m_threadEnding)) {
+        Stop();
+    } else {
+        // The caller raised the stop for a thread that had already ended.
+        m_stopFlag = false;
+        ResetEvent(m_stopEvent);
+    }
+    m_output.Close();
+}
 
 void CSoundEngine::GetBufferInfo(int* outputBytes, int* outputQueuedBytes, int* streamBytes, int* streamFilledBytes) {
     m_output.GetBufferInfo(outputBytes, outputQueuedBytes);
-    // No stream socket is ever open yet.
-    if (streamBytes) *streamBytes = 0;
-    if (streamFilledBytes) *streamFilledBytes = 0;
+    m_streamReader.GetBufferInfo(streamBytes, streamFilledBytes);
 }
 
 BOOL CSoundEngine::SetStreamSettings(const StreamSettings& settings) {
-    if (settings.blockCount < 2) return FALSE;
+    if (settings.blockCount < 2 || m_streamReader.HoldsBlocks()) return FALSE;
+    // What goes into the request is checked before anything is stored.
+    if (!CHttpStreamReader::AcceptsSettings(settings.blockCount, settings.proxy, settings.userAgent)) return FALSE;
     m_streamSettings.blockCount = settings.blockCount;
     int prebuffer = settings.prebufferBlocks < settings.blockCount ? settings.prebufferBlocks : settings.blockCount;
     if (prebuffer >= 2) m_streamSettings.prebufferBlocks = prebuffer;
@@ -197,6 +230,10 @@ BOOL CSoundEngine::SetStreamSettings(const StreamSettings& settings) {
     m_streamSettings.useProxy = settings.useProxy;
     CopyText(m_streamSettings.proxy, settings.proxy, 260);
     CopyText(m_streamSettings.userAgent, settings.userAgent, 260);
+    m_streamReader.SetBlockCount(m_streamSettings.blockCount);
+    m_streamReader.SetPrebufferCount(m_streamSettings.prebufferBlocks);
+    m_streamReader.SetProxy(m_streamSettings.useProxy, m_streamSettings.proxy);
+    m_streamReader.SetUserAgent(m_streamSettings.userAgent);
     return TRUE;
 }
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "BassBoostEffect.h"
@@ -18,9 +19,19 @@
 #include "DelayEffect.h"
 #include "EngineLock.h"
 #include "EngineTypes.h"
+#include "HttpStreamReader.h"
+#include "Mp3Decoder.h"
+#include "MpegInfo.h"
+#include "OggFileDecoder.h"
 #include "PcmSource.h"
+#include "PlugInHost.h"
+#include "PrereadFileReader.h"
 #include "SurroundEffect.h"
+#include "TagRecord.h"
+#include "WaveFile.h"
 #include "WaveOutput.h"
+
+class COggStreamDecoder;
 
 class CSoundEngine {
 public:
@@ -54,7 +65,11 @@ public:
     void GetFormatInfo(AudioFormatInfo* info) const;
 
     // ---- settings ----
-    void SetWindow(HWND hwnd) { m_window = hwnd; }
+    void SetWindow(HWND hwnd) {
+        m_window = hwnd;
+        m_streamReader.SetWindow(hwnd);
+        m_reader.SetNotifyWindow(hwnd);
+    }
     void SetCallback(EngineStateCallback callback, void* user);
     void SetEqualizer(const EqualizerSettings& settings);
     void GetEqualizer(EqualizerSettings* settings) const;
@@ -64,14 +79,28 @@ public:
     int GetBassBoost() const { return m_bassBoost.GetLevel(); }
     BOOL SetOutputOptions(const OutputOptions& options);
     void GetOutputOptions(OutputOptions* options) const { *options = m_options; }
+    // API lock held: stops a player thread that is starting or running (it
+    // owns the buffers), then closes the device.
     void CloseOutput();
     void GetBufferInfo(int* outputBytes, int* outputQueuedBytes, int* streamBytes, int* streamFilledBytes);
     BOOL SetStreamSettings(const StreamSettings& settings);
     void GetStreamSettings(StreamSettings* settings) const { *settings = m_streamSettings; }
     EngineStreamState GetStreamState() const { return (EngineStreamState)m_streamState.load(); }
+    // Network streams (StreamPlayback.cpp).
+    int GetStreamFill();
+    BOOL GetStationInfo(LPWSTR name, LPWSTR genre, LPWSTR url) { return m_streamReader.GetStationInfo(name, genre, url); }
+    BOOL GetStreamTitle(LPWSTR out);
     void ApplyVolume() { m_output.SetVolume(); }
     void TakePicture(void** data, int* size, int* format);
     void FreePicture();
+    // Tags (EngineTags.cpp): of the open source, and of any file; a cover
+    // found is held for TakePicture.
+    BOOL GetTag(TagRecord* tag);
+    BOOL GetFileTag(LPCWSTR path, TagRecord* tag);
+    // Decoder plug-ins (PlugInPlayback.cpp).
+    int GetPlugInCount() const { return m_plugIns.Count(); }
+    const DecoderPlugInTable* GetPlugIn(int index) const { return m_plugIns.Table(index); }
+    BOOL ProbePlugIns(LPCWSTR path) const { return m_plugIns.Probe(path); }
 
     CEngineLock& ApiLock() { return m_apiLock; }
     EngineSourceType GetSourceType() const { return (EngineSourceType)m_sourceType.load(); }
@@ -83,8 +112,13 @@ public:
     BOOL FinishPlayback(BOOL drain, BOOL error);
     void WriteOutput(WAVEHDR* buffer, int length);
     void ApplyPreamp(BYTE* data, int length);
+    // Stores the state and tells the window and callback at once; only for
+    // a thread that holds none of the engine's locks.
     void SetPlayState(EnginePlayState state, int errorFlag);
     void PostNotify(UINT message, void* data);
+    // Delivers what ChangePlayState queued (callback, then post); called by a
+    // thread once it holds none of the engine's locks.
+    void DeliverNotifications();
 
 private:
     // The decode loop of a generated PCM source (0 end, 1 stop, 2 error).
@@ -109,8 +143,29 @@ private:
     CWaveOutput m_output;
 
     std::atomic<HWND> m_window{nullptr};
-    std::atomic<EngineStateCallback> m_callback{nullptr};
-    std::atomic<void*> m_callbackUser{nullptr};
+    // Notifications wait in the order of the changes and go out with no
+    // engine lock held, since a callback may call into the engine; one
+    // thread delivers at a time and takes over what others queue meanwhile.
+    struct Notification {
+        HWND window;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        intptr_t value;  // for the callback
+    };
+    // Stores the state and queues its notification under m_notifyLock, so
+    // that the queue keeps the order of the changes; delivers nothing.
+    void ChangePlayState(EnginePlayState state, int errorFlag);
+    void QueueNotification(HWND window, UINT message, WPARAM wParam, LPARAM lParam, intptr_t value);
+    // Calls the callback, if any, with no lock held.
+    void CallCallback(intptr_t value);
+    // The queue, the delivery flag and the callback with its user pointer (one
+    // pair); never held while calling out.
+    CEngineLock m_notifyLock;
+    std::deque<Notification> m_notifications;
+    bool m_delivering = false;
+    EngineStateCallback m_callback = nullptr;
+    void* m_callbackUser = nullptr;
     WCHAR m_openPath[MAX_PATH] = {};
 
     // The player thread. m_thread is changed under the API lock only.
@@ -125,18 +180,9 @@ private:
     std::atomic<int64_t> m_samplesAtSeek{0};
     std::atomic<int64_t> m_samplesWritten{0};
     std::atomic<bool> m_trailingSilence{false};
-    // The format record: for MPEG the fields of its frame header; other
-    // sources set only channels, sample rate and bit rate.
-    struct FormatRecord {
-        int32_t mpegVersion;
-        int32_t mpegLayer;
-        int32_t channels;
-        int32_t sampleRate;
-        int32_t bitrateKbps;
-        int32_t frameBytes;
-        int32_t samplesPerFrame;
-    };
-    FormatRecord m_format{};
+    // The format record: for MPEG the fields of its frame header (frameBytes:
+    // the average); other sources set only channels, sample rate and bit rate.
+    MpegFrameInfo m_format{};
     std::atomic<int> m_playState{EnginePlayStopped};
     std::atomic<int> m_streamState{EngineStreamNone};
     std::atomic<int> m_sourceType{EngineSourceNone};
@@ -171,4 +217,73 @@ private:
     CEngineLock m_pauseLock;
 
     std::unique_ptr<CPcmSource> m_pcmSource;
+
+    // ---- network streams (StreamPlayback.cpp) ----
+    // The player thread's body for a stream, and its parts. The stream decode
+    // loops return as the file loops do: 0 end (drain), 1 stop, 2 error.
+    void PlayStream();
+    BOOL WaitForStreamPrebuffer(int blocks);
+    BOOL SniffMpegStream(const BYTE* data, int length);
+    BOOL SniffOggStream(const BYTE* data, int length);
+    int DecodeMpegStream(BYTE* buffer, int held);
+    int DecodeOggStream(BYTE* buffer);
+    int DecodePlugInStream(BYTE* buffer, int held);
+    int StreamGapWait();
+    int ReconnectStream();
+    BOOL TakeStreamBuffer();
+    void UpdateOggStreamTitle();
+    // The end of a stream's playback (decode lock held) and of its source.
+    void EndStream();
+    void CloseStreamSource();
+
+    CHttpStreamReader m_streamReader;
+    std::atomic<int> m_streamFormat{EngineStreamFormatUnknown};
+    COggStreamDecoder* m_oggStream = nullptr;  // player thread
+    int m_oggCommentSerial = -1;               // player thread: comments already looked at
+    uint64_t m_streamWrittenMark = 0;          // player thread: output samples written at (re)connect
+    CEngineLock m_streamTitleLock;             // the Ogg stream title
+    WCHAR m_oggStreamTitle[MAX_PATH] = {};
+    bool m_hasOggStreamTitle = false;
+
+    // ---- MPEG files (MpegPlayback.cpp) ----
+    // The frame feeder of MPEG files and streams: decodes the frames in data
+    // into output buffers and writes them; used = bytes consumed. 0: stop,
+    // seek or silence end; 1: more data needed.
+    int DecodeMpegChunk(BYTE* data, int length, DWORD* used);
+    BOOL OpenMpegFile(LPCWSTR path);
+    int DecodeMpegFile();
+    // The source seek (both locks held).
+    BOOL SeekMpeg(int ms);
+    void RewindMpeg();
+    // Starts the file reader's pre-read thread for MPEG and WAVE files; the
+    // player thread, not the caller, waits for its first block.
+    void StartPreread();
+
+    CPrereadFileReader m_reader;  // MPEG and WAVE files
+    CMp3Decoder m_mp3;            // also for MPEG streams
+    MpegFileInfo m_mpegInfo{};
+
+    // ---- Ogg Vorbis files (OggPlayback.cpp) ----
+    BOOL OpenOggFile(LPCWSTR path);
+    int DecodeOggFile();
+    BOOL SeekOgg(int ms);  // both locks held
+    void RewindOgg();
+    BOOL GetOggTag(TagRecord* tag);
+    static BOOL GetOggFileTag(LPCWSTR path, TagRecord* tag);
+    std::unique_ptr<COggFileDecoder> m_oggFile;
+
+    // ---- RIFF WAVE files (WavePlayback.cpp), read through m_reader ----
+    BOOL OpenWaveFile(LPCWSTR path);
+    int DecodeWaveFile();
+    BOOL SeekWave(int ms);  // both locks held
+    void RewindWave();
+    CWaveFile m_wave;
+
+    // ---- decoder plug-ins (PlugInPlayback.cpp) ----
+    void LoadPlugIns();
+    void FreePlugIns();
+    BOOL OpenPlugInFile(LPCWSTR path);
+    int DecodePlugInFile();
+    BOOL SeekPlugIn(int ms);  // both locks held
+    CPlugInHost m_plugIns;
 };

@@ -8,6 +8,7 @@
 
 #include "BassBoostEffect.h"
 #include "ChorusEffect.h"
+#include "ControlledSource.h"
 #include "DelayEffect.h"
 #include "EngineTestSupport.h"
 #include "SurroundEffect.h"
@@ -182,16 +183,15 @@ TEST_F(EnginePcm, SilenceSkipping) {
 TEST_F(EnginePcm, SeekContinuity) {
     const int rate = 44100;
     const int64_t total = 20 * rate;
-    auto* source = new CGeneratedSource(2, rate, 16, total, [](int64_t f, int ch) {
+    // Held back from 2 s on, so the seek lands long before the sought frame
+    // is reached, however long the test thread waits.
+    auto* source = new ControlledSource(new CGeneratedSource(2, rate, 16, total, [](int64_t f, int ch) {
         return ch == 0 ? FrameLeft(f, ch) : (int)(f >> 15);
-    });
-    source->SetReadPace(2, 2048);  // slower than the wav: device, so the seek lands mid-play
+    }), 2 * rate);
     recorder_->Clear();
     ASSERT_TRUE(EngineOpenPcmSource(engine_, source));
     ASSERT_TRUE(EnginePlay(engine_));
-    ASSERT_TRUE(WaitState(EnginePlayPlaying));
-    const DWORD start = GetTickCount();
-    while (EngineGetPosition(engine_) < 500 && GetTickCount() - start < 20000) Sleep(1);
+    ASSERT_TRUE(WaitUntil([&] { return source->GateReached() && EngineGetPosition(engine_) >= 500; }));
     ASSERT_TRUE(EngineSeek(engine_, 15000));
     ASSERT_TRUE(WaitState(EnginePlayStopped, 60000));
     WavFile w;
@@ -207,6 +207,78 @@ TEST_F(EnginePcm, SeekContinuity) {
         ASSERT_EQ(FrameOf(w, i), f) << "after " << before << " frames from the start";
     }
     EXPECT_EQ(i, w.Frames());
+}
+
+// A seek that EngineSeek accepts just as the end drains, or right after, is
+// never lost: playback either goes on from the sought frame to the end, or,
+// when the end was already decided, the stopped source stays at the sought
+// place. The seek lands at different points of the drain and the end.
+TEST_F(EnginePcm, SeekAtTheEndIsNeverLost) {
+    const int rate = 8000;
+    const int64_t total = rate / 2;
+    const int seekMs = 100;
+    const int64_t target = (int64_t)seekMs * rate / 1000;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        auto* source = new ControlledSource(new CGeneratedSource(2, rate, 16, total, [](int64_t f, int ch) {
+            return ch == 0 ? FrameLeft(f, ch) : (int)(f >> 15);
+        }));
+        recorder_->Clear();
+        ASSERT_TRUE(EngineOpenPcmSource(engine_, source));
+        ASSERT_TRUE(EnginePlay(engine_));
+        ASSERT_TRUE(WaitUntil([&] { return source->Ended(); }));
+        if (round % 4) Sleep(round % 4);
+        ASSERT_TRUE(EngineSeek(engine_, seekMs));
+        ASSERT_TRUE(WaitState(EnginePlayStopped));
+        EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {0, 0}}));
+        WavFile w;
+        ASSERT_TRUE(ReadWav(wavPath_, &w));
+        int64_t i = 0;
+        while (i < w.Frames() && FrameOf(w, i) == i) ++i;
+        if (i == w.Frames()) {
+            EXPECT_EQ(i, total);
+            EXPECT_EQ(EngineGetPosition(engine_), seekMs) << "the seek was undone by the end";
+            continue;
+        }
+        for (int64_t f = target; f < total; ++f, ++i) {
+            ASSERT_LT(i, w.Frames());
+            ASSERT_EQ(FrameOf(w, i), f);
+        }
+        EXPECT_EQ(i, w.Frames());
+    }
+}
+
+// After a natural end the source stays open and rewound: played again, all
+// of it plays again, also when the trailing-silence rule ended the first
+// play, and a pause before the last 10 s still does not end it.
+TEST_F(EnginePcm, ReplayAfterNaturalEndPlaysEverything) {
+    const int rate = 8000;
+    SetOptions(500, 50, 0, 1, 0);
+    // Sound, a pause before the last 10 s, sound, silence at the end.
+    auto fn = [](int64_t f, int ch) {
+        const bool quiet = (f >= 8000 && f < 12000) || f >= 88000;
+        return quiet ? ((f & 1) ? 10 : -16) : Square(f, ch);
+    };
+    const int64_t total = 12 * rate;
+    ASSERT_TRUE(EngineOpenPcmSource(engine_, Source16(1, rate, total, fn)));
+    int64_t played = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(::testing::Message() << "play " << pass + 1);
+        recorder_->Clear();
+        ASSERT_TRUE(PlayToEnd());
+        EXPECT_EQ(States().back(), (std::pair<int, int>{0, 0}));
+        WavFile w;
+        ASSERT_TRUE(ReadWav(wavPath_, &w));
+        if (pass == 0) {
+            // All the sound; the silence at the end cut (but for the part of
+            // it in the buffer where it starts).
+            played = w.Frames();
+            ASSERT_GE(played, 11 * rate);
+            ASSERT_LT(played, total);
+        }
+        ASSERT_EQ(w.Frames(), played);
+        for (int64_t i = 0; i < played; ++i) ASSERT_EQ(w.Sample(i, 0), fn(i, 0)) << "frame " << i;
+    }
 }
 
 // Effects switched on at level 0 leave every sample as it was.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "ControlledSource.h"
 #include "EngineTestSupport.h"
 #include "SoundEngine.h"
 
@@ -120,22 +121,32 @@ TEST_F(EngineStates, NoWindowNoMessagesNoCallback) {
 // it holds the API lock; a stop must still come through at once, end the
 // retries and report the stop through the error path.
 TEST_F(EngineStates, StopWhileThePlayerThreadPrepares) {
-    vell::WaveOutFaultBusy(10);
     ASSERT_TRUE(EngineOpenPcmSource(engine_, Tone(8000)));
-    ASSERT_TRUE(EnginePlay(engine_));
-    ASSERT_TRUE(WaitState(EnginePlayOpening));
-    const DWORD start = GetTickCount();
-    while (vell::WaveOutOpenAttempts() < 1 && GetTickCount() - start < 10000) Sleep(1);
-    EngineStop(engine_);
-    // Ten attempts take 900 ms of retries; the stop cut them short.
-    EXPECT_LT(vell::WaveOutOpenAttempts(), 10);
-    EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {0, 1}}));
-    EXPECT_EQ(EngineGetPlayState(engine_), EnginePlayStopped);
+    // Counted from the moment the stop is raised, the thread makes at most
+    // the attempt it is in. A round where the test thread was held up through
+    // all ten attempts (900 ms) shows nothing and is repeated.
+    bool cutShort = false;
+    for (int round = 0; round < 10 && !cutShort; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        vell::WaveOutClearFaults();
+        vell::WaveOutFaultBusy(CWaveOutput::kOpenAttempts);
+        recorder_->Clear();
+        ASSERT_TRUE(EnginePlay(engine_));
+        ASSERT_TRUE(WaitUntil([] { return vell::WaveOutOpenAttempts() >= 1; }));
+        engine_->RequestStop();  // what EngineStop raises first, before it takes the lock
+        const int atStop = vell::WaveOutOpenAttempts();
+        EngineStop(engine_);
+        EXPECT_LE(vell::WaveOutOpenAttempts(), atStop + 1);
+        EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {0, 1}}));
+        EXPECT_EQ(EngineGetPlayState(engine_), EnginePlayStopped);
+        cutShort = atStop < CWaveOutput::kOpenAttempts;
+    }
 
     vell::WaveOutClearFaults();
     recorder_->Clear();
     ASSERT_TRUE(EnginePlay(engine_));
     EXPECT_TRUE(WaitState(EnginePlayPlaying));
+    if (!cutShort) GTEST_SKIP() << "the test thread was held up through the retries of every round";
 }
 
 // The player thread waits for the API lock to prepare the output while the
@@ -185,6 +196,77 @@ TEST_F(EngineStates, StopsAndSeeksFromOtherThreads) {
     }
 }
 
+// The callback runs with no engine lock held: a callback that waits for
+// another thread using the engine (as one handing work to a UI thread does)
+// deadlocks neither for pause and resume (the caller's thread) nor for the
+// end (the player thread), and callbacks and messages keep their order.
+TEST_F(EngineStates, CallbackMayWaitForAThreadUsingTheEngine) {
+    struct Context {
+        CSoundEngine* engine;
+        std::mutex lock;
+        std::vector<intptr_t> seen;
+    } context{engine_, {}, {}};
+    EngineSetCallback(
+        engine_,
+        [](void* user, intptr_t state) {
+            auto* c = static_cast<Context*>(user);
+            // At the end the helper tries a pause (which the ended playback
+            // ignores), otherwise it reads the position.
+            std::thread helper([c, state] {
+                if (state == EnginePlayStopped)
+                    EngineTogglePause(c->engine);
+                else
+                    EngineGetPosition(c->engine);
+            });
+            helper.join();
+            std::lock_guard<std::mutex> g(c->lock);
+            c->seen.push_back(state);
+        },
+        &context);
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 3000 && !done; ++i) Sleep(10);
+        if (!done) {
+            std::fprintf(stderr, "a callback deadlocked with the engine\n");
+            std::abort();
+        }
+    });
+    [&] {
+        ASSERT_TRUE(EngineOpenPcmSource(engine_, Tone(8000 * 30)));
+        ASSERT_TRUE(EnginePlay(engine_));
+        ASSERT_TRUE(WaitState(EnginePlayPlaying));
+        EngineTogglePause(engine_);
+        EngineTogglePause(engine_);
+        ASSERT_TRUE(EngineSeek(engine_, 29800));
+        ASSERT_TRUE(WaitState(EnginePlayStopped));
+    }();
+    done = true;
+    watchdog.join();
+    EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {2, 0}, {1, 0}, {0, 0}}));
+    std::lock_guard<std::mutex> g(context.lock);
+    EXPECT_EQ(context.seen, (std::vector<intptr_t>{3, 1, 2, 1, 0}));
+}
+
+// EngineCloseOutput right after EnginePlay, while the new thread still
+// starts and the state still reads stopped: the thread is stopped first and
+// no output is left open behind the close. A stop in feeder mode keeps the
+// device open, so an output opened after the close would stay.
+TEST_F(EngineStates, CloseOutputRightAfterPlay) {
+    UseDevice("null:fast");
+    SetOptions(500, 50, 0, 0, 1);
+    ASSERT_TRUE(EngineOpenPcmSource(engine_, Tone(8000 * 30)));
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        ASSERT_TRUE(EnginePlay(engine_));
+        EngineCloseOutput(engine_);
+        EXPECT_EQ(EngineGetPlayState(engine_), EnginePlayStopped);
+        EngineStop(engine_);  // stops a thread that the close left running
+        int total = -1, queued = -1;
+        EngineGetBufferInfo(engine_, &total, &queued, nullptr, nullptr);
+        ASSERT_EQ(total, 0);
+    }
+}
+
 // Locked functions and plain reads on an engine with nothing open, and the
 // refusals of the interface.
 TEST_F(EngineStates, AnswersWithNothingOpen) {
@@ -200,9 +282,11 @@ TEST_F(EngineStates, AnswersWithNothingOpen) {
     EngineGetFormatInfo(engine_, &info);
     EXPECT_EQ(info.channels, 7);  // left as it was
 
-    // No decoder is there for files yet, and no stream reader.
+    // No decoder takes a missing file; only http:// URLs are streams.
     EXPECT_FALSE(EngineOpen(engine_, _T("/no/such/file.mp3")));
-    EXPECT_FALSE(EngineOpenUrl(engine_, _T("http://127.0.0.1:1/stream")));
+    EXPECT_FALSE(EngineOpenUrl(engine_, _T("ftp://127.0.0.1:1/stream")));
+    EXPECT_TRUE(EngineOpenUrl(engine_, _T("http://127.0.0.1:1/stream")));
+    EXPECT_EQ(EngineGetStreamState(engine_), EngineStreamIdle);
     EXPECT_FALSE(EngineCanPlayFile(engine_, _T("/no/such/file.mp3")));
 
     // A source without a usable format is refused.

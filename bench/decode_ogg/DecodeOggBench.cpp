@@ -1,0 +1,100 @@
+// DecodeOggBench.cpp: the engine's Ogg Vorbis path against oggdec on the
+// same files. Ten minutes of 44.1 kHz stereo encoded by oggenc at quality 3
+// and 6 are played by our engine to the null:fast device (equalizer off) and
+// decoded by "oggdec -o /dev/null"; each run is a child process timed by
+// /usr/bin/time, and the CPU times are printed with their ratios. The engine
+// decodes with the integer decoder (fixed point, written for devices without
+// a floating-point unit); oggdec uses the float reference decoder, so the
+// ratio is recorded, not held to a target.
+//
+// Usage: bench_decode_ogg [work folder, default a folder under /tmp]
+//        (the child mode --play FILE is for the bench itself)
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "EngineApi.h"
+#include "Sync.h"
+#include "Utf.h"
+
+namespace {
+
+std::atomic<bool> g_ended{false};
+
+void OnState(void*, intptr_t state) {
+    if (state == EnginePlayStopped) g_ended = true;
+}
+
+int Run(const std::string& command) { return std::system(command.c_str()); }
+
+struct Usage {
+    double cpu = 0;  // user + system seconds
+    bool ok = false;
+};
+
+// Runs a command under /usr/bin/time and reads what it measured.
+Usage Timed(const std::string& work, const std::string& command) {
+    const std::string out = work + "/time.txt";
+    Usage u;
+    if (Run("/usr/bin/time -f '%U %S' -o '" + out + "' " + command + " > /dev/null 2>&1") != 0) return u;
+    std::ifstream in(out);
+    double user = 0, sys = 0;
+    if (in >> user >> sys) {
+        u.cpu = user + sys;
+        u.ok = true;
+    }
+    return u;
+}
+
+bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+
+// The child: plays one file through the engine to the end.
+int PlayChild(const std::string& path) {
+    CSoundEngine* engine = EngineCreate();
+    if (!engine) return 2;
+    EngineSetWindow(engine, (HWND)(uintptr_t)1);  // the callback needs a notify window
+    EngineSetCallback(engine, OnState, nullptr);
+    const std::u16string wide = vell::FromUtf8(path);
+    int rc = 1;
+    if (EngineOpen(engine, wide.c_str()) && EnginePlay(engine)) {
+        while (!g_ended) Sleep(5);
+        rc = 0;
+    }
+    EngineDestroy(engine);
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--play") return PlayChild(argv[2]);
+
+    const std::string self = argv[0];
+    const std::string work = argc >= 2 ? argv[1] : "/tmp/vell_bench_ogg";
+    Run("mkdir -p '" + work + "'");
+    const std::string tone = work + "/music.wav";
+    if (!Exists(tone))
+        Run("sox -n -r 44100 -c 2 -b 16 '" + tone + "' synth 600 sine 220 sine 330 pinknoise vol 0.3 2>/dev/null");
+    setenv("VELL_AUDIO", "null:fast", 1);
+    std::printf("Ogg Vorbis decoding, CPU time of one run each (10 minutes of 44.1 kHz stereo)\n");
+    for (int quality : {3, 6}) {
+        const std::string file = work + "/q" + std::to_string(quality) + ".ogg";
+        if (!Exists(file)) Run("oggenc -Q -q " + std::to_string(quality) + " -o '" + file + "' '" + tone + "'");
+        if (!Exists(file)) {
+            std::fprintf(stderr, "could not make %s (sox and oggenc are needed)\n", file.c_str());
+            return 1;
+        }
+        const Usage oggdec = Timed(work, "oggdec -Q -o /dev/null '" + file + "'");
+        const Usage engine = Timed(work, "'" + self + "' --play '" + file + "'");
+        if (!oggdec.ok || !engine.ok) {
+            std::printf("  quality %d: failed\n", quality);
+            continue;
+        }
+        std::printf("  quality %d: oggdec %6.2f s   engine %6.2f s   x%.3f oggdec\n", quality, oggdec.cpu, engine.cpu,
+                    oggdec.cpu > 0 ? engine.cpu / oggdec.cpu : 0.0);
+    }
+    std::printf("  (integer decoder against the float one: recorded, no target)\n");
+    return 0;
+}

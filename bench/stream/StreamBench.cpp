@@ -1,0 +1,161 @@
+// StreamBench.cpp: internet radio through the engine from a real Icecast
+// server on loopback (started here, fed by the tests' source client with a
+// 128 kbps MPEG stream at its real rate): the time from EngineOpenUrl to the
+// first buffer written to the output (connect, prebuffer, recognition,
+// output set-up), and the CPU time the process spends per second of stream
+// while it plays on the real-time silent device, against the same engine
+// playing PCM made on the spot (no network, no decoding) on that device: the
+// difference is what the stream path costs. The feeding source runs in this
+// process too; its share is a few sends a second.
+//
+// Usage: bench_stream [seconds of playing, default 10]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "EngineApi.h"
+#include "GeneratedSource.h"
+#include "IcecastServer.h"
+#include "TestSupport.h"
+
+namespace vtest {
+void InitSupport(const std::string& self, const std::string& tempDir);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+double CpuSeconds() { return (double)std::clock() / CLOCKS_PER_SEC; }
+
+// Milliseconds from EngineOpenUrl to the first queued output buffer; -1 when
+// none came within 20 s.
+double TimeToFirstBuffer(CSoundEngine* engine, const std::u16string& url) {
+    const auto t0 = Clock::now();
+    if (!EngineOpenUrl(engine, url.c_str()) || !EnginePlay(engine)) return -1;
+    while (Clock::now() - t0 < std::chrono::seconds(20)) {
+        int queued = 0;
+        EngineGetBufferInfo(engine, nullptr, &queued, nullptr, nullptr);
+        if (queued > 0) return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    std::random_device rd;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vell_stream_bench_" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    vtest::InitSupport(std::filesystem::canonical("/proc/self/exe").string(), dir.string());
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } cleanup{dir};
+
+    std::string why;
+    if (!vtest::IcecastServer::Available(&why)) {
+        std::printf("stream: skipped: %s\n", why.c_str());
+        return 0;
+    }
+    const std::string wav = (dir / "tone.wav").string(), mp3 = (dir / "tone.mp3").string();
+    if (vtest::RunTool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "60", "sine", "440",
+                        "sine", "660"}) != 0 ||
+        vtest::RunTool({"lame", "--quiet", "-b", "128", wav, mp3}) != 0) {
+        std::printf("stream: skipped: sox and lame are needed for the stream\n");
+        return 0;
+    }
+    vtest::IcecastServer server;
+    if (!server.Start()) {
+        std::printf("stream: the Icecast server did not start\n%s\n", server.Log().c_str());
+        return 1;
+    }
+    vtest::IcecastSource source;
+    if (!source.Start(server, "/bench.mp3", "audio/mpeg", ReadFile(mp3), 16000, true, seconds + 120)) {
+        std::printf("stream: the source was refused\n%s\n", server.Log().c_str());
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    setenv("VELL_AUDIO", "null", 1);
+    CSoundEngine* engine = EngineCreate();
+    if (!engine) return 1;
+    const std::string urlA = server.Url("/bench.mp3");
+    const std::u16string url(urlA.begin(), urlA.end());
+
+    // The first buffer: three connections, the median.
+    std::vector<double> firsts;
+    for (int i = 0; i < 3; ++i) {
+        double ms = TimeToFirstBuffer(engine, url);
+        if (ms < 0) {
+            std::printf("stream: no audio came from %s\n", urlA.c_str());
+            EngineDestroy(engine);
+            return 1;
+        }
+        firsts.push_back(ms);
+        if (i < 2) EngineStop(engine);
+    }
+    std::sort(firsts.begin(), firsts.end());
+
+    // CPU while playing, after the first second (the prebuffer burst).
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpu0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu = CpuSeconds() - cpu0;
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const bool playing = EngineGetPlayState(engine) == EnginePlayPlaying;
+    EngineStop(engine);
+    EngineClose(engine);
+    EngineDestroy(engine);
+
+    // The reference: PCM of the same format through the same engine and device.
+    CSoundEngine* plain = EngineCreate();
+    if (!plain) return 1;
+    const int64_t frames = (int64_t)(seconds + 10) * 44100;
+    EngineOpenPcmSource(plain, new CGeneratedSource(2, 44100, 16, frames, [](int64_t f, int c) {
+        return (int)((f * (c + 3)) % 2000) - 1000;
+    }));
+    EnginePlay(plain);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double pcm0 = CpuSeconds();
+    const auto p0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double pcmCpu = CpuSeconds() - pcm0;
+    const double pcmWall = std::chrono::duration<double>(Clock::now() - p0).count();
+    EngineStop(plain);
+    EngineDestroy(plain);
+
+    const double streamMs = cpu / wall * 1000.0, pcmMs = pcmCpu / pcmWall * 1000.0;
+    std::printf("stream: EngineOpenUrl to first output buffer: %.1f ms (median of 3; 128 kbps MPEG, prebuffer 32 blocks)\n",
+                firsts[1]);
+    std::printf("stream: CPU per second of stream while playing: %.2f ms (%.2f%% of one core over %.1f s)%s\n",
+                streamMs, streamMs / 10.0, wall, playing ? "" : " -- playback had stopped");
+    std::printf("stream: the same engine and device playing generated PCM: %.2f ms per second\n", pcmMs);
+    // Both include the simulated device's clock thread, which is most of it.
+    std::printf("stream: ratio stream / generated PCM: %.2f (difference %+.2f ms per second)\n",
+                pcmMs > 0 ? streamMs / pcmMs : 0.0, streamMs - pcmMs);
+    return playing ? 0 : 1;
+}

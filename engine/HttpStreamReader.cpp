@@ -1,0 +1,741 @@
+// HttpStreamReader.cpp: connection, request, response headers, redirects,
+// the receive thread and the block ring of a network stream.
+#include "HttpStreamReader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "CodePages.h"
+#include "EngineApi.h"
+#include "KernelObject.h"
+#include "MessageHook.h"
+#include "Thread.h"
+#include "Winsock.h"
+
+namespace {
+
+constexpr DWORD kSliceMs = 200;
+constexpr int64_t kSliceUs = 200000;
+constexpr int kHeaderMax = 2048;  // response headers, terminator included
+constexpr int kHeaderValueMax = 256;
+
+std::atomic<UINT> g_titleSequence{0};
+
+bool HasControlChars(const WCHAR* s, bool blanksToo) {
+    for (; *s; ++s)
+        if (*s < 0x20 || *s == 0x7f || (blanksToo && *s == ' ')) return true;
+    return false;
+}
+
+size_t Len16(const WCHAR* s) {
+    size_t n = 0;
+    while (s[n]) ++n;
+    return n;
+}
+
+void Copy16(WCHAR* out, const WCHAR* in, size_t cap) {
+    size_t n = std::min(Len16(in), cap - 1);
+    std::memcpy(out, in, n * sizeof(WCHAR));
+    out[n] = 0;
+}
+
+// UTF-16 -> the ANSI code page, at most cap - 1 bytes; "" when it does not fit.
+std::string ToAnsi(const WCHAR* s, size_t cap) {
+    char buf[CHttpStreamReader::kTextMax * 2] = {};
+    int n = WideCharToMultiByte(CP_ACP, 0, s, -1, buf, (int)std::min(cap, sizeof buf), nullptr, nullptr);
+    return n > 0 ? std::string(buf) : std::string();
+}
+
+void FromAnsi(const char* s, size_t len, WCHAR* out, size_t cap) {
+    int n = len > 0 ? MultiByteToWideChar(CP_ACP, 0, s, (int)std::min(len, cap - 1), out, (int)cap - 1) : 0;
+    out[n > 0 ? n : 0] = 0;
+}
+
+bool StartsWithNoCase(const char* s, const char* prefix) {
+    for (; *prefix; ++s, ++prefix) {
+        char a = *s, b = *prefix;
+        if (a >= 'A' && a <= 'Z') a = (char)(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = (char)(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+// "host[:port][/...]" (the scheme already removed). FALSE for an empty host,
+// a host longer than 255 bytes or a port outside 1 ... 65535.
+bool SplitHostPort(const char* s, std::string* host, int* port) {
+    size_t n = std::strcspn(s, ":/");
+    if (n == 0 || n > 255) return false;
+    host->assign(s, n);
+    *port = 80;
+    if (s[n] == ':') {
+        const char* p = s + n + 1;
+        long v = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9' && digits < 6; ++p, ++digits) v = v * 10 + (*p - '0');
+        if (digits == 0 || (*p != 0 && *p != '/') || v < 1 || v > 65535) return false;
+        *port = (int)v;
+    }
+    return true;
+}
+
+// Parsed "http://host[:port]/path" (the scheme compared without case).
+struct HttpUrl {
+    std::string host;
+    int port = 80;
+    std::string target;  // from the first "/" after the host, or "/"
+};
+
+bool ParseHttpUrl(const char* url, HttpUrl* out) {
+    if (!StartsWithNoCase(url, "http://")) return false;
+    const char* rest = url + 7;
+    if (!SplitHostPort(rest, &out->host, &out->port)) return false;
+    const char* slash = std::strchr(rest, '/');
+    out->target = slash ? slash : "/";
+    return true;
+}
+
+// A look-up on a thread of its own, so that the receive thread can give up
+// on it (a stop or the connect time-out) without waiting for the resolver.
+struct LookupJob {
+    std::atomic<int> refs{2};
+    char host[256];
+    std::atomic<ULONG> addr{INADDR_NONE};
+    void Release() {
+        if (refs.fetch_sub(1) == 1) delete this;
+    }
+};
+
+DWORD LookupThreadProc(LPVOID param) {
+    auto* job = static_cast<LookupJob*>(param);
+    ADDRINFOA hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    PADDRINFOA res = nullptr;
+    if (getaddrinfo(job->host, nullptr, &hints, &res) == 0 && res) {
+        job->addr = reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr.s_addr;
+        freeaddrinfo(res);
+    }
+    job->Release();
+    return 0;
+}
+
+}  // namespace
+
+UINT CHttpStreamReader::NextTitleSequence() { return ++g_titleSequence; }
+
+CHttpStreamReader::CHttpStreamReader() {
+    InitializeCriticalSection(&m_listLock);
+    InitializeCriticalSection(&m_readerLock);
+    InitializeCriticalSection(&m_textLock);
+    m_connectedEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    m_dataEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    m_freeEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    Copy16(m_userAgent, u"Unknown", kTextMax);
+    WSADATA data;
+    m_socketsStarted = WSAStartup(MAKEWORD(1, 1), &data) == 0;
+}
+
+CHttpStreamReader::~CHttpStreamReader() {
+    Reset();
+    if (m_socketsStarted) WSACleanup();
+    CloseHandle(m_connectedEvent);
+    CloseHandle(m_dataEvent);
+    CloseHandle(m_freeEvent);
+    DeleteCriticalSection(&m_textLock);
+    DeleteCriticalSection(&m_readerLock);
+    DeleteCriticalSection(&m_listLock);
+}
+
+// ---- settings ----------------------------------------------------------------------
+
+BOOL CHttpStreamReader::SetUrl(LPCWSTR url) {
+    if (!m_socketsStarted || !url) return FALSE;
+    static const WCHAR kScheme[] = u"http://";
+    if (Len16(url) < 7 || std::memcmp(url, kScheme, 7 * sizeof(WCHAR)) != 0) return FALSE;
+    if (Len16(url) >= kTextMax || HasControlChars(url, true)) return FALSE;
+    Copy16(m_url, url, kTextMax);
+    return TRUE;
+}
+
+BOOL CHttpStreamReader::SetBlockCount(int count) {
+    if (count < 2 || count > kMaxBlocks) return FALSE;
+    m_blockCount = count;
+    if (m_prebufferCount > count) m_prebufferCount = count;
+    return TRUE;
+}
+
+BOOL CHttpStreamReader::SetPrebufferCount(int count) {
+    if (count < 2) return FALSE;
+    m_prebufferCount = std::min(count, m_blockCount);
+    return TRUE;
+}
+
+BOOL CHttpStreamReader::SetProxy(BOOL useProxy, LPCWSTR proxy) {
+    if (!proxy) proxy = u"";
+    if (Len16(proxy) >= kTextMax || HasControlChars(proxy, true)) return FALSE;
+    m_useProxy = useProxy ? TRUE : FALSE;
+    Copy16(m_proxy, proxy, kTextMax);
+    return TRUE;
+}
+
+BOOL CHttpStreamReader::SetUserAgent(LPCWSTR agent) {
+    if (!agent || !*agent) agent = u"Unknown";
+    if (Len16(agent) >= kTextMax || HasControlChars(agent, false)) return FALSE;
+    Copy16(m_userAgent, agent, kTextMax);
+    return TRUE;
+}
+
+BOOL CHttpStreamReader::AcceptsSettings(int blockCount, LPCWSTR proxy, LPCWSTR agent) {
+    if (blockCount < 2 || blockCount > kMaxBlocks) return FALSE;
+    // The texts are fixed arrays of the caller's record: only their first
+    // kTextMax - 1 characters are ever used, and only those are looked at.
+    auto bad = [](LPCWSTR s, bool blanksToo) {
+        for (int i = 0; s && i < kTextMax - 1 && s[i]; ++i)
+            if (s[i] < 0x20 || s[i] == 0x7f || (blanksToo && s[i] == ' ')) return true;
+        return false;
+    };
+    return !bad(proxy, true) && !bad(agent, false);
+}
+
+// ---- texts -------------------------------------------------------------------------
+
+BOOL CHttpStreamReader::GetStationInfo(LPWSTR name, LPWSTR genre, LPWSTR url) {
+    EnterCriticalSection(&m_textLock);
+    const WCHAR* texts[3] = {m_stationName, m_genre, m_stationUrl};
+    LPWSTR outs[3] = {name, genre, url};
+    BOOL any = texts[0][0] || texts[1][0] || texts[2][0];
+    BOOL given = FALSE;
+    if (any) {
+        for (int i = 0; i < 3; ++i) {
+            if (!outs[i]) continue;
+            Copy16(outs[i], texts[i], kTextMax);
+            given = given || texts[i][0] != 0;
+        }
+    }
+    LeaveCriticalSection(&m_textLock);
+    return given;
+}
+
+BOOL CHttpStreamReader::GetStreamTitle(LPWSTR out) {
+    EnterCriticalSection(&m_textLock);
+    BOOL has = m_hasTitle;
+    Copy16(out, has ? m_title : u"", kTextMax);
+    LeaveCriticalSection(&m_textLock);
+    return has;
+}
+
+// ---- start and stop ------------------------------------------------------------------
+
+BOOL CHttpStreamReader::StartReceiving() {
+    EnterCriticalSection(&m_readerLock);
+    BOOL ok = FALSE;
+    if (m_socketsStarted && m_url[0]) {
+        StopReceiving();
+        EnterCriticalSection(&m_listLock);
+        bool allocated = true;
+        for (int i = 0; i < m_blockCount; ++i) {
+            Block* b = new (std::nothrow) Block;
+            if (!b) {
+                allocated = false;
+                break;
+            }
+            b->fill = b->read = 0;
+            m_free.push_back(b);
+        }
+        if (!allocated) FreeBlocks();
+        m_holdsBlocks = allocated;
+        SetEvent(m_freeEvent);
+        ResetEvent(m_dataEvent);
+        LeaveCriticalSection(&m_listLock);
+        if (allocated) {
+            m_icyHeaders = false;
+            m_stop = false;
+            m_endOfStream = false;
+            ResetEvent(m_connectedEvent);
+            m_thread = CreateThread(nullptr, 0, StreamReceiveThreadProc, this, 0, &m_threadId);
+            if (m_thread) {
+                HANDLE waits[2] = {m_connectedEvent, m_thread};
+                DWORD rc = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+                ok = rc == WAIT_OBJECT_0;
+            }
+            if (!ok) StopReceiving();
+        }
+    }
+    LeaveCriticalSection(&m_readerLock);
+    return ok;
+}
+
+void CHttpStreamReader::StopReceiving() {
+    EnterCriticalSection(&m_readerLock);
+    if (m_thread) {
+        m_stop = true;
+        SetEvent(m_freeEvent);
+        SetEvent(m_dataEvent);
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+        m_threadId = 0;
+    }
+    EnterCriticalSection(&m_listLock);
+    FreeBlocks();
+    m_holdsBlocks = false;
+    SetEvent(m_freeEvent);
+    SetEvent(m_dataEvent);
+    LeaveCriticalSection(&m_listLock);
+    m_icyHeaders = false;
+    m_metaInterval = 0;
+    EnterCriticalSection(&m_textLock);
+    m_hasTitle = false;
+    m_title[0] = 0;
+    LeaveCriticalSection(&m_textLock);
+    m_stop = false;
+    m_endOfStream = false;
+    LeaveCriticalSection(&m_readerLock);
+}
+
+void CHttpStreamReader::Reset() {
+    EnterCriticalSection(&m_readerLock);
+    StopReceiving();
+    m_url[0] = 0;
+    EnterCriticalSection(&m_textLock);
+    m_stationName[0] = m_genre[0] = m_stationUrl[0] = 0;
+    LeaveCriticalSection(&m_textLock);
+    LeaveCriticalSection(&m_readerLock);
+}
+
+void CHttpStreamReader::RequestStop() {
+    m_stop = true;
+    SetEvent(m_freeEvent);
+    SetEvent(m_dataEvent);
+}
+
+void CHttpStreamReader::FreeBlocks() {
+    for (Block* b : m_filled) delete b;
+    for (Block* b : m_free) delete b;
+    m_filled.clear();
+    m_free.clear();
+}
+
+// ---- the consumer side ----------------------------------------------------------------
+
+BOOL CHttpStreamReader::ReadStream(BYTE* data, int length, DWORD* got) {
+    *got = 0;
+    if (length <= 0) return TRUE;
+    DWORD done = 0;
+    while ((int)done < length) {
+        EnterCriticalSection(&m_listLock);
+        if (!m_filled.empty()) {
+            Block* b = m_filled.front();
+            int n = std::min(b->fill - b->read, length - (int)done);
+            std::memcpy(data + done, b->data + b->read, (size_t)n);
+            b->read += n;
+            done += (DWORD)n;
+            if (b->read >= b->fill) {
+                m_filled.pop_front();
+                b->fill = b->read = 0;
+                m_free.push_back(b);
+                SetEvent(m_freeEvent);
+                if (m_filled.empty()) ResetEvent(m_dataEvent);
+            }
+            LeaveCriticalSection(&m_listLock);
+            continue;
+        }
+        // Nothing buffered: the end when the connection is gone (the receive
+        // thread appends its last block before it closes the socket) or a
+        // stop was asked for.
+        bool over = !IsConnected() || Stopped();
+        LeaveCriticalSection(&m_listLock);
+        if (over) break;
+        WaitForSingleObject(m_dataEvent, 100);
+    }
+    *got = done;
+    return done > 0;
+}
+
+int CHttpStreamReader::GetFilledCount() {
+    EnterCriticalSection(&m_listLock);
+    int n = (int)m_filled.size();
+    LeaveCriticalSection(&m_listLock);
+    return n;
+}
+
+BOOL CHttpStreamReader::HoldsBlocks() {
+    EnterCriticalSection(&m_listLock);
+    BOOL held = m_holdsBlocks;
+    LeaveCriticalSection(&m_listLock);
+    return held;
+}
+
+void CHttpStreamReader::GetBufferInfo(int* totalBytes, int* filledBytes) {
+    EnterCriticalSection(&m_listLock);
+    bool open = IsConnected();
+    int total = open ? m_blockCount * kBlockBytes : 0;
+    int filled = open ? (int)m_filled.size() * kBlockBytes : 0;
+    LeaveCriticalSection(&m_listLock);
+    if (totalBytes) *totalBytes = total;
+    if (filledBytes) *filledBytes = filled;
+}
+
+// ---- the receive thread ------------------------------------------------------------------
+
+DWORD CHttpStreamReader::StreamReceiveThreadProc(LPVOID param) {
+    static_cast<CHttpStreamReader*>(param)->StreamReceiveThread();
+    return 0;
+}
+
+void CHttpStreamReader::CloseSocket() {
+    Socket s = m_socket.exchange(kNoSocket);
+    if (s != kNoSocket) closesocket((SOCKET)s);
+}
+
+void CHttpStreamReader::StreamReceiveThread() {
+    WCHAR url[kTextMax];
+    Copy16(url, m_url, kTextMax);
+    int redirects = 0;
+    for (;;) {
+        WCHAR redirect[kTextMax] = {};
+        ConnectResult r = ConnectStream(url, redirect);
+        if (r == ConnectOk) break;
+        // At most a few redirects, to plain http:// URLs only: a server that
+        // sends the reader round in circles or elsewhere is given up.
+        if (r != ConnectRedirect || redirect[0] == 0 || ++redirects > kMaxRedirects || Stopped()) return;
+        Copy16(url, redirect, kTextMax);
+    }
+
+    // The first block holds the body bytes that came with the headers.
+    Block* current = nullptr;
+    EnterCriticalSection(&m_listLock);
+    if (!m_free.empty()) {
+        current = m_free.front();
+        m_free.pop_front();
+        if (m_free.empty()) ResetEvent(m_freeEvent);
+        current->read = 0;
+        current->fill = m_firstCount;
+        std::memcpy(current->data, m_firstBytes, (size_t)m_firstCount);
+    }
+    LeaveCriticalSection(&m_listLock);
+    SetEvent(m_connectedEvent);
+
+    const int64_t receiveLimit = g_streamReceiveTimeout.load();
+    bool lost = false;
+    while (!m_endOfStream && !lost && !Stopped()) {
+        if (!current) {
+            while (!Stopped() && WaitForSingleObject(m_freeEvent, kSliceMs) != WAIT_OBJECT_0) {
+            }
+            if (Stopped()) break;
+            EnterCriticalSection(&m_listLock);
+            if (!m_free.empty()) {
+                current = m_free.front();
+                m_free.pop_front();
+                current->fill = current->read = 0;
+            }
+            if (m_free.empty()) ResetEvent(m_freeEvent);
+            LeaveCriticalSection(&m_listLock);
+            if (!current) continue;
+        }
+        while (current->fill < kBlockBytes) {
+            int64_t counter = 0;
+            SOCKET s = (SOCKET)m_socket.load();
+            if (!WaitSocket(s, false, &counter, receiveLimit)) {
+                lost = true;
+                break;
+            }
+            int n = recv(s, (char*)current->data + current->fill, kBlockBytes - current->fill, 0);
+            if (n == 0) {
+                m_endOfStream = true;
+                break;
+            }
+            if (n < 0) {
+                if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
+                lost = true;
+                break;
+            }
+            current->fill += m_icy.Strip(current->data + current->fill, n);
+            HandleTitles();
+        }
+        if (Stopped()) break;
+        // Whatever arrived goes to the player, also the last bytes before the
+        // connection ended.
+        if (current->fill > 0) {
+            EnterCriticalSection(&m_listLock);
+            m_filled.push_back(current);
+            SetEvent(m_dataEvent);
+            LeaveCriticalSection(&m_listLock);
+            current = nullptr;
+        }
+    }
+    if (current) {
+        EnterCriticalSection(&m_listLock);
+        current->fill = current->read = 0;
+        m_free.push_front(current);
+        SetEvent(m_freeEvent);
+        LeaveCriticalSection(&m_listLock);
+    }
+    CloseSocket();
+    // Wake a reader that waits for data so that it sees the closed socket.
+    SetEvent(m_dataEvent);
+    EnterCriticalSection(&m_listLock);
+    if (m_filled.empty()) ResetEvent(m_dataEvent);
+    LeaveCriticalSection(&m_listLock);
+}
+
+void CHttpStreamReader::HandleTitles() {
+    if (m_icy.TitleCount() == m_titlesSeen) return;
+    m_titlesSeen = m_icy.TitleCount();
+    EnterCriticalSection(&m_textLock);
+    Copy16(m_title, m_icy.LastTitle(), kTextMax);
+    m_hasTitle = true;
+    LeaveCriticalSection(&m_textLock);
+    HWND window = m_window.load();
+    if (window) PostMessage(window, WM_ENGINE_STREAMTITLE, (WPARAM)NextTitleSequence(), 0);
+}
+
+BOOL CHttpStreamReader::WaitSocket(Socket s, bool forWrite, int64_t* counter, int64_t limit) {
+    for (;;) {
+        if (Stopped() || s == kNoSocket) return FALSE;
+        fd_set set, except;
+        FD_ZERO(&set);
+        FD_ZERO(&except);
+        FD_SET((SOCKET)s, &set);
+        FD_SET((SOCKET)s, &except);
+        timeval tv{0, (long)kSliceUs};
+        int n = select(0, forWrite ? nullptr : &set, forWrite ? &set : nullptr, &except, &tv);
+        if (n == SOCKET_ERROR || FD_ISSET((SOCKET)s, &except)) return FALSE;
+        if (n > 0) return TRUE;
+        *counter += kSliceUs;
+        if (*counter > limit) return FALSE;
+    }
+}
+
+BOOL CHttpStreamReader::SendAll(Socket s, const char* data, int length) {
+    int64_t counter = 0;
+    const int64_t limit = g_streamReceiveTimeout.load();
+    int done = 0;
+    while (done < length) {
+        if (!WaitSocket(s, true, &counter, limit)) return FALSE;
+        int n = send((SOCKET)s, data + done, length - done, 0);
+        if (n < 0) {
+            if (WSAGetLastError() == WSAEWOULDBLOCK) continue;
+            return FALSE;
+        }
+        done += n;
+    }
+    return TRUE;
+}
+
+BOOL CHttpStreamReader::ResolveHost(const char* host, ULONG* addr) {
+    *addr = inet_addr(host);
+    if (*addr != INADDR_NONE) return TRUE;
+    auto* job = new (std::nothrow) LookupJob;
+    if (!job) return FALSE;
+    std::snprintf(job->host, sizeof job->host, "%s", host);
+    HANDLE thread = CreateThread(nullptr, 0, LookupThreadProc, job, 0, nullptr);
+    if (!thread) {
+        delete job;
+        return FALSE;
+    }
+    int64_t counter = 0;
+    const int64_t limit = g_streamConnectTimeout.load();
+    BOOL done = FALSE;
+    while (!Stopped()) {
+        if (WaitForSingleObject(thread, kSliceMs) == WAIT_OBJECT_0) {
+            done = TRUE;
+            break;
+        }
+        counter += kSliceUs;
+        if (counter > limit) break;
+    }
+    // A look-up still under way finishes on its own and frees its record.
+    CloseHandle(thread);
+    *addr = done ? job->addr.load() : INADDR_NONE;
+    job->Release();
+    return *addr != INADDR_NONE;
+}
+
+CHttpStreamReader::ConnectResult CHttpStreamReader::ConnectStream(const WCHAR* url, WCHAR* redirect) {
+    redirect[0] = 0;
+    if (!url[0] || HasControlChars(url, true)) return ConnectFailed;
+    const std::string urlA = ToAnsi(url, kTextMax);
+    HttpUrl target;
+    if (urlA.empty() || !ParseHttpUrl(urlA.c_str(), &target)) return ConnectFailed;
+
+    // Where to connect: the proxy (asked for the whole URL) or the server.
+    std::string connectHost = target.host;
+    int connectPort = target.port;
+    std::string requestTarget = target.target;
+    if (m_useProxy && m_proxy[0]) {
+        if (HasControlChars(m_proxy, true)) return ConnectFailed;
+        std::string proxyA = ToAnsi(m_proxy, kTextMax);
+        const char* p = proxyA.c_str();
+        if (StartsWithNoCase(p, "http://")) p += 7;
+        if (!SplitHostPort(p, &connectHost, &connectPort)) return ConnectFailed;
+        requestTarget = urlA;
+    }
+    if (HasControlChars(m_userAgent, false)) return ConnectFailed;
+    const std::string agent = ToAnsi(m_userAgent, kTextMax);
+
+    ULONG addr = INADDR_NONE;
+    if (!ResolveHost(connectHost.c_str(), &addr)) return ConnectFailed;
+
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s == INVALID_SOCKET) return ConnectFailed;
+    m_socket = (Socket)s;
+    ULONG one = 1;
+    if (ioctlsocket(s, FIONBIO, &one) != 0) {
+        CloseSocket();
+        return ConnectFailed;
+    }
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons((USHORT)connectPort);
+    sa.sin_addr.s_addr = addr;
+    if (connect(s, (sockaddr*)&sa, sizeof sa) != 0 && WSAGetLastError() != WSAEWOULDBLOCK) {
+        CloseSocket();
+        return ConnectFailed;
+    }
+    int64_t counter = 0;
+    if (!WaitSocket((Socket)s, true, &counter, g_streamConnectTimeout.load())) {
+        CloseSocket();
+        return ConnectFailed;
+    }
+
+    // The request. Host names the server with its port unless that is 80.
+    std::string host = target.host;
+    if (target.port != 80) host += ":" + std::to_string(target.port);
+    std::string request = "GET " + requestTarget + " HTTP/1.0\r\nHost: " + host +
+                          "\r\nAccept: */*\r\nIcy-MetaData:1\r\nUser-Agent: " + agent + "\r\n\r\n";
+    if (!SendAll((Socket)s, request.data(), (int)request.size())) {
+        CloseSocket();
+        return ConnectFailed;
+    }
+
+    // The response headers, up to the empty line.
+    char header[kHeaderMax];
+    int have = 0;
+    const char* end = nullptr;
+    const int64_t receiveLimit = g_streamReceiveTimeout.load();
+    while (!end) {
+        if (have >= kHeaderMax - 1) {
+            CloseSocket();
+            return ConnectFailed;
+        }
+        counter = 0;
+        if (!WaitSocket((Socket)s, false, &counter, receiveLimit)) {
+            CloseSocket();
+            return ConnectFailed;
+        }
+        int n = recv(s, header + have, kHeaderMax - 1 - have, 0);
+        if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK) continue;
+        if (n <= 0) {
+            CloseSocket();
+            return ConnectFailed;
+        }
+        have += n;
+        header[have] = 0;
+        end = std::strstr(header, "\r\n\r\n");
+        if (!end && std::memchr(header, 0, (size_t)have)) {
+            CloseSocket();  // a zero byte in the headers: not an HTTP server
+            return ConnectFailed;
+        }
+    }
+    const int headerLength = (int)(end - header) + 4;
+
+    // Status line: "HTTP/1.x 200 OK" or "ICY 200 OK".
+    int status = 0;
+    if (std::sscanf(header, "%*s %d", &status) != 1 || (status != 200 && status != 302)) {
+        CloseSocket();
+        return ConnectFailed;
+    }
+    std::string headText(header, (size_t)headerLength);
+    if (status == 302) {
+        CloseSocket();
+        // The Location line, with the name compared without case.
+        size_t pos = 0;
+        while (pos < headText.size()) {
+            size_t eol = headText.find("\r\n", pos);
+            if (eol == std::string::npos) eol = headText.size();
+            const char* line = headText.c_str() + pos;
+            if (StartsWithNoCase(line, "location:")) {
+                const char* v = line + 9;
+                while (*v == ' ' || *v == '\t') ++v;
+                size_t len = std::min((size_t)(headText.c_str() + eol - v), (size_t)kHeaderValueMax);
+                std::string value(v, len);
+                HttpUrl check;
+                if (ParseHttpUrl(value.c_str(), &check)) FromAnsi(value.c_str(), value.size(), redirect, kTextMax);
+                return redirect[0] ? ConnectRedirect : ConnectFailed;
+            }
+            pos = eol + 2;
+        }
+        return ConnectFailed;
+    }
+
+    ParseHeaders(headText.c_str());
+    if (m_metaInterval.load() < 0) {
+        CloseSocket();  // a metadata interval we cannot follow
+        return ConnectFailed;
+    }
+    m_icy.Reset(m_metaInterval.load());
+    m_titlesSeen = m_icy.TitleCount();
+
+    // Body bytes that came with the headers.
+    m_firstCount = have - headerLength;
+    std::memcpy(m_firstBytes, header + headerLength, (size_t)m_firstCount);
+    m_firstCount = m_icy.Strip(m_firstBytes, m_firstCount);
+    HandleTitles();
+    return ConnectOk;
+}
+
+void CHttpStreamReader::ParseHeaders(const char* header) {
+    // Per line, names compared without case; an ice- value wins over the
+    // icy- value of the same field.
+    struct Field {
+        const char* icy;
+        const char* ice;
+        WCHAR* out;
+    };
+    WCHAR name[kTextMax] = {}, genre[kTextMax] = {}, url[kTextMax] = {};
+    Field fields[3] = {{"icy-name:", "ice-name:", name}, {"icy-genre:", "ice-genre:", genre},
+                       {"icy-url:", "ice-url:", url}};
+    bool fromIce[3] = {false, false, false};
+    bool seen = false;
+    int metaint = 0;
+    const char* line = std::strstr(header, "\r\n");  // skip the status line
+    while (line && line[2] && !(line[2] == '\r' && line[3] == '\n')) {
+        line += 2;
+        const char* eol = std::strstr(line, "\r\n");
+        if (!eol) break;
+        for (int i = 0; i < 3; ++i) {
+            bool isIce = StartsWithNoCase(line, fields[i].ice);
+            if (!isIce && !StartsWithNoCase(line, fields[i].icy)) continue;
+            seen = true;
+            if (!isIce && fromIce[i]) continue;
+            const char* v = line + std::strlen(isIce ? fields[i].ice : fields[i].icy);
+            while (*v == ' ' || *v == '\t') ++v;
+            size_t len = std::min((size_t)(eol - v), (size_t)kHeaderValueMax);
+            FromAnsi(v, len, fields[i].out, kTextMax);
+            fromIce[i] = isIce;
+        }
+        if (StartsWithNoCase(line, "icy-metaint:")) {
+            const char* v = line + 12;
+            while (*v == ' ' || *v == '\t') ++v;
+            long value = 0;
+            int digits = 0;
+            for (; *v >= '0' && *v <= '9' && digits < 7; ++v, ++digits) value = value * 10 + (*v - '0');
+            while (*v == ' ' || *v == '\t') ++v;
+            bool valid = digits > 0 && v == eol && value <= CIcyMetadataParser::kMaxInterval;
+            metaint = valid ? (int)value : -1;
+        }
+        line = eol;
+    }
+    EnterCriticalSection(&m_textLock);
+    Copy16(m_stationName, name, kTextMax);
+    Copy16(m_genre, genre, kTextMax);
+    Copy16(m_stationUrl, url, kTextMax);
+    LeaveCriticalSection(&m_textLock);
+    m_icyHeaders = seen;
+    m_metaInterval = metaint;
+}

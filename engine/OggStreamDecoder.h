@@ -1,0 +1,77 @@
+// OggStreamDecoder.h: Ogg Vorbis from a network stream, driven by hand over
+// the framing layer and the decoder's synthesis calls, fed with whatever
+// bytes arrive.
+//
+// Use: put the first stream bytes into the input buffer (or Feed them) and
+// Start; then, in a loop, give it input whenever GetInputLength() is not 0
+// and Decode into the free part of an output buffer. A chained stream (a new
+// logical stream after an end-of-stream page, as radio servers send at each
+// new song) restarts the decoder with the new headers; CommentSerial()
+// changes when new comments have been read.
+//
+// Output: 16-bit little-endian interleaved PCM. Decoded samples that do not
+// fit the room wait for the next call and are delivered in pieces, so any
+// output buffer size works.
+#pragma once
+
+#include <memory>
+
+#include "OggFileDecoder.h"
+#include "WinTypes.h"
+
+class COggStreamDecoder {
+public:
+    static constexpr int kInputSize = 4096;
+    // Decode results.
+    static constexpr int kInputWanted = 0;
+    static constexpr int kOutputFull = 1;
+    static constexpr int kError = -2;
+
+    COggStreamDecoder();
+    ~COggStreamDecoder();
+    COggStreamDecoder(const COggStreamDecoder&) = delete;
+    COggStreamDecoder& operator=(const COggStreamDecoder&) = delete;
+
+    // Where the next input bytes go, and how many the decoder wants there:
+    // kInputSize, or 0 while it still has output to give (decode first).
+    BYTE* GetInputBuffer();
+    int GetInputLength() const { return m_inputWanted; }
+    // The bytes the caller really put into the input buffer (a short read
+    // gives fewer than asked; 0 puts nothing).
+    void SetInputLength(int bytes);
+    // Copies any number of bytes into the decoder's input.
+    void Feed(const BYTE* data, int length);
+
+    // After the first bytes: TRUE when they hold the start of a Vorbis
+    // stream (its identification header; the other headers may come with
+    // later input). On FALSE the bytes are dropped and it may be started again.
+    BOOL Start();
+    // Decodes into output (room bytes): kOutputFull when less than a frame
+    // of room is left, kInputWanted when all input is used (produced may be
+    // above 0 then too), kError for a damaged header, a stream that is not
+    // Vorbis, or a chained stream with other channels or another rate.
+    int Decode(BYTE* output, int room, int* produced);
+
+    VorbisStreamInfo Info() const;
+    // The comments of the current logical stream; null before its comment
+    // header. Valid until the next Decode.
+    const vorbis_comment* Comments() const;
+    int CommentSerial() const { return m_commentSerial; }
+
+private:
+    struct State;
+    void TakeInput();
+    // Sets up a logical stream from its first page.
+    void BeginLogical(int serial);
+    void EndLogical();
+    int NextPacket();
+    int WritePcm(BYTE* output, int room, int* produced);
+
+    std::unique_ptr<State> m_state;
+    int m_inputWanted = kInputSize;
+    int m_inputPlaced = 0;
+    BYTE* m_input = nullptr;
+    int m_commentSerial = 0;
+    int m_channels = 0;  // of the first logical stream
+    long m_rate = 0;
+};

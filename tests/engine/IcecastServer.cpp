@@ -1,0 +1,336 @@
+// IcecastServer.cpp: the Icecast test server and source client over the
+// host's processes and sockets.
+#include "IcecastServer.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+
+extern char** environ;
+
+namespace vtest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Base64(const std::string& in) {
+    static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
+        out += {t[v >> 18], t[(v >> 12) & 63], t[(v >> 6) & 63], t[v & 63]};
+    }
+    if (i + 1 == in.size()) {
+        unsigned v = (unsigned char)in[i] << 16;
+        out += {t[v >> 18], t[(v >> 12) & 63], '=', '='};
+    } else if (i + 2 == in.size()) {
+        unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8;
+        out += {t[v >> 18], t[(v >> 12) & 63], t[(v >> 6) & 63], '='};
+    }
+    return out;
+}
+
+std::string UrlEncode(const std::string& s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += (char)c;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+int ConnectLoopback(int port, int timeoutMs) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons((uint16_t)port);
+    // Blocking connect on loopback: refused or accepted at once.
+    if (::connect(fd, (sockaddr*)&sa, sizeof sa) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    return fd;
+}
+
+bool SendAll(int fd, const std::string& s) {
+    size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = ::send(fd, s.data() + done, s.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += (size_t)n;
+    }
+    return true;
+}
+
+// Reads until the empty line that ends a response's headers (or the end).
+std::string ReadHeaders(int fd) {
+    std::string got;
+    char c;
+    while (got.size() < 8192 && got.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = ::recv(fd, &c, 1, 0);
+        if (n <= 0) break;
+        got += c;
+    }
+    return got;
+}
+
+int FreePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    int port = -1;
+    if (::bind(fd, (sockaddr*)&sa, sizeof sa) == 0 && ::getsockname(fd, (sockaddr*)&sa, &len) == 0)
+        port = ntohs(sa.sin_port);
+    ::close(fd);
+    return port;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+// ---- server --------------------------------------------------------------------------
+
+struct IcecastServer::Impl {
+    std::string dir;
+    int port = -1;
+    pid_t pid = -1;
+    std::string sourcePassword = "sourcepw";
+    std::string adminUser = "admin";
+    std::string adminPassword = "adminpw";
+};
+
+IcecastServer::IcecastServer() : m_impl(new Impl) {}
+IcecastServer::~IcecastServer() { Stop(); }
+
+bool IcecastServer::Available(std::string* why) {
+    if (HaveTool("icecast2")) return true;
+    if (why) *why = "icecast2 is not installed (scripts/install-deps.sh installs it); the Icecast tests are skipped";
+    return false;
+}
+
+bool IcecastServer::Start() {
+    Impl& m = *m_impl;
+    m.dir = MakeTempSubdir("icecast");
+    // The server refuses to run as root and then drops to nobody, who must be
+    // able to reach and write its folders.
+    for (const std::string& d : {m.dir, m.dir + "/log", m.dir + "/web", m.dir + "/admin"}) {
+        ::mkdir(d.c_str(), 0777);
+        ::chmod(d.c_str(), 0777);
+    }
+    // The test's own temporary folder (mode 0700) must let nobody through.
+    struct stat st;
+    if (::stat(TempDir().c_str(), &st) == 0) ::chmod(TempDir().c_str(), (st.st_mode & 07777) | 0711);
+    m.port = FreePort();
+    if (m.port <= 0) return false;
+    const bool root = ::geteuid() == 0;
+    std::ofstream cfg(m.dir + "/icecast.xml");
+    cfg << "<icecast>\n"
+        << "  <location>loopback</location><admin>test@localhost</admin>\n"
+        << "  <limits><clients>20</clients><sources>4</sources><queue-size>1048576</queue-size>"
+        << "<client-timeout>30</client-timeout><header-timeout>5</header-timeout>"
+        << "<source-timeout>10</source-timeout><burst-on-connect>1</burst-on-connect>"
+        << "<burst-size>65535</burst-size></limits>\n"
+        << "  <authentication><source-password>" << m.sourcePassword << "</source-password>"
+        << "<relay-password>relaypw</relay-password>"
+        << "<admin-user>" << m.adminUser << "</admin-user><admin-password>" << m.adminPassword
+        << "</admin-password></authentication>\n"
+        << "  <hostname>127.0.0.1</hostname>\n"
+        << "  <listen-socket><port>" << m.port << "</port><bind-address>127.0.0.1</bind-address></listen-socket>\n"
+        << "  <fileserve>0</fileserve>\n"
+        << "  <paths><basedir>" << m.dir << "</basedir><logdir>" << m.dir << "/log</logdir>"
+        << "<webroot>" << m.dir << "/web</webroot><adminroot>" << m.dir << "/admin</adminroot></paths>\n"
+        << "  <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog>"
+        << "<loglevel>3</loglevel></logging>\n"
+        << "  <security><chroot>0</chroot>"
+        << (root ? "<changeowner><user>nobody</user><group>nogroup</group></changeowner>" : "")
+        << "</security>\n"
+        << "</icecast>\n";
+    cfg.close();
+
+    const std::string cfgPath = m.dir + "/icecast.xml";
+    const std::string outPath = m.dir + "/stdout.txt";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> args = {"icecast2", "-c", cfgPath};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int rc = posix_spawnp(&m.pid, "icecast2", &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        m.pid = -1;
+        return false;
+    }
+    auto until = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < until) {
+        int status = 0;
+        if (::waitpid(m.pid, &status, WNOHANG) == m.pid) {
+            m.pid = -1;  // it ended: a bad configuration
+            return false;
+        }
+        int fd = ConnectLoopback(m.port, 1000);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Stop();
+    return false;
+}
+
+void IcecastServer::Stop() {
+    Impl& m = *m_impl;
+    if (m.pid <= 0) return;
+    ::kill(m.pid, SIGCONT);
+    ::kill(m.pid, SIGTERM);
+    auto until = Clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (::waitpid(m.pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > until) {
+            ::kill(m.pid, SIGKILL);
+            ::waitpid(m.pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    m.pid = -1;
+}
+
+bool IcecastServer::Freeze() { return m_impl->pid > 0 && ::kill(m_impl->pid, SIGSTOP) == 0; }
+bool IcecastServer::Thaw() { return m_impl->pid > 0 && ::kill(m_impl->pid, SIGCONT) == 0; }
+
+int IcecastServer::Port() const { return m_impl->port; }
+
+std::string IcecastServer::Url(const std::string& mount) const {
+    return "http://127.0.0.1:" + std::to_string(m_impl->port) + mount;
+}
+
+const std::string& IcecastServer::SourcePassword() const { return m_impl->sourcePassword; }
+
+bool IcecastServer::SetTitle(const std::string& mount, const std::string& title) {
+    int fd = ConnectLoopback(m_impl->port, 5000);
+    if (fd < 0) return false;
+    std::string req = "GET /admin/metadata?mount=" + UrlEncode(mount) + "&mode=updinfo&song=" + UrlEncode(title) +
+                      " HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
+                      Base64(m_impl->adminUser + ":" + m_impl->adminPassword) + "\r\n\r\n";
+    bool ok = SendAll(fd, req);
+    std::string answer = ok ? ReadHeaders(fd) : "";
+    ::close(fd);
+    return answer.find(" 200 ") != std::string::npos;
+}
+
+std::string IcecastServer::Log() const {
+    return "icecast output:\n" + ReadFile(m_impl->dir + "/stdout.txt") + "\nerror log:\n" +
+           ReadFile(m_impl->dir + "/log/error.log");
+}
+
+// ---- source --------------------------------------------------------------------------
+
+struct IcecastSource::Impl {
+    int fd = -1;
+    std::atomic<bool> stop{false};
+    std::atomic<long long> sent{0};
+    std::thread thread;
+};
+
+IcecastSource::IcecastSource() : m_impl(new Impl) {}
+IcecastSource::~IcecastSource() { Stop(); }
+
+bool IcecastSource::Start(const IcecastServer& server, const std::string& mount, const std::string& contentType,
+                          const std::string& bytes, int bytesPerSecond, bool loop, int maxSeconds,
+                          const std::string& name) {
+    Stop();
+    Impl& m = *m_impl;
+    m.stop = false;
+    m.sent = 0;
+    m.fd = ConnectLoopback(server.Port(), 5000);
+    if (m.fd < 0) return false;
+    std::string req = "PUT " + mount + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+                      "\r\nAuthorization: Basic " + Base64("source:" + server.SourcePassword()) +
+                      "\r\nContent-Type: " + contentType + "\r\nIce-Name: " + name +
+                      "\r\nIce-Genre: Testing\r\nIce-Public: 0\r\nExpect: 100-continue\r\n\r\n";
+    if (!SendAll(m.fd, req) || ReadHeaders(m.fd).find(" 100 ") == std::string::npos) {
+        ::close(m.fd);
+        m.fd = -1;
+        return false;
+    }
+    Impl* impl = m_impl.get();
+    m.thread = std::thread([impl, bytes, bytesPerSecond, loop, maxSeconds]() {
+        const auto start = Clock::now();
+        const auto until = start + std::chrono::seconds(maxSeconds);
+        const size_t piece = std::max<size_t>(256, (size_t)bytesPerSecond / 20);
+        size_t pos = 0;
+        while (!impl->stop && Clock::now() < until) {
+            if (pos >= bytes.size()) {
+                if (!loop) break;
+                pos = 0;
+            }
+            // Keep to the rate: each piece goes when the bytes before it are due.
+            const auto due = start + std::chrono::microseconds(impl->sent.load() * 1000000 / bytesPerSecond);
+            if (due > Clock::now()) {
+                std::this_thread::sleep_until(std::min(due, Clock::now() + std::chrono::milliseconds(50)));
+                continue;
+            }
+            size_t n = std::min(piece, bytes.size() - pos);
+            if (!SendAll(impl->fd, bytes.substr(pos, n))) break;
+            pos += n;
+            impl->sent += (long long)n;
+        }
+    });
+    return true;
+}
+
+void IcecastSource::Stop() {
+    Impl& m = *m_impl;
+    m.stop = true;
+    if (m.thread.joinable()) m.thread.join();
+    if (m.fd >= 0) ::close(m.fd);
+    m.fd = -1;
+}
+
+long long IcecastSource::Sent() const { return m_impl->sent.load(); }
+
+}  // namespace vtest

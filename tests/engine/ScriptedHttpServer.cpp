@@ -1,0 +1,164 @@
+// ScriptedHttpServer.cpp: the scripted test server over the host's sockets.
+#include "ScriptedHttpServer.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace vtest {
+
+struct ScriptedHttpServer::Impl {
+    int listenFd = -1;
+    int port = -1;
+    std::atomic<bool> stop{false};
+    std::thread acceptor;
+    mutable std::mutex lock;
+    std::vector<std::thread> workers;
+    std::vector<std::string> requests;
+    int count = 0;
+};
+
+namespace {
+
+class FdConnection : public ScriptedHttpServer::Connection {
+public:
+    FdConnection(int fd, int index, const std::atomic<bool>& stop) : m_fd(fd), m_index(index), m_stop(stop) {}
+    ~FdConnection() override { ::close(m_fd); }
+
+    // Reads up to the empty line that ends the request headers (10 s at most).
+    bool ReadRequest() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        char buf[1024];
+        while (m_request.find("\r\n\r\n") == std::string::npos) {
+            if (m_stop || std::chrono::steady_clock::now() > until || m_request.size() > 16384) return false;
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+            if (n <= 0) return false;
+            m_request.append(buf, (size_t)n);
+        }
+        return true;
+    }
+
+    const std::string& Request() const override { return m_request; }
+
+    bool Send(const std::string& bytes) override {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            if (m_stop) return false;
+            pollfd p{m_fd, POLLOUT, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            ssize_t n = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (n <= 0) return false;
+            done += (size_t)n;
+        }
+        return true;
+    }
+
+    bool Pause(int ms) override {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            if (m_stop || ClientGone()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return !m_stop;
+    }
+
+    bool Stopping() const override { return m_stop; }
+    int Index() const override { return m_index; }
+
+private:
+    bool ClientGone() {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) return false;
+        char c;
+        ssize_t n = ::recv(m_fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN);
+    }
+
+    int m_fd;
+    int m_index;
+    const std::atomic<bool>& m_stop;
+    std::string m_request;
+};
+
+}  // namespace
+
+ScriptedHttpServer::ScriptedHttpServer() : m_impl(new Impl) {}
+
+ScriptedHttpServer::~ScriptedHttpServer() { Stop(); }
+
+bool ScriptedHttpServer::Start(Script script, int lifetimeMs) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, (sockaddr*)&sa, sizeof sa) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return false;
+    }
+    socklen_t len = sizeof sa;
+    ::getsockname(fd, (sockaddr*)&sa, &len);
+    m_impl->listenFd = fd;
+    m_impl->port = ntohs(sa.sin_port);
+    Impl* impl = m_impl.get();
+    m_impl->acceptor = std::thread([impl, script, lifetimeMs]() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetimeMs);
+        while (!impl->stop && std::chrono::steady_clock::now() < until) {
+            pollfd p{impl->listenFd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            int cfd = ::accept4(impl->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (cfd < 0) continue;
+            std::lock_guard<std::mutex> hold(impl->lock);
+            int index = impl->count++;
+            impl->workers.emplace_back([impl, script, cfd, index]() {
+                FdConnection conn(cfd, index, impl->stop);
+                bool ok = conn.ReadRequest();
+                {
+                    std::lock_guard<std::mutex> hold2(impl->lock);
+                    impl->requests.push_back(conn.Request());
+                }
+                if (ok) script(conn);
+            });
+        }
+    });
+    return true;
+}
+
+int ScriptedHttpServer::Port() const { return m_impl->port; }
+
+int ScriptedHttpServer::ConnectionCount() const {
+    std::lock_guard<std::mutex> hold(m_impl->lock);
+    return m_impl->count;
+}
+
+std::vector<std::string> ScriptedHttpServer::Requests() const {
+    std::lock_guard<std::mutex> hold(m_impl->lock);
+    return m_impl->requests;
+}
+
+void ScriptedHttpServer::Stop() {
+    m_impl->stop = true;
+    if (m_impl->acceptor.joinable()) m_impl->acceptor.join();
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> hold(m_impl->lock);
+        workers.swap(m_impl->workers);
+    }
+    for (auto& w : workers) w.join();
+    if (m_impl->listenFd >= 0) ::close(m_impl->listenFd);
+    m_impl->listenFd = -1;
+}
+
+}  // namespace vtest

@@ -1,0 +1,54 @@
+// ScriptedHttpServer.h: a small HTTP server on 127.0.0.1 for the stream
+// tests. Each accepted connection reads the request headers and hands them
+// to a script that answers in any way a real server would not: split
+// metadata, odd headers, redirects, stalls. Everything is bounded in time:
+// the server stops accepting after its lifetime and its destructor ends
+// every script (Stopping() turns true, waits end).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vtest {
+
+class ScriptedHttpServer {
+public:
+    class Connection {
+    public:
+        virtual ~Connection() = default;
+        // The request line and headers as received, up to the empty line.
+        virtual const std::string& Request() const = 0;
+        // FALSE once the client has gone or the server stops.
+        virtual bool Send(const std::string& bytes) = 0;
+        // Sleeps up to ms; returns false early when the server stops or the
+        // client closed its side.
+        virtual bool Pause(int ms) = 0;
+        virtual bool Stopping() const = 0;
+        // Index of this connection on its server (0 for the first).
+        virtual int Index() const = 0;
+    };
+    using Script = std::function<void(Connection&)>;
+
+    ScriptedHttpServer();
+    ~ScriptedHttpServer();
+    ScriptedHttpServer(const ScriptedHttpServer&) = delete;
+    ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
+
+    // Listens on a free port of 127.0.0.1 and serves each connection with the
+    // script on a thread of its own, for at most lifetimeMs.
+    bool Start(Script script, int lifetimeMs = 30000);
+    int Port() const;
+    // Connections accepted so far and the requests they sent.
+    int ConnectionCount() const;
+    std::vector<std::string> Requests() const;
+    // Ends every script and stops listening.
+    void Stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace vtest
