@@ -169,11 +169,12 @@ LOGFONT CIniMap::GetFontDesc(LPCTSTR section, LPCTSTR key, LPCTSTR defaultFace, 
     }
 
     LOGFONT lf{};
-    // A size that is no number or absurdly large would make no usable font.
-    double height = size * GetFontScale();
+    // The height is a cell height, so a negative size counts by its amount (a
+    // negative height would ask for a character height). A size that is no
+    // number or absurdly large would make no usable font.
+    double height = std::fabs(size * GetFontScale());
     if (!std::isfinite(height)) height = 0;
     if (height > 1000) height = 1000;
-    if (height < -1000) height = -1000;
     lf.lfHeight = static_cast<LONG>(height);
     lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = italic ? TRUE : FALSE;

@@ -81,10 +81,7 @@ void Click(HWND h, ButtonState* s) {
     } else if (t == BS_AUTORADIOBUTTON) {
         for (HWND o : RadioGroup(h))
             if (o != h && SendMessage(o, BM_GETCHECK, 0, 0) != BST_UNCHECKED) SendMessage(o, BM_SETCHECK, BST_UNCHECKED, 0);
-        if (s->check != BST_CHECKED) {
-            s->check = BST_CHECKED;
-            InvalidateRect(h, nullptr, FALSE);
-        }
+        SendMessage(h, BM_SETCHECK, BST_CHECKED, 0);
     }
     CommandToParent(h, BN_CLICKED);
 }
@@ -237,6 +234,30 @@ const vell::DialogItemTemplate* TemplateItem(const CREATESTRUCTW* cs) {
     return static_cast<const vell::DialogItemTemplate*>(cs->lpCreateParams);
 }
 
+// A group box lies over the controls it frames; the pen goes through it to
+// the sibling underneath, as the platform's hit testing lets it.
+bool PassPenThrough(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    HWND parent = GetParent(h);
+    if (!parent) return false;
+    POINT pt{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+    ClientToScreen(h, &pt);
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (c == h || !IsWindowVisible(c) || !IsWindowEnabled(c)) continue;
+        RECT r;
+        GetWindowRect(c, &r);
+        if (!PtInRect(&r, pt)) continue;
+        WCHAR cls[16];
+        if (GetClassName(c, cls, 16) && CompareNoCase(cls, u"BUTTON") == 0 &&
+            (GetWindowLong(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX)
+            continue;
+        POINT cp = pt;
+        ScreenToClient(c, &cp);
+        SendMessage(c, msg, wParam, MAKELPARAM((WORD)(SHORT)cp.x, (WORD)(SHORT)cp.y));
+        return true;
+    }
+    return false;
+}
+
 bool InsideClient(HWND h, LPARAM lParam) {
     RECT r;
     GetClientRect(h, &r);
@@ -366,10 +387,11 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) CommandToParent(h, BN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDBLCLK:
+        if (t == BS_GROUPBOX) return PassPenThrough(h, msg, wParam, lParam), 0;
         if (IsRadio(t) || (GetWindowLong(h, GWL_STYLE) & BS_NOTIFY)) CommandToParent(h, BN_DBLCLK);
         [[fallthrough]];
     case WM_LBUTTONDOWN:
-        if (t == BS_GROUPBOX) return 0;
+        if (t == BS_GROUPBOX) return PassPenThrough(h, msg, wParam, lParam), 0;
         if (GetWindowLong(h, GWL_STYLE) & WS_TABSTOP) SetFocus(h);
         s->tracking = true;
         s->pushed = true;
@@ -377,6 +399,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(h, nullptr, FALSE);
         return 0;
     case WM_MOUSEMOVE:
+        if (t == BS_GROUPBOX) return PassPenThrough(h, msg, wParam, lParam), 0;
         if (s->tracking) {
             bool in = InsideClient(h, lParam);
             if (in != s->pushed) {
@@ -386,6 +409,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_LBUTTONUP:
+        if (t == BS_GROUPBOX) return PassPenThrough(h, msg, wParam, lParam), 0;
         if (s->tracking) {
             bool in = InsideClient(h, lParam);
             s->tracking = false;

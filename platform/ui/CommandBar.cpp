@@ -171,7 +171,8 @@ HWND CommandBar_Create(HINSTANCE hInst, HWND parent, int id) {
     }
     vell::ScreenFacts f = vell::ScreenInfo();
     HWND bar = CreateWindowEx(WS_EX_NOACTIVATE, kCommandBarClass, u"", WS_POPUP | WS_VISIBLE, 0,
-                              f.height - f.menuBarHeight, f.width, f.menuBarHeight, parent, nullptr, hInst, nullptr);
+                              f.height - f.menuBarHeight, f.width, f.menuBarHeight, parent, nullptr, hInst,
+                              reinterpret_cast<LPVOID>((intptr_t)id));
     if (!bar) return nullptr;
     SetWindowLong(bar, GWL_ID, id);
     SendMessage(bar, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);

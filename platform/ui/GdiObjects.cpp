@@ -20,6 +20,16 @@ struct GdiTempMap {
         thread_local GdiTempMap* m = nullptr;
         return m;
     }
+    static bool SameKind(const CGdiObject* p, HGDIOBJ h) {
+        switch (::GetObjectType(h)) {
+        case OBJ_PEN: return p->IsKindOf(RUNTIME_CLASS(CPen));
+        case OBJ_BRUSH: return p->IsKindOf(RUNTIME_CLASS(CBrush));
+        case OBJ_FONT: return p->IsKindOf(RUNTIME_CLASS(CFont));
+        case OBJ_BITMAP: return p->IsKindOf(RUNTIME_CLASS(CBitmap));
+        case OBJ_REGION: return p->IsKindOf(RUNTIME_CLASS(CRgn));
+        default: return p->GetRuntimeClass() == RUNTIME_CLASS(CGdiObject);
+        }
+    }
     static CGdiObject* Make(HGDIOBJ h) {
         std::unique_ptr<CGdiObject> p;
         switch (::GetObjectType(h)) {
@@ -68,7 +78,8 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
     if (!hObject) return nullptr;
     if (GdiTempMap* m = GdiTempMap::Get()) {
         auto it = m->map.find(hObject);
-        if (it != m->map.end()) return it->second.get();
+        // A handle value may come back as another kind of object after a delete.
+        if (it != m->map.end() && GdiTempMap::SameKind(it->second.get(), hObject)) return it->second.get();
     }
     return GdiTempMap::Make(hObject);
 }

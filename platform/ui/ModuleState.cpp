@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Module.h"
+#include "WinApp.h"
 
 namespace {
 std::mutex g_lock;
@@ -16,7 +17,7 @@ std::map<HINSTANCE, std::unique_ptr<AFX_MODULE_STATE>>& States() {
 AFX_MODULE_STATE* StateOf(HINSTANCE module) {
     std::lock_guard<std::mutex> g(g_lock);
     auto& slot = States()[module];
-    if (!slot) slot.reset(new AFX_MODULE_STATE{module, module});
+    if (!slot) slot.reset(new AFX_MODULE_STATE{module, module, nullptr, FALSE});
     return slot.get();
 }
 }  // namespace
@@ -26,10 +27,17 @@ AFX_MODULE_STATE* StaticModuleStateFor(const void* address) {
     HINSTANCE m = vell::ModuleFromAddress(address);
     return StateOf(m ? m : GetModuleHandle(nullptr));
 }
+AFX_MODULE_STATE* ModuleStateOf(HINSTANCE module) { return StateOf(module ? module : GetModuleHandle(nullptr)); }
 }  // namespace vell::afx
 
 AFX_MAINTAIN_STATE2::AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* pNewState) : m_hPrevious(vell::CurrentResourceModule()) {
-    if (pNewState) vell::SetCurrentResourceModule(pNewState->m_hCurrentResourceHandle);
+    if (!pNewState) return;
+    vell::SetCurrentResourceModule(pNewState->m_hCurrentResourceHandle);
+    // A plug-in's application object starts the first time its state is entered.
+    if (pNewState->m_pCurrentWinApp && !pNewState->m_bAppInitDone) {
+        pNewState->m_bAppInitDone = TRUE;
+        pNewState->m_pCurrentWinApp->InitInstance();
+    }
 }
 
 AFX_MAINTAIN_STATE2::~AFX_MAINTAIN_STATE2() { vell::SetCurrentResourceModule(m_hPrevious); }

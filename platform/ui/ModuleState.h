@@ -6,18 +6,29 @@
 // which makes the plug-in's own module current until the function returns
 // (the previous module is restored on every path out). The plug-in's
 // module is found from an address inside it, so this works while it loads.
+//
+// A plug-in may have an application object of its own (a static CWinApp in
+// the library). It is that module's AfxGetApp() while its state is current,
+// and its InitInstance runs once, the first time the plug-in switches to its
+// state (where the platform would run it when the library is loaded).
 #pragma once
 
 #include "Resources.h"
 
+class CWinApp;
+
 struct VELL_API AFX_MODULE_STATE {
     HINSTANCE m_hCurrentInstanceHandle;
     HINSTANCE m_hCurrentResourceHandle;
+    CWinApp* m_pCurrentWinApp;  // the module's own application object, or null
+    BOOL m_bAppInitDone;
 };
 
 namespace vell::afx {
 // The state of the module holding address (one per module, made on first use).
 VELL_API AFX_MODULE_STATE* StaticModuleStateFor(const void* address);
+// The state of a module (null: the program).
+VELL_API AFX_MODULE_STATE* ModuleStateOf(HINSTANCE module);
 }  // namespace vell::afx
 
 // Switches to a module's state for the rest of the scope.

@@ -38,6 +38,7 @@ struct ToolBarState {
     bool tracking = false;
     bool inside = true;  // the pen is still on the pressed button
     bool commandBar = false;
+    int id = 0;  // the control id notifications carry (a command bar has no child id)
     std::vector<HMENU> ownedMenus;
 };
 
@@ -246,7 +247,10 @@ void DropDown(HWND h, ToolBarState* s, int index, const RECT& r) {
         nm.iItem = b.tb.idCommand;
         nm.tbButton = b.tb;
         nm.rcButton = r;
-        LRESULT ret = NotifyParent(h, &nm.hdr, TBN_DROPDOWN);
+        nm.hdr.hwndFrom = h;
+        nm.hdr.idFrom = (UINT_PTR)s->id;
+        nm.hdr.code = TBN_DROPDOWN;
+        LRESULT ret = target ? SendMessage(target, WM_NOTIFY, (WPARAM)s->id, reinterpret_cast<LPARAM>(&nm)) : 0;
         if (ret == TBDDRET_TREATPRESSED && IsWindow(h)) {
             int i = IndexOf(s, b.tb.idCommand);
             if (i >= 0) Click(h, s, i);
@@ -341,6 +345,7 @@ LRESULT CALLBACK ToolBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         st->notify = cs ? cs->hwndParent : nullptr;
         st->commandBar = cs && cs->lpszClass && !IS_INTRESOURCE(cs->lpszClass) && CompareNoCase(cs->lpszClass, kCommandBarClass) == 0;
+        if (cs) st->id = st->commandBar ? (int)(intptr_t)cs->lpCreateParams : (int)(intptr_t)cs->hMenu;
         SetStateOf(h, st);
         return DefWindowProc(h, msg, wParam, lParam);
     }

@@ -8,6 +8,7 @@
 
 #include "ControlSupport.h"
 #include "ScrollBarControl.h"
+#include "UiClock.h"
 #include "WinDialog.h"
 #include "WinInput.h"
 
@@ -156,7 +157,7 @@ void Release(HWND h, UpDownState* s) {
 
 void Press(HWND h, UpDownState* s, int dir) {
     s->pressed = dir;
-    s->pressTime = (DWORD)GetMessageTime();
+    s->pressTime = (DWORD)vell::ui::UiClock::Now();  // the message clock, which tests may drive
     s->accelIndex = 0;
     InvalidateRect(h, nullptr, FALSE);
     Step(h, s, dir);
@@ -211,7 +212,7 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED: Release(h, s); return 0;
     case WM_TIMER:
         if (wParam == kRepeatTimer && s->pressed) {
-            DWORD held = (DWORD)GetMessageTime() - s->pressTime;
+            DWORD held = (DWORD)vell::ui::UiClock::Now() - s->pressTime;
             while (s->accelIndex + 1 < s->accel.size() && held >= s->accel[s->accelIndex + 1].nSec * 1000u) ++s->accelIndex;
             SetTimer(h, kRepeatTimer, 100, nullptr);
             Step(h, s, s->pressed);

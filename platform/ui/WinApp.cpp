@@ -19,13 +19,27 @@ namespace {
 std::atomic<CWinApp*> g_app{nullptr};
 }
 
-CWinApp* AfxGetApp() { return g_app.load(); }
+CWinApp* AfxGetApp() {
+    // A plug-in's own application object while its state is current.
+    HINSTANCE current = vell::CurrentResourceModule();
+    if (current != GetModuleHandle(nullptr))
+        if (CWinApp* own = vell::afx::ModuleStateOf(current)->m_pCurrentWinApp) return own;
+    return g_app.load();
+}
 HINSTANCE AfxGetAppInstance() {
     CWinApp* app = AfxGetApp();
     return app && app->m_hInstance ? app->m_hInstance : GetModuleHandle(nullptr);
 }
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) : CRegistryProfile(lpszAppName) {
+    // A static object of a plug-in library belongs to that library's module.
+    HMODULE module = vell::ModuleFromAddress(this);
+    if (module && module != GetModuleHandle(nullptr)) {
+        m_hInstance = module;
+        vell::afx::ModuleStateOf(module)->m_pCurrentWinApp = this;
+        if (AfxGetThreadState()->m_pThread == this) AfxGetThreadState()->m_pThread = nullptr;  // not the thread's loop
+        return;
+    }
     CWinApp* expected = nullptr;
     g_app.compare_exchange_strong(expected, this);
     m_hInstance = GetModuleHandle(nullptr);
@@ -34,6 +48,13 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) : CRegistryProfile(lpszAppName) {
 CWinApp::~CWinApp() {
     for (int i = 0; i < m_templateCount; ++i) delete m_templates[i];
     m_templateCount = 0;
+    if (m_hInstance && m_hInstance != GetModuleHandle(nullptr)) {
+        AFX_MODULE_STATE* state = vell::afx::ModuleStateOf(m_hInstance);
+        if (state->m_pCurrentWinApp == this) {
+            state->m_pCurrentWinApp = nullptr;
+            state->m_bAppInitDone = FALSE;
+        }
+    }
     CWinApp* self = this;
     g_app.compare_exchange_strong(self, nullptr);
 }

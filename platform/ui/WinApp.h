@@ -13,6 +13,7 @@
 #pragma once
 
 #include "CommandLineInfo.h"
+#include "Icons.h"
 #include "ModuleState.h"
 #include "Profile.h"
 #include "WinThread.h"
@@ -70,6 +71,10 @@ public:
 
     // Message boxes of the application (AfxMessageBox) come here.
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+
+    // An icon of the current resource module; the caller destroys it.
+    HICON LoadIcon(UINT nIDResource) const { return ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource)); }
+    HICON LoadIcon(LPCTSTR lpszResourceName) const { return ::LoadIcon(AfxGetResourceHandle(), lpszResourceName); }
 
 protected:
     CDocTemplate* m_templates[16] = {};

@@ -158,9 +158,15 @@ TEST_F(WinsockTest, ReceiveWouldBlockThenDataThenEnd) {
 
 TEST_F(WinsockTest, SendToAResetConnectionFailsWithoutASignal) {
     vtest::LoopbackPeer peer;
-    ASSERT_TRUE(peer.Start([](vtest::LoopbackPeer::Connection& c) { c.Reset(); }));
+    // The peer resets only after our first byte, so the connect itself is
+    // always seen complete before the reset arrives.
+    ASSERT_TRUE(peer.Start([](vtest::LoopbackPeer::Connection& c) {
+        c.Receive(1, 5000);
+        c.Reset();
+    }));
     SOCKET s = StartConnect(peer.Port());
     ASSERT_EQ('w', WaitConnected(s, 5000));
+    ASSERT_EQ(1, send(s, "!", 1, 0));
     peer.Join();
     // The first sends may still be accepted by the local stack; a reset
     // connection then refuses further ones.

@@ -15,7 +15,7 @@ using ttest::W;
 namespace {
 
 const char16_t kSkin[] =
-    u"; comment line\r\n"
+    u"; comment = not a key\r\n"
     u"# another comment = not a key\r\n"
     u"Orphan = before any header\r\n"
     u"[Default]\r\n"
@@ -58,7 +58,8 @@ TEST(CIniMap, ParseRules) {
         {u"Screen1", u"Late", u"unix line end"},          // the repeated header continues the section
         {u"Screen1", u"Last", u"no line feed"},
         {u"Screen1", u"NoEquals line", nullptr},
-        {u"# another comment", u"", nullptr},
+        {u"", u"; comment", nullptr},                     // comment lines define no key,
+        {u"", u"# another comment", nullptr},             // although they hold "="
         {u"Indented", u"Inner", nullptr},                 // "  [Indented]" is no header
     };
     for (const Row& r : rows) {
@@ -188,7 +189,8 @@ TEST(CIniMap, Fonts) {
     CIniMap::SetFontScale(2.0);
     CIniMap ini;
     ini.Parse(CString(u"[Fonts]\nFull= Arial Narrow ,12.5,1,1,ignored\nSize=9\nThree=10,1,0\n"
-                      u"Two=8,1\nNaN=x,nan,0,0\nHuge=x,1e30,0,0\nLong=An extremely long font face name over 31,10,0,0\n"));
+                      u"Two=8,1\nNaN=x,nan,0,0\nHuge=x,1e30,0,0\nNegative=Arial,-12.7,0,0\nHugeNegative=x,-1e30,0,0\n"
+                      u"Long=An extremely long font face name over 31,10,0,0\n"));
     struct Row {
         const char16_t* key;
         const char16_t* defFace;
@@ -207,6 +209,8 @@ TEST(CIniMap, Fonts) {
         {u"Missing", u"Tahoma", u"Tahoma", 22, 400, 0},
         {u"NaN", u"Tahoma", u"x", 0, 400, 0},             // no number: no height, no crash
         {u"Huge", u"Tahoma", u"x", 1000, 400, 0},
+        {u"Negative", u"Tahoma", u"Arial", 25, 400, 0},   // a cell height, never a negative one
+        {u"HugeNegative", u"Tahoma", u"x", 1000, 400, 0},
     };
     for (const Row& r : rows) {
         LOGFONT lf = ini.GetFontDesc(u"Fonts", r.key, r.defFace, FALSE, FALSE, 11.0);

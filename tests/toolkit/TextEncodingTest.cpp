@@ -114,7 +114,7 @@ TEST(DecodeTextBytes, MarksSniffingAndEnds) {
         {"the word but not valid UTF-8 stays ANSI", "; utf-8 or not\nCaf\xE9", CP_DETECT_ANSI, "; utf-8 or not\nCaf\xC3\xA9"},
         {"iso-8859-1 wins over utf-8", "utf-8? no: iso-8859-1\n\xC3\xA9", CP_DETECT_ANSI, "utf-8? no: iso-8859-1\n\xC3\x83\xC2\xA9"},
         {"the old misspelling too", "utf-8 iso-8835-1 \xC3\xA9", CP_DETECT_ANSI, "utf-8 iso-8835-1 \xC3\x83\xC2\xA9"},
-        {"search stops at a NUL", std::string("a\0utf-8", 7), CP_DETECT_ANSI, "a"},
+        {"search stops at a NUL", std::string("\xC3\xA9\0utf-8", 8), CP_DETECT_ANSI, "\xC3\x83\xC2\xA9"},
         {"broken UTF-8 with a mark is replaced", "\xEF\xBB\xBF" "a\xC3(b\xF0\x9F", 1252, "a\xEF\xBF\xBD(b\xEF\xBF\xBD"},
         {"an unknown code page gives nothing", "abc", 4242, ""},
         {"empty", "", CP_DETECT_ANSI, ""},

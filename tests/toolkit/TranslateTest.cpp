@@ -95,29 +95,35 @@ TEST_F(Translations, ShippedEnglishFileMatchesTheBuiltInTexts) {
 }
 
 TEST_F(Translations, LanguageFilesInThreeEncodings) {
+    const char* ru[] = {"\xD0\x9E\xD0\x9A", "\xD0\x9E\xD1\x82\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB0"};
+    const char* fr[] = {"D'accord \xC3\xA9t\xC3\xA9", "Annuler \xE2\x82\xAC"};  // bytes E9 and 80 in 1252
     struct Row {
-        const char* encoding;  // locale.ini's Encoding
-        const char* iconvName;  // how the file is stored
+        const char* encoding;      // locale.ini's Encoding
+        UINT codePage;             // what it names
+        const char* iconvName;     // how the file is stored
         std::string mark;
+        const char* const* texts;  // ok, cancel (UTF-8)
     };
     const Row rows[] = {
-        {"UTF-8", "UTF-8", ""},
-        {"cyrillic", "CP1251", ""},
-        {"ansi", "UTF-16LE", "\xFF\xFE"},  // the mark wins over what locale.ini says
-        {"65001", "UTF-8", "\xEF\xBB\xBF"},
+        {"UTF-8", 65001, "UTF-8", "", ru},
+        {"65001", 65001, "UTF-8", "", ru},
+        {"cyrillic", 1251, "CP1251", "", ru},
+        {"ansi", 0, "CP1252", "", fr},
+        {"ansi", 0, "UTF-16LE", "\xFF\xFE", ru},  // the mark wins over what locale.ini says
+        {"latin1", 1252, "UTF-8", "\xEF\xBB\xBF", ru},
     };
-    const char* lng = "[Translations]\nok=\xD0\x9E\xD0\x9A\ncancel=\xD0\x9E\xD1\x82\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB0\n";
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.encoding);
+        SCOPED_TRACE(std::string(r.encoding) + " " + r.iconvName);
+        std::string lng = std::string("[Translations]\nok=") + r.texts[0] + "\ncancel=" + r.texts[1] + "\n";
         Put("locale.ini", std::string("[Player]\nLanguage=ru\nEncoding=") + r.encoding + "\n");
         Put("player_ru.lng", r.mark + ttest::Iconv(lng, r.iconvName));
         LoadLanguage();
         EXPECT_EQ(GetLanguageCode(), CString(u"ru"));
-        EXPECT_EQ(Translate(1140), W("\xD0\x9E\xD0\x9A"));
-        EXPECT_EQ(Translate(1045), W("\xD0\x9E\xD1\x82\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB0"));
+        EXPECT_EQ(GetLanguageCodePage(), r.codePage);
+        EXPECT_EQ(Translate(1140), W(r.texts[0]));
+        EXPECT_EQ(Translate(1045), W(r.texts[1]));
         EXPECT_EQ(Translate(1012), CString(u"Yes"));  // not in the file: built-in
     }
-    EXPECT_EQ(GetLanguageCodePage(), 65001u);
 }
 
 TEST_F(Translations, TellingRowsOfTheKeyTable) {
