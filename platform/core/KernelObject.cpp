@@ -1,6 +1,8 @@
-// KernelObject.cpp: the handle table, the shared sync lock and the last error.
+// KernelObject.cpp: the handle table, the shared sync lock with its waiter
+// lists, and the last error.
 #include "KernelObject.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace vell {
@@ -51,9 +53,45 @@ std::mutex& SyncLock() {
     return *m;
 }
 
-std::condition_variable& SyncCondition() {
-    static std::condition_variable* c = new std::condition_variable;
-    return *c;
+namespace {
+
+// Every wait in progress, for the wake-all path. Guarded by SyncLock().
+std::vector<SyncWaiter*>& AllWaiters() {
+    static auto* v = new std::vector<SyncWaiter*>;
+    return *v;
+}
+
+void EraseOne(std::vector<SyncWaiter*>& v, SyncWaiter* w) {
+    auto it = std::find(v.begin(), v.end(), w);
+    if (it != v.end()) v.erase(it);
+}
+
+}  // namespace
+
+void AddSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs) {
+    AllWaiters().push_back(&w);
+    for (const auto& o : objs) o->syncWaiters.push_back(&w);
+}
+
+void RemoveSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs) {
+    EraseOne(AllWaiters(), &w);
+    for (const auto& o : objs) EraseOne(o->syncWaiters, &w);
+}
+
+// Notifying under the lock keeps each waiter's condition alive while it is
+// notified: the wait unregisters (and its record dies) only after taking the lock.
+void SyncNotifyLocked(const KernelObject& obj) {
+    for (SyncWaiter* w : obj.syncWaiters) w->cv.notify_one();
+}
+
+void SyncNotify(const KernelObject& obj) {
+    std::lock_guard<std::mutex> g(SyncLock());
+    SyncNotifyLocked(obj);
+}
+
+void SyncNotify() {
+    std::lock_guard<std::mutex> g(SyncLock());
+    for (SyncWaiter* w : AllWaiters()) w->cv.notify_one();
 }
 
 }  // namespace vell

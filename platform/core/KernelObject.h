@@ -4,10 +4,11 @@
 // names a shared KernelObject; CloseHandle drops the table's reference, so an
 // object stays alive while a wait or a running thread still holds it.
 //
-// All waitable objects (events, mutexes, threads, processes) share one lock
-// and one condition variable: a wait re-checks its objects whenever any of
-// them changes state. That makes WaitForMultipleObjects with bWaitAll exact
-// and simple; the system has a few dozen such objects, not thousands.
+// All waitable objects (events, mutexes, threads, processes) share one lock,
+// which makes WaitForMultipleObjects with bWaitAll exact and simple. Each wait
+// sleeps on a condition of its own, registered on every object it waits for,
+// so that a change of one object wakes only the threads that wait for it (the
+// decode pipeline's threads would otherwise all wake on every event).
 #pragma once
 
 #include "WinTypes.h"
@@ -15,10 +16,16 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace vell {
 
 enum class ObjectKind { Event, Mutex, Semaphore, Thread, Process, File, Find, Other };
+
+// One wait in progress: lives on the waiting thread's stack. Guarded by SyncLock().
+struct SyncWaiter {
+    std::condition_variable cv;
+};
 
 struct KernelObject {
     explicit KernelObject(ObjectKind k) : kind(k) {}
@@ -36,6 +43,9 @@ struct KernelObject {
     virtual void Acquire(DWORD tid) { (void)tid; }
     // Was this a mutex abandoned by a thread that ended while owning it?
     virtual bool TakeAbandoned() { return false; }
+
+    // The waits sleeping on this object now. Guarded by SyncLock().
+    std::vector<SyncWaiter*> syncWaiters;
 };
 
 using ObjectPtr = std::shared_ptr<KernelObject>;
@@ -54,11 +64,22 @@ std::shared_ptr<T> LookupHandleAs(HANDLE h, ObjectKind k) {
 // Removes a handle from the table; false for an unknown handle.
 VELL_API bool RemoveHandle(HANDLE h);
 
-// The one lock and condition of all waitable objects.
+// The one lock of all waitable objects.
 VELL_API std::mutex& SyncLock();
-VELL_API std::condition_variable& SyncCondition();
-// Call after changing any waitable state (with or without SyncLock held).
-inline void SyncNotify() { SyncCondition().notify_all(); }
+
+// A wait registers before it first checks its objects and unregisters when it
+// ends, both with SyncLock() held; a duplicate object in objs is fine.
+VELL_API void AddSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs);
+VELL_API void RemoveSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs);
+
+// After changing the state of obj: wakes the waits registered on it. The
+// first runs with SyncLock() held (in the same hold as the change), the
+// second takes it.
+VELL_API void SyncNotifyLocked(const KernelObject& obj);
+VELL_API void SyncNotify(const KernelObject& obj);
+// After a change of state that belongs to no object: wakes every wait.
+// Takes SyncLock(), so it must be called without it.
+VELL_API void SyncNotify();
 
 }  // namespace vell
 

@@ -52,12 +52,10 @@ std::shared_ptr<ProcessObject> Track(pid_t pid) {
                 if (WIFEXITED(status)) code = DWORD(WEXITSTATUS(status));
                 else if (WIFSIGNALED(status)) code = DWORD(128 + WTERMSIG(status));
             }
-            {
-                std::lock_guard<std::mutex> g(SyncLock());
-                obj->exited = true;
-                obj->exitCode = code;
-            }
-            SyncNotify();
+            std::lock_guard<std::mutex> g(SyncLock());
+            obj->exited = true;
+            obj->exitCode = code;
+            SyncNotifyLocked(*obj);
         }).detach();
     } catch (...) {
         // No thread: the handle never signals, but the start itself succeeded.

@@ -1,5 +1,5 @@
-// Sync.cpp: events, mutexes and semaphores over the core's one sync lock and
-// condition; the waits; critical sections.
+// Sync.cpp: events, mutexes and semaphores over the core's one sync lock; the
+// waits; critical sections.
 #include "Sync.h"
 
 #include <sched.h>
@@ -260,16 +260,16 @@ HANDLE Publish(ObjectPtr obj, bool existed) {
 
 void AbandonMutexesOf(DWORD tid) {
     std::vector<std::shared_ptr<MutexObject>> seen;  // released after the lock
-    {
-        std::lock_guard<std::mutex> g(SyncLock());
-        for (auto& w : AllMutexes()) {
-            auto m = w.lock();
-            if (!m) continue;
-            if (m->owner == tid) m->Abandon();
-            seen.push_back(std::move(m));
+    std::lock_guard<std::mutex> g(SyncLock());
+    for (auto& w : AllMutexes()) {
+        auto m = w.lock();
+        if (!m) continue;
+        if (m->owner == tid) {
+            m->Abandon();
+            SyncNotifyLocked(*m);
         }
+        seen.push_back(std::move(m));
     }
-    SyncNotify();
 }
 
 DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds,
@@ -307,7 +307,11 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
     // How often a wait looks again at a named mutex held by another process.
     const auto pollInterval = std::chrono::milliseconds(10);
 
+    // This wait's own condition: only changes of its objects (and the
+    // wake-all path) notify it.
+    SyncWaiter waiter;
     std::unique_lock<std::mutex> lk(SyncLock());
+    AddSyncWaiter(waiter, objs);
     for (auto* w : own)
         if (w) w->BeginWait(tid);
     DWORD result = WAIT_TIMEOUT;
@@ -354,22 +358,20 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
         if (poll) {
             Clock::time_point until = now + pollInterval;
             if (!forever) until = std::min(until, deadline);
-            SyncCondition().wait_until(lk, until);
+            waiter.cv.wait_until(lk, until);
         } else if (forever) {
-            SyncCondition().wait(lk);
+            waiter.cv.wait(lk);
         } else {
-            SyncCondition().wait_until(lk, deadline);
+            waiter.cv.wait_until(lk, deadline);
         }
     }
     for (auto* w : own)
         if (w) w->EndWait(tid);
+    RemoveSyncWaiter(waiter, objs);
     return result;
 }
 
-void WakeWaiters() {
-    { std::lock_guard<std::mutex> g(SyncLock()); }
-    SyncNotify();
-}
+void WakeWaiters() { SyncNotify(); }
 
 }  // namespace vell
 
@@ -461,11 +463,9 @@ BOOL ChangeEvent(HANDLE hEvent, Change change) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    {
-        std::lock_guard<std::mutex> g(vell::SyncLock());
-        change(*ev);
-    }
-    vell::SyncNotify();
+    std::lock_guard<std::mutex> g(vell::SyncLock());
+    change(*ev);
+    vell::SyncNotifyLocked(*ev);
     return TRUE;
 }
 
@@ -527,16 +527,12 @@ BOOL ReleaseMutex(HANDLE hMutex) {
         return FALSE;
     }
     const DWORD tid = GetCurrentThreadId();
-    bool released;
-    {
-        std::lock_guard<std::mutex> g(vell::SyncLock());
-        released = m->Release(tid);
-    }
-    if (!released) {
+    std::lock_guard<std::mutex> g(vell::SyncLock());
+    if (!m->Release(tid)) {
         SetLastError(ERROR_NOT_OWNER);
         return FALSE;
     }
-    vell::SyncNotify();
+    vell::SyncNotifyLocked(*m);
     return TRUE;
 }
 
@@ -578,16 +574,14 @@ BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCo
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    {
-        std::lock_guard<std::mutex> g(vell::SyncLock());
-        if (lReleaseCount > s->max - s->count) {
-            SetLastError(ERROR_TOO_MANY_POSTS);
-            return FALSE;
-        }
-        if (lpPreviousCount) *lpPreviousCount = s->count;
-        s->count += lReleaseCount;
+    std::lock_guard<std::mutex> g(vell::SyncLock());
+    if (lReleaseCount > s->max - s->count) {
+        SetLastError(ERROR_TOO_MANY_POSTS);
+        return FALSE;
     }
-    vell::SyncNotify();
+    if (lpPreviousCount) *lpPreviousCount = s->count;
+    s->count += lReleaseCount;
+    vell::SyncNotifyLocked(*s);
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 
 #include "WaitableObject.h"
@@ -29,6 +30,7 @@ public:
     bool started = false;
     DWORD exitCode = STILL_ACTIVE;
     DWORD suspendCount = 0;
+    std::condition_variable resumed;  // a suspended start waits on it
 
     bool IsSignaled(DWORD) const override { return ended; }
 
@@ -40,12 +42,10 @@ public:
         }
         // Mutexes first, so that whoever sees the thread ended finds them free.
         AbandonMutexesOf(tid);
-        {
-            std::lock_guard<std::mutex> g(SyncLock());
-            exitCode = code;
-            ended = true;
-        }
-        SyncNotify();
+        std::lock_guard<std::mutex> g(SyncLock());
+        exitCode = code;
+        ended = true;
+        SyncNotifyLocked(*this);
     }
 };
 
@@ -79,7 +79,7 @@ void* ThreadMain(void* arg) {
     t_state.self = self;
     {
         std::unique_lock<std::mutex> lk(SyncLock());
-        SyncCondition().wait(lk, [&] { return self->suspendCount == 0; });
+        self->resumed.wait(lk, [&] { return self->suspendCount == 0; });
         self->started = true;
     }
     // Runs on return and on ExitThread's unwinding alike.
@@ -159,13 +159,10 @@ DWORD ResumeThread(HANDLE hThread) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0xFFFFFFFFu;
     }
-    DWORD previous;
-    {
-        std::lock_guard<std::mutex> g(vell::SyncLock());
-        previous = t->suspendCount;
-        if (t->suspendCount > 0) --t->suspendCount;
-    }
-    if (previous == 1) vell::SyncNotify();
+    std::lock_guard<std::mutex> g(vell::SyncLock());
+    DWORD previous = t->suspendCount;
+    if (t->suspendCount > 0) --t->suspendCount;
+    if (previous == 1) t->resumed.notify_one();
     return previous;
 }
 
