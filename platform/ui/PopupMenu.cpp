@@ -239,6 +239,8 @@ void Choose(size_t level, int item) {
     ItemInfo it = ReadItem(lv.menu, item);
     if (it.separator || !it.enabled) return;
     if (it.popup) {
+        // Already open (the pen went down on it): keep it as it is.
+        if (t->levels.size() > level + 1 && t->levels[level + 1].menu == GetSubMenu(lv.menu, item)) return;
         OpenSubmenu(level, item);
         if (t->levels.size() > level + 1) SetHot(level + 1, -1);
         return;

@@ -1,0 +1,124 @@
+// Buttons and statics: clicks by pen, keys and BM_CLICK, check and radio
+// states, automatic radio groups, pressed look while the pen is held,
+// images, owner colours and STN_CLICKED.
+#include "ControlTestSupport.h"
+
+using namespace uitest;
+namespace vt = vell::test;
+
+class ControlButtonTest : public ControlTest {};
+
+TEST_F(ControlButtonTest, CheckStatesByKind) {
+    struct Case {
+        DWORD style;
+        std::vector<UINT> afterClicks;  // the check state after each click
+    } cases[] = {
+        {BS_PUSHBUTTON, {BST_UNCHECKED, BST_UNCHECKED}},
+        {BS_CHECKBOX, {BST_UNCHECKED, BST_UNCHECKED}},  // not automatic: the owner checks it
+        {BS_AUTOCHECKBOX, {BST_CHECKED, BST_UNCHECKED}},
+        {BS_AUTO3STATE, {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}},
+        {BS_AUTORADIOBUTTON, {BST_CHECKED, BST_CHECKED}},
+    };
+    int id = 400;
+    for (auto& c : cases) {
+        HWND b = Make(u"BUTTON", c.style | WS_TABSTOP, RECT{10, 10, 200, 50}, ++id, u"B");
+        Clear();
+        for (size_t k = 0; k < c.afterClicks.size(); ++k) {
+            SendMessage(b, BM_CLICK, 0, 0);
+            EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), (LRESULT)c.afterClicks[k]) << "style " << c.style << " click " << k;
+        }
+        EXPECT_EQ(CountCode(id, BN_CLICKED), (int)c.afterClicks.size());
+        DestroyWindow(b);
+    }
+    // BM_SETCHECK does not notify; a two-state box takes no indeterminate state.
+    HWND cb = Make(u"BUTTON", BS_AUTOCHECKBOX, RECT{10, 10, 200, 50}, 450, u"c");
+    Clear();
+    SendMessage(cb, BM_SETCHECK, BST_INDETERMINATE, 0);
+    EXPECT_EQ(SendMessage(cb, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(Codes(450).empty());
+    EXPECT_EQ(IsDlgButtonChecked(parent_, 450), (UINT)BST_CHECKED);
+}
+
+TEST_F(ControlButtonTest, AutomaticRadioButtonsFormGroups) {
+    HWND a = Make(u"BUTTON", BS_AUTORADIOBUTTON | WS_GROUP, RECT{10, 10, 200, 40}, 501, u"a");
+    HWND b = Make(u"BUTTON", BS_AUTORADIOBUTTON, RECT{10, 50, 200, 80}, 502, u"b");
+    HWND c = Make(u"BUTTON", BS_AUTORADIOBUTTON, RECT{10, 90, 200, 120}, 503, u"c");
+    HWND d = Make(u"BUTTON", BS_AUTORADIOBUTTON | WS_GROUP, RECT{10, 130, 200, 160}, 504, u"d");
+    SendMessage(d, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessage(a, BM_SETCHECK, BST_CHECKED, 0);
+    vt::RunUntilIdle();
+    TapAt(c, 5, 5);
+    EXPECT_EQ(SendMessage(a, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessage(c, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessage(d, BM_GETCHECK, 0, 0), BST_CHECKED);  // another group
+    EXPECT_EQ(CountCode(503, BN_CLICKED), 1);
+    EXPECT_TRUE(GetWindowLong(c, GWL_STYLE) & WS_TABSTOP);
+    EXPECT_FALSE(GetWindowLong(a, GWL_STYLE) & WS_TABSTOP);
+    EXPECT_EQ(SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON, DLGC_RADIOBUTTON);
+}
+
+TEST_F(ControlButtonTest, PenHeldShowsPressedAndLeavingCancels) {
+    HWND b = Make(u"BUTTON", BS_PUSHBUTTON, RECT{10, 10, 200, 60}, 600, u"Push");
+    vt::RunUntilIdle();
+    Clear();
+    POINT in = Screen(b, 20, 20), out = Screen(b, 300, 300);
+    vt::PenDown(in.x, in.y);
+    vt::RunUntilIdle();
+    EXPECT_TRUE(SendMessage(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    // Pressed is drawn in the highlight colour.
+    EXPECT_EQ(vt::ScreenPixel(in.x, in.y), GetSysColor(COLOR_HIGHLIGHT));
+    vt::PenMove(out.x, out.y);
+    vt::RunUntilIdle();
+    EXPECT_FALSE(SendMessage(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    vt::PenUp(out.x, out.y);
+    vt::RunUntilIdle();
+    EXPECT_EQ(CountCode(600, BN_CLICKED), 0);
+    EXPECT_NE(vt::ScreenPixel(in.x, in.y), GetSysColor(COLOR_HIGHLIGHT));
+    // A tap clicks; Space clicks when it has the focus; a disabled button ignores both.
+    vt::UseFakeClock();
+    TapAt(b, 20, 20);
+    SetFocus(b);
+    vt::KeyPress(VK_SPACE);
+    vt::RunUntilIdle();
+    EXPECT_EQ(CountCode(600, BN_CLICKED), 2);
+    EnableWindow(b, FALSE);
+    vt::AdvanceClock(2000);
+    TapAt(b, 20, 20);
+    SendMessage(b, BM_CLICK, 0, 0);
+    EXPECT_EQ(CountCode(600, BN_CLICKED), 2);
+}
+
+TEST_F(ControlButtonTest, DefaultPushStyleAndDialogCodes) {
+    HWND b = Make(u"BUTTON", BS_PUSHBUTTON, RECT{10, 10, 200, 60}, 601, u"OK");
+    EXPECT_EQ(SendMessage(b, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+    SendMessage(b, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    EXPECT_EQ(SendMessage(b, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+    EXPECT_EQ(GetWindowLong(b, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_TRUE(GetWindowLong(b, GWL_STYLE) & WS_VISIBLE);  // the upper style bits stay
+}
+
+TEST_F(ControlButtonTest, StaticsTakeImagesColoursAndTaps) {
+    // Owner colours: the parent's brush fills the label.
+    HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+    Recorder::Get().On(parent_, WM_CTLCOLORSTATIC, [green](HWND, WPARAM w, LPARAM) -> LRESULT {
+        SetTextColor(reinterpret_cast<HDC>(w), RGB(255, 255, 255));
+        return reinterpret_cast<LRESULT>(green);
+    });
+    HWND s = Make(u"STATIC", SS_LEFT, RECT{10, 10, 200, 50}, 700, u"");
+    vt::RunUntilIdle();
+    POINT p = Screen(s, 100, 30);
+    EXPECT_EQ(vt::ScreenPixel(p.x, p.y), RGB(0, 200, 0));
+
+    HICON stop = LoadIcon(nullptr, IDI_HAND);
+    ASSERT_NE(stop, nullptr);
+    HWND ic = Make(u"STATIC", SS_ICON | SS_NOTIFY, RECT{10, 60, 110, 160}, 701);
+    EXPECT_EQ(SendMessage(ic, STM_SETIMAGE, IMAGE_ICON, (LPARAM)stop), 0);
+    EXPECT_EQ(SendMessage(ic, STM_GETIMAGE, IMAGE_ICON, 0), (LRESULT)stop);
+    HICON q = LoadIcon(nullptr, IDI_QUESTION);
+    EXPECT_EQ(SendMessage(ic, STM_SETIMAGE, IMAGE_ICON, (LPARAM)q), (LRESULT)stop);  // the old one goes back to the caller
+    Clear();
+    TapAt(ic, 10, 10);
+    EXPECT_EQ(CountCode(701, STN_CLICKED), 1);
+    DeleteObject(green);
+}
