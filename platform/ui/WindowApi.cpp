@@ -1129,8 +1129,9 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count) {
 
 namespace {
 
-// The deepest enabled visible window under pt (screen), lock held.
-Window* HitTest(POINT pt) {
+// The deepest enabled visible window under pt (screen), lock held. Children
+// in skip (they answered HTTRANSPARENT) pass the pen to the next sibling below.
+Window* HitTest(POINT pt, const std::vector<HWND>& skip = {}) {
     const Display& d = Display::Get();
     bool inTaskBar = d.TaskBarShown() && pt.y >= 0 && pt.y < d.Metrics().barHeight;
     for (Window* t : WindowManager::TopLevels()) {
@@ -1147,6 +1148,7 @@ Window* HitTest(POINT pt) {
             Window* next = nullptr;
             for (Window* c : cur->children) {
                 if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
+                if (std::find(skip.begin(), skip.end(), c->Handle()) != skip.end()) continue;
                 if (PtInRect(&c->rect, local)) {
                     next = c;
                     break;
@@ -1164,9 +1166,25 @@ Window* HitTest(POINT pt) {
 
 namespace vell::ui {
 HWND HitTestScreen(POINT pt) {
-    Guard g(WindowManager::Lock());
-    Window* w = HitTest(pt);
-    return w ? w->Handle() : nullptr;
+    // A child that answers WM_NCHITTEST with HTTRANSPARENT lets the pen through
+    // to what lies below it in the same parent. The question is asked without
+    // the window lock, since the child may belong to another thread.
+    std::vector<HWND> skip;
+    for (;;) {
+        HWND h = nullptr;
+        {
+            Guard g(WindowManager::Lock());
+            Window* w = HitTest(pt, skip);
+            if (!w) return nullptr;
+            h = w->Handle();
+            if (!w->parent || skip.size() >= 64) return h;
+        }
+        bool ok = false;
+        LRESULT r = MessageQueue::Send(h, WM_NCHITTEST, 0, MAKELPARAM((WORD)(SHORT)pt.x, (WORD)(SHORT)pt.y),
+                                       SMTO_ABORTIFHUNG, 1000, &ok);
+        if (!ok || r != HTTRANSPARENT) return h;
+        skip.push_back(h);
+    }
 }
 void ActivateWindow(HWND top, bool queued) { Activate(top, queued); }
 }  // namespace vell::ui

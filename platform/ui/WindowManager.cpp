@@ -300,6 +300,20 @@ std::vector<Window*>& WindowManager::SiblingList(Window* w) {
     return w->IsChild() ? w->parent->children : S().topLevels;
 }
 
+// Owned top-level windows stay right above their owner (in their own order)
+// wherever the owner goes; a topmost owned window is above anyway.
+static void KeepOwnedAbove(std::vector<Window*>& list, Window* w, int depth) {
+    if (depth > 16) return;  // an owner loop made with GWL_HWNDPARENT
+    std::vector<Window*> owned;
+    for (Window* x : list)
+        if (x->owner == w && x != w && (x->exStyle & WS_EX_TOPMOST) == (w->exStyle & WS_EX_TOPMOST))
+            owned.push_back(x);
+    if (owned.empty()) return;
+    for (Window* o : owned) list.erase(std::remove(list.begin(), list.end(), o), list.end());
+    list.insert(std::find(list.begin(), list.end(), w), owned.begin(), owned.end());
+    for (Window* o : owned) KeepOwnedAbove(list, o, depth + 1);
+}
+
 void WindowManager::PlaceInZOrder(Window* w, HWND after) {
     auto& list = SiblingList(w);
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
@@ -337,6 +351,7 @@ void WindowManager::PlaceInZOrder(Window* w, HWND after) {
             list.insert(it + 1, w);
         }
     }
+    if (top) KeepOwnedAbove(list, w, 0);
     S().dirty = true;
 }
 

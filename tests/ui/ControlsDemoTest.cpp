@@ -1,11 +1,13 @@
 // The controls demo dialog: every control kind made from one template,
-// usable by taps, and its screen compared with a committed reference.
+// usable by taps, and its screen compared with a committed reference; the
+// demo program also runs once in a real desktop window under Xvfb.
 //
 // The reference is rendered with the pinned DejaVu Sans file; glyph edges
 // may differ by a shade between FreeType builds, so a small share of
 // differing pixels is accepted. VELL_UPDATE_FIXTURES=1 rewrites it after a
 // deliberate change of the look.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "ControlTestSupport.h"
@@ -88,4 +90,18 @@ TEST_F(ControlsDemoTest, ScreenMatchesTheReference) {
             if (got->GetPixel(x, y) != ref->GetPixel(x, y)) ++differing;
     long total = long(ref->Width()) * ref->Height();
     EXPECT_LT(differing, total / 100) << differing << " of " << total << " pixels differ; see " << out;
+}
+
+TEST(ControlsDemoProgramTest, ShowsInARealWindowUnderXvfb) {
+    std::string exe = std::string(VELL_BIN_DIR) + "/../tests/vell_controlsdemo";
+    ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
+    if (!vtest::HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    std::string png = vtest::TempDir() + "/controls-demo-sdl.png";
+    std::string out;
+    // The desktop libraries SDL loads (D-Bus) keep a buffer to the end: no leak check there.
+    int rc = vtest::RunTool({"env", "VELL_DISPLAY=sdl", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", "-s",
+                             "-screen 0 1024x768x24", exe, "--screenshot", png},
+                            &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_GT(std::filesystem::exists(png) ? std::filesystem::file_size(png) : 0, 100u);
 }

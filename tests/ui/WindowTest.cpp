@@ -2,9 +2,11 @@
 // z-order and hit testing, showing, activation and focus, window data, finding.
 #include <gtest/gtest.h>
 
+#include "StaticControl.h"
 #include "UiTestSupport.h"
 
 using namespace uitest;
+namespace vt = vell::test;
 
 class WindowTest : public UiTest {};
 
@@ -115,6 +117,58 @@ TEST_F(WindowTest, ZOrderTopmostAndHitTesting) {
     ShowWindow(c2, SW_HIDE);
     EXPECT_EQ(WindowFromPoint(POINT{100 + 30, 100 + 10}), b);
     EXPECT_EQ(WindowFromPoint(POINT{150, 5}), nullptr);
+}
+
+TEST_F(WindowTest, TransparentChildrenPassThePenToTheWindowBelow) {
+    HWND p = MakeTop(u"p", RECT{0, 100, 300, 300});
+    HWND below = Child(p, 1, RECT{0, 0, 100, 100});
+    // A static without SS_NOTIFY answers HTTRANSPARENT: the pen goes to the
+    // sibling underneath, else to the parent; with SS_NOTIFY it takes it.
+    HWND label = Keep(CreateWindowEx(0, u"STATIC", u"x", WS_CHILD | WS_VISIBLE, 50, 50, 100, 100, p, (HMENU)2,
+                                     nullptr, nullptr));
+    HWND notify = Keep(CreateWindowEx(0, u"STATIC", u"y", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 200, 0, 50, 50, p,
+                                      (HMENU)3, nullptr, nullptr));
+    ASSERT_TRUE(label && notify);
+    SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    struct Case {
+        POINT pt;
+        HWND want;
+    } cases[] = {{{60, 160}, below}, {{120, 220}, p}, {{210, 110}, notify}, {{10, 110}, below}};
+    for (auto& c : cases) EXPECT_EQ(WindowFromPoint(c.pt), c.want) << c.pt.x << "," << c.pt.y;
+    // A tap follows the same rule.
+    vt::RunUntilIdle();
+    Recorder::Get().Clear();
+    vt::Tap(60, 160);
+    vt::RunUntilIdle();
+    EXPECT_EQ(Recorder::Get().Of(below, WM_LBUTTONDOWN).size(), 1u);
+}
+
+TEST_F(WindowTest, OwnedWindowsStayAboveTheirOwnerWhenItIsRaised) {
+    HWND owner = MakeTop(u"owner", RECT{0, 100, 200, 300});
+    HWND owned = Keep(CreateWindowEx(0, u"Rec", u"owned", WS_POPUP | WS_VISIBLE, 50, 150, 100, 100, owner, nullptr,
+                                     nullptr, nullptr));
+    HWND sub = Keep(CreateWindowEx(0, u"Rec", u"sub", WS_POPUP | WS_VISIBLE, 60, 160, 20, 20, owned, nullptr, nullptr,
+                                   nullptr));
+    HWND other = MakeTop(u"other", RECT{0, 100, 300, 300});
+    ASSERT_EQ(GetWindow(owned, GW_OWNER), owner);
+    EXPECT_EQ(WindowFromPoint(POINT{70, 170}), other);
+    struct Raise {
+        const char* how;
+        void (*fn)(HWND);
+    } raises[] = {
+        {"SetWindowPos", [](HWND h) { SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+        {"SetForegroundWindow", [](HWND h) { SetForegroundWindow(h); }},
+    };
+    for (auto& r : raises) {
+        SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        EXPECT_EQ(WindowFromPoint(POINT{70, 170}), other) << r.how;
+        r.fn(owner);
+        EXPECT_EQ(WindowFromPoint(POINT{10, 110}), owner) << r.how;
+        EXPECT_EQ(WindowFromPoint(POINT{55, 155}), owned) << r.how;
+        EXPECT_EQ(WindowFromPoint(POINT{70, 170}), sub) << r.how;
+        EXPECT_EQ(GetWindow(sub, GW_HWNDNEXT), owned) << r.how;
+        EXPECT_EQ(GetWindow(owned, GW_HWNDNEXT), owner) << r.how;
+    }
 }
 
 TEST_F(WindowTest, ShowActivateFocusAndMinimize) {
