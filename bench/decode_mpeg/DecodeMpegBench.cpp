@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/BenchSupport.h"
 #include "EngineApi.h"
 #include "MpegInfo.h"
 #include "PrereadFileReader.h"
@@ -30,58 +31,19 @@
 
 namespace {
 
-std::atomic<bool> g_ended{false};
+using bench::Exists;
+using bench::Run;
+using bench::Timed;
+using bench::Usage;
 
-void OnState(void*, intptr_t state) {
-    if (state == EnginePlayStopped) g_ended = true;
-}
-
-int Run(const std::string& command) { return std::system(command.c_str()); }
-
-struct Usage {
-    double cpu = 0;  // user + system seconds
-    double system = 0;
-    long maxRssKb = 0;
-    bool ok = false;
-};
-
-// Runs a command under /usr/bin/time and reads what it measured.
-Usage Timed(const std::string& work, const std::string& command) {
-    const std::string out = work + "/time.txt";
-    Usage u;
-    if (Run("/usr/bin/time -f '%U %S %M' -o '" + out + "' " + command + " > /dev/null 2>&1") != 0) return u;
-    std::ifstream in(out);
-    double user = 0, sys = 0;
-    if (in >> user >> sys >> u.maxRssKb) {
-        u.cpu = user + sys;
-        u.system = sys;
-        u.ok = true;
-    }
-    return u;
-}
-
-bool Exists(const std::string& path) { return std::ifstream(path).good(); }
-
-// The child: plays one file through the engine to the end.
+// The child: plays one file with the equalizer on (a curve) or off.
 int PlayChild(const std::string& path, bool equalizer) {
-    CSoundEngine* engine = EngineCreate();
-    if (!engine) return 2;
-    EngineSetWindow(engine, (HWND)(uintptr_t)1);  // the callback needs a notify window
-    EngineSetCallback(engine, OnState, nullptr);
     EqualizerSettings eq{};
     eq.enabled = equalizer;
     eq.preamp = 33;
     const int bands[10] = {20, 24, 28, 31, 34, 36, 33, 30, 26, 22};
     for (int i = 0; i < 10; ++i) eq.band[i] = bands[i];
-    EngineSetEqualizer(engine, &eq);
-    const std::u16string wide = vell::FromUtf8(path);
-    int rc = 1;
-    if (EngineOpen(engine, wide.c_str()) && EnginePlay(engine)) {
-        while (!g_ended) Sleep(5);
-        rc = 0;
-    }
-    EngineDestroy(engine);
-    return rc;
+    return bench::PlayEngineFile(path, &eq);
 }
 
 int IdleChild() {

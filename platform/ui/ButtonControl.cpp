@@ -227,13 +227,6 @@ void PaintButton(HWND h, ButtonState* s, HDC dc) {
     SelectObject(dc, of);
 }
 
-const vell::DialogItemTemplate* TemplateItem(const CREATESTRUCTW* cs) {
-    if (!cs || !cs->lpCreateParams || !cs->hwndParent) return nullptr;
-    WCHAR cls[64];
-    if (!GetClassName(cs->hwndParent, cls, 64) || CompareNoCase(cls, vell::DialogClassName()) != 0) return nullptr;
-    return static_cast<const vell::DialogItemTemplate*>(cs->lpCreateParams);
-}
-
 // A group box lies over the controls it frames; the pen goes through it to
 // the sibling underneath, as the platform's hit testing lets it.
 bool PassPenThrough(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -284,16 +277,11 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        const vell::DialogItemTemplate* it = TemplateItem(cs);
-        if (it && it->text && IS_INTRESOURCE(it->text)) {
-            if (cs->style & BS_ICON) {
-                s->image = LoadIcon(cs->hInstance, it->text);
-                s->imageType = IMAGE_ICON;
-            } else {
-                s->image = LoadBitmap(cs->hInstance, it->text);
-                s->imageType = IMAGE_BITMAP;
-            }
-            s->ownsImage = s->image != nullptr;
+        const UINT type = (cs->style & BS_ICON) ? IMAGE_ICON : IMAGE_BITMAP;
+        if (HANDLE img = LoadTemplateImage(cs, type == IMAGE_ICON)) {
+            s->image = img;
+            s->imageType = type;
+            s->ownsImage = true;
         }
         return 0;
     }

@@ -424,12 +424,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case CB_GETLBTEXT: {
         if (!Valid(s, (int)wParam)) return CB_ERR;
-        const std::u16string& t = s->items[size_t(wParam)].text;
-        if (auto* out = reinterpret_cast<LPWSTR>(lParam)) {
-            std::copy(t.begin(), t.end(), out);
-            out[t.size()] = 0;
-        }
-        return (LRESULT)t.size();
+        return CopyItemText(s->items[size_t(wParam)].text, lParam);
     }
     case CB_GETLBTEXTLEN: return Valid(s, (int)wParam) ? (LRESULT)s->items[size_t(wParam)].text.size() : CB_ERR;
     case CB_GETITEMDATA: return Valid(s, (int)wParam) ? (LRESULT)s->items[size_t(wParam)].data : CB_ERR;

@@ -6,6 +6,9 @@
 #include <map>
 #include <mutex>
 
+#include "Icons.h"
+#include "Resources.h"
+#include "WinDialog.h"
 #include "WinShell.h"
 
 namespace vell::ctl {
@@ -124,6 +127,25 @@ char16_t Fold(char16_t c) {
     return char16_t(std::towlower(wint_t(c)));
 }
 }  // namespace
+
+HANDLE LoadTemplateImage(const CREATESTRUCTW* cs, bool icon) {
+    if (!cs || !cs->lpCreateParams || !cs->hwndParent) return nullptr;
+    // Only the dialog manager passes its template item as the creation data.
+    WCHAR cls[64];
+    if (!GetClassName(cs->hwndParent, cls, 64) || CompareNoCase(cls, vell::DialogClassName()) != 0) return nullptr;
+    const auto* it = static_cast<const vell::DialogItemTemplate*>(cs->lpCreateParams);
+    if (!it->text || !IS_INTRESOURCE(it->text)) return nullptr;
+    return icon ? static_cast<HANDLE>(LoadIcon(cs->hInstance, it->text))
+                : static_cast<HANDLE>(LoadBitmap(cs->hInstance, it->text));
+}
+
+LRESULT CopyItemText(const std::u16string& text, LPARAM buffer) {
+    if (auto* out = reinterpret_cast<LPWSTR>(buffer)) {
+        std::copy(text.begin(), text.end(), out);
+        out[text.size()] = 0;
+    }
+    return (LRESULT)text.size();
+}
 
 int CompareNoCase(const std::u16string& a, const std::u16string& b) {
     size_t n = std::min(a.size(), b.size());

@@ -59,6 +59,16 @@ void CheckMark(HDC dc, const RECT& r, COLORREF c);
 // The focus mark: a 1-pixel frame in the highlight colour inside r.
 void FocusMark(HDC dc, const RECT& r);
 
+// The image a dialog template names for a static or button control (an icon
+// or bitmap id as the item's text), loaded from the creating module; null when
+// the control was not made from a template or names no image.
+HANDLE LoadTemplateImage(const CREATESTRUCTW* cs, bool icon);
+
+// The text-getting messages of the item controls (LB_GETTEXT, CB_GETLBTEXT,
+// TB_GETBUTTONTEXT): copies an item's text with its NUL to the caller's buffer
+// (lParam, may be null) and returns its length.
+LRESULT CopyItemText(const std::u16string& text, LPARAM buffer);
+
 // Case-insensitive comparison of UTF-16 text (as the platform's lstrcmpi).
 int CompareNoCase(const std::u16string& a, const std::u16string& b);
 bool StartsWithNoCase(const std::u16string& text, const std::u16string& prefix);

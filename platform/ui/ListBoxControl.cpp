@@ -514,12 +514,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return (LRESULT)s->items.capacity();
     case LB_GETTEXT: {
         if (!Valid(s, (int)wParam)) return LB_ERR;
-        const std::u16string& t = s->items[size_t(wParam)].text;
-        if (auto* out = reinterpret_cast<LPWSTR>(lParam)) {
-            std::copy(t.begin(), t.end(), out);
-            out[t.size()] = 0;
-        }
-        return (LRESULT)t.size();
+        return CopyItemText(s->items[size_t(wParam)].text, lParam);
     }
     case LB_GETTEXTLEN: return Valid(s, (int)wParam) ? (LRESULT)s->items[size_t(wParam)].text.size() : LB_ERR;
     case LB_GETITEMDATA: return Valid(s, (int)wParam) ? (LRESULT)s->items[size_t(wParam)].data : LB_ERR;

@@ -26,14 +26,6 @@ void DropImage(StaticState* s) {
     s->ownsImage = false;
 }
 
-// The dialog template item behind a control made by the dialog manager.
-const vell::DialogItemTemplate* TemplateItem(const CREATESTRUCTW* cs) {
-    if (!cs || !cs->lpCreateParams || !cs->hwndParent) return nullptr;
-    WCHAR cls[64];
-    if (!GetClassName(cs->hwndParent, cls, 64) || CompareNoCase(cls, vell::DialogClassName()) != 0) return nullptr;
-    return static_cast<const vell::DialogItemTemplate*>(cs->lpCreateParams);
-}
-
 void PaintStatic(HWND h, StaticState* s, HDC dc) {
     RECT r;
     GetClientRect(h, &r);
@@ -121,17 +113,13 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        const vell::DialogItemTemplate* it = TemplateItem(cs);
-        DWORD type = (DWORD)cs->style & SS_TYPEMASK;
-        if (it && it->text && IS_INTRESOURCE(it->text) && (type == SS_ICON || type == SS_BITMAP)) {
-            if (type == SS_ICON) {
-                s->image = LoadIcon(cs->hInstance, it->text);
-                s->imageType = IMAGE_ICON;
-            } else {
-                s->image = LoadBitmap(cs->hInstance, it->text);
-                s->imageType = IMAGE_BITMAP;
+        const DWORD type = (DWORD)cs->style & SS_TYPEMASK;
+        if (type == SS_ICON || type == SS_BITMAP) {
+            if (HANDLE img = LoadTemplateImage(cs, type == SS_ICON)) {
+                s->image = img;
+                s->imageType = type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP;
+                s->ownsImage = true;
             }
-            s->ownsImage = s->image != nullptr;
         }
         return 0;
     }

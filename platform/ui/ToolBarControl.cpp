@@ -562,12 +562,7 @@ LRESULT CALLBACK ToolBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TB_GETBUTTONTEXT: {
         int i = IndexOf(s, (int)wParam);
         if (i < 0) return -1;
-        const std::u16string& t = s->buttons[size_t(i)].text;
-        if (auto* out = reinterpret_cast<LPWSTR>(lParam)) {
-            std::copy(t.begin(), t.end(), out);
-            out[t.size()] = 0;
-        }
-        return (LRESULT)t.size();
+        return CopyItemText(s->buttons[size_t(i)].text, lParam);
     }
     case TB_GETBUTTONINFO:
     case TB_SETBUTTONINFO: {

@@ -1,0 +1,66 @@
+// BenchSupport.h: what the decode benchmarks share: timing a peer program
+// under /usr/bin/time, and the child that plays one file through the engine.
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "EngineApi.h"
+#include "Sync.h"
+#include "Utf.h"
+
+namespace bench {
+
+inline int Run(const std::string& command) { return std::system(command.c_str()); }
+
+inline bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+
+struct Usage {
+    double cpu = 0;  // user + system seconds
+    double system = 0;
+    long maxRssKb = 0;
+    bool ok = false;
+};
+
+// Runs a command under /usr/bin/time and reads what it measured.
+inline Usage Timed(const std::string& work, const std::string& command) {
+    const std::string out = work + "/time.txt";
+    Usage u;
+    if (Run("/usr/bin/time -f '%U %S %M' -o '" + out + "' " + command + " > /dev/null 2>&1") != 0) return u;
+    std::ifstream in(out);
+    double user = 0, sys = 0;
+    if (in >> user >> sys >> u.maxRssKb) {
+        u.cpu = user + sys;
+        u.system = sys;
+        u.ok = true;
+    }
+    return u;
+}
+
+inline std::atomic<bool> g_ended{false};
+
+inline void OnEngineState(void*, intptr_t state) {
+    if (state == EnginePlayStopped) g_ended = true;
+}
+
+// The child process of a benchmark: plays one file through the engine to its
+// end, with the given equalizer (none: the engine's default).
+inline int PlayEngineFile(const std::string& path, const EqualizerSettings* eq = nullptr) {
+    CSoundEngine* engine = EngineCreate();
+    if (!engine) return 2;
+    EngineSetWindow(engine, (HWND)(uintptr_t)1);  // the callback needs a notify window
+    EngineSetCallback(engine, OnEngineState, nullptr);
+    if (eq) EngineSetEqualizer(engine, eq);
+    const std::u16string wide = vell::FromUtf8(path);
+    int rc = 1;
+    if (EngineOpen(engine, wide.c_str()) && EnginePlay(engine)) {
+        while (!g_ended) Sleep(5);
+        rc = 0;
+    }
+    EngineDestroy(engine);
+    return rc;
+}
+
+}  // namespace bench
