@@ -1,8 +1,14 @@
 // MadDecoder.cpp: decoding, subband gains and PCM conversion.
 #include "MadDecoder.h"
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -38,27 +44,33 @@ void MadDecoder::ComputeGains(const EqualizerSettings& eq, int32_t gains[32]) {
 }
 
 void MadDecoder::SetGains(const int32_t gains[32], BOOL enabled) {
-    // Subbands at exactly 0 dB are left as they are, bit for bit.
-    m_activeCount = 0;
+    // With every subband at exactly 0 dB the frame is not touched at all.
+    m_allUnity = true;
     for (int s = 0; s < 32; ++s) {
         m_gains[s] = gains[s];
-        if (gains[s] != kUnity) m_active[m_activeCount++] = s;
+        if (gains[s] != kUnity) m_allUnity = false;
     }
-    m_allUnity = m_activeCount == 0;
     m_enabled = enabled != 0;
 }
 
+// The x86-64 build also carries an AVX2 copy, picked at load time, which
+// does the 64-bit products eight subbands at a time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void MadDecoder::ApplyGains() {
     const int channels = MAD_NCHANNELS(&m_frame.header);
     const int slots = MAD_NSBSAMPLES(&m_frame.header);
+    // Every subband is scaled: a unity gain gives back each sample exactly,
+    // and a loop without gaps vectorises.
+    const int32_t* gains = m_gains;
     for (int ch = 0; ch < channels; ++ch)
         for (int slot = 0; slot < slots; ++slot) {
             mad_fixed_t* x = m_frame.sbsample[ch][slot];
-            for (int i = 0; i < m_activeCount; ++i) {
-                const int s = m_active[i];
+            for (int s = 0; s < 32; ++s) {
                 // Q28 times Q28 in 64 bits, rounded back to Q28 and held in
                 // range: a boost never wraps around.
-                const int64_t v = ((int64_t)x[s] * m_gains[s] + (1 << 27)) >> 28;
+                const int64_t v = ((int64_t)x[s] * gains[s] + (1 << 27)) >> 28;
                 x[s] = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (mad_fixed_t)v;
             }
         }
@@ -74,6 +86,38 @@ inline int32_t Quantize(mad_fixed_t sample, int w) {
     return (int32_t)(x >> (MAD_F_FRACBITS + 1 - w));
 }
 
+// The same for 16 bits: floor((s + 2^12) / 2^13) is computed as
+// ((s >> 1) + 2^11) >> 12, which cannot overflow, then saturated.
+inline int16_t Quantize16(mad_fixed_t sample) {
+    const int32_t v = ((sample >> 1) + 2048) >> 12;
+    return (int16_t)(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+}
+
+#if defined(__SSE2__)
+inline __m128i Quantize16x4(const mad_fixed_t* p) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(s, 1), _mm_set1_epi32(2048)), 12);
+}
+#endif
+
+// Interleaves two channels into 16-bit stereo frames.
+void Stereo16(const mad_fixed_t* left, const mad_fixed_t* right, int count, BYTE* out) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8) {
+        // The packs saturate to 16 bits.
+        const __m128i l = _mm_packs_epi32(Quantize16x4(left + i), Quantize16x4(left + i + 4));
+        const __m128i r = _mm_packs_epi32(Quantize16x4(right + i), Quantize16x4(right + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_unpacklo_epi16(l, r));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 16), _mm_unpackhi_epi16(l, r));
+    }
+#endif
+    for (; i < count; ++i) {
+        const int16_t pair[2] = {Quantize16(left[i]), Quantize16(right[i])};
+        std::memcpy(out + 4 * i, pair, 4);
+    }
+}
+
 }  // namespace
 
 void MadDecoder::ConvertPcm(const mad_pcm& pcm, int from, int count, int bits, BYTE* out, int outChannels) {
@@ -81,15 +125,21 @@ void MadDecoder::ConvertPcm(const mad_pcm& pcm, int from, int count, int bits, B
     // A frame of the other mode than the output (a mono frame in a stereo
     // stream, or the reverse): mono is doubled, stereo gives its left channel.
     const int last = pcm.channels - 1;
-    if (bits == 16) {
+    if (bits == 16 && std::endian::native == std::endian::little) {
         // The common case, kept free of the width switch.
-        for (int i = from; i < from + count; ++i)
-            for (int ch = 0; ch < channels; ++ch) {
-                const int32_t v = Quantize(pcm.samples[ch < last ? ch : last][i], 16);
-                *out++ = (BYTE)v;
-                *out++ = (BYTE)(v >> 8);
+        const mad_fixed_t* left = pcm.samples[0] + from;
+        const mad_fixed_t* right = pcm.samples[last] + from;
+        if (channels == 1) {
+            for (int i = 0; i < count; ++i) {
+                const int16_t v = Quantize16(left[i]);
+                std::memcpy(out + 2 * i, &v, 2);
             }
-        return;
+            return;
+        }
+        if (channels == 2) {
+            Stereo16(left, right, count, out);
+            return;
+        }
     }
     const int w = bits < 24 ? bits : 24;
     for (int i = from; i < from + count; ++i)
@@ -97,6 +147,10 @@ void MadDecoder::ConvertPcm(const mad_pcm& pcm, int from, int count, int bits, B
             const int32_t v = Quantize(pcm.samples[ch < last ? ch : last][i], w);
             switch (bits) {
                 case 8: *out++ = (BYTE)(v + 128); break;
+                case 16:
+                    *out++ = (BYTE)v;
+                    *out++ = (BYTE)(v >> 8);
+                    break;
                 case 24:
                     *out++ = (BYTE)v;
                     *out++ = (BYTE)(v >> 8);

@@ -64,8 +64,6 @@ private:
     mad_frame m_frame;
     mad_synth m_synth;
     int32_t m_gains[32];
-    int m_active[32];       // subbands whose gain is not 1.0
-    int m_activeCount = 0;
     bool m_enabled = false;
     bool m_allUnity = true;
     int m_pending = 0;      // samples per channel of m_synth.pcm not yet delivered

@@ -24,19 +24,24 @@ struct Usage {
     bool ok = false;
 };
 
-// Runs a command under /usr/bin/time and reads what it measured.
-inline Usage Timed(const std::string& work, const std::string& command) {
+// Runs a command under /usr/bin/time and reads what it measured. A shared
+// machine makes one run's CPU time wander by a tenth or more, so the command
+// runs a few times and the run that cost least is kept.
+inline Usage Timed(const std::string& work, const std::string& command, int runs = 3) {
     const std::string out = work + "/time.txt";
-    Usage u;
-    if (Run("/usr/bin/time -f '%U %S %M' -o '" + out + "' " + command + " > /dev/null 2>&1") != 0) return u;
-    std::ifstream in(out);
-    double user = 0, sys = 0;
-    if (in >> user >> sys >> u.maxRssKb) {
+    Usage best;
+    for (int i = 0; i < runs; ++i) {
+        if (Run("/usr/bin/time -f '%U %S %M' -o '" + out + "' " + command + " > /dev/null 2>&1") != 0) return Usage{};
+        std::ifstream in(out);
+        double user = 0, sys = 0;
+        Usage u;
+        if (!(in >> user >> sys >> u.maxRssKb)) return Usage{};
         u.cpu = user + sys;
         u.system = sys;
         u.ok = true;
+        if (!best.ok || u.cpu < best.cpu) best = u;
     }
-    return u;
+    return best;
 }
 
 inline std::atomic<bool> g_ended{false};

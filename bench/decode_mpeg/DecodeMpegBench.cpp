@@ -6,9 +6,9 @@
 // CPU times are printed with their ratios. Also: the exact-length scan of a
 // 1-hour VBR file, and the peak resident memory of a playing engine above
 // that of an engine that plays nothing. The engine decodes on its player
-// thread and hands buffers to the output's threads, so on a loaded machine
-// its system time (thread hand-overs) grows where a one-thread decoder's
-// does not: compare on a quiet machine.
+// thread while the caller's thread waits, so on a loaded machine its
+// scheduling costs grow where a one-thread decoder's do not: compare on a
+// quiet machine.
 //
 // Usage: bench_decode_mpeg [work folder, default a folder under /tmp]
 //        (the child modes --play FILE EQ and --idle are for the bench itself)
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     }
     setenv("VELL_AUDIO", "null:fast", 1);
 
-    std::printf("MPEG decoding, CPU time of one run each (10 minutes of 44.1 kHz stereo)\n");
+    std::printf("MPEG decoding, CPU time, best of three runs each (10 minutes of 44.1 kHz stereo)\n");
     for (const std::string& file : {cbr, vbr}) {
         std::printf("%s\n", file == cbr ? "320 kbit/s CBR:" : "lame -V 2 VBR:");
         const Usage madplay = Timed(work, "madplay -Q -o null: '" + file + "'");

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     if (!Exists(tone))
         Run("sox -n -r 44100 -c 2 -b 16 '" + tone + "' synth 600 sine 220 sine 330 pinknoise vol 0.3 2>/dev/null");
     setenv("VELL_AUDIO", "null:fast", 1);
-    std::printf("Ogg Vorbis decoding, CPU time of one run each (10 minutes of 44.1 kHz stereo)\n");
+    std::printf("Ogg Vorbis decoding, CPU time, best of three runs each (10 minutes of 44.1 kHz stereo)\n");
     for (int quality : {3, 6}) {
         const std::string file = work + "/q" + std::to_string(quality) + ".ogg";
         if (!Exists(file)) Run("oggenc -Q -q " + std::to_string(quality) + " -o '" + file + "' '" + tone + "'");

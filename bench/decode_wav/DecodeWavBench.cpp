@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         {"ms-adpcm", "-e ms-adpcm"},
     };
     setenv("VELL_AUDIO", "null:fast", 1);
-    std::printf("RIFF WAVE decoding, CPU time of one run each (10 minutes of 44.1 kHz stereo)\n");
+    std::printf("RIFF WAVE decoding, CPU time, best of three runs each (10 minutes of 44.1 kHz stereo)\n");
     for (auto& f : formats) {
         const std::string file = work + "/" + f.name + ".wav";
         if (!Exists(file)) Run("sox '" + pcm + "' " + f.args + " '" + file + "' 2>/dev/null");

@@ -59,8 +59,8 @@ void WaveOutDevice::Notify(UINT msg, DWORD_PTR p1, DWORD_PTR p2) {
 }
 
 MMRESULT WaveOutDevice::Open() {
-    notifier_ = std::thread(&WaveOutDevice::NotifierLoop, this);
-    {
+    if (!inlineDelivery_) {
+        notifier_ = std::thread(&WaveOutDevice::NotifierLoop, this);
         std::lock_guard<std::mutex> g(mu_);
         notifierId_ = notifier_.get_id();
     }
@@ -72,14 +72,14 @@ MMRESULT WaveOutDevice::Open() {
             closed_ = true;
         }
         doneCv_.notify_all();
-        notifier_.join();
+        if (notifier_.joinable()) notifier_.join();
         return r;
     }
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT WaveOutDevice::Write(WAVEHDR* hdr) {
-    std::lock_guard<std::mutex> g(mu_);
+    std::unique_lock<std::mutex> lk(mu_);
     if (closed_) return MMSYSERR_INVALHANDLE;
     std::atomic_ref<DWORD> flags(hdr->dwFlags);
     DWORD f = flags.load();
@@ -89,7 +89,8 @@ MMRESULT WaveOutDevice::Write(WAVEHDR* hdr) {
     hdr->lpNext = nullptr;
     // A length that is not a whole number of frames plays its whole frames.
     queue_.push_back({hdr, hdr->lpData ? hdr->dwBufferLength / (DWORD)format_.blockAlign : 0});
-    workCv_.notify_all();
+    OnWrittenLocked();
+    DeliverPendingLocked(lk);
     return MMSYSERR_NOERROR;
 }
 
@@ -103,11 +104,12 @@ MMRESULT WaveOutDevice::Pause() {
 }
 
 MMRESULT WaveOutDevice::Restart() {
-    std::lock_guard<std::mutex> g(mu_);
+    std::unique_lock<std::mutex> lk(mu_);
     if (closed_) return MMSYSERR_INVALHANDLE;
     paused_ = false;
     OnPauseLocked();
     workCv_.notify_all();
+    DeliverPendingLocked(lk);
     return MMSYSERR_NOERROR;
 }
 
@@ -165,18 +167,20 @@ MMRESULT WaveOutDevice::Close() {
         std::lock_guard<std::mutex> g(mu_);
         if (closed_) return MMSYSERR_INVALHANDLE;
         if (!queue_.empty()) return WAVERR_STILLPLAYING;
-        // The notifier cannot wait for itself; closing from the callback is refused.
-        if (std::this_thread::get_id() == notifierId_) return MMSYSERR_ERROR;
+        // A deliverer cannot wait for itself; closing from the callback is refused.
+        if (DeliveringHereLocked()) return MMSYSERR_ERROR;
         closed_ = true;
         workCv_.notify_all();
     }
     StopBackend();
     {
-        std::lock_guard<std::mutex> g(mu_);
+        std::unique_lock<std::mutex> lk(mu_);
         quitNotifier_ = true;
+        // Inline delivery by another thread finishes what is owed first.
+        if (inlineDelivery_) deliveredCv_.wait(lk, [&] { return !delivering_ && done_.empty(); });
     }
     doneCv_.notify_all();
-    notifier_.join();  // delivers every WOM_DONE still owed first
+    if (notifier_.joinable()) notifier_.join();  // delivers every WOM_DONE still owed first
     Notify(WOM_CLOSE, 0, 0);
     return MMSYSERR_NOERROR;
 }
@@ -207,7 +211,7 @@ uint64_t WaveOutDevice::TakeLocked(uint64_t maxFrames) {
 void WaveOutDevice::FinishLocked(WAVEHDR* hdr) {
     SetDoneFlags(hdr);
     done_.push_back({hdr, ++doneSeq_});
-    doneCv_.notify_one();
+    if (!inlineDelivery_) doneCv_.notify_one();
 }
 
 void WaveOutDevice::NotifierLoop() {
@@ -232,14 +236,32 @@ bool WaveOutDevice::DeliverOne(std::unique_lock<std::mutex>& lk) {
     return true;
 }
 
+bool WaveOutDevice::DeliveringHereLocked() const {
+    const std::thread::id self = std::this_thread::get_id();
+    return self == notifierId_ || (delivering_ && self == delivererId_);
+}
+
+void WaveOutDevice::DeliverPendingLocked(std::unique_lock<std::mutex>& lk) {
+    // A thread that is delivering (perhaps this one, further up its stack)
+    // takes what was added meanwhile.
+    if (!inlineDelivery_ || delivering_ || done_.empty()) return;
+    delivering_ = true;
+    delivererId_ = std::this_thread::get_id();
+    while (DeliverOne(lk)) {
+    }
+    delivering_ = false;
+    deliveredCv_.notify_all();
+}
+
 void WaveOutDevice::WaitDeliveredLocked(std::unique_lock<std::mutex>& lk) {
     uint64_t target = doneSeq_;
-    if (std::this_thread::get_id() == notifierId_) {
+    if (DeliveringHereLocked()) {
         // Called from our own callback: deliver the rest here, still in order.
         while (deliveredSeq_ < target && DeliverOne(lk)) {
         }
         return;
     }
+    DeliverPendingLocked(lk);
     deliveredCv_.wait(lk, [&] { return deliveredSeq_ >= target; });
 }
 

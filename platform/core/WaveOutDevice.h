@@ -5,7 +5,10 @@
 // TakeLocked. Finished headers go to a done list that the device's own
 // notifier thread turns into WOM_DONE calls, one per header, in order, with no
 // lock of ours held, so a callback may take its own locks freely and SDL's
-// callback lock is never held around it.
+// callback lock is never held around it. A back end that consumes only inside
+// the caller's own calls (the fast null sink) asks for inline delivery: the
+// calling thread then delivers the WOM_DONEs before its call returns, still
+// in order and with no lock of ours held, and no notifier thread runs.
 #pragma once
 
 #include "MMSystem.h"
@@ -68,6 +71,8 @@ protected:
     virtual void OnResetLocked() {}
     // Pause or Restart changed paused_.
     virtual void OnPauseLocked() {}
+    // A header joined the queue; the default wakes the back end's thread.
+    virtual void OnWrittenLocked() { workCv_.notify_all(); }
 
     // Consumes up to maxFrames frames from the queue head, calling EmitLocked
     // for each run; headers used up (and empty ones reached) are returned.
@@ -81,6 +86,8 @@ protected:
     bool paused_ = false;
     bool closed_ = false;
     DWORD volume_ = 0xFFFFFFFF;
+    // Set by a back end's constructor: WOM_DONEs are delivered by the caller.
+    bool inlineDelivery_ = false;
 
 private:
     struct Queued {
@@ -98,6 +105,10 @@ private:
     void FinishLocked(WAVEHDR* hdr);
     // Waits until every WOM_DONE owed so far has been delivered.
     void WaitDeliveredLocked(std::unique_lock<std::mutex>& lk);
+    // Inline delivery: delivers what is owed unless a thread already does.
+    void DeliverPendingLocked(std::unique_lock<std::mutex>& lk);
+    // This thread delivers WOM_DONEs now (a callback of ours is on its stack).
+    bool DeliveringHereLocked() const;
 
     const HWAVEOUT handle_;
     const LPWAVECALLBACK callback_;
@@ -115,6 +126,8 @@ private:
     bool quitNotifier_ = false;
     std::thread notifier_;
     std::thread::id notifierId_;
+    bool delivering_ = false;  // inline delivery under way on delivererId_
+    std::thread::id delivererId_;
 };
 
 }  // namespace vell

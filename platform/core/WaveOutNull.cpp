@@ -5,13 +5,28 @@ namespace vell {
 
 WaveOutNull::WaveOutNull(const WaveOutFormat& format, HWAVEOUT handle, LPWAVECALLBACK callback,
                          DWORD_PTR instance, bool fast)
-    : WaveOutDevice(format, handle, callback, instance), fast_(fast) {}
+    : WaveOutDevice(format, handle, callback, instance), fast_(fast) {
+    inlineDelivery_ = fast;
+}
 
 WaveOutNull::~WaveOutNull() { WaveOutNull::StopBackend(); }
 
 MMRESULT WaveOutNull::StartBackend() {
-    thread_ = std::thread(&WaveOutNull::Run, this);
+    if (!fast_) thread_ = std::thread(&WaveOutNull::Run, this);
     return MMSYSERR_NOERROR;
+}
+
+void WaveOutNull::OnPauseLocked() {
+    clockRunning_ = false;
+    if (fast_ && !paused_) TakeLocked(UINT64_MAX);  // restarted: what waited is consumed now
+}
+
+void WaveOutNull::OnWrittenLocked() {
+    if (!fast_) {
+        workCv_.notify_all();
+        return;
+    }
+    if (!paused_) TakeLocked(UINT64_MAX);
 }
 
 void WaveOutNull::StopBackend() {
@@ -30,10 +45,6 @@ void WaveOutNull::Run() {
         if (paused_ || QueueEmptyLocked()) {
             clockRunning_ = false;
             workCv_.wait(lk, [&] { return stop_ || (!paused_ && !QueueEmptyLocked()); });
-            continue;
-        }
-        if (fast_) {
-            TakeLocked(UINT64_MAX);
             continue;
         }
         auto now = steady_clock::now();

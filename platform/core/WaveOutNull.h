@@ -1,8 +1,10 @@
 // WaveOutNull.h: the silent waveOut back end, internal to platform/core.
 //
-// A thread consumes the queue either at real-time speed by the steady clock
-// (VELL_AUDIO=null, and the fallback when there is no sound device) or as
-// soon as buffers arrive (null:fast, for throughput runs and tests).
+// A thread consumes the queue at real-time speed by the steady clock
+// (VELL_AUDIO=null, and the fallback when there is no sound device); the
+// fast device (null:fast, for throughput runs and tests) has no thread and
+// consumes each buffer as it is written, like a sink that is never behind.
+// Either way WOM_DONE comes from the device's notifier thread.
 #pragma once
 
 #include "WaveOutDevice.h"
@@ -21,7 +23,8 @@ protected:
     MMRESULT StartBackend() override;
     void StopBackend() override;
     void OnResetLocked() override { clockRunning_ = false; }
-    void OnPauseLocked() override { clockRunning_ = false; }
+    void OnPauseLocked() override;
+    void OnWrittenLocked() override;
 
 private:
     void Run();

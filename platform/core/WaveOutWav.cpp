@@ -34,7 +34,11 @@ bool WriteAll(int fd, const BYTE* p, size_t n) {
 
 WaveOutWav::WaveOutWav(const WaveOutFormat& format, HWAVEOUT handle, LPWAVECALLBACK callback,
                        DWORD_PTR instance, std::string path)
-    : WaveOutNull(format, handle, callback, instance, true), path_(std::move(path)) {}
+    : WaveOutNull(format, handle, callback, instance, true), path_(std::move(path)) {
+    // Recordings are compared with what a sound device would play, so the
+    // buffers come back from the notifier thread as a device's do.
+    inlineDelivery_ = false;
+}
 
 WaveOutWav::~WaveOutWav() { WaveOutWav::StopBackend(); }
 

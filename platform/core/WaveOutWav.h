@@ -5,7 +5,8 @@
 // not paused; each consumed frame, with the stream volume applied, is
 // appended to a PCM WAV file in the opened format. The RIFF sizes are brought
 // up to date after every buffer, so the file is complete whenever the queue
-// is idle, and finalised on close. Each open starts the file afresh.
+// is idle, and finalised on close. Each open starts the file afresh. Unlike
+// the fast null sink, buffers come back from the notifier thread.
 #pragma once
 
 #include "WaveOutNull.h"

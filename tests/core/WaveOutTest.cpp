@@ -193,6 +193,40 @@ TEST_F(WaveOutTest, PlaysGaplesslyInOrderAndReturnsEachBufferOnce) {
     EXPECT_EQ(w.data, expected);
 }
 
+// The fast null sink returns each buffer on the writer's own thread before
+// waveOutWrite returns. A callback that writes again is not re-entered: the
+// new buffer comes back after the current callback, still in order; closing
+// from inside the callback is refused.
+TEST_F(WaveOutTest, FastSinkReturnsBuffersInsideTheWriteInOrder) {
+    Recorder rec;
+    HWAVEOUT h = Open(rec);
+    Buffer first(Pattern(400, 1)), second(Pattern(400, 2));
+    ASSERT_EQ(waveOutPrepareHeader(h, &second.hdr, sizeof second.hdr), (MMRESULT)MMSYSERR_NOERROR);
+    std::vector<std::string> events;
+    bool inside = false;
+    rec.onDone = [&](WAVEHDR* hdr) {
+        EXPECT_FALSE(inside) << "re-entered";
+        inside = true;
+        events.push_back(hdr == &first.hdr ? "done 1" : "done 2");
+        if (hdr == &first.hdr) {
+            EXPECT_EQ(waveOutWrite(h, &second.hdr, sizeof second.hdr), (MMRESULT)MMSYSERR_NOERROR);
+            events.push_back("wrote 2");
+            EXPECT_EQ(waveOutClose(h), (MMRESULT)MMSYSERR_ERROR);
+        }
+        inside = false;
+    };
+    Write(h, first);
+    events.push_back("write returned");
+    EXPECT_EQ(events, (std::vector<std::string>{"done 1", "wrote 2", "done 2", "write returned"}));
+    for (std::thread::id id : rec.doneThreads) EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(Samples(h), 200u);
+    rec.onDone = nullptr;
+    EXPECT_EQ(waveOutUnprepareHeader(h, &first.hdr, sizeof first.hdr), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutUnprepareHeader(h, &second.hdr, sizeof second.hdr), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(h), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(rec.messages.back(), (UINT)WOM_CLOSE);
+}
+
 // Every width and a range of channel counts and rates: the wav device
 // records the stream byte for byte in the opened format (24-bit stays packed).
 TEST_F(WaveOutTest, RecordsEveryWidthChannelCountAndRate) {
