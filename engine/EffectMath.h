@@ -1,4 +1,5 @@
-// EffectMath.h: sample helpers shared by the effects.
+// EffectMath.h: sample helpers shared by the effects and the output's gain
+// and fade.
 //
 // The effects work on 16-bit signed and 8-bit unsigned (centred on 128)
 // samples; 8-bit samples are lifted to the 16-bit scale (or beyond) so that

@@ -8,6 +8,7 @@
 #include "Genres.h"
 #include "MpegInfo.h"
 #include "SoundEngine.h"
+#include "WideString.h"
 
 std::atomic<int> g_engineInstanceCount{0};
 std::atomic<int> g_engineVolume{0};
@@ -196,9 +197,7 @@ void EngineTakePicture(CSoundEngine* engine, void** data, int* size, int* format
 void EngineGetGenreName(CSoundEngine* engine, int index, LPWSTR out) {
     const WCHAR* name = GetId3GenreName(index);
     if (!name || !out) return;  // outside the list: the output stays as it is
-    int i = 0;
-    for (; name[i]; ++i) out[i] = name[i];
-    out[i] = 0;
+    wcscpy(out, name);
 }
 
 int EngineGetPlugInCount(CSoundEngine* engine) { return engine ? engine->GetPlugInCount() : 0; }
@@ -207,12 +206,7 @@ const DecoderPlugInTable* EngineGetPlugIn(CSoundEngine* engine, int index) {
     return engine ? engine->GetPlugIn(index) : nullptr;
 }
 
-void EngineSetPlugInFolder(LPCWSTR folder) {
-    int i = 0;
-    if (folder)
-        for (; i < MAX_PATH - 1 && folder[i]; ++i) g_plugInFolder[i] = folder[i];
-    g_plugInFolder[i] = 0;
-}
+void EngineSetPlugInFolder(LPCWSTR folder) { wcsncpy_s(g_plugInFolder, folder, _TRUNCATE); }  // null: none
 
 void EngineSetPrereadOptions(DWORD blockSizeLow, DWORD blockSizeHigh, int refillBlocks, int slots) {
     g_prereadBlockSize = (int64_t)(((uint64_t)blockSizeHigh << 32) | blockSizeLow);

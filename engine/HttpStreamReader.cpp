@@ -13,6 +13,7 @@
 #include "KernelObject.h"
 #include "MessageHook.h"
 #include "Thread.h"
+#include "WideString.h"
 #include "Winsock.h"
 
 namespace {
@@ -28,18 +29,6 @@ bool HasControlChars(const WCHAR* s, bool blanksToo) {
     for (; *s; ++s)
         if (*s < 0x20 || *s == 0x7f || (blanksToo && *s == ' ')) return true;
     return false;
-}
-
-size_t Len16(const WCHAR* s) {
-    size_t n = 0;
-    while (s[n]) ++n;
-    return n;
-}
-
-void Copy16(WCHAR* out, const WCHAR* in, size_t cap) {
-    size_t n = std::min(Len16(in), cap - 1);
-    std::memcpy(out, in, n * sizeof(WCHAR));
-    out[n] = 0;
 }
 
 // UTF-16 -> the ANSI code page, at most cap - 1 bytes; "" when it does not fit.
@@ -134,7 +123,7 @@ CHttpStreamReader::CHttpStreamReader() {
     m_connectedEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_dataEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_freeEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    Copy16(m_userAgent, u"Unknown", kTextMax);
+    wcsncpy_s(m_userAgent, u"Unknown", _TRUNCATE);
     WSADATA data;
     m_socketsStarted = WSAStartup(MAKEWORD(1, 1), &data) == 0;
 }
@@ -155,9 +144,9 @@ CHttpStreamReader::~CHttpStreamReader() {
 BOOL CHttpStreamReader::SetUrl(LPCWSTR url) {
     if (!m_socketsStarted || !url) return FALSE;
     static const WCHAR kScheme[] = u"http://";
-    if (Len16(url) < 7 || std::memcmp(url, kScheme, 7 * sizeof(WCHAR)) != 0) return FALSE;
-    if (Len16(url) >= kTextMax || HasControlChars(url, true)) return FALSE;
-    Copy16(m_url, url, kTextMax);
+    if (wcslen(url) < 7 || std::memcmp(url, kScheme, 7 * sizeof(WCHAR)) != 0) return FALSE;
+    if (wcslen(url) >= kTextMax || HasControlChars(url, true)) return FALSE;
+    wcsncpy_s(m_url, url, _TRUNCATE);
     return TRUE;
 }
 
@@ -176,16 +165,16 @@ BOOL CHttpStreamReader::SetPrebufferCount(int count) {
 
 BOOL CHttpStreamReader::SetProxy(BOOL useProxy, LPCWSTR proxy) {
     if (!proxy) proxy = u"";
-    if (Len16(proxy) >= kTextMax || HasControlChars(proxy, true)) return FALSE;
+    if (wcslen(proxy) >= kTextMax || HasControlChars(proxy, true)) return FALSE;
     m_useProxy = useProxy ? TRUE : FALSE;
-    Copy16(m_proxy, proxy, kTextMax);
+    wcsncpy_s(m_proxy, proxy, _TRUNCATE);
     return TRUE;
 }
 
 BOOL CHttpStreamReader::SetUserAgent(LPCWSTR agent) {
     if (!agent || !*agent) agent = u"Unknown";
-    if (Len16(agent) >= kTextMax || HasControlChars(agent, false)) return FALSE;
-    Copy16(m_userAgent, agent, kTextMax);
+    if (wcslen(agent) >= kTextMax || HasControlChars(agent, false)) return FALSE;
+    wcsncpy_s(m_userAgent, agent, _TRUNCATE);
     return TRUE;
 }
 
@@ -212,7 +201,7 @@ BOOL CHttpStreamReader::GetStationInfo(LPWSTR name, LPWSTR genre, LPWSTR url) {
     if (any) {
         for (int i = 0; i < 3; ++i) {
             if (!outs[i]) continue;
-            Copy16(outs[i], texts[i], kTextMax);
+            wcsncpy_s(outs[i], kTextMax, texts[i], _TRUNCATE);
             given = given || texts[i][0] != 0;
         }
     }
@@ -223,7 +212,7 @@ BOOL CHttpStreamReader::GetStationInfo(LPWSTR name, LPWSTR genre, LPWSTR url) {
 BOOL CHttpStreamReader::GetStreamTitle(LPWSTR out) {
     EnterCriticalSection(&m_textLock);
     BOOL has = m_hasTitle;
-    Copy16(out, has ? m_title : u"", kTextMax);
+    wcsncpy_s(out, kTextMax, has ? m_title : u"", _TRUNCATE);
     LeaveCriticalSection(&m_textLock);
     return has;
 }
@@ -394,7 +383,7 @@ void CHttpStreamReader::CloseSocket() {
 
 void CHttpStreamReader::StreamReceiveThread() {
     WCHAR url[kTextMax];
-    Copy16(url, m_url, kTextMax);
+    wcsncpy_s(url, m_url, _TRUNCATE);
     int redirects = 0;
     for (;;) {
         WCHAR redirect[kTextMax] = {};
@@ -403,7 +392,7 @@ void CHttpStreamReader::StreamReceiveThread() {
         // At most a few redirects, to plain http:// URLs only: a server that
         // sends the reader round in circles or elsewhere is given up.
         if (r != ConnectRedirect || redirect[0] == 0 || ++redirects > kMaxRedirects || Stopped()) return;
-        Copy16(url, redirect, kTextMax);
+        wcsncpy_s(url, redirect, _TRUNCATE);
     }
 
     // The first block holds the body bytes that came with the headers.
@@ -487,7 +476,7 @@ void CHttpStreamReader::HandleTitles() {
     if (m_icy.TitleCount() == m_titlesSeen) return;
     m_titlesSeen = m_icy.TitleCount();
     EnterCriticalSection(&m_textLock);
-    Copy16(m_title, m_icy.LastTitle(), kTextMax);
+    wcsncpy_s(m_title, m_icy.LastTitle(), _TRUNCATE);
     m_hasTitle = true;
     LeaveCriticalSection(&m_textLock);
     HWND window = m_window.load();
@@ -732,9 +721,9 @@ void CHttpStreamReader::ParseHeaders(const char* header) {
         line = eol;
     }
     EnterCriticalSection(&m_textLock);
-    Copy16(m_stationName, name, kTextMax);
-    Copy16(m_genre, genre, kTextMax);
-    Copy16(m_stationUrl, url, kTextMax);
+    wcsncpy_s(m_stationName, name, _TRUNCATE);
+    wcsncpy_s(m_genre, genre, _TRUNCATE);
+    wcsncpy_s(m_stationUrl, url, _TRUNCATE);
     LeaveCriticalSection(&m_textLock);
     m_icyHeaders = seen;
     m_metaInterval = metaint;

@@ -9,6 +9,7 @@
 #include "Genres.h"
 #include "PrereadFileReader.h"
 #include "TagText.h"
+#include "WideString.h"
 
 namespace {
 
@@ -341,11 +342,7 @@ BOOL ParseId3v1Tag(const BYTE* t, size_t size, TagRecord* tag, UINT codePage) {
         tag->track = 0;
     }
     tag->genre[0] = 0;
-    if (const WCHAR* genre = GetId3GenreName(t[127])) {
-        int i = 0;
-        for (; genre[i] && i < 255; ++i) tag->genre[i] = genre[i];
-        tag->genre[i] = 0;
-    }
+    if (const WCHAR* genre = GetId3GenreName(t[127])) wcsncpy_s(tag->genre, genre, _TRUNCATE);
     return TRUE;
 }
 

@@ -11,6 +11,7 @@
 
 #include "MpegHeader.h"
 #include "SoundEngine.h"
+#include "WideString.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ BOOL CSoundEngine::OpenMpegFile(LPCWSTR path) {
     m_mpegInfo = info;
     m_format = info.format;
     m_totalSamples = info.totalSamples;
-    int i = 0;
-    for (; path[i] && i < MAX_PATH - 1; ++i) m_openPath[i] = path[i];
-    m_openPath[i] = 0;
+    wcsncpy_s(m_openPath, path, _TRUNCATE);
     m_reader.Seek((int64_t)info.firstFrame, 0);
     m_sourceType = EngineSourceMpegFile;
     return TRUE;
@@ -48,13 +47,8 @@ void CSoundEngine::StartPreread() {
         m_reader.StartPreread(0);  // the player thread waits for the first block, not the caller
 }
 
-BOOL CSoundEngine::SeekMpeg(int ms) {
-    int64_t sample = 0;
-    if (!SeekMpegFrame(m_reader, m_mpegInfo, ms, m_options.exactMp3Length, &sample)) return FALSE;
-    m_samplesAtSeek = sample;
-    m_seekFlag = true;
-    m_output.Reset();
-    return TRUE;
+BOOL CSoundEngine::SeekMpeg(int ms, int64_t* sample) {
+    return SeekMpegFrame(m_reader, m_mpegInfo, ms, m_options.exactMp3Length, sample);
 }
 
 void CSoundEngine::RewindMpeg() { m_reader.Seek((int64_t)m_mpegInfo.firstFrame, 0); }
@@ -64,17 +58,10 @@ int CSoundEngine::DecodeMpegChunk(BYTE* data, int length, DWORD* used) {
     bool pendingPcm = false;
     while (!m_stopFlag) {
         if (m_pending && m_bytesLeft <= 0) {
-            WriteOutput(m_pending, m_bufferSize);
-            m_pending = nullptr;
+            WritePending(m_bufferSize);
             if (m_trailingSilence) return 0;
         }
-        if (!m_pending) {
-            WAVEHDR* buffer = m_output.GetFreeBuffer();
-            if (!buffer) return 0;
-            m_pending = buffer;
-            m_bytesLeft = m_bufferSize;
-            if (m_seekFlag || m_stopFlag) return 0;
-        }
+        if (!m_pending && (!TakeOutputBuffer() || m_seekFlag || m_stopFlag)) return 0;
         const BYTE* input = nullptr;
         int inputLength = 0;
         if (!pendingPcm) {
@@ -137,11 +124,8 @@ int CSoundEngine::DecodeMpegFile() {
         bool end = false;
         {
             CEngineLockHold decode(m_decodeLock);
-            if (m_seekFlag) {
-                FlushAfterSeek();
+            if (TakeSeek()) {
                 m_mp3.Recreate();
-                m_seekFlag = false;
-                m_pending = nullptr;
                 held = 0;
                 continue;
             }

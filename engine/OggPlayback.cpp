@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "VorbisComment.h"
+#include "WideString.h"
 
 namespace {
 
@@ -30,64 +31,24 @@ BOOL CSoundEngine::OpenOggFile(LPCWSTR path) {
     const VorbisStreamInfo info = decoder->Info();
     if (total <= 0 || info.channels <= 0 || info.rate <= 0) return FALSE;
     m_oggFile = std::move(decoder);
-    int i = 0;
-    for (; i < MAX_PATH - 1 && path[i]; ++i) m_openPath[i] = path[i];
-    m_openPath[i] = 0;
-    m_format = MpegFrameInfo{};
-    m_format.channels = info.channels;
-    m_format.sampleRate = (int)info.rate;
-    m_format.bitrateKbps = (int)(info.bitrateNominal / 1000);
+    wcsncpy_s(m_openPath, path, _TRUNCATE);
+    SetPlainFormat(info.channels, (int)info.rate, (int)(info.bitrateNominal / 1000));
     m_totalSamples = total;
     m_sourceType = EngineSourceOggFile;
     return TRUE;
 }
 
 int CSoundEngine::DecodeOggFile() {
-    const int frameBytes = m_outputChannels * 2;
-    if (frameBytes <= 0 || !m_oggFile) return 2;
-    for (;;) {
-        if (m_stopFlag) return 1;
-        if (!m_pending) {
-            if (m_trailingSilence) return 0;
-            WAVEHDR* buffer = m_output.GetFreeBuffer();
-            if (!buffer) return m_stopFlag ? 1 : 2;
-            m_pending = buffer;
-            m_bytesLeft = m_bufferSize;
-        }
-        BYTE* at = nullptr;
-        int got = 0, result;
-        {
-            CEngineLockHold decode(m_decodeLock);
-            if (m_seekFlag) {
-                FlushAfterSeek();
-                m_seekFlag = false;
-                m_pending = nullptr;
-                continue;
-            }
-            // Whatever room is left, down to one frame: small output buffers
-            // (mono at low rates) fill as well as large ones.
-            at = (BYTE*)m_pending->lpData + (m_bufferSize - m_bytesLeft);
-            result = m_oggFile->Read(at, m_bytesLeft - m_bytesLeft % frameBytes, &got);
-        }
-        if (result == COggFileDecoder::kError) return 2;
-        if (result == COggFileDecoder::kEnd) return 0;
-        ApplyPreamp(at, got);
-        m_bytesLeft -= got;
-        if (m_bytesLeft < frameBytes) {
-            WriteOutput(m_pending, m_bufferSize - m_bytesLeft);
-            m_pending = nullptr;
-            m_bytesLeft = 0;
-        }
-    }
+    // kNoRoom never comes: DecodePcm offers one frame or more.
+    static_assert(COggFileDecoder::kData == kReadData && COggFileDecoder::kEnd == kReadEnd &&
+                  COggFileDecoder::kError == kReadError);
+    if (!m_oggFile) return 2;
+    return DecodePcm([this](BYTE* at, int room, int* got) { return m_oggFile->Read(at, room, got); });
 }
 
-BOOL CSoundEngine::SeekOgg(int ms) {
-    if (!m_oggFile) return FALSE;
-    const int64_t sample = (int64_t)ms * m_format.sampleRate / 1000;
-    if (!m_oggFile->Seek(sample)) return FALSE;
-    m_seekFlag = true;
-    m_samplesAtSeek = m_oggFile->Tell();  // the page reached, not the sample asked for
-    m_output.Reset();
+BOOL CSoundEngine::SeekOgg(int ms, int64_t* sample) {
+    if (!m_oggFile || !m_oggFile->Seek((int64_t)ms * m_format.sampleRate / 1000)) return FALSE;
+    *sample = m_oggFile->Tell();  // the page reached, not the sample asked for
     return TRUE;
 }
 

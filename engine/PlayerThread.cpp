@@ -20,18 +20,6 @@ namespace {
 
 int ClampPriority(int p) { return p < 0 ? 0 : p > 7 ? 7 : p; }
 
-// Serialises the pause state (play state paused/playing, the device held for
-// the prebuffer) between the player thread and TogglePause. Taken last and
-// held only around a device pause or restart.
-class CPauseHold {
-public:
-    explicit CPauseHold(CEngineLock& lock) : m_lock(lock) { m_lock.Enter(); }
-    ~CPauseHold() { m_lock.Leave(); }
-
-private:
-    CEngineLock& m_lock;
-};
-
 }  // namespace
 
 // ---- operations of other threads ----------------------------------------------------------------
@@ -56,19 +44,8 @@ BOOL CSoundEngine::Play() {
         if (!m_threadEnding && WaitForSingleObject(m_thread, 0) == WAIT_TIMEOUT) return FALSE;
         // Its own end callback cannot wait for it.
         if (GetCurrentThreadId() == m_threadId) return FALSE;
-        // Waited for without the API lock, which its callback may need; the
-        // engine may change meanwhile, so everything is looked at again.
-        HANDLE thread = m_thread;
-        ++m_stopping;
-        const int depth = m_apiLock.LeaveAll();
-        WaitForSingleObject(thread, INFINITE);
-        m_apiLock.EnterTimes(depth);
-        --m_stopping;
-        if (m_thread == thread) {
-            CloseHandle(thread);
-            m_thread = nullptr;
-            m_threadActive = false;
-        }
+        // The engine may change while it is waited for: everything is looked at again.
+        WaitForPlayerThread();
         return Play();
     }
     m_stopFlag = false;
@@ -88,22 +65,12 @@ BOOL CSoundEngine::Play() {
 
 void CSoundEngine::Stop() {
     if (m_thread) {
-        HANDLE thread = m_thread;
         m_stopFlag = true;
         SetEvent(m_stopEvent);
         // Frees a player thread that waits for a buffer or holds the device.
         m_output.Reset();
         if (GetCurrentThreadId() == m_threadId) return;  // from our own callback: it ends by itself
-        ++m_stopping;
-        const int depth = m_apiLock.LeaveAll();
-        WaitForSingleObject(thread, INFINITE);
-        m_apiLock.EnterTimes(depth);
-        --m_stopping;
-        if (m_thread == thread) {
-            CloseHandle(thread);
-            m_thread = nullptr;
-            m_threadActive = false;
-        }
+        WaitForPlayerThread();
     }
     m_stopFlag = false;
     ResetEvent(m_stopEvent);
@@ -115,12 +82,27 @@ void CSoundEngine::Stop() {
     Seek(0);
 }
 
+void CSoundEngine::WaitForPlayerThread() {
+    // Without the API lock, which the thread's end callback may need.
+    HANDLE thread = m_thread;
+    ++m_stopping;
+    const int depth = m_apiLock.LeaveAll();
+    WaitForSingleObject(thread, INFINITE);
+    m_apiLock.EnterTimes(depth);
+    --m_stopping;
+    if (m_thread == thread) {
+        CloseHandle(thread);
+        m_thread = nullptr;
+        m_threadActive = false;
+    }
+}
+
 void CSoundEngine::TogglePause() {
     const int type = m_sourceType;
     if (type == EngineSourceNone || type == EngineSourceNetStream || m_stopping > 0) return;
     // The change is only queued here: the callers deliver it once they have
     // released the API lock.
-    CPauseHold hold(m_pauseLock);
+    CEngineLockHold hold(m_pauseLock);
     if (m_threadEnding) return;
     if (m_playState == EnginePlayPlaying) {
         SetThreadPriorityOf(kIdlePriority);
@@ -155,19 +137,27 @@ BOOL CSoundEngine::Seek(int ms) {
             if (ms < 0) ms = 0;
             // A source that does not tell its length can still go back to its start.
             const bool inRange = ms < duration || (ms == 0 && total == 0);
-            if (inRange && type == EngineSourceGenerated && m_pcmSource) {
-                const int64_t frame = (int64_t)ms * rate / 1000;
-                if (m_pcmSource->Seek(frame)) {
-                    m_samplesAtSeek = frame;
-                    m_seekFlag = true;
-                    m_output.Reset();
-                    ok = TRUE;
+            int64_t reached = 0;  // the sample the source moved to
+            if (inRange) {
+                switch (type) {
+                    case EngineSourceGenerated:
+                        reached = (int64_t)ms * rate / 1000;
+                        ok = m_pcmSource && m_pcmSource->Seek(reached);
+                        break;
+                    case EngineSourceMpegFile: ok = SeekMpeg(ms, &reached); break;
+                    case EngineSourceOggFile: ok = SeekOgg(ms, &reached); break;
+                    case EngineSourceWaveFile: ok = SeekWave(ms, &reached); break;
+                    case EngineSourcePlugInFile: ok = SeekPlugIn(ms, &reached); break;
+                    default: break;
                 }
             }
-            if (inRange && type == EngineSourceMpegFile) ok = SeekMpeg(ms);
-            if (inRange && type == EngineSourceOggFile) ok = SeekOgg(ms);
-            if (inRange && type == EngineSourceWaveFile) ok = SeekWave(ms);
-            if (inRange && type == EngineSourcePlugInFile) ok = SeekPlugIn(ms);
+            if (ok) {
+                // The player thread sees the flag at its next pass and flushes
+                // the effects; what the device holds goes at once.
+                m_seekFlag = true;
+                m_samplesAtSeek = reached;
+                m_output.Reset();
+            }
             // The next buffer counts as the start only after a seek to sample 0:
             // a file fades in and keeps its silence after a seek elsewhere.
             if (m_samplesAtSeek == 0)
@@ -268,47 +258,26 @@ BOOL CSoundEngine::PrepareOutput() {
     return !m_stopFlag;
 }
 
-int CSoundEngine::DecodePcmSource() {
-    const int frameBytes = m_outputChannels * m_outputBits / 8;
-    if (frameBytes <= 0 || !m_pcmSource) return 2;
-    for (;;) {
-        if (m_stopFlag) return 1;
-        if (!m_pending) {
-            // Taken outside the decode lock: a seek must not wait for the device.
-            WAVEHDR* buffer = m_output.GetFreeBuffer();
-            if (!buffer) return m_stopFlag ? 1 : 2;
-            m_pending = buffer;
-            m_bytesLeft = m_bufferSize;
-        }
-        BYTE* at = nullptr;
-        int got = 0;
-        {
-            CEngineLockHold decode(m_decodeLock);
-            if (m_seekFlag) {
-                FlushAfterSeek();
-                m_seekFlag = false;
-                m_pending = nullptr;
-                continue;
-            }
-            at = (BYTE*)m_pending->lpData + (m_bufferSize - m_bytesLeft);
-            got = m_pcmSource->Read(at, m_bytesLeft - m_bytesLeft % frameBytes);
-        }
-        if (got < 0) return 2;
-        if (got == 0) return 0;
-        ApplyPreamp(at, got);
-        m_bytesLeft -= got;
-        if (m_bytesLeft < frameBytes) {
-            WriteOutput(m_pending, m_bufferSize - m_bytesLeft);
-            m_pending = nullptr;
-            m_bytesLeft = 0;
-        }
-        if (m_trailingSilence) return 0;
-    }
+// ---- the decode loops' common steps -------------------------------------------------------------
+//
+// A decode loop returns 0 at the end of the source (the drain follows), 1
+// when stopped and 2 on an error. Each pass takes an output buffer outside
+// the decode lock (a seek must not wait for the device), then, under it,
+// first answers a seek and only then decodes.
+
+BOOL CSoundEngine::TakeOutputBuffer() {
+    if (m_pending) return TRUE;
+    WAVEHDR* buffer = m_output.GetFreeBuffer();
+    if (!buffer) return FALSE;
+    m_pending = buffer;
+    m_bytesLeft = m_bufferSize;
+    return TRUE;
 }
 
-void CSoundEngine::FlushAfterSeek() {
+BOOL CSoundEngine::TakeSeek() {
+    if (!m_seekFlag) return FALSE;
     {
-        CPauseHold hold(m_pauseLock);
+        CEngineLockHold hold(m_pauseLock);
         if (m_playState == EnginePlayPlaying) m_pausedForPrebuffer = true;
     }
     m_reverb.Clear();
@@ -316,6 +285,51 @@ void CSoundEngine::FlushAfterSeek() {
     m_bassBoost.Clear();
     m_chorus.Clear();
     m_output.Reset();
+    m_seekFlag = false;
+    m_pending = nullptr;  // the reset gave it back
+    return TRUE;
+}
+
+void CSoundEngine::WritePending(int length) {
+    WriteOutput(m_pending, length);
+    m_pending = nullptr;
+    m_bytesLeft = 0;
+}
+
+int CSoundEngine::DecodePcm(const PcmRead& read) {
+    const int frameBytes = m_outputChannels * m_outputBits / 8;
+    if (frameBytes <= 0) return 2;
+    for (;;) {
+        if (m_stopFlag) return 1;
+        if (!TakeOutputBuffer()) return m_stopFlag ? 1 : 2;
+        BYTE* at = nullptr;
+        int got = 0, result;
+        {
+            CEngineLockHold decode(m_decodeLock);
+            if (TakeSeek()) continue;
+            // Whatever room is left, down to one frame: small output buffers
+            // (mono at low rates) fill as well as large ones.
+            at = (BYTE*)m_pending->lpData + (m_bufferSize - m_bytesLeft);
+            result = read(at, m_bytesLeft - m_bytesLeft % frameBytes, &got);
+        }
+        if (result == kReadError) return 2;
+        if (result == kReadEnd) return 0;  // the drain writes what is pending
+        ApplyPreamp(at, got);
+        m_bytesLeft -= got;
+        if (m_bytesLeft < frameBytes) WritePending(m_bufferSize - m_bytesLeft);
+        if (m_trailingSilence) return 0;
+    }
+}
+
+int CSoundEngine::DecodePcmSource() {
+    if (!m_pcmSource) return 2;
+    return DecodePcm([this](BYTE* at, int room, int* got) {
+        const int n = m_pcmSource->Read(at, room);
+        if (n < 0) return kReadError;
+        if (n == 0) return kReadEnd;
+        *got = n;
+        return kReadData;
+    });
 }
 
 void CSoundEngine::RewindSource() {
@@ -332,14 +346,11 @@ void CSoundEngine::RewindSource() {
 
 BOOL CSoundEngine::FinishPlayback(BOOL drain, BOOL error) {
     if (drain) {
-        if (m_pending) {
-            WriteOutput(m_pending, m_bufferSize - m_bytesLeft);
-            m_pending = nullptr;
-        }
+        if (m_pending) WritePending(m_bufferSize - m_bytesLeft);
         while (!m_output.IsDrained()) {
             {
                 // A source shorter than the prebuffer share still plays.
-                CPauseHold hold(m_pauseLock);
+                CEngineLockHold hold(m_pauseLock);
                 if (m_pausedForPrebuffer && m_playState == EnginePlayPlaying) {
                     m_output.Pause(FALSE);
                     m_pausedForPrebuffer = false;
@@ -382,7 +393,7 @@ BOOL CSoundEngine::FinishPlayback(BOOL drain, BOOL error) {
     {
         // Under the pause lock: a pause or resume racing with the end must
         // not leave a paused or playing state behind without a thread.
-        CPauseHold hold(m_pauseLock);
+        CEngineLockHold hold(m_pauseLock);
         m_threadEnding = true;
         ChangePlayState(EnginePlayStopped, error ? 1 : 0);
     }
@@ -458,7 +469,7 @@ void CSoundEngine::WriteOutput(WAVEHDR* buffer, int length) {
     m_output.Write(buffer);
     m_samplesWritten += length / frameBytes;
 
-    CPauseHold hold(m_pauseLock);
+    CEngineLockHold hold(m_pauseLock);
     if (m_pausedForPrebuffer && m_playState == EnginePlayPlaying &&
         (m_output.GetQueuedSamples() >= PrebufferSamples() || m_output.AllBuffersQueued())) {
         m_output.Pause(FALSE);

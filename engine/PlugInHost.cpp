@@ -3,12 +3,12 @@
 #include "PlugInHost.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <mutex>
 
 #include "Files.h"
 #include "Module.h"
+#include "WideString.h"
 
 // One loaded library, shared by every engine that holds it.
 struct PlugInModule {
@@ -95,22 +95,14 @@ void Release(PlugInModule* module) {
     modules.erase(std::find_if(modules.begin(), modules.end(), [&](auto& m) { return m.get() == module; }));
 }
 
-template <size_t N>
-void CopyText(const WCHAR (&from)[N], WCHAR (&to)[N]) {
-    size_t n = 0;
-    while (n < N - 1 && from[n]) ++n;
-    std::memcpy(to, from, n * sizeof(WCHAR));
-    to[n] = 0;
-}
-
 }  // namespace
 
 void CopyPlugInTag(const TagRecord& from, TagRecord* to) {
-    CopyText(from.title, to->title);
-    CopyText(from.artist, to->artist);
-    CopyText(from.album, to->album);
-    CopyText(from.comment, to->comment);
-    CopyText(from.genre, to->genre);
+    wcsncpy_s(to->title, from.title, _TRUNCATE);
+    wcsncpy_s(to->artist, from.artist, _TRUNCATE);
+    wcsncpy_s(to->album, from.album, _TRUNCATE);
+    wcsncpy_s(to->comment, from.comment, _TRUNCATE);
+    wcsncpy_s(to->genre, from.genre, _TRUNCATE);
     to->year = from.year;
     to->track = from.track;
 }

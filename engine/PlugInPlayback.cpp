@@ -15,10 +15,7 @@ void CSoundEngine::FreePlugIns() { m_plugIns.Free(); }
 BOOL CSoundEngine::OpenPlugInFile(LPCWSTR path) {
     PlugInMediaInfo info{};
     if (!m_plugIns.OpenFile(path, &info)) return FALSE;
-    m_format = MpegFrameInfo{};
-    m_format.channels = info.channels;
-    m_format.sampleRate = info.sampleRate;
-    m_format.bitrateKbps = info.bitrateKbps;
+    SetPlainFormat(info.channels, info.sampleRate, info.bitrateKbps);
     m_totalSamples = (int64_t)((double)info.durationMs * info.sampleRate * 0.001);
     m_sourceType = EngineSourcePlugInFile;
     return TRUE;
@@ -29,38 +26,24 @@ int CSoundEngine::DecodePlugInFile() {
     const BOOL ownEqualizer = m_plugIns.FileHasEqualizer();
     for (;;) {
         if (m_stopFlag) return 1;
-        if (!m_pending) {
-            WAVEHDR* buffer = m_output.GetFreeBuffer();
-            if (!buffer) return m_stopFlag ? 1 : 2;
-            m_pending = buffer;
-            m_bytesLeft = m_bufferSize;
-        }
+        if (!TakeOutputBuffer()) return m_stopFlag ? 1 : 2;
         int result;
         {
             CEngineLockHold decode(m_decodeLock);
-            if (m_seekFlag) {
-                FlushAfterSeek();
-                m_seekFlag = false;
-                m_pending = nullptr;
-                continue;
-            }
+            if (TakeSeek()) continue;
             result = m_plugIns.Decode(m_pending, (DWORD)m_bufferSize);
         }
         if (result == -1) return 2;
         const int got = (int)m_pending->dwBytesRecorded;
         if (got > 0 && !ownEqualizer) ApplyPreamp((BYTE*)m_pending->lpData, got);
-        WriteOutput(m_pending, got);  // nothing produced: the buffer only goes back
-        m_pending = nullptr;
-        m_bytesLeft = 0;
+        WritePending(got);  // nothing produced: the buffer only goes back
         if (result == 1 || m_trailingSilence) return 0;
     }
 }
 
-BOOL CSoundEngine::SeekPlugIn(int ms) {
+BOOL CSoundEngine::SeekPlugIn(int ms, int64_t* sample) {
     const int reached = m_plugIns.Seek(ms);
     if (reached < 0) return FALSE;
-    m_seekFlag = true;
-    m_samplesAtSeek = (int64_t)((double)m_format.sampleRate * reached * 0.001);
-    m_output.Reset();
+    *sample = (int64_t)((double)m_format.sampleRate * reached * 0.001);
     return TRUE;
 }

@@ -7,17 +7,7 @@
 #include <cstring>
 
 #include "EngineApi.h"
-
-namespace {
-
-void CopyText(WCHAR* out, const WCHAR* in, int capacity) {
-    int i = 0;
-    if (in)
-        for (; i < capacity - 1 && in[i]; ++i) out[i] = in[i];
-    out[i] = 0;
-}
-
-}  // namespace
+#include "WideString.h"
 
 CSoundEngine::CSoundEngine() {
     m_stopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
@@ -37,7 +27,7 @@ CSoundEngine::CSoundEngine() {
     m_streamSettings.blockCount = 64;
     m_streamSettings.prebufferBlocks = 32;
     m_streamSettings.useProxy = FALSE;
-    CopyText(m_streamSettings.userAgent, _T("Unknown"), 260);
+    wcsncpy_s(m_streamSettings.userAgent, _T("Unknown"), _TRUNCATE);
     LoadPlugIns();
 }
 
@@ -84,10 +74,8 @@ BOOL CSoundEngine::OpenPcmSource(CPcmSource* source) {
     {
         CEngineLockHold decode(m_decodeLock);
         m_pcmSource = std::move(owned);
-        m_format = MpegFrameInfo{};
-        m_format.channels = m_pcmSource->Channels();
-        m_format.sampleRate = m_pcmSource->SampleRate();
-        m_format.bitrateKbps = (int)((int64_t)m_format.channels * m_format.sampleRate * m_pcmSource->BitsPerSample() / 1000);
+        const int channels = m_pcmSource->Channels(), rate = m_pcmSource->SampleRate();
+        SetPlainFormat(channels, rate, (int)((int64_t)channels * rate * m_pcmSource->BitsPerSample() / 1000));
         m_totalSamples = m_pcmSource->TotalFrames();
         m_sourceType = EngineSourceGenerated;
     }
@@ -113,6 +101,13 @@ void CSoundEngine::CloseSource() {
     m_totalSamples = 0;
     m_sourceType = EngineSourceNone;
     m_openPath[0] = 0;
+}
+
+void CSoundEngine::SetPlainFormat(int channels, int sampleRate, int bitrateKbps) {
+    m_format = MpegFrameInfo{};
+    m_format.channels = channels;
+    m_format.sampleRate = sampleRate;
+    m_format.bitrateKbps = bitrateKbps;
 }
 
 int CSoundEngine::BitsPerSample() const {
@@ -228,8 +223,8 @@ BOOL CSoundEngine::SetStreamSettings(const StreamSettings& settings) {
     if (prebuffer >= 2) m_streamSettings.prebufferBlocks = prebuffer;
     if (m_streamSettings.prebufferBlocks > settings.blockCount) m_streamSettings.prebufferBlocks = settings.blockCount;
     m_streamSettings.useProxy = settings.useProxy;
-    CopyText(m_streamSettings.proxy, settings.proxy, 260);
-    CopyText(m_streamSettings.userAgent, settings.userAgent, 260);
+    wcsncpy_s(m_streamSettings.proxy, settings.proxy, _TRUNCATE);
+    wcsncpy_s(m_streamSettings.userAgent, settings.userAgent, _TRUNCATE);
     m_streamReader.SetBlockCount(m_streamSettings.blockCount);
     m_streamReader.SetPrebufferCount(m_streamSettings.prebufferBlocks);
     m_streamReader.SetProxy(m_streamSettings.useProxy, m_streamSettings.proxy);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "BassBoostEffect.h"
@@ -121,10 +122,33 @@ public:
     void DeliverNotifications();
 
 private:
-    // The decode loop of a generated PCM source (0 end, 1 stop, 2 error).
+    // ---- the decode loops' common steps (PlayerThread.cpp) ----
+    // Takes a free output buffer as m_pending unless one is pending; FALSE
+    // when there is none (a stop, or the output was closed).
+    BOOL TakeOutputBuffer();
+    // Decode lock held, first in each pass: when a seek arrived, flushes the
+    // effects and the output and drops the pending buffer; TRUE then, and the
+    // pass starts over at the new position.
+    BOOL TakeSeek();
+    // Hands length bytes of the pending buffer to WriteOutput; the next pass
+    // takes a new buffer.
+    void WritePending(int length);
+    // The read step of DecodePcm, under the decode lock: fills up to room
+    // bytes at `at` and returns kReadData with got set, kReadEnd or kReadError
+    // (the codes of CWaveFile::Read and COggFileDecoder::Read).
+    static constexpr int kReadData = 0;
+    static constexpr int kReadEnd = 2;
+    static constexpr int kReadError = -2;
+    using PcmRead = std::function<int(BYTE* at, int room, int* got)>;
+    // The decode loop of a source that reads PCM straight into the output
+    // buffers (generated sources, WAVE and Ogg files): 0 end, 1 stop, 2 error.
+    int DecodePcm(const PcmRead& read);
     int DecodePcmSource();
-    // After a seek, on the player thread with the decode lock held.
-    void FlushAfterSeek();
+    // The format record of a source without MPEG frames (frame fields zero).
+    void SetPlainFormat(int channels, int sampleRate, int bitrateKbps);
+    // Waits for the player thread without the API lock and closes its handle,
+    // unless another thread was started meanwhile.
+    void WaitForPlayerThread();
     // Back to the start of the source after playback ended (decode lock held).
     void RewindSource();
     void CloseSource();
@@ -213,7 +237,8 @@ private:
     CEngineLock m_decodeLock;
     CEngineLock m_apiLock;
     // The pause state (play state paused or playing, device held for the
-    // prebuffer) between the player thread and TogglePause; taken last.
+    // prebuffer) between the player thread and TogglePause; taken last and
+    // held only around a device pause or restart.
     CEngineLock m_pauseLock;
 
     std::unique_ptr<CPcmSource> m_pcmSource;
@@ -230,7 +255,6 @@ private:
     int DecodePlugInStream(BYTE* buffer, int held);
     int StreamGapWait();
     int ReconnectStream();
-    BOOL TakeStreamBuffer();
     void UpdateOggStreamTitle();
     // The end of a stream's playback (decode lock held) and of its source.
     void EndStream();
@@ -252,8 +276,9 @@ private:
     int DecodeMpegChunk(BYTE* data, int length, DWORD* used);
     BOOL OpenMpegFile(LPCWSTR path);
     int DecodeMpegFile();
-    // The source seek (both locks held).
-    BOOL SeekMpeg(int ms);
+    // The source seek (both locks held); sample: the position reached, as
+    // with the seeks of the other formats.
+    BOOL SeekMpeg(int ms, int64_t* sample);
     void RewindMpeg();
     // Starts the file reader's pre-read thread for MPEG and WAVE files; the
     // player thread, not the caller, waits for its first block.
@@ -266,7 +291,7 @@ private:
     // ---- Ogg Vorbis files (OggPlayback.cpp) ----
     BOOL OpenOggFile(LPCWSTR path);
     int DecodeOggFile();
-    BOOL SeekOgg(int ms);  // both locks held
+    BOOL SeekOgg(int ms, int64_t* sample);  // both locks held
     void RewindOgg();
     BOOL GetOggTag(TagRecord* tag);
     static BOOL GetOggFileTag(LPCWSTR path, TagRecord* tag);
@@ -275,7 +300,7 @@ private:
     // ---- RIFF WAVE files (WavePlayback.cpp), read through m_reader ----
     BOOL OpenWaveFile(LPCWSTR path);
     int DecodeWaveFile();
-    BOOL SeekWave(int ms);  // both locks held
+    BOOL SeekWave(int ms, int64_t* sample);  // both locks held
     void RewindWave();
     CWaveFile m_wave;
 
@@ -284,6 +309,6 @@ private:
     void FreePlugIns();
     BOOL OpenPlugInFile(LPCWSTR path);
     int DecodePlugInFile();
-    BOOL SeekPlugIn(int ms);  // both locks held
+    BOOL SeekPlugIn(int ms, int64_t* sample);  // both locks held
     CPlugInHost m_plugIns;
 };

@@ -87,10 +87,7 @@ void CSoundEngine::PlayStream() {
             if (m_plugIns.OpenStream(buffer.data(), (int)got, &info)) {
                 format = EngineStreamFormatPlugIn;
                 held = (int)got;
-                m_format = MpegFrameInfo{};
-                m_format.channels = info.channels;
-                m_format.sampleRate = info.sampleRate;
-                m_format.bitrateKbps = info.bitrateKbps;
+                SetPlainFormat(info.channels, info.sampleRate, info.bitrateKbps);
             }
         }
     }
@@ -180,15 +177,6 @@ BOOL CSoundEngine::SniffOggStream(const BYTE* data, int length) {
 
 // ---- the decode loops --------------------------------------------------------------------
 
-BOOL CSoundEngine::TakeStreamBuffer() {
-    if (m_pending) return TRUE;
-    WAVEHDR* buffer = m_output.GetFreeBuffer();
-    if (!buffer) return FALSE;
-    m_pending = buffer;
-    m_bytesLeft = m_bufferSize;
-    return TRUE;
-}
-
 int CSoundEngine::DecodeMpegStream(BYTE* buffer, int held) {
     // buffer has kStreamBufferBytes + kGuardBytes; held bytes (those of the
     // recognition) come first.
@@ -243,7 +231,7 @@ int CSoundEngine::DecodeOggStream(BYTE* buffer) {
             if (!m_streamReader.ReadStream(m_oggStream->GetInputBuffer(), wanted, &got) || got == 0) return 0;
             m_oggStream->SetInputLength((int)got);
         }
-        if (!TakeStreamBuffer()) return m_stopFlag ? 1 : 2;
+        if (!TakeOutputBuffer()) return m_stopFlag ? 1 : 2;
         BYTE* at = (BYTE*)m_pending->lpData + (m_bufferSize - m_bytesLeft);
         int produced = 0;
         int result;
@@ -256,9 +244,7 @@ int CSoundEngine::DecodeOggStream(BYTE* buffer) {
             m_bytesLeft -= produced;
         }
         if (result == COggStreamDecoder::kOutputFull || m_bytesLeft < frameBytes) {
-            WriteOutput(m_pending, m_bufferSize - m_bytesLeft);
-            m_pending = nullptr;
-            m_bytesLeft = 0;
+            WritePending(m_bufferSize - m_bytesLeft);
         } else if (result < 0) {
             return 2;
         }
@@ -279,7 +265,7 @@ int CSoundEngine::DecodePlugInStream(BYTE* buffer, int held) {
                 return m_stopFlag ? 1 : 0;
             held += (int)got;
         }
-        if (!TakeStreamBuffer()) return m_stopFlag ? 1 : 2;
+        if (!TakeOutputBuffer()) return m_stopFlag ? 1 : 2;
         // The plug-in writes a whole buffer of its own each time; what it
         // produced goes out at once.
         DWORD used = 0;
@@ -293,9 +279,7 @@ int CSoundEngine::DecodePlugInStream(BYTE* buffer, int held) {
         const int produced = (int)m_pending->dwBytesRecorded;
         if (produced > 0) {
             if (!ownEqualizer) ApplyPreamp((BYTE*)m_pending->lpData, produced);
-            WriteOutput(m_pending, produced);
-            m_pending = nullptr;
-            m_bytesLeft = 0;
+            WritePending(produced);
         }
         if (result == 1) return 0;
         if ((int)used > held) used = (DWORD)held;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "EffectMath.h"
 #include "EngineApi.h"
 #include "Thread.h"
 #include "WaveOut.h"
@@ -23,12 +24,9 @@ private:
     CRITICAL_SECTION& m_cs;
 };
 
-inline int16_t Load16(const BYTE* p) { return (int16_t)(uint16_t)(p[0] | p[1] << 8); }
-inline void Store16(BYTE* p, int32_t v) {
-    p[0] = (BYTE)v;
-    p[1] = (BYTE)((uint32_t)v >> 8);
-}
-inline int32_t Lim16(int64_t v) { return v > 32767 ? 32767 : v < -32768 ? -32768 : (int32_t)v; }
+using effectmath::Lim16;
+using effectmath::Load16;
+using effectmath::Store16;
 
 // Bytes of one buffer that holds about 93 ms: by rate, doubled for stereo and
 // again for samples wider than 8 bits, cut to whole frames.
@@ -156,11 +154,8 @@ BOOL CWaveOutput::AllocateBuffers() {
             waveOutPrepareHeader(m_device, &h, sizeof h);
         }
     }
-    m_queued = 0;
-    m_next = 0;
-    m_feedIndex = 0;
     if (!m_freeEvent) m_freeEvent = CreateEvent(nullptr, TRUE, TRUE, nullptr);
-    SetEvent(m_freeEvent);
+    EmptyQueue();
     return m_freeEvent != nullptr;
 }
 
@@ -169,13 +164,14 @@ void CWaveOutput::FreeBuffers() {
     m_headers.clear();
     m_memory.clear();
     m_copyPos.clear();
+    EmptyQueue();  // whoever still waits for a buffer finds none
+}
+
+void CWaveOutput::EmptyQueue() {
     m_queued = 0;
     m_next = 0;
     m_feedIndex = 0;
-    if (m_freeEvent) {
-        // Whoever still waits for a buffer is let go; it finds none.
-        SetEvent(m_freeEvent);
-    }
+    if (m_freeEvent) SetEvent(m_freeEvent);
 }
 
 BOOL CWaveOutput::StartFeeder() {
@@ -379,22 +375,16 @@ void CWaveOutput::Reset() {
     if (m_feederThread) {
         m_feederPause = true;  // silence until the engine restarts the output
         CSectionLock buffers(m_bufferLock);
-        SetEvent(m_freeEvent);
         m_samplesWritten = 0;
-        m_queued = 0;
-        m_next = 0;
-        m_feedIndex = 0;
+        EmptyQueue();
         m_playedSamples = 0;
         std::fill(m_copyPos.begin(), m_copyPos.end(), 0);
     } else {
         waveOutPause(m_device);
         waveOutReset(m_device);  // every queued buffer comes back before it returns
         CSectionLock buffers(m_bufferLock);
-        SetEvent(m_freeEvent);
         m_samplesWritten = 0;
-        m_queued = 0;
-        m_next = 0;
-        m_feedIndex = 0;
+        EmptyQueue();
         waveOutPause(m_device);
     }
     if (m_fadeIn) ArmFadeIn();

@@ -104,6 +104,9 @@ public:
 private:
     BOOL AllocateBuffers();
     void FreeBuffers();
+    // Buffer lock held: every engine buffer counts as free again, from the
+    // first on, and whoever waits for one is let go.
+    void EmptyQueue();
     BOOL StartFeeder();
     void StopFeederThread();
     void FeedDevice();

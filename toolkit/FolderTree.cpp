@@ -92,7 +92,7 @@ BOOL CreateDirectories(LPCTSTR baseFolder, LPCTSTR relativePath, BOOL lastIsFile
 BOOL DeleteTree(LPCTSTR folder) {
     // A path built from a setting may be empty, relative or reduce to the root;
     // ".." is resolved by the text, so "/x/link/.." cannot land elsewhere.
-    std::string given = vell::ToUtf8(folder ? folder : u"");
+    std::string given = vell::ToUtf8(folder);
     std::filesystem::path normal = std::filesystem::path(given).lexically_normal();
     std::u16string path = vell::FromUtf8(normal.string());
     while (path.size() > 1 && path.back() == u'/') path.pop_back();

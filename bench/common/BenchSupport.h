@@ -1,5 +1,6 @@
-// BenchSupport.h: what the decode benchmarks share: timing a peer program
-// under /usr/bin/time, and the child that plays one file through the engine.
+// BenchSupport.h: what the engine benchmarks share: the work folder and its
+// music, timing a peer program under /usr/bin/time, the flag that the end of
+// playing sets, and the child that plays one file through the engine.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,20 @@ namespace bench {
 inline int Run(const std::string& command) { return std::system(command.c_str()); }
 
 inline bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+
+// The work folder: the first argument, or `fallback`; made when missing.
+inline std::string WorkFolder(int argc, char** argv, const std::string& fallback) {
+    const std::string work = argc >= 2 ? argv[1] : fallback;
+    Run("mkdir -p '" + work + "'");
+    return work;
+}
+
+// Ten minutes of 44.1 kHz stereo 16-bit music (two sines and pink noise), made
+// by sox unless the file is there.
+inline void MakeMusic(const std::string& path) {
+    if (!Exists(path))
+        Run("sox -n -r 44100 -c 2 -b 16 '" + path + "' synth 600 sine 220 sine 330 pinknoise vol 0.3 2>/dev/null");
+}
 
 struct Usage {
     double cpu = 0;  // user + system seconds
@@ -44,6 +59,7 @@ inline Usage Timed(const std::string& work, const std::string& command, int runs
     return best;
 }
 
+// Set by OnEngineState when playing ends.
 inline std::atomic<bool> g_ended{false};
 
 inline void OnEngineState(void*, intptr_t state) {

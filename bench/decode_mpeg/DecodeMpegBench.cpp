@@ -86,8 +86,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--idle") return IdleChild();
 
     const std::string self = argv[0];
-    const std::string work = argc >= 2 ? argv[1] : "/tmp/vell_bench_mpeg";
-    Run("mkdir -p '" + work + "'");
+    const std::string work = bench::WorkFolder(argc, argv, "/tmp/vell_bench_mpeg");
     const std::string tone = work + "/music.wav";
     const std::string cbr = work + "/cbr320.mp3", vbr = work + "/vbr.mp3", hour = work + "/hour.mp3";
     if (!Exists(tone))

@@ -35,11 +35,9 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--play") return PlayChild(argv[2]);
 
     const std::string self = argv[0];
-    const std::string work = argc >= 2 ? argv[1] : "/tmp/vell_bench_ogg";
-    Run("mkdir -p '" + work + "'");
+    const std::string work = bench::WorkFolder(argc, argv, "/tmp/vell_bench_ogg");
     const std::string tone = work + "/music.wav";
-    if (!Exists(tone))
-        Run("sox -n -r 44100 -c 2 -b 16 '" + tone + "' synth 600 sine 220 sine 330 pinknoise vol 0.3 2>/dev/null");
+    bench::MakeMusic(tone);
     setenv("VELL_AUDIO", "null:fast", 1);
     std::printf("Ogg Vorbis decoding, CPU time, best of three runs each (10 minutes of 44.1 kHz stereo)\n");
     for (int quality : {3, 6}) {

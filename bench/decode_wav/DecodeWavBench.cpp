@@ -51,11 +51,9 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--play") return PlayChild(argv[2]);
 
     const std::string self = argv[0];
-    const std::string work = argc >= 2 ? argv[1] : "/tmp/vell_bench_wav";
-    Run("mkdir -p '" + work + "'");
+    const std::string work = bench::WorkFolder(argc, argv, "/tmp/vell_bench_wav");
     const std::string pcm = work + "/pcm16.wav";
-    if (!Exists(pcm))
-        Run("sox -n -r 44100 -c 2 -b 16 '" + pcm + "' synth 600 sine 220 sine 330 pinknoise vol 0.3 2>/dev/null");
+    bench::MakeMusic(pcm);
     struct {
         const char* name;
         const char* args;

@@ -7,7 +7,6 @@
 // CPU second of the whole process.
 //
 // Usage: bench_engine_overhead [seconds of audio, default 600]
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <ctime>
 #include <vector>
 
+#include "../common/BenchSupport.h"
 #include "EngineApi.h"
 #include "GeneratedSource.h"
 #include "Sync.h"
@@ -24,12 +24,6 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kFrameBytes = 4;
-
-std::atomic<bool> g_ended{false};
-
-void OnState(void*, intptr_t state) {
-    if (state == EnginePlayStopped) g_ended = true;
-}
 
 std::vector<BYTE> Pattern() {
     // One second of a two-tone signal, so the effects have real work.
@@ -50,7 +44,7 @@ double RunEngine(int seconds, bool effects) {
     CSoundEngine* engine = EngineCreate();
     if (!engine) return 0;
     EngineSetWindow(engine, (HWND)(uintptr_t)1);  // the callback needs a notify window
-    EngineSetCallback(engine, OnState, nullptr);
+    EngineSetCallback(engine, bench::OnEngineState, nullptr);
     EffectParams delay{effects, 120, 40}, wide{effects, 0, 60};
     EngineSetEffect(engine, EffectReverb, &delay);
     EngineSetEffect(engine, EffectEcho, &delay);
@@ -58,12 +52,12 @@ double RunEngine(int seconds, bool effects) {
     EngineSetEffect(engine, EffectChorus, &wide);
     EngineSetBassBoost(engine, effects ? 20 : 0);
     const int64_t frames = (int64_t)seconds * kRate;
-    g_ended = false;
+    bench::g_ended = false;
     double result = 0;
     if (EngineOpenPcmSource(engine, new CGeneratedSource(kChannels, kRate, 16, frames, Pattern()))) {
         const double start = CpuSeconds();
         if (EnginePlay(engine)) {
-            while (!g_ended) Sleep(1);
+            while (!bench::g_ended) Sleep(1);
             result = seconds / (CpuSeconds() - start);
         }
     }

@@ -15,9 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,14 +33,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 double CpuSeconds() { return (double)std::clock() / CLOCKS_PER_SEC; }
+
+// Milliseconds of CPU this process spends per second over `seconds` of
+// playing, after a first second left out (the start-up burst). *wall gets
+// the seconds measured.
+double CpuMsPerSecond(int seconds, double* wall) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpu0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu = CpuSeconds() - cpu0;
+    *wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    return cpu / *wall * 1000.0;
+}
 
 // Milliseconds from EngineOpenUrl to the first queued output buffer; -1 when
 // none came within 20 s.
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     vtest::IcecastSource source;
-    if (!source.Start(server, "/bench.mp3", "audio/mpeg", ReadFile(mp3), 16000, true, seconds + 120)) {
+    if (!source.Start(server, "/bench.mp3", "audio/mpeg", vtest::ReadWholeFile(mp3), 16000, true, seconds + 120)) {
         std::printf("stream: the source was refused\n%s\n", server.Log().c_str());
         return 1;
     }
@@ -103,7 +107,7 @@ int main(int argc, char** argv) {
     CSoundEngine* engine = EngineCreate();
     if (!engine) return 1;
     const std::string urlA = server.Url("/bench.mp3");
-    const std::u16string url(urlA.begin(), urlA.end());
+    const std::u16string url = server.Url16("/bench.mp3");
 
     // The first buffer: three connections, the median.
     std::vector<double> firsts;
@@ -120,12 +124,8 @@ int main(int argc, char** argv) {
     std::sort(firsts.begin(), firsts.end());
 
     // CPU while playing, after the first second (the prebuffer burst).
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double cpu0 = CpuSeconds();
-    const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double cpu = CpuSeconds() - cpu0;
-    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    double wall = 0;
+    const double streamMs = CpuMsPerSecond(seconds, &wall);
     const bool playing = EngineGetPlayState(engine) == EnginePlayPlaying;
     EngineStop(engine);
     EngineClose(engine);
@@ -139,16 +139,11 @@ int main(int argc, char** argv) {
         return (int)((f * (c + 3)) % 2000) - 1000;
     }));
     EnginePlay(plain);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double pcm0 = CpuSeconds();
-    const auto p0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double pcmCpu = CpuSeconds() - pcm0;
-    const double pcmWall = std::chrono::duration<double>(Clock::now() - p0).count();
+    double pcmWall = 0;
+    const double pcmMs = CpuMsPerSecond(seconds, &pcmWall);
     EngineStop(plain);
     EngineDestroy(plain);
 
-    const double streamMs = cpu / wall * 1000.0, pcmMs = pcmCpu / pcmWall * 1000.0;
     std::printf("stream: EngineOpenUrl to first output buffer: %.1f ms (median of 3; 128 kbps MPEG, prebuffer 32 blocks)\n",
                 firsts[1]);
     std::printf("stream: CPU per second of stream while playing: %.2f ms (%.2f%% of one core over %.1f s)%s\n",

@@ -11,6 +11,35 @@ int16_t ReadInt16(const BYTE* p) { return (int16_t)(uint16_t)(p[0] | (p[1] << 8)
 int32_t Scale16(int v) { return (int32_t)((uint32_t)(uint16_t)(int16_t)v << 16); }
 int Clip16(int v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
 
+// What both block codecs share: whole blocks one after the other, and a
+// trailing partial block decoded as far as its frames go.
+class AdpcmDecoder : public AcmDecoder {
+public:
+    explicit AdpcmDecoder(const AcmFormat& f)
+        : m_channels(f.channels), m_blockBytes(f.blockBytes), m_frames(f.blockFrames) {}
+
+    bool DecodeBlocks(const BYTE* src, DWORD blocks, int32_t* out) override {
+        for (DWORD b = 0; b < blocks; ++b) {
+            if (!DecodeBlock(src, m_frames, out)) return false;
+            src += m_blockBytes;
+            out += (size_t)m_frames * m_channels;
+        }
+        return true;
+    }
+    bool DecodePartial(const BYTE* src, DWORD bytes, int32_t* out) override {
+        return DecodeBlock(src, PartialFrames(bytes), out);
+    }
+
+protected:
+    // Decodes the first `frames` frames of the block at src; false when the
+    // block is damaged beyond decoding.
+    virtual bool DecodeBlock(const BYTE* src, DWORD frames, int32_t* out) = 0;
+
+    int m_channels;
+    DWORD m_blockBytes;
+    DWORD m_frames;
+};
+
 // ---- IMA ADPCM ----------------------------------------------------------------------
 
 constexpr int kImaSteps[89] = {
@@ -23,34 +52,21 @@ constexpr int kImaSteps[89] = {
     12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int kImaIndexShift[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
-class ImaAdpcmDecoder final : public AcmDecoder {
+class ImaAdpcmDecoder final : public AdpcmDecoder {
 public:
-    explicit ImaAdpcmDecoder(const AcmFormat& f)
-        : m_channels(f.channels), m_blockBytes(f.blockBytes), m_frames(f.blockFrames) {}
+    using AdpcmDecoder::AdpcmDecoder;
 
-    bool DecodeBlocks(const BYTE* src, DWORD blocks, int32_t* out) override {
-        for (DWORD b = 0; b < blocks; ++b) {
-            DecodeBlock(src, m_frames, out);
-            src += m_blockBytes;
-            out += (size_t)m_frames * m_channels;
-        }
-        return true;
-    }
     DWORD PartialFrames(DWORD bytes) const override {
         DWORD perChannel = 4u * m_channels;
         if (bytes < perChannel) return 0;
         DWORD frames = 1 + (bytes - perChannel) / perChannel * 8;
         return frames < m_frames ? frames : m_frames;
     }
-    bool DecodePartial(const BYTE* src, DWORD bytes, int32_t* out) override {
-        DecodeBlock(src, PartialFrames(bytes), out);
-        return true;
-    }
 
 private:
     // The header of each channel (its first sample and step index), then
     // words of 4 bytes per channel in turn, 8 samples each, low nibble first.
-    void DecodeBlock(const BYTE* src, DWORD frames, int32_t* out) {
+    bool DecodeBlock(const BYTE* src, DWORD frames, int32_t* out) override {
         const int ch = m_channels;
         int pred[kAcmMaxChannels];
         int index[kAcmMaxChannels];
@@ -79,11 +95,8 @@ private:
             }
             data += 4 * ch;
         }
+        return true;
     }
-
-    int m_channels;
-    DWORD m_blockBytes;
-    DWORD m_frames;
 };
 
 // ---- MS ADPCM ------------------------------------------------------------------------
@@ -92,34 +105,22 @@ constexpr int kMsAdapt[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 
 // Real data keeps the step far below this; hostile data would overflow.
 constexpr int kMsMaxDelta = 1 << 20;
 
-class MsAdpcmDecoder final : public AcmDecoder {
+class MsAdpcmDecoder final : public AdpcmDecoder {
 public:
-    explicit MsAdpcmDecoder(const AcmFormat& f)
-        : m_channels(f.channels), m_blockBytes(f.blockBytes), m_frames(f.blockFrames), m_coefs(f.coefs) {}
+    explicit MsAdpcmDecoder(const AcmFormat& f) : AdpcmDecoder(f), m_coefs(f.coefs) {}
 
-    bool DecodeBlocks(const BYTE* src, DWORD blocks, int32_t* out) override {
-        for (DWORD b = 0; b < blocks; ++b) {
-            if (!DecodeBlock(src, m_frames, out)) return false;
-            src += m_blockBytes;
-            out += (size_t)m_frames * m_channels;
-        }
-        return true;
-    }
     DWORD PartialFrames(DWORD bytes) const override {
         DWORD header = 7u * m_channels;
         if (bytes < header) return 0;
         DWORD frames = 2 + (bytes - header) * 2 / m_channels;
         return frames < m_frames ? frames : m_frames;
     }
-    bool DecodePartial(const BYTE* src, DWORD bytes, int32_t* out) override {
-        return DecodeBlock(src, PartialFrames(bytes), out);
-    }
 
 private:
     // Header: predictor index of each channel, then the step of each, then
     // the second and the first sample of each; the first sample is played
     // first. Then one nibble per sample, high nibble first, channels in turn.
-    bool DecodeBlock(const BYTE* src, DWORD frames, int32_t* out) {
+    bool DecodeBlock(const BYTE* src, DWORD frames, int32_t* out) override {
         const int ch = m_channels;
         int c1[kAcmMaxChannels], c2[kAcmMaxChannels], delta[kAcmMaxChannels];
         int s1[kAcmMaxChannels], s2[kAcmMaxChannels];
@@ -153,9 +154,6 @@ private:
         return true;
     }
 
-    int m_channels;
-    DWORD m_blockBytes;
-    DWORD m_frames;
     std::vector<int16_t> m_coefs;
 };
 

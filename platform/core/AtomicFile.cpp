@@ -19,19 +19,6 @@ using namespace vell::files;
 
 namespace {
 
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
 // A temporary name beside the target: hidden, unique per process and call.
 std::string TempName(const std::string& folder, std::string_view base) {
     static std::atomic<unsigned> counter{0};
@@ -78,9 +65,8 @@ BOOL AtomicWriteFile(LPCTSTR pathW, const void* data, size_t size) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string_view base = slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    std::string folder = FolderOf(path);
+    std::string_view base = std::string_view(path).substr(path.rfind('/') + 1);  // npos + 1: the whole path
     if (base.empty()) {
         SetLastError(ERROR_INVALID_NAME);
         return FALSE;

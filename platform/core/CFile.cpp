@@ -113,8 +113,7 @@ void FillStatus(LPCTSTR path, const WIN32_FILE_ATTRIBUTE_DATA& d, CFileStatus& s
     s.m_size = (ULONGLONG(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
     s.m_attribute = BYTE(d.dwFileAttributes);
     s.m_padding = 0;
-    size_t n = 0;
-    while (path[n] && n + 1 < MAX_PATH) ++n;
+    size_t n = wcsnlen(path, MAX_PATH - 1);
     memcpy(s.m_szFullName, path, n * sizeof(TCHAR));
     s.m_szFullName[n] = 0;
 }

@@ -198,64 +198,6 @@ int Encode1252Char(char16_t c) {
     return -1;
 }
 
-// ---- UTF-8 ---------------------------------------------------------------------
-
-// Like vell::FromUtf8, but reports whether anything was replaced.
-void DecodeUtf8(const unsigned char* s, size_t n, std::u16string& out, bool& invalid) {
-    out.clear();
-    out.reserve(n);
-    size_t i = 0;
-    while (i < n) {
-        unsigned char b = s[i];
-        if (b < 0x80) {
-            out += char16_t(b);
-            ++i;
-            continue;
-        }
-        char32_t c;
-        int extra;
-        if (b >= 0xC2 && b <= 0xDF) { c = b & 0x1F; extra = 1; }
-        else if (b >= 0xE0 && b <= 0xEF) { c = b & 0x0F; extra = 2; }
-        else if (b >= 0xF0 && b <= 0xF4) { c = b & 0x07; extra = 3; }
-        else { out += char16_t(0xFFFD); invalid = true; ++i; continue; }
-        size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= n || (s[j] & 0xC0) != 0x80) { ok = false; break; }
-            c = (c << 6) | (s[j] & 0x3F);
-        }
-        if (ok && ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
-                   (c >= 0xD800 && c <= 0xDFFF)))
-            ok = false;
-        if (!ok) {
-            out += char16_t(0xFFFD);
-            invalid = true;
-            i = (j > i + 1) ? j : i + 1;
-            continue;
-        }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += char16_t(0xD800 + (c >> 10));
-            out += char16_t(0xDC00 + (c & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-        i = j;
-    }
-}
-
-bool HasLoneSurrogate(const char16_t* s, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (s[i] >= 0xD800 && s[i] <= 0xDBFF) {
-            if (i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) ++i;
-            else return true;
-        } else if (s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // ---- iconv ---------------------------------------------------------------------
 
 // Decodes bytes with cd, appending to out; bad bytes become U+FFFD.
@@ -327,7 +269,7 @@ void EncodeIconv(iconv_t cd, const char16_t* in, size_t n, std::string& out, std
         } else if (errno == EILSEQ && !flushing) {
             const char16_t* at = reinterpret_cast<const char16_t*>(inp);
             size_t left = inleft / sizeof(char16_t);
-            size_t skip = (left >= 2 && at[0] >= 0xD800 && at[0] <= 0xDBFF && at[1] >= 0xDC00 && at[1] <= 0xDFFF) ? 2 : 1;
+            size_t skip = (left >= 2 && vell::IsHighSurrogate(at[0]) && vell::IsLowSurrogate(at[1])) ? 2 : 1;
             putDefault();
             inp += skip * sizeof(char16_t);
             inleft -= skip * sizeof(char16_t);
@@ -370,7 +312,7 @@ bool Decode(UINT cp, const char* in, size_t n, std::u16string& out, bool& invali
         return true;
     }
     if (cp == CP_UTF8) {
-        DecodeUtf8(p, n, out, invalid);
+        out = vell::FromUtf8(std::string_view(in, n), &invalid);
         return true;
     }
     Converter conv(cp, false);
@@ -392,8 +334,7 @@ bool Encode(UINT cp, const char16_t* in, size_t n, std::string_view def, std::st
     cp = ResolveCodePage(cp);
     out.clear();
     if (cp == CP_UTF8) {
-        invalid = HasLoneSurrogate(in, n);
-        out = vell::ToUtf8(std::u16string_view(in, n));
+        out = vell::ToUtf8(std::u16string_view(in, n), &invalid);
         return true;
     }
     if (cp == kCp1252) {
@@ -404,7 +345,7 @@ bool Encode(UINT cp, const char16_t* in, size_t n, std::string_view def, std::st
                 out += char(b);
                 continue;
             }
-            if (in[i] >= 0xD800 && in[i] <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) ++i;
+            if (vell::IsHighSurrogate(in[i]) && i + 1 < n && vell::IsLowSurrogate(in[i + 1])) ++i;
             out += def;
             usedDefault = true;
         }
@@ -468,7 +409,7 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    size_t n = cchWideChar == -1 ? vell::StrLen16(lpWideCharStr) + 1 : size_t(cchWideChar);
+    size_t n = cchWideChar == -1 ? std::u16string_view(lpWideCharStr).size() + 1 : size_t(cchWideChar);
     std::string_view def = "?";
     if (lpDefaultChar && lpDefaultChar[0]) def = std::string_view(lpDefaultChar, strnlen(lpDefaultChar, 2));
     std::string out;

@@ -78,11 +78,30 @@ DWORD ErrorFromErrno(int err) {
     }
 }
 
+std::string FolderOf(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? "." : slash == 0 ? "/" : std::string(path.substr(0, slash));
+}
+
+bool WriteAll(int fd, const char* p, size_t n, size_t* written) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t w = write(fd, p + done, n - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            if (written) *written = done;
+            return false;
+        }
+        done += size_t(w);
+    }
+    if (written) *written = done;
+    return true;
+}
+
 DWORD MissingError(const std::string& path) {
     std::string_view p = path;
     while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
-    size_t slash = p.rfind('/');
-    std::string parent = slash == std::string_view::npos ? "." : slash == 0 ? "/" : std::string(p.substr(0, slash));
+    std::string parent = FolderOf(p);
     struct stat st;
     return (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
@@ -116,26 +135,27 @@ std::shared_ptr<FileObject> GetFile(HANDLE h) {
     return f;
 }
 
+// The file behind h for a read or a write of n bytes at buffer; null with the
+// last error set for a bad handle, a missing buffer or a file not open that way.
+std::shared_ptr<FileObject> GetFileForIo(HANDLE h, const void* buffer, DWORD n, bool write) {
+    auto f = GetFile(h);
+    if (!f) return nullptr;
+    if (!buffer && n) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (!(write ? f->writable : f->readable)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return f;
+}
+
 int OpenRetry(const char* path, int flags, mode_t mode) {
     int fd;
     do fd = open(path, flags, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-bool WriteAll(int fd, const char* p, size_t n, size_t* written) {
-    size_t done = 0;
-    while (done < n) {
-        ssize_t w = write(fd, p + done, n - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            if (written) *written = done;
-            return false;
-        }
-        done += size_t(w);
-    }
-    if (written) *written = done;
-    return true;
 }
 
 }  // namespace
@@ -240,16 +260,8 @@ HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped) {
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
-    auto f = GetFile(hFile);
+    auto f = GetFileForIo(hFile, lpBuffer, nNumberOfBytesToRead, false);
     if (!f) return FALSE;
-    if (!lpBuffer && nNumberOfBytesToRead) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!f->readable) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     char* p = static_cast<char*>(lpBuffer);
     size_t done = 0;
     while (done < nNumberOfBytesToRead) {
@@ -271,16 +283,8 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped) {
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
-    auto f = GetFile(hFile);
+    auto f = GetFileForIo(hFile, lpBuffer, nNumberOfBytesToWrite, true);
     if (!f) return FALSE;
-    if (!lpBuffer && nNumberOfBytesToWrite) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!f->writable) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     size_t written = 0;
     bool ok = WriteAll(f->fd, static_cast<const char*>(lpBuffer), nNumberOfBytesToWrite, &written);
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = DWORD(written);
@@ -474,13 +478,7 @@ BOOL GetFileAttributesEx(LPCTSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId
         SetPathError(err, path);
         return FALSE;
     }
-    auto* d = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
-    d->dwFileAttributes = info.attributes;
-    d->ftCreationTime = info.created;
-    d->ftLastAccessTime = info.accessed;
-    d->ftLastWriteTime = info.written;
-    d->nFileSizeHigh = DWORD(info.size >> 32);
-    d->nFileSizeLow = DWORD(info.size & 0xFFFFFFFFu);
+    FillFileData(info, static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation));
     return TRUE;
 }
 

@@ -35,8 +35,26 @@ struct EntryInfo {
 // Returns 0 or an errno value.
 int StatEntry(int dirfd, const char* path, int flags, std::string_view name, EntryInfo& out);
 
+// Copies what both the find record and the attribute record hold (attributes,
+// times, size) from info into either of them.
+template <class Record>
+void FillFileData(const EntryInfo& info, Record* out) {
+    out->dwFileAttributes = info.attributes;
+    out->ftCreationTime = info.created;
+    out->ftLastAccessTime = info.accessed;
+    out->ftLastWriteTime = info.written;
+    out->nFileSizeHigh = DWORD(info.size >> 32);
+    out->nFileSizeLow = DWORD(info.size & 0xFFFFFFFFu);
+}
+
 // The last part of a path, trailing "/" ignored.
 std::string_view BaseName(std::string_view path);
+// The folder part of a path (before its last "/"): "." when there is none,
+// "/" for an entry of the root.
+std::string FolderOf(std::string_view path);
+// Writes all n bytes (retrying after signals); false with errno set.
+// *written (may be null) gets the bytes written either way.
+bool WriteAll(int fd, const char* p, size_t n, size_t* written = nullptr);
 // The read-only attribute: a regular file without any write permission bit.
 inline bool IsReadOnlyMode(mode_t mode) { return S_ISREG(mode) && (mode & 0222) == 0; }
 // The platform's error code for an errno value.

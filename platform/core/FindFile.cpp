@@ -16,9 +16,6 @@ namespace {
 // Names compare with the runtime's case tables, as CompareNoCase does.
 char16_t FoldCase(char16_t c) { return ::towlower(c); }
 
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // * matches any run, ? one character (a surrogate pair counts as one).
 bool Match(std::u16string_view pat, std::u16string_view name) {
     size_t p = 0, n = 0;
@@ -26,7 +23,7 @@ bool Match(std::u16string_view pat, std::u16string_view name) {
     while (n < name.size()) {
         if (p < pat.size() && pat[p] == u'?') {
             ++p;
-            n += (IsHigh(name[n]) && n + 1 < name.size() && IsLow(name[n + 1])) ? 2 : 1;
+            n += (vell::IsHighSurrogate(name[n]) && n + 1 < name.size() && vell::IsLowSurrogate(name[n + 1])) ? 2 : 1;
         } else if (p < pat.size() && pat[p] == u'*') {
             starP = p++;
             starN = n;
@@ -73,12 +70,7 @@ bool NextMatch(FindObject& f, WIN32_FIND_DATA* out) {
             vell::files::StatEntry(dirfd(f.dir), n, AT_SYMLINK_NOFOLLOW, n, info) != 0)
             continue;  // removed meanwhile
         memset(out, 0, sizeof(*out));
-        out->dwFileAttributes = info.attributes;
-        out->ftCreationTime = info.created;
-        out->ftLastAccessTime = info.accessed;
-        out->ftLastWriteTime = info.written;
-        out->nFileSizeHigh = DWORD(info.size >> 32);
-        out->nFileSizeLow = DWORD(info.size & 0xFFFFFFFFu);
+        vell::files::FillFileData(info, out);
         memcpy(out->cFileName, name.data(), name.size() * sizeof(char16_t));
         return true;
     }
@@ -105,9 +97,8 @@ HANDLE FindFirstFile(LPCTSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string folder = vell::files::FolderOf(path);
+    std::string pattern = path.substr(path.rfind('/') + 1);  // npos + 1: the whole path
     if (pattern.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;

@@ -230,11 +230,6 @@ std::vector<std::string> ToUtf8Args(const std::vector<std::u16string>& v) {
     return out;
 }
 
-std::string BaseName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 std::vector<std::u16string> SplitCommandLine(std::u16string_view s) {
@@ -376,7 +371,7 @@ BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSECURITY_
     std::string path = FindProgram(program);
     if (!path.empty()) {
         pid = Spawn(path, args, cwd);
-    } else if (program.find('/') == std::string::npos && strcasecmp(BaseName(program).c_str(), "iexplore.exe") == 0) {
+    } else if (program.find('/') == std::string::npos && strcasecmp(program.c_str(), "iexplore.exe") == 0) {
         // The platform's browser: the command line is the page to show.
         std::string target;
         if (lpApplicationName && *lpApplicationName) {

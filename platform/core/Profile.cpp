@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Module.h"
 #include "Utf.h"
 #include "WideString.h"
 
@@ -18,12 +19,21 @@ void Replace(LPCTSTR& member, LPCTSTR text) {
 }
 
 std::u16string ProgramName() {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::u16string(u"Application") : vell::FromUtf8(exe.stem().string());
+    std::string exe = vell::ExecutablePathUtf8();
+    return exe.empty() ? std::u16string(u"Application") : vell::FromUtf8(std::filesystem::path(exe).stem().string());
 }
 
 bool Empty(LPCTSTR s) { return !s || !*s; }
+
+// Opens (creating it when missing) the key at path below HKEY_CURRENT_USER;
+// null for an empty path or on failure.
+HKEY CreateUserKey(const std::u16string& path) {
+    HKEY key = nullptr;
+    if (path.empty() || RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
 
 }  // namespace
 
@@ -58,23 +68,9 @@ std::u16string CRegistryProfile::SectionPath(LPCTSTR lpszSection) const {
     return app + u"\\" + lpszSection;
 }
 
-HKEY CRegistryProfile::GetAppRegistryKey() {
-    std::u16string path = AppPath();
-    HKEY key = nullptr;
-    if (path.empty() || RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
-}
+HKEY CRegistryProfile::GetAppRegistryKey() { return CreateUserKey(AppPath()); }
 
-HKEY CRegistryProfile::GetSectionKey(LPCTSTR lpszSection) {
-    std::u16string path = SectionPath(lpszSection);
-    HKEY key = nullptr;
-    if (path.empty() || RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
-}
+HKEY CRegistryProfile::GetSectionKey(LPCTSTR lpszSection) { return CreateUserKey(SectionPath(lpszSection)); }
 
 UINT CRegistryProfile::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
     std::u16string path = SectionPath(lpszSection);

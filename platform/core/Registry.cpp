@@ -115,6 +115,11 @@ void TerminateString(DWORD type, std::vector<BYTE>& data) {
 
 // ---- open handles --------------------------------------------------------------
 
+bool IsRootHandle(HKEY h) {
+    uintptr_t v = reinterpret_cast<uintptr_t>(h);
+    return v >= kRootBase && v <= kRootBase + (kRootLast - kRootFirst);
+}
+
 class HandleTable {
 public:
     static HandleTable& Get() {
@@ -134,7 +139,7 @@ public:
     // The key id behind a root or an open handle.
     bool Resolve(HKEY h, int64_t* id) {
         uintptr_t v = reinterpret_cast<uintptr_t>(h);
-        if (v >= kRootBase && v <= kRootBase + (kRootLast - kRootFirst)) {
+        if (IsRootHandle(h)) {
             *id = kRootFirst + int64_t(v - kRootBase);
             return true;
         }
@@ -150,11 +155,6 @@ private:
     std::unordered_map<uintptr_t, int64_t> map_;
     uintptr_t next_ = 0x1000;
 };
-
-bool IsRootHandle(HKEY h) {
-    uintptr_t v = reinterpret_cast<uintptr_t>(h);
-    return v >= kRootBase && v <= kRootBase + (kRootLast - kRootFirst);
-}
 
 // ---- the database ----------------------------------------------------------------
 
@@ -795,7 +795,7 @@ BOOL RegReadBinary(HKEY root, LPCTSTR key, LPCTSTR value, std::vector<BYTE>& out
 BOOL RegWriteString(HKEY root, LPCTSTR key, LPCTSTR value, LPCTSTR text) {
     static const char16_t empty[1] = {0};
     if (!text) text = empty;
-    DWORD size = DWORD((vell::StrLen16(text) + 1) * sizeof(char16_t));
+    DWORD size = DWORD((std::u16string_view(text).size() + 1) * sizeof(char16_t));
     return RegWriteValueAt(root, key, value, REG_SZ, reinterpret_cast<const BYTE*>(text), size) == ERROR_SUCCESS;
 }
 

@@ -45,6 +45,13 @@ void ForgetNameLocked(const std::u16string& name, const KernelObject* obj) {
     if (it != entries.end() && it->second.raw == obj) entries.erase(it);
 }
 
+// ForgetNameLocked taking the table lock itself; nothing for an unnamed object.
+void ForgetName(const std::u16string& name, const KernelObject* obj) {
+    if (name.empty()) return;
+    std::lock_guard<std::mutex> g(Names().lock);
+    ForgetNameLocked(name, obj);
+}
+
 // Finds the object of a name or makes it with make(name, &existedElsewhere,
 // &error), which runs with the table locked. Null with *error on failure;
 // *existed when the name was there already; *made when make() built it.
@@ -86,11 +93,7 @@ class EventObject : public WaitableObject {
 public:
     EventObject(bool manualReset, bool initialState, std::u16string name)
         : WaitableObject(ObjectKind::Event), manual(manualReset), signaled(initialState), name_(std::move(name)) {}
-    ~EventObject() override {
-        if (name_.empty()) return;
-        std::lock_guard<std::mutex> g(Names().lock);
-        ForgetNameLocked(name_, this);
-    }
+    ~EventObject() override { ForgetName(name_, this); }
 
     const bool manual;
     // Guarded by SyncLock().
@@ -228,11 +231,7 @@ class SemaphoreObject : public WaitableObject {
 public:
     SemaphoreObject(LONG initial, LONG maximum, std::u16string name)
         : WaitableObject(ObjectKind::Semaphore), count(initial), max(maximum), name_(std::move(name)) {}
-    ~SemaphoreObject() override {
-        if (name_.empty()) return;
-        std::lock_guard<std::mutex> g(Names().lock);
-        ForgetNameLocked(name_, this);
-    }
+    ~SemaphoreObject() override { ForgetName(name_, this); }
 
     // Guarded by SyncLock().
     LONG count;
@@ -245,15 +244,26 @@ private:
     const std::u16string name_;
 };
 
-template <class T>
-std::shared_ptr<T> FromHandle(HANDLE h) {
-    return std::dynamic_pointer_cast<T>(LookupHandle(h));
-}
-
 HANDLE Publish(ObjectPtr obj, bool existed) {
     HANDLE h = AddHandle(std::move(obj));
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return h;
+}
+
+// A handle to a new unnamed object, or to the object of a name (made by
+// make(name) when the name is free); NULL with the last error set on failure.
+template <class T, class Make>
+HANDLE CreateOrOpen(LPCWSTR lpName, Make make) {
+    if (!HasName(lpName)) return Publish(make(std::u16string()), false);
+    bool existed, made;
+    DWORD error = 0;
+    auto obj = FindOrMake<T>(
+        lpName, [&](const std::u16string& name, bool*, DWORD*) { return make(name); }, &existed, &made, &error);
+    if (!obj) {
+        SetLastError(error);
+        return nullptr;
+    }
+    return Publish(obj, existed);
 }
 
 }  // namespace
@@ -407,21 +417,9 @@ void Sleep(DWORD dwMilliseconds) {
 // ---- events -------------------------------------------------------------------------
 
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState, LPCWSTR lpName) {
-    if (!vell::HasName(lpName))
-        return vell::Publish(std::make_shared<EventObject>(bManualReset != 0, bInitialState != 0, u""), false);
-    bool existed, made;
-    DWORD error = 0;
-    auto ev = vell::FindOrMake<EventObject>(
-        lpName,
-        [&](const std::u16string& name, bool*, DWORD*) {
-            return std::make_shared<EventObject>(bManualReset != 0, bInitialState != 0, name);
-        },
-        &existed, &made, &error);
-    if (!ev) {
-        SetLastError(error);
-        return nullptr;
-    }
-    return vell::Publish(ev, existed);
+    return vell::CreateOrOpen<EventObject>(lpName, [&](const std::u16string& name) {
+        return std::make_shared<EventObject>(bManualReset != 0, bInitialState != 0, name);
+    });
 }
 
 HANDLE CreateEvent(LPSECURITY_ATTRIBUTES a, BOOL bManualReset, BOOL bInitialState, LPCTSTR lpName) {
@@ -458,7 +456,7 @@ namespace {
 
 template <class Change>
 BOOL ChangeEvent(HANDLE hEvent, Change change) {
-    auto ev = vell::FromHandle<EventObject>(hEvent);
+    auto ev = vell::LookupHandleAs<EventObject>(hEvent, vell::ObjectKind::Event);
     if (!ev) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -521,7 +519,7 @@ HANDLE CreateMutex(LPSECURITY_ATTRIBUTES a, BOOL bInitialOwner, LPCTSTR lpName) 
 }
 
 BOOL ReleaseMutex(HANDLE hMutex) {
-    auto m = vell::FromHandle<MutexObject>(hMutex);
+    auto m = vell::LookupHandleAs<MutexObject>(hMutex, vell::ObjectKind::Mutex);
     if (!m) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -543,21 +541,9 @@ HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES, LONG lInitialCount, LONG lMaximum
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (!vell::HasName(lpName))
-        return vell::Publish(std::make_shared<SemaphoreObject>(lInitialCount, lMaximumCount, u""), false);
-    bool existed, made;
-    DWORD error = 0;
-    auto s = vell::FindOrMake<SemaphoreObject>(
-        lpName,
-        [&](const std::u16string& name, bool*, DWORD*) {
-            return std::make_shared<SemaphoreObject>(lInitialCount, lMaximumCount, name);
-        },
-        &existed, &made, &error);
-    if (!s) {
-        SetLastError(error);
-        return nullptr;
-    }
-    return vell::Publish(s, existed);
+    return vell::CreateOrOpen<SemaphoreObject>(lpName, [&](const std::u16string& name) {
+        return std::make_shared<SemaphoreObject>(lInitialCount, lMaximumCount, name);
+    });
 }
 
 HANDLE CreateSemaphore(LPSECURITY_ATTRIBUTES a, LONG lInitialCount, LONG lMaximumCount, LPCTSTR lpName) {
@@ -565,7 +551,7 @@ HANDLE CreateSemaphore(LPSECURITY_ATTRIBUTES a, LONG lInitialCount, LONG lMaximu
 }
 
 BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCount) {
-    auto s = vell::FromHandle<SemaphoreObject>(hSemaphore);
+    auto s = vell::LookupHandleAs<SemaphoreObject>(hSemaphore, vell::ObjectKind::Semaphore);
     if (!s) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

@@ -102,8 +102,7 @@ std::shared_ptr<ThreadObject> CurrentThreadRecord() {
 }
 
 std::shared_ptr<ThreadObject> ThreadFromHandle(HANDLE h) {
-    if (h == kCurrentThreadHandle) return CurrentThreadRecord();
-    return std::dynamic_pointer_cast<ThreadObject>(LookupHandle(h));
+    return std::dynamic_pointer_cast<ThreadObject>(ResolveHandle(h));
 }
 
 }  // namespace

@@ -3,13 +3,6 @@
 
 namespace vell {
 
-size_t StrLen16(const char16_t* s) {
-    if (!s) return 0;
-    size_t n = 0;
-    while (s[n]) ++n;
-    return n;
-}
-
 static void PutUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += char(c);
@@ -28,33 +21,31 @@ static void PutUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::string ToUtf8(std::u16string_view s) {
+std::string ToUtf8(std::u16string_view s, bool* replaced) {
     std::string out;
     out.reserve(s.size());
+    bool bad = false;
     for (size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-                ++i;
-            } else {
-                c = 0xFFFD;
-            }
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+        if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (IsHighSurrogate(s[i]) || IsLowSurrogate(s[i])) {
             c = 0xFFFD;
+            bad = true;
         }
         PutUtf8(out, c);
     }
+    if (replaced) *replaced = bad;
     return out;
 }
 
-std::string ToUtf8(const char16_t* s) {
-    return s ? ToUtf8(std::u16string_view(s, StrLen16(s))) : std::string();
-}
+std::string ToUtf8(const char16_t* s) { return s ? ToUtf8(std::u16string_view(s)) : std::string(); }
 
-std::u16string FromUtf8(std::string_view s) {
+std::u16string FromUtf8(std::string_view s, bool* replaced) {
     std::u16string out;
     out.reserve(s.size());
+    bool bad = false;
     size_t i = 0;
     const size_t n = s.size();
     while (i < n) {
@@ -65,7 +56,7 @@ std::u16string FromUtf8(std::string_view s) {
         else if (b >= 0xC2 && b <= 0xDF) { c = b & 0x1F; extra = 1; }
         else if (b >= 0xE0 && b <= 0xEF) { c = b & 0x0F; extra = 2; }
         else if (b >= 0xF0 && b <= 0xF4) { c = b & 0x07; extra = 3; }
-        else { out += char16_t(0xFFFD); ++i; continue; }
+        else { out += char16_t(0xFFFD); bad = true; ++i; continue; }
         size_t j = i + 1;
         bool ok = true;
         for (int k = 0; k < extra; ++k, ++j) {
@@ -78,6 +69,7 @@ std::u16string FromUtf8(std::string_view s) {
             ok = false;
         if (!ok) {
             out += char16_t(0xFFFD);
+            bad = true;
             i = (j > i + 1) ? j : i + 1;
             continue;
         }
@@ -90,6 +82,7 @@ std::u16string FromUtf8(std::string_view s) {
         }
         i = j;
     }
+    if (replaced) *replaced = bad;
     return out;
 }
 

@@ -12,10 +12,12 @@
 
 namespace vell {
 
-VELL_API std::string ToUtf8(std::u16string_view s);
+// *replaced (may be null) tells whether anything became U+FFFD.
+VELL_API std::string ToUtf8(std::u16string_view s, bool* replaced = nullptr);
 VELL_API std::string ToUtf8(const char16_t* s);  // null gives ""
-VELL_API std::u16string FromUtf8(std::string_view s);
-// Length of a NUL-terminated UTF-16 string (0 for null).
-VELL_API size_t StrLen16(const char16_t* s);
+VELL_API std::u16string FromUtf8(std::string_view s, bool* replaced = nullptr);
+
+inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 }  // namespace vell

@@ -306,7 +306,7 @@ std::u16string FormatV16(const char16_t* fmt, va_list args) {
                 size_t n = 0;
                 size_t limit = sp.precision < 0 ? SIZE_MAX : size_t(sp.precision);
                 while (n < limit && s[n]) ++n;
-                if (n == limit && n > 0 && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF) --n;  // keep pairs whole
+                if (n == limit && n > 0 && IsHighSurrogate(s[n - 1])) --n;  // keep pairs whole
                 text.assign(s, n);
             }
             Emit(out, sp, u"", text, true);

@@ -194,6 +194,18 @@ char16_t* SignedToText(S value, char16_t* buf, int radix) {
 
 thread_local char16_t* t_tokContext = nullptr;
 
+// The bounded copies' last step: the n characters at src and a terminator
+// when they fit in cch, else an empty dst and ERANGE.
+int CopyIfFits(char16_t* dst, size_t cch, const char16_t* src, size_t n) {
+    if (n >= cch) {
+        dst[0] = 0;
+        return ERANGE;
+    }
+    memmove(dst, src, n * sizeof(char16_t));
+    dst[n] = 0;
+    return 0;
+}
+
 }  // namespace
 
 // ---- characters -------------------------------------------------------------------------
@@ -279,14 +291,7 @@ int wcscpy_s(char16_t* dst, size_t cch, const char16_t* src) {
         dst[0] = 0;
         return EINVAL;
     }
-    size_t n = wcsnlen(src, cch);
-    if (n >= cch) {
-        dst[0] = 0;
-        return ERANGE;
-    }
-    memmove(dst, src, n * sizeof(char16_t));
-    dst[n] = 0;
-    return 0;
+    return CopyIfFits(dst, cch, src, wcsnlen(src, cch));
 }
 
 int wcscat_s(char16_t* dst, size_t cch, const char16_t* src) {
@@ -322,14 +327,7 @@ int wcsncpy_s(char16_t* dst, size_t cch, const char16_t* src, size_t count) {
         dst[n] = 0;
         return src[n] ? STRUNCATE : 0;
     }
-    size_t n = wcsnlen(src, count);
-    if (n >= cch) {
-        dst[0] = 0;
-        return ERANGE;
-    }
-    memmove(dst, src, n * sizeof(char16_t));
-    dst[n] = 0;
-    return 0;
+    return CopyIfFits(dst, cch, src, wcsnlen(src, count));
 }
 
 // ---- comparison ------------------------------------------------------------------------------

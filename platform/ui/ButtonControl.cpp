@@ -22,32 +22,13 @@ struct ButtonState {
     bool tracking = false;  // pen held since a press inside
     bool focus = false;
     bool spaceDown = false;
-    HANDLE image = nullptr;
-    UINT imageType = IMAGE_BITMAP;
-    bool ownsImage = false;
+    ControlImage image;
 };
 
 DWORD TypeOf(HWND h) { return (DWORD)GetWindowLong(h, GWL_STYLE) & BS_TYPEMASK; }
 bool IsCheck(DWORD t) { return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE; }
 bool IsRadio(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
 bool IsPush(DWORD t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_OWNERDRAW || t == BS_USERBUTTON; }
-
-void DropImage(ButtonState* s) {
-    if (s->ownsImage && s->image) {
-        if (s->imageType == IMAGE_ICON) DestroyIcon(static_cast<HICON>(s->image));
-        else DeleteObject(s->image);
-    }
-    s->image = nullptr;
-    s->ownsImage = false;
-}
-
-std::u16string TextOf(HWND h) {
-    int len = GetWindowTextLength(h);
-    std::u16string t(size_t(len) + 1, u'\0');
-    GetWindowText(h, t.data(), len + 1);
-    t.resize(size_t(len));
-    return t;
-}
 
 // The radio buttons of h's group: siblings from the WS_GROUP mark before h up to the next mark.
 std::vector<HWND> RadioGroup(HWND h) {
@@ -63,9 +44,7 @@ std::vector<HWND> RadioGroup(HWND h) {
     while (start > 0 && !(GetWindowLong(all[start], GWL_STYLE) & WS_GROUP)) --start;
     for (size_t k = start; k < all.size(); ++k) {
         if (k != start && (GetWindowLong(all[k], GWL_STYLE) & WS_GROUP)) break;
-        WCHAR cls[16];
-        if (GetClassName(all[k], cls, 16) && CompareNoCase(cls, u"BUTTON") == 0 && IsRadio(TypeOf(all[k])))
-            out.push_back(all[k]);
+        if (IsClass(all[k], u"BUTTON") && IsRadio(TypeOf(all[k]))) out.push_back(all[k]);
     }
     return out;
 }
@@ -88,32 +67,12 @@ void Click(HWND h, ButtonState* s) {
 
 void DrawImageOrText(HDC dc, HWND h, ButtonState* s, RECT r, UINT align) {
     DWORD style = (DWORD)GetWindowLong(h, GWL_STYLE);
-    if ((style & (BS_ICON | BS_BITMAP)) && s->image) {
-        int w = 0, hh = 0;
-        if (s->imageType == IMAGE_ICON) {
-            SIZE sz{};
-            vell::IconSize(static_cast<HICON>(s->image), &sz);
-            w = sz.cx;
-            hh = sz.cy;
-        } else {
-            BITMAP bm{};
-            GetObject(s->image, sizeof bm, &bm);
-            w = bm.bmWidth;
-            hh = bm.bmHeight;
-        }
-        int x = r.left + (r.right - r.left - w) / 2, y = r.top + (r.bottom - r.top - hh) / 2;
-        if (s->imageType == IMAGE_ICON) {
-            DrawIconEx(dc, x, y, static_cast<HICON>(s->image), 0, 0, 0, nullptr, DI_NORMAL);
-        } else {
-            HDC mem = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(mem, s->image);
-            BitBlt(dc, x, y, w, hh, mem, 0, 0, SRCCOPY);
-            SelectObject(mem, old);
-            DeleteDC(mem);
-        }
+    if ((style & (BS_ICON | BS_BITMAP)) && s->image.handle) {
+        SIZE sz = s->image.Size();
+        s->image.Draw(dc, r.left + (r.right - r.left - sz.cx) / 2, r.top + (r.bottom - r.top - sz.cy) / 2);
         return;
     }
-    std::u16string text = TextOf(h);
+    std::u16string text = WindowText(h);
     UINT fmt = align | DT_NOPREFIX;
     if (style & BS_MULTILINE) fmt |= DT_WORDBREAK;
     else fmt |= DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
@@ -134,12 +93,11 @@ void PaintButton(HWND h, ButtonState* s, HDC dc) {
     HGDIOBJ of = SelectObject(dc, FontOr(s->font));
     bool pushLike = IsPush(t) || ((style & BS_PUSHLIKE) && (IsCheck(t) || IsRadio(t)));
     if (pushLike) {
-        HBRUSH br = ControlColors(h, dc, WM_CTLCOLORBTN, COLOR_BTNFACE);
+        ControlColors(h, dc, WM_CTLCOLORBTN, COLOR_BTNFACE);
         bool down = s->pushed || (!IsPush(t) && s->check == BST_CHECKED);
         // The flat look: the face, a 1-pixel frame (2 for the default button), pressed = highlight.
         if (down) Fill(dc, r, GetSysColor(COLOR_HIGHLIGHT));
         else FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-        (void)br;
         Frame(dc, r, GetSysColor(enabled ? COLOR_WINDOWFRAME : COLOR_GRAYTEXT), t == BS_DEFPUSHBUTTON ? Scale(2) : 1);
         if (s->focus && !down) {
             RECT f = r;
@@ -161,11 +119,9 @@ void PaintButton(HWND h, ButtonState* s, HDC dc) {
         int fh = FontHeight(dc);
         RECT box{r.left, r.top + fh / 2, r.right, r.bottom};
         Frame(dc, box, GetSysColor(COLOR_BTNSHADOW));
-        std::u16string cap = TextOf(h);
+        std::u16string cap = WindowText(h);
         if (!cap.empty()) {
-            SIZE sz{};
-            GetTextExtentPoint32(dc, cap.c_str(), (int)cap.size(), &sz);
-            RECT tr{r.left + Scale(6), r.top, r.left + Scale(10) + sz.cx, r.top + fh};
+            RECT tr{r.left + Scale(6), r.top, r.left + Scale(10) + TextWidth(dc, cap), r.top + fh};
             if (tr.right > r.right) tr.right = r.right;
             FillRect(dc, &tr, br);
             SetTextColor(dc, text);
@@ -239,10 +195,7 @@ bool PassPenThrough(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         RECT r;
         GetWindowRect(c, &r);
         if (!PtInRect(&r, pt)) continue;
-        WCHAR cls[16];
-        if (GetClassName(c, cls, 16) && CompareNoCase(cls, u"BUTTON") == 0 &&
-            (GetWindowLong(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX)
-            continue;
+        if (IsClass(c, u"BUTTON") && (GetWindowLong(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) continue;
         POINT cp = pt;
         ScreenToClient(c, &cp);
         SendMessage(c, msg, wParam, MAKELPARAM((WORD)(SHORT)cp.x, (WORD)(SHORT)cp.y));
@@ -266,7 +219,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(h, msg, wParam, lParam);
     case WM_NCDESTROY:
         if (s) {
-            DropImage(s);
+            s->image.Drop();
             delete s;
         }
         SetStateOf(h, nullptr);
@@ -277,12 +230,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        const UINT type = (cs->style & BS_ICON) ? IMAGE_ICON : IMAGE_BITMAP;
-        if (HANDLE img = LoadTemplateImage(cs, type == IMAGE_ICON)) {
-            s->image = img;
-            s->imageType = type;
-            s->ownsImage = true;
-        }
+        s->image.LoadFromTemplate(cs, (cs->style & BS_ICON) ? IMAGE_ICON : IMAGE_BITMAP);
         return 0;
     }
     case WM_ERASEBKGND: return 1;
@@ -352,16 +300,12 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_SETIMAGE:
     case STM_SETIMAGE: {
         if (wParam != IMAGE_ICON && wParam != IMAGE_BITMAP) return 0;
-        HANDLE old = s->image;
-        bool owned = s->ownsImage;
-        if (owned) DropImage(s);
-        s->image = reinterpret_cast<HANDLE>(lParam);
-        s->imageType = (UINT)wParam;
+        HANDLE old = s->image.Replace(reinterpret_cast<HANDLE>(lParam), (UINT)wParam);
         InvalidateRect(h, nullptr, TRUE);
-        return owned ? 0 : reinterpret_cast<LRESULT>(old);
+        return reinterpret_cast<LRESULT>(old);
     }
     case BM_GETIMAGE:
-    case STM_GETIMAGE: return s->imageType == (UINT)wParam ? reinterpret_cast<LRESULT>(s->image) : 0;
+    case STM_GETIMAGE: return reinterpret_cast<LRESULT>(s->image.Get((UINT)wParam));
     case WM_SETFOCUS:
         s->focus = true;
         InvalidateRect(h, nullptr, FALSE);

@@ -10,6 +10,7 @@
 #include "Module.h"
 #include "Registry.h"
 #include "Utf.h"
+#include "WideString.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ BSTR AllocBstr(const OLECHAR* pch, UINT len) {
     else std::memset(s, 0, (size_t)len * 2);
     s[len] = 0;
     return s;
-}
-
-UINT WideLen(const OLECHAR* s) {
-    UINT n = 0;
-    while (s[n]) ++n;
-    return n;
 }
 
 // ---- servers ---------------------------------------------------------------------------
@@ -105,7 +100,7 @@ bool ParseGuid(LPCOLESTR s, GUID* g) {
 }  // namespace
 
 // ---- BSTR ------------------------------------------------------------------------------
-BSTR SysAllocString(const OLECHAR* psz) { return psz ? AllocBstr(psz, WideLen(psz)) : nullptr; }
+BSTR SysAllocString(const OLECHAR* psz) { return psz ? AllocBstr(psz, (UINT)wcslen(psz)) : nullptr; }
 BSTR SysAllocStringLen(const OLECHAR* pch, UINT len) { return AllocBstr(pch, len); }
 INT SysReAllocString(BSTR* pbstr, const OLECHAR* psz) {
     if (!pbstr) return FALSE;

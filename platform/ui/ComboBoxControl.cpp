@@ -42,19 +42,7 @@ bool HasEdit(HWND h) { return (Style(h) & 3) == CBS_DROPDOWN || (Style(h) & 3) =
 int Count(ComboState* s) { return (int)s->items.size(); }
 bool Valid(ComboState* s, int i) { return i >= 0 && i < Count(s); }
 
-int FontPixels(HWND h, ComboState* s) {
-    HDC dc = GetDC(h);
-    int fh = Scale(13);
-    if (dc) {
-        HGDIOBJ old = SelectObject(dc, FontOr(s->font));
-        fh = FontHeight(dc);
-        SelectObject(dc, old);
-        ReleaseDC(h, dc);
-    }
-    return fh;
-}
-
-int FieldHeight(HWND h, ComboState* s) { return FontPixels(h, s) + Scale(8); }
+int FieldHeight(HWND h, ComboState* s) { return FontPixels(h, s->font) + Scale(8); }
 int ButtonWidth(HWND h) {
     RECT r;
     GetClientRect(h, &r);
@@ -70,18 +58,6 @@ void ShowSelection(HWND h, ComboState* s) {
         s->settingText = false;
     }
     InvalidateRect(h, nullptr, FALSE);
-}
-
-int Find(ComboState* s, int start, const std::u16string& t, bool exact) {
-    int n = Count(s);
-    if (n == 0) return CB_ERR;
-    int from = (start < 0 || start >= n) ? 0 : start + 1;
-    for (int k = 0; k < n; ++k) {
-        int i = (from + k) % n;
-        const std::u16string& it = s->items[size_t(i)].text;
-        if (exact ? CompareNoCase(it, t) == 0 : StartsWithNoCase(it, t)) return i;
-    }
-    return CB_ERR;
 }
 
 void CloseUp(HWND h, ComboState* s, int chosen, bool ok) {
@@ -107,7 +83,7 @@ void DropDown(HWND h, ComboState* s) {
     if (!IsWindow(h)) return;
     RECT wr;
     GetWindowRect(h, &wr);
-    int rowH = s->itemHeight > 0 ? s->itemHeight : FontPixels(h, s) + Scale(4);
+    int rowH = s->itemHeight > 0 ? s->itemHeight : FontPixels(h, s->font) + Scale(4);
     int wanted = std::max(1, Count(s)) * rowH + 2;
     int room = s->dropHeight > 0 ? s->dropHeight - (wr.bottom - wr.top) : rowH * 6;
     int height = std::min(wanted, std::max(room, rowH * 3 + 2));
@@ -218,18 +194,8 @@ void Paint(HWND h, ComboState* s, HDC dc) {
 int Insert(HWND h, ComboState* s, int at, LPCWSTR text, bool sorted) {
     ComboItem it;
     if (text) it.text = text;
-    if (sorted) {
-        at = Count(s);
-        for (int i = 0; i < Count(s); ++i)
-            if (CompareNoCase(it.text, s->items[size_t(i)].text) < 0) {
-                at = i;
-                break;
-            }
-    } else if (at < 0) {
-        at = Count(s);
-    } else if (at > Count(s)) {
-        return CB_ERR;
-    }
+    at = ItemInsertPos(s->items, at, it.text, sorted);
+    if (at < 0) return CB_ERR;
     s->items.insert(s->items.begin() + at, it);
     if (s->cur >= at) ++s->cur;
     if (s->list) SendMessage(s->list, LB_INSERTSTRING, (WPARAM)at, reinterpret_cast<LPARAM>(text ? text : u""));
@@ -308,7 +274,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             SetWindowText(s->edit, t ? t : u"");
             return TRUE;
         }
-        int i = t ? Find(s, -1, t, true) : -1;
+        int i = t ? FindItemText(s->items, -1, t, true) : -1;
         if (i < 0) return CB_ERR;
         s->cur = i;
         InvalidateRect(h, nullptr, FALSE);
@@ -317,21 +283,10 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
         std::u16string t;
-        if (s->edit) {
-            int n = GetWindowTextLength(s->edit);
-            t.resize(size_t(n) + 1);
-            GetWindowText(s->edit, t.data(), n + 1);
-            t.resize(size_t(n));
-        } else if (Valid(s, s->cur)) {
-            t = s->items[size_t(s->cur)].text;
-        }
+        if (s->edit) t = WindowText(s->edit);
+        else if (Valid(s, s->cur)) t = s->items[size_t(s->cur)].text;
         if (msg == WM_GETTEXTLENGTH) return (LRESULT)t.size();
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        if (!out || wParam == 0) return 0;
-        size_t n = std::min<size_t>(t.size(), wParam - 1);
-        std::copy(t.begin(), t.begin() + (ptrdiff_t)n, out);
-        out[n] = 0;
-        return (LRESULT)n;
+        return (LRESULT)CopyTextBounded(t, reinterpret_cast<LPWSTR>(lParam), wParam);
     }
     case WM_ENABLE:
         if (s->edit) EnableWindow(s->edit, (BOOL)wParam);
@@ -379,7 +334,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_CHAR:
         if (!s->edit && wParam > u' ') {
-            int i = Find(s, s->cur, std::u16string(1, (char16_t)wParam), false);
+            int i = FindItemText(s->items, s->cur, std::u16string(1, (char16_t)wParam), false);
             if (i >= 0) {
                 if (s->list) SendMessage(s->list, LB_SETCURSEL, (WPARAM)i, 0);
                 else UserPick(h, s, i);
@@ -435,10 +390,10 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
         if (!lParam) return CB_ERR;
-        return Find(s, (int)wParam, reinterpret_cast<LPCWSTR>(lParam), msg == CB_FINDSTRINGEXACT);
+        return FindItemText(s->items, (int)wParam, reinterpret_cast<LPCWSTR>(lParam), msg == CB_FINDSTRINGEXACT);
     case CB_SELECTSTRING: {
         if (!lParam) return CB_ERR;
-        int i = Find(s, (int)wParam, reinterpret_cast<LPCWSTR>(lParam), false);
+        int i = FindItemText(s->items, (int)wParam, reinterpret_cast<LPCWSTR>(lParam), false);
         if (i < 0) return CB_ERR;
         s->cur = i;
         if (s->list) SendMessage(s->list, LB_SETCURSEL, (WPARAM)i, 0);
@@ -463,7 +418,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (lParam <= 0 || lParam > 255) return CB_ERR;
         s->itemHeight = (int)lParam;
         return CB_OKAY;
-    case CB_GETITEMHEIGHT: return s->itemHeight > 0 ? s->itemHeight : FontPixels(h, s) + Scale(4);
+    case CB_GETITEMHEIGHT: return s->itemHeight > 0 ? s->itemHeight : FontPixels(h, s->font) + Scale(4);
     case CB_SETDROPPEDWIDTH: s->droppedWidth = std::max(0, (int)wParam); return s->droppedWidth;
     case CB_GETDROPPEDWIDTH: {
         RECT wr;

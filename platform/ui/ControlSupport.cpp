@@ -32,11 +32,29 @@ void RegisterControlClass(const char16_t* name, WNDPROC proc, UINT classStyle) {
     if (!GetClassInfo(nullptr, name, nullptr)) RegisterClass(&wc);
 }
 
+bool IsClass(HWND h, const char16_t* name) {
+    WCHAR cls[256];
+    return GetClassName(h, cls, 256) && CompareNoCase(cls, name) == 0;
+}
+
+std::u16string WindowText(HWND h) {
+    int len = GetWindowTextLength(h);
+    std::u16string t(size_t(len) + 1, u'\0');
+    GetWindowText(h, t.data(), len + 1);
+    t.resize(size_t(len));
+    return t;
+}
+
 HWND NotifyTarget(HWND h) { return GetParent(h); }
 
 void CommandToParent(HWND h, WORD code) {
     HWND p = NotifyTarget(h);
     if (p) SendMessage(p, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), code), reinterpret_cast<LPARAM>(h));
+}
+
+void ScrollToParent(HWND h, bool vertical, int code, int pos) {
+    HWND p = NotifyTarget(h);
+    if (p) SendMessage(p, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, (WORD)pos), reinterpret_cast<LPARAM>(h));
 }
 
 LRESULT NotifyParent(HWND h, NMHDR* hdr, UINT code) {
@@ -65,6 +83,29 @@ int FontHeight(HDC dc) {
     TEXTMETRICW tm{};
     GetTextMetrics(dc, &tm);
     return tm.tmHeight > 0 ? tm.tmHeight : Scale(13);
+}
+
+MeasureDC::MeasureDC(HWND hw, HFONT font) : h(hw), dc(GetDC(hw)) {
+    if (dc) old = SelectObject(dc, FontOr(font));
+}
+
+MeasureDC::~MeasureDC() {
+    if (dc) {
+        SelectObject(dc, old);
+        ReleaseDC(h, dc);
+    }
+}
+
+int FontPixels(HWND h, HFONT font) {
+    MeasureDC m(h, font);
+    return m.dc ? FontHeight(m.dc) : Scale(13);
+}
+
+int TextWidth(HDC dc, const std::u16string& text) {
+    if (text.empty() || !dc) return 0;
+    SIZE sz{};
+    GetTextExtentPoint32(dc, text.c_str(), (int)text.size(), &sz);
+    return sz.cx;
 }
 
 void Fill(HDC dc, const RECT& r, COLORREF c) {
@@ -121,6 +162,12 @@ void CheckMark(HDC dc, const RECT& r, COLORREF c) {
 
 void FocusMark(HDC dc, const RECT& r) { Frame(dc, r, GetSysColor(COLOR_HIGHLIGHT), std::max(1, Scale(1))); }
 
+void ArrowBox(HDC dc, const RECT& r, int dir, bool pressed, bool enabled) {
+    Fill(dc, r, GetSysColor(pressed ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    Frame(dc, r, GetSysColor(COLOR_BTNSHADOW));
+    Arrow(dc, r, dir, GetSysColor(pressed ? COLOR_HIGHLIGHTTEXT : enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+}
+
 namespace {
 char16_t Fold(char16_t c) {
     if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
@@ -128,15 +175,59 @@ char16_t Fold(char16_t c) {
 }
 }  // namespace
 
-HANDLE LoadTemplateImage(const CREATESTRUCTW* cs, bool icon) {
-    if (!cs || !cs->lpCreateParams || !cs->hwndParent) return nullptr;
+void ControlImage::LoadFromTemplate(const CREATESTRUCTW* cs, UINT imageType) {
+    if (!cs || !cs->lpCreateParams || !cs->hwndParent) return;
     // Only the dialog manager passes its template item as the creation data.
-    WCHAR cls[64];
-    if (!GetClassName(cs->hwndParent, cls, 64) || CompareNoCase(cls, vell::DialogClassName()) != 0) return nullptr;
+    if (!IsClass(cs->hwndParent, vell::DialogClassName())) return;
     const auto* it = static_cast<const vell::DialogItemTemplate*>(cs->lpCreateParams);
-    if (!it->text || !IS_INTRESOURCE(it->text)) return nullptr;
-    return icon ? static_cast<HANDLE>(LoadIcon(cs->hInstance, it->text))
-                : static_cast<HANDLE>(LoadBitmap(cs->hInstance, it->text));
+    if (!it->text || !IS_INTRESOURCE(it->text)) return;
+    HANDLE img = imageType == IMAGE_ICON ? static_cast<HANDLE>(LoadIcon(cs->hInstance, it->text))
+                                         : static_cast<HANDLE>(LoadBitmap(cs->hInstance, it->text));
+    if (!img) return;
+    handle = img;
+    type = imageType;
+    owned = true;
+}
+
+HANDLE ControlImage::Replace(HANDLE img, UINT imageType) {
+    HANDLE before = owned ? nullptr : handle;
+    Drop();
+    handle = img;
+    type = imageType;
+    return before;
+}
+
+void ControlImage::Drop() {
+    if (owned && handle) {
+        if (type == IMAGE_ICON) DestroyIcon(static_cast<HICON>(handle));
+        else DeleteObject(handle);
+    }
+    handle = nullptr;
+    owned = false;
+}
+
+SIZE ControlImage::Size() const {
+    if (type == IMAGE_ICON) {
+        SIZE sz{};
+        vell::IconSize(static_cast<HICON>(handle), &sz);
+        return sz;
+    }
+    BITMAP bm{};
+    GetObject(handle, sizeof bm, &bm);
+    return SIZE{bm.bmWidth, bm.bmHeight};
+}
+
+void ControlImage::Draw(HDC dc, int x, int y) const {
+    if (type == IMAGE_ICON) {
+        DrawIconEx(dc, x, y, static_cast<HICON>(handle), 0, 0, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    SIZE sz = Size();
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, handle);
+    BitBlt(dc, x, y, sz.cx, sz.cy, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
 }
 
 LRESULT CopyItemText(const std::u16string& text, LPARAM buffer) {
@@ -145,6 +236,14 @@ LRESULT CopyItemText(const std::u16string& text, LPARAM buffer) {
         out[text.size()] = 0;
     }
     return (LRESULT)text.size();
+}
+
+size_t CopyTextBounded(const std::u16string& text, LPWSTR out, size_t size) {
+    if (!out || size == 0) return 0;
+    size_t n = std::min(text.size(), size - 1);
+    std::copy(text.begin(), text.begin() + (ptrdiff_t)n, out);
+    out[n] = 0;
+    return n;
 }
 
 int CompareNoCase(const std::u16string& a, const std::u16string& b) {
@@ -169,6 +268,22 @@ int ScrollMaxPos(const ScrollData& d) {
     int m = d.max;
     if (d.page > 0) m = d.max - int(d.page) + 1;
     return std::max(d.min, m);
+}
+
+bool ScrollCodeTarget(WPARAM wParam, int pos, int line, int page, int last, int* to) {
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = last; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = (SHORT)HIWORD(wParam); break;
+    default: return false;
+    }
+    *to = pos;
+    return true;
 }
 
 namespace {
@@ -230,7 +345,6 @@ void DrawScrollBar(HDC dc, const RECT& r, bool vertical, const ScrollData& d, Sc
     COLORREF track = GetSysColor(COLOR_3DLIGHT);
     COLORREF face = GetSysColor(COLOR_BTNFACE);
     COLORREF line = GetSysColor(COLOR_BTNSHADOW);
-    COLORREF arrow = d.disabled ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_BTNTEXT);
     COLORREF hi = GetSysColor(COLOR_HIGHLIGHT);
     Fill(dc, r, track);
     int len, box, t0, t1;
@@ -249,12 +363,8 @@ void DrawScrollBar(HDC dc, const RECT& r, bool vertical, const ScrollData& d, Sc
         }
         Fill(dc, part, line);
     }
-    Fill(dc, a, pressed == kLineUp ? hi : face);
-    Fill(dc, b, pressed == kLineDown ? hi : face);
-    Frame(dc, a, line);
-    Frame(dc, b, line);
-    Arrow(dc, a, vertical ? 0 : 2, pressed == kLineUp ? GetSysColor(COLOR_HIGHLIGHTTEXT) : arrow);
-    Arrow(dc, b, vertical ? 1 : 3, pressed == kLineDown ? GetSysColor(COLOR_HIGHLIGHTTEXT) : arrow);
+    ArrowBox(dc, a, vertical ? 0 : 2, pressed == kLineUp, !d.disabled);
+    ArrowBox(dc, b, vertical ? 1 : 3, pressed == kLineDown, !d.disabled);
     RECT th = ScrollThumb(r, vertical, d);
     if (!IsRectEmpty(&th)) {
         Fill(dc, th, pressed == kThumb ? hi : face);
@@ -319,12 +429,11 @@ void DrawWindowScrollBars(HWND h) {
         if (!dc) dc = GetWindowDC(h);
         if (!dc) return;
         // Window DCs count from the window's top-left corner; the strip was in client coordinates.
-        RECT wr, cr;
+        RECT wr;
         GetWindowRect(h, &wr);
         POINT o{0, 0};
         ClientToScreen(h, &o);
         OffsetRect(&r, o.x - wr.left, o.y - wr.top);
-        (void)cr;
         ScrollData d;
         ScrollPart pressed = kPartNone;
         {
@@ -409,7 +518,7 @@ bool WindowScrollPen(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
                 std::lock_guard<std::mutex> g(g_barsLock);
                 Bars()[h].bar[bar].trackPos = p;
             }
-            SendScroll(h, bar, 5 /*SB_THUMBTRACK*/, p);
+            SendScroll(h, bar, SB_THUMBTRACK, p);
         }
         return true;
     }
@@ -424,9 +533,9 @@ bool WindowScrollPen(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (snapshot.part == kThumb) {
             int delta = vertical ? pt.y - snapshot.start.y : pt.x - snapshot.start.x;
             int p = ScrollPosFromDrag(r, vertical, snapshot.bar[bar], snapshot.startPos, delta);
-            SendScroll(h, bar, 4 /*SB_THUMBPOSITION*/, p);
+            SendScroll(h, bar, SB_THUMBPOSITION, p);
         }
-        SendScroll(h, bar, 8 /*SB_ENDSCROLL*/, 0);
+        SendScroll(h, bar, SB_ENDSCROLL, 0);
         DrawWindowScrollBars(h);
         return true;
     }

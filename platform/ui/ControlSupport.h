@@ -1,21 +1,17 @@
 // ControlSupport.h: what the standard controls share (internal to the UI
 // library): their state pointer in the window's extra bytes, notifications
-// to the parent, owner colours (WM_CTLCOLOR*), the flat look's colours and
-// sizes, and the scroll-bar geometry that scroll-bar controls and the
-// scroll-bar strips of list boxes and edits both use.
+// to the parent, owner colours (WM_CTLCOLOR*), fonts and text measuring, the
+// flat look's colours and sizes, the pictures of statics and buttons, and the
+// scroll-bar geometry that scroll-bar controls and the scroll-bar strips of
+// list boxes, trees and edits all use.
 #pragma once
 
 #include <string>
 
 #include "Gdi.h"
+#include "Icons.h"
+#include "ScrollBarControl.h"
 #include "WinUser.h"
-
-#ifndef SB_HORZ
-#define SB_HORZ 0
-#define SB_VERT 1
-#define SB_CTL 2
-#define SB_BOTH 3
-#endif
 
 namespace vell::ctl {
 
@@ -32,11 +28,17 @@ inline void SetStateOf(HWND h, void* p) { SetWindowLongPtr(h, 0, reinterpret_cas
 
 // Registers a control class (ignored when it exists already).
 void RegisterControlClass(const char16_t* name, WNDPROC proc, UINT classStyle = CS_DBLCLKS);
+// Whether h's window class is name (class names compare ignoring case).
+bool IsClass(HWND h, const char16_t* name);
+// The window's text (WM_GETTEXT).
+std::u16string WindowText(HWND h);
 
 // The parent, or for a popup (a dropped combo list) its owner.
 HWND NotifyTarget(HWND h);
 // WM_COMMAND (id, code) with the control as lParam to the parent.
 void CommandToParent(HWND h, WORD code);
+// WM_VSCROLL (or WM_HSCROLL) (code, pos) with the control as lParam to the parent.
+void ScrollToParent(HWND h, bool vertical, int code, int pos);
 // WM_NOTIFY with hdr filled (hwndFrom, idFrom, code); returns the parent's answer.
 LRESULT NotifyParent(HWND h, NMHDR* hdr, UINT code);
 
@@ -49,6 +51,22 @@ HBRUSH ControlColors(HWND h, HDC dc, UINT msg, int sysBack);
 HFONT FontOr(HFONT f);
 int FontHeight(HDC dc);
 
+// A DC of window h (null: the screen) with a control's font (FontOr) selected,
+// for measuring outside painting; dc is null when there is none.
+struct MeasureDC {
+    MeasureDC(HWND h, HFONT font);
+    ~MeasureDC();
+    MeasureDC(const MeasureDC&) = delete;
+    MeasureDC& operator=(const MeasureDC&) = delete;
+    HWND h;
+    HDC dc;
+    HGDIOBJ old = nullptr;
+};
+// The height of a control's font (FontOr) in window h; Scale(13) without a DC.
+int FontPixels(HWND h, HFONT font);
+// The width of text in the DC's font; 0 for empty text or no DC.
+int TextWidth(HDC dc, const std::u16string& text);
+
 // Flat look.
 void Fill(HDC dc, const RECT& r, COLORREF c);
 void Frame(HDC dc, const RECT& r, COLORREF c, int width = 1);
@@ -58,20 +76,75 @@ void Arrow(HDC dc, const RECT& r, int dir, COLORREF c);
 void CheckMark(HDC dc, const RECT& r, COLORREF c);
 // The focus mark: a 1-pixel frame in the highlight colour inside r.
 void FocusMark(HDC dc, const RECT& r);
+// An arrow button (the ends of a scroll bar, the halves of an up-down): the
+// face, or the highlight while pressed, framed, with its arrow (as Arrow's dir).
+void ArrowBox(HDC dc, const RECT& r, int dir, bool pressed, bool enabled);
 
-// The image a dialog template names for a static or button control (an icon
-// or bitmap id as the item's text), loaded from the creating module; null when
-// the control was not made from a template or names no image.
-HANDLE LoadTemplateImage(const CREATESTRUCTW* cs, bool icon);
+// The picture of a static or button control: an icon or a bitmap, either the
+// caller's (STM_SETIMAGE / BM_SETIMAGE: it stays the caller's) or the one the
+// dialog template names (the control's own, destroyed with it).
+struct ControlImage {
+    HANDLE handle = nullptr;
+    UINT type = IMAGE_BITMAP;
+    bool owned = false;
+
+    // Loads the template's image (an icon or bitmap id as the item's text, from
+    // the creating module) as the control's own; nothing when the control was
+    // not made from a template or the template names no image.
+    void LoadFromTemplate(const CREATESTRUCTW* cs, UINT imageType);
+    // Shows the caller's img instead: returns the handle shown before, or null
+    // when that was the control's own (destroyed now).
+    HANDLE Replace(HANDLE img, UINT imageType);
+    // STM_GETIMAGE / BM_GETIMAGE: the handle when it is of that type.
+    HANDLE Get(UINT imageType) const { return type == imageType ? handle : nullptr; }
+    // Destroys the control's own image and forgets the handle.
+    void Drop();
+    SIZE Size() const;
+    // At its own size, (x, y) the top-left corner.
+    void Draw(HDC dc, int x, int y) const;
+};
 
 // The text-getting messages of the item controls (LB_GETTEXT, CB_GETLBTEXT,
 // TB_GETBUTTONTEXT): copies an item's text with its NUL to the caller's buffer
 // (lParam, may be null) and returns its length.
 LRESULT CopyItemText(const std::u16string& text, LPARAM buffer);
+// The text-getting messages with a buffer size (WM_GETTEXT, TVM_GETITEM,
+// TB_GETBUTTONINFO): copies what fits of text, with a NUL, into out of size
+// characters; returns the characters copied (0 for no buffer or size 0).
+size_t CopyTextBounded(const std::u16string& text, LPWSTR out, size_t size);
 
 // Case-insensitive comparison of UTF-16 text (as the platform's lstrcmpi).
 int CompareNoCase(const std::u16string& a, const std::u16string& b);
 bool StartsWithNoCase(const std::u16string& text, const std::u16string& prefix);
+
+// The item lists of list and combo boxes (items with a .text).
+// LB_FINDSTRING(EXACT) and the combo forms: the first item after start (from
+// the top for -1 or a start out of range), wrapping round, whose text equals
+// text or begins with it, ignoring case; -1 when none does.
+template <class Items>
+int FindItemText(const Items& items, int start, const std::u16string& text, bool exact) {
+    int n = (int)items.size();
+    int from = (start < 0 || start >= n) ? 0 : start + 1;
+    for (int k = 0; k < n; ++k) {
+        int i = (from + k) % n;
+        const std::u16string& it = items[size_t(i)].text;
+        if (exact ? CompareNoCase(it, text) == 0 : StartsWithNoCase(it, text)) return i;
+    }
+    return -1;
+}
+// Where an added or inserted item goes: sorted, before the first item whose
+// text sorts after it; else at (-1: the end); -1 when at is beyond the end.
+template <class Items>
+int ItemInsertPos(const Items& items, int at, const std::u16string& text, bool sorted) {
+    int n = (int)items.size();
+    if (sorted) {
+        for (int i = 0; i < n; ++i)
+            if (CompareNoCase(text, items[size_t(i)].text) < 0) return i;
+        return n;
+    }
+    if (at > n) return -1;
+    return at < 0 ? n : at;
+}
 
 // ---- scroll bars -------------------------------------------------------------------
 struct ScrollData {
@@ -84,7 +157,14 @@ struct ScrollData {
     bool hidden = false;  // window bars only: ShowScrollBar(FALSE)
 };
 // Parts of a bar, as the scroll codes they send.
-enum ScrollPart { kPartNone = -1, kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumb = 5 };
+enum ScrollPart {
+    kPartNone = -1,
+    kLineUp = SB_LINEUP,
+    kLineDown = SB_LINEDOWN,
+    kPageUp = SB_PAGEUP,
+    kPageDown = SB_PAGEDOWN,
+    kThumb = SB_THUMBTRACK
+};
 // The thumb rectangle within the bar rectangle r.
 RECT ScrollThumb(const RECT& r, bool vertical, const ScrollData& d);
 ScrollPart ScrollHit(const RECT& r, bool vertical, const ScrollData& d, POINT pt);
@@ -93,6 +173,10 @@ int ScrollPosFromDrag(const RECT& r, bool vertical, const ScrollData& d, int sta
 void DrawScrollBar(HDC dc, const RECT& r, bool vertical, const ScrollData& d, ScrollPart pressed);
 // The largest position a bar allows (max - page + 1 with a page).
 int ScrollMaxPos(const ScrollData& d);
+// Where a scroll code (the low word of WM_VSCROLL / WM_HSCROLL's wParam) moves
+// pos: a line or a page either way, to 0 or last, or to the thumb position in
+// the high word; false for codes that move nothing (SB_ENDSCROLL).
+bool ScrollCodeTarget(WPARAM wParam, int pos, int line, int page, int last, int* to);
 
 // The scroll-bar strips of a window with WS_VSCROLL / WS_HSCROLL: their
 // data (SetScrollInfo SB_VERT / SB_HORZ), their rectangles in client

@@ -7,14 +7,6 @@ namespace vell {
 
 namespace {
 
-bool Cut(const RECT& a, const RECT& b, RECT* out) {
-    out->left = std::max(a.left, b.left);
-    out->top = std::max(a.top, b.top);
-    out->right = std::min(a.right, b.right);
-    out->bottom = std::min(a.bottom, b.bottom);
-    return out->left < out->right && out->top < out->bottom;
-}
-
 inline uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
     uint32_t r = 0;
     for (int i = 0; i < 8; ++i) {
@@ -60,7 +52,7 @@ const std::vector<RECT>& DeviceContext::Clip() {
     RECT bounds{0, 0, w, h};
     if (!memory) {
         RECT lim;
-        if (!Cut(bounds, surfaceLimit, &lim)) return clipRects_;
+        if (!Overlap(bounds, surfaceLimit, &lim)) return clipRects_;
         bounds = lim;
     }
     if (!st.hasClip) {
@@ -77,13 +69,7 @@ const std::vector<RECT>& DeviceContext::Clip() {
 RECT DeviceContext::DeviceClipBox() {
     const std::vector<RECT>& c = Clip();
     if (c.empty()) return RECT{0, 0, 0, 0};
-    RECT b = c[0];
-    for (const RECT& r : c) {
-        b.left = std::min(b.left, r.left);
-        b.top = std::min(b.top, r.top);
-        b.right = std::max(b.right, r.right);
-        b.bottom = std::max(b.bottom, r.bottom);
-    }
+    RECT b = BoundingBox(c);
     b.left -= surfaceOrigin.x;
     b.right -= surfaceOrigin.x;
     b.top -= surfaceOrigin.y;
@@ -102,7 +88,7 @@ void DeviceContext::FillRect(const RECT& r, uint32_t rgb) {
     if (!s) return;
     RECT c;
     for (const RECT& cr : Clip())
-        if (Cut(r, cr, &c)) s->Fill(c, rgb);
+        if (Overlap(r, cr, &c)) s->Fill(c, rgb);
 }
 
 void DeviceContext::HSpan(int y, int x0, int x1, uint32_t rgb) {
@@ -143,7 +129,7 @@ void DeviceContext::RopRect(const RECT& r, DWORD rop, uint32_t pattern) {
     std::vector<uint32_t> buf;
     RECT c;
     for (const RECT& cr : Clip()) {
-        if (!Cut(r, cr, &c)) continue;
+        if (!Overlap(r, cr, &c)) continue;
         int n = c.right - c.left;
         buf.resize(size_t(n));
         for (int y = c.top; y < c.bottom; ++y) {
@@ -159,12 +145,12 @@ void DeviceContext::BlendMask(int x, int y, int w, int h, const uint8_t* cov, in
     Surface* s = GetSurface();
     if (!s || w <= 0 || h <= 0) return;
     RECT area{x, y, x + w, y + h};
-    if (extraClip && !Cut(area, *extraClip, &area)) return;
+    if (extraClip && !Overlap(area, *extraClip, &area)) return;
     const uint32_t cr = (rgb >> 16) & 0xFF, cg = (rgb >> 8) & 0xFF, cb = rgb & 0xFF;
     std::vector<uint32_t> buf;
     RECT c;
     for (const RECT& clip : Clip()) {
-        if (!Cut(area, clip, &c)) continue;
+        if (!Overlap(area, clip, &c)) continue;
         int n = c.right - c.left;
         for (int yy = c.top; yy < c.bottom; ++yy) {
             const uint8_t* m = cov + size_t(yy - y) * size_t(covStride) + (c.left - x);

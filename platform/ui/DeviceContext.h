@@ -95,3 +95,12 @@ inline bool RopUsesDest(uint8_t rop) { return ((rop >> 1) & 0x55) != (rop & 0x55
 inline bool RopUsesPattern(uint8_t rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
 
 }  // namespace vell
+
+// Opens a drawing call: the DC behind hdc as dc, or return ret with
+// ERROR_INVALID_HANDLE for a stale or foreign handle.
+#define DC_OR(ret)                          \
+    auto dc = LookupDC(hdc);                \
+    if (!dc) {                              \
+        SetLastError(ERROR_INVALID_HANDLE); \
+        return ret;                         \
+    }

@@ -165,6 +165,14 @@ bool Usable(HWND h) {
     return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
+// The dialog template of a resource id; sets the last error when there is none.
+const vell::DialogTemplate* TemplateByName(HINSTANCE module, LPCWSTR name) {
+    const vell::DialogTemplate* t =
+        IS_INTRESOURCE(name) ? vell::FindDialogTemplate(module, (UINT)(ULONG_PTR)name) : nullptr;
+    if (!t) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return t;
+}
+
 RECT MapRect(SIZE base, short x, short y, short cx, short cy) {
     RECT r{MulDiv(x, base.cx, 4), MulDiv(y, base.cy, 8), MulDiv(x + cx, base.cx, 4), MulDiv(y + cy, base.cy, 8)};
     return r;
@@ -280,13 +288,8 @@ HWND CreateDialogIndirectParam(HINSTANCE hInstance, const vell::DialogTemplate* 
 
 HWND CreateDialogParam(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
                        LPARAM dwInitParam) {
-    const vell::DialogTemplate* t =
-        IS_INTRESOURCE(lpTemplateName) ? vell::FindDialogTemplate(hInstance, (UINT)(ULONG_PTR)lpTemplateName) : nullptr;
-    if (!t) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    return CreateDialogIndirectParam(hInstance, t, hWndParent, lpDialogFunc, dwInitParam);
+    const vell::DialogTemplate* t = TemplateByName(hInstance, lpTemplateName);
+    return t ? CreateDialogIndirectParam(hInstance, t, hWndParent, lpDialogFunc, dwInitParam) : nullptr;
 }
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE hInstance, const vell::DialogTemplate* lpTemplate, HWND hWndParent,
@@ -330,13 +333,8 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE hInstance, const vell::DialogTemplate* 
 
 INT_PTR DialogBoxParam(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
                        LPARAM dwInitParam) {
-    const vell::DialogTemplate* t =
-        IS_INTRESOURCE(lpTemplateName) ? vell::FindDialogTemplate(hInstance, (UINT)(ULONG_PTR)lpTemplateName) : nullptr;
-    if (!t) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return -1;
-    }
-    return DialogBoxIndirectParam(hInstance, t, hWndParent, lpDialogFunc, dwInitParam);
+    const vell::DialogTemplate* t = TemplateByName(hInstance, lpTemplateName);
+    return t ? DialogBoxIndirectParam(hInstance, t, hWndParent, lpDialogFunc, dwInitParam) : -1;
 }
 
 BOOL EndDialog(HWND hDlg, INT_PTR nResult) {

@@ -69,33 +69,7 @@ std::u16string Shown(const EditState* s, size_t from, size_t n) {
     return s->text.substr(from, n);
 }
 
-// A DC with the control's font for measuring.
-struct MeasureDC {
-    HWND h;
-    HDC dc;
-    HGDIOBJ old;
-    MeasureDC(HWND hw, EditState* s) : h(hw), dc(GetDC(hw)), old(nullptr) {
-        if (dc) old = SelectObject(dc, FontOr(s->font));
-    }
-    ~MeasureDC() {
-        if (dc) {
-            SelectObject(dc, old);
-            ReleaseDC(h, dc);
-        }
-    }
-};
-
-int TextWidth(HDC dc, const std::u16string& t) {
-    if (t.empty() || !dc) return 0;
-    SIZE sz{};
-    GetTextExtentPoint32(dc, t.c_str(), (int)t.size(), &sz);
-    return sz.cx;
-}
-
-int LineHeight(HWND h, EditState* s) {
-    MeasureDC m(h, s);
-    return m.dc ? FontHeight(m.dc) : Scale(13);
-}
+int LineHeight(HWND h, EditState* s) { return FontPixels(h, s->font); }
 
 void Layout(HWND h, EditState* s) {
     if (s->layoutValid) return;
@@ -109,7 +83,7 @@ void Layout(HWND h, EditState* s) {
     bool wrap = !(Style(h) & ES_AUTOHSCROLL) && !(Style(h) & WS_HSCROLL);
     RECT tr = TextRect(h, s);
     int width = std::max(1, int(tr.right - tr.left));
-    MeasureDC m(h, s);
+    MeasureDC m(h, s->font);
     size_t i = 0;
     while (true) {
         size_t end = i;
@@ -161,7 +135,7 @@ void UpdateScrollBar(HWND h, EditState* s) {
 int XOf(HWND h, EditState* s, size_t pos) {
     Layout(h, s);
     const Line& l = s->lines[size_t(LineOf(h, s, pos))];
-    MeasureDC m(h, s);
+    MeasureDC m(h, s->font);
     return TextWidth(m.dc, Shown(s, l.start, std::min(pos, l.start + l.len) - l.start));
 }
 
@@ -197,13 +171,13 @@ size_t PosFromPoint(HWND h, EditState* s, POINT pt) {
     const Line& l = s->lines[size_t(line)];
     int x = pt.x - tr.left + s->scrollX;
     if (Style(h) & ES_CENTER || Style(h) & ES_RIGHT) {
-        MeasureDC m(h, s);
+        MeasureDC m(h, s->font);
         int w = TextWidth(m.dc, Shown(s, l.start, l.len));
         int room = tr.right - tr.left;
         x -= (Style(h) & ES_RIGHT) ? room - w : (room - w) / 2;
     }
     if (x <= 0 || l.len == 0) return l.start;
-    MeasureDC m(h, s);
+    MeasureDC m(h, s->font);
     std::u16string seg = Shown(s, l.start, l.len);
     std::vector<int> dx(seg.size());
     int fit = 0;
@@ -528,14 +502,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         Changed(h, s);
         return TRUE;
     }
-    case WM_GETTEXT: {
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        if (!out || wParam == 0) return 0;
-        size_t n = std::min<size_t>(s->text.size(), size_t(wParam) - 1);
-        std::copy(s->text.begin(), s->text.begin() + (ptrdiff_t)n, out);
-        out[n] = 0;
-        return (LRESULT)n;
-    }
+    case WM_GETTEXT: return (LRESULT)CopyTextBounded(s->text, reinterpret_cast<LPWSTR>(lParam), wParam);
     case WM_GETTEXTLENGTH: return (LRESULT)s->text.size();
     case WM_ENABLE:
     case WM_STYLECHANGED:
@@ -608,18 +575,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         Layout(h, s);
         int vis = VisibleLines(h, s);
         int maxFirst = std::max(0, (int)s->lines.size() - vis);
-        int f = s->firstLine;
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: f -= 1; break;
-        case SB_LINEDOWN: f += 1; break;
-        case SB_PAGEUP: f -= vis; break;
-        case SB_PAGEDOWN: f += vis; break;
-        case SB_TOP: f = 0; break;
-        case SB_BOTTOM: f = maxFirst; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: f = (SHORT)HIWORD(wParam); break;
-        default: return 0;
-        }
+        int f;
+        if (!ScrollCodeTarget(wParam, s->firstLine, 1, vis, maxFirst, &f)) return 0;
         f = std::clamp(f, 0, maxFirst);
         if (f != s->firstLine) {
             s->firstLine = f;

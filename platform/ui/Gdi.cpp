@@ -58,11 +58,7 @@ bool RemoveGdi(HGDIOBJ h) {
     return t.objects.erase(reinterpret_cast<uintptr_t>(h)) > 0;
 }
 
-std::shared_ptr<DeviceContext> LookupDC(HDC hdc) {
-    GdiPtr p = LookupGdi(hdc);
-    if (!p || p->kind != GdiKind::DC) return nullptr;
-    return std::static_pointer_cast<DeviceContext>(p);
-}
+std::shared_ptr<DeviceContext> LookupDC(HDC hdc) { return LookupGdiAs<DeviceContext>(hdc, GdiKind::DC); }
 
 // ---- stock objects ---------------------------------------------------------------
 
@@ -517,13 +513,6 @@ int GetDeviceCaps(HDC hdc, int index) {
     default: return 0;
     }
 }
-
-#define DC_OR(ret)            \
-    auto dc = LookupDC(hdc);  \
-    if (!dc) {                \
-        SetLastError(ERROR_INVALID_HANDLE); \
-        return ret;           \
-    }
 
 COLORREF SetTextColor(HDC hdc, COLORREF c) {
     DC_OR(CLR_INVALID);

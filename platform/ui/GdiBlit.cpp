@@ -43,13 +43,7 @@ void Blit(DeviceContext& dst, int x, int y, int w, int h, bool flipX, bool flipY
     // so that absurd sizes (from a broken skin) cost nothing.
     const std::vector<RECT>& clips = dst.Clip();
     if (clips.empty()) return;
-    RECT box = clips[0];
-    for (const RECT& c : clips) {
-        box.left = std::min(box.left, c.left);
-        box.top = std::min(box.top, c.top);
-        box.right = std::max(box.right, c.right);
-        box.bottom = std::max(box.bottom, c.bottom);
-    }
+    RECT box = BoundingBox(clips);
     long long vx0 = std::max<long long>(x, box.left), vx1 = std::min<long long>((long long)x + w, box.right);
     long long vy0 = std::max<long long>(y, box.top), vy1 = std::min<long long>((long long)y + h, box.bottom);
     if (vx0 >= vx1 || vy0 >= vy1) return;
@@ -187,6 +181,14 @@ void Blit(DeviceContext& dst, int x, int y, int w, int h, bool flipX, bool flipY
     }
 }
 
+// A negative extent mirrors: the span starts at its other end and flips.
+void Unmirror(int& pos, int& len, bool& flip) {
+    if (len >= 0) return;
+    pos += len;
+    len = -len;
+    flip = !flip;
+}
+
 bool DoStretch(HDC hdcDst, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, int ws, int hs, DWORD rop,
                BlitMode mode, uint32_t key, BLENDFUNCTION bf) {
     auto dst = LookupDC(hdcDst);
@@ -209,30 +211,14 @@ bool DoStretch(HDC hdcDst, int x, int y, int w, int h, HDC hdcSrc, int xs, int y
     }
     int dx = dst->SX(x), dy = dst->SY(y);
     bool flipX = false, flipY = false;
-    if (w < 0) {
-        dx += w;
-        w = -w;
-        flipX = !flipX;
-    }
-    if (h < 0) {
-        dy += h;
-        h = -h;
-        flipY = !flipY;
-    }
+    Unmirror(dx, w, flipX);
+    Unmirror(dy, h, flipY);
     int sx = 0, sy = 0;
     if (needSrc) {
         sx = src->SX(xs);
         sy = src->SY(ys);
-        if (ws < 0) {
-            sx += ws;
-            ws = -ws;
-            flipX = !flipX;
-        }
-        if (hs < 0) {
-            sy += hs;
-            hs = -hs;
-            flipY = !flipY;
-        }
+        Unmirror(sx, ws, flipX);
+        Unmirror(sy, hs, flipY);
     }
     Blit(*dst, dx, dy, w, h, flipX, flipY, needSrc ? &bs : nullptr, sx, sy, ws, hs, rop, mode, key, bf);
     return true;

@@ -20,6 +20,21 @@ RECT DeviceBounds(DeviceContext& dc) {
                 l.bottom - dc.surfaceOrigin.y};
 }
 
+// The DC's clip region to narrow down: everything drawable when it has none yet.
+Region& NarrowableClip(DeviceContext& dc) {
+    if (!dc.st.hasClip) {
+        dc.st.clip = Region(DeviceBounds(dc));
+        dc.st.hasClip = true;
+    }
+    return dc.st.clip;
+}
+
+// A logical rectangle given by two corners, in device coordinates.
+RECT DeviceRect(const DeviceContext& dc, int left, int top, int right, int bottom) {
+    RECT r = OrderedRect(left, top, right, bottom);
+    return RECT{dc.DX(r.left), dc.DY(r.top), dc.DX(r.right), dc.DY(r.bottom)};
+}
+
 int ClipType(DeviceContext& dc) {
     const auto& c = dc.Clip();
     if (c.empty()) return NULLREGION;
@@ -28,16 +43,9 @@ int ClipType(DeviceContext& dc) {
 
 }  // namespace
 
-#define DC_OR(ret)                          \
-    auto dc = LookupDC(hdc);                \
-    if (!dc) {                              \
-        SetLastError(ERROR_INVALID_HANDLE); \
-        return ret;                         \
-    }
-
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     auto r = std::make_shared<GdiRegionObj>();
-    r->rgn.Set(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+    r->rgn.Set(OrderedRect(left, top, right, bottom));
     return static_cast<HRGN>(AddGdiObject(r));
 }
 
@@ -49,7 +57,7 @@ HRGN CreateRectRgnIndirect(const RECT* r) {
 BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom) {
     auto r = Rgn(rgn);
     if (!r) return FALSE;
-    r->rgn.Set(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+    r->rgn.Set(OrderedRect(left, top, right, bottom));
     return TRUE;
 }
 
@@ -154,26 +162,14 @@ int GetClipRgn(HDC hdc, HRGN rgn) {
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     DC_OR(ERROR);
-    RECT d{dc->DX(std::min(left, right)), dc->DY(std::min(top, bottom)), dc->DX(std::max(left, right)),
-           dc->DY(std::max(top, bottom))};
-    if (!dc->st.hasClip) {
-        dc->st.clip = Region(DeviceBounds(*dc));
-        dc->st.hasClip = true;
-    }
-    dc->st.clip.Intersect(d);
+    NarrowableClip(*dc).Intersect(DeviceRect(*dc, left, top, right, bottom));
     dc->ClipChanged();
     return ClipType(*dc);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     DC_OR(ERROR);
-    RECT d{dc->DX(std::min(left, right)), dc->DY(std::min(top, bottom)), dc->DX(std::max(left, right)),
-           dc->DY(std::max(top, bottom))};
-    if (!dc->st.hasClip) {
-        dc->st.clip = Region(DeviceBounds(*dc));
-        dc->st.hasClip = true;
-    }
-    dc->st.clip.Subtract(d);
+    NarrowableClip(*dc).Subtract(DeviceRect(*dc, left, top, right, bottom));
     dc->ClipChanged();
     return ClipType(*dc);
 }

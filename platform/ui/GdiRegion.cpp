@@ -9,18 +9,10 @@ namespace {
 
 bool RectEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-bool Cut(const RECT& a, const RECT& b, RECT* out) {
-    out->left = std::max(a.left, b.left);
-    out->top = std::max(a.top, b.top);
-    out->right = std::min(a.right, b.right);
-    out->bottom = std::min(a.bottom, b.bottom);
-    return !RectEmpty(*out);
-}
-
 // a minus b as up to four disjoint rectangles.
 void SubtractOne(const RECT& a, const RECT& b, std::vector<RECT>& out) {
     RECT i;
-    if (!Cut(a, b, &i)) {
+    if (!Overlap(a, b, &i)) {
         out.push_back(a);
         return;
     }
@@ -37,10 +29,10 @@ void Region::Set(const RECT& r) {
     if (!RectEmpty(r)) rects_.push_back(r);
 }
 
-RECT Region::Box() const {
-    if (rects_.empty()) return RECT{0, 0, 0, 0};
-    RECT b = rects_[0];
-    for (const RECT& r : rects_) {
+RECT BoundingBox(const std::vector<RECT>& rects) {
+    if (rects.empty()) return RECT{0, 0, 0, 0};
+    RECT b = rects[0];
+    for (const RECT& r : rects) {
         b.left = std::min(b.left, r.left);
         b.top = std::min(b.top, r.top);
         b.right = std::max(b.right, r.right);
@@ -48,6 +40,8 @@ RECT Region::Box() const {
     }
     return b;
 }
+
+RECT Region::Box() const { return BoundingBox(rects_); }
 
 int Region::Type() const {
     if (rects_.empty()) return 1;           // NULLREGION
@@ -59,7 +53,7 @@ void Region::Intersect(const Region& o) {
     RECT i;
     for (const RECT& a : rects_)
         for (const RECT& b : o.rects_)
-            if (Cut(a, b, &i)) out.push_back(i);
+            if (Overlap(a, b, &i)) out.push_back(i);
     rects_.swap(out);
 }
 
@@ -67,7 +61,7 @@ void Region::Intersect(const RECT& r) {
     std::vector<RECT> out;
     RECT i;
     for (const RECT& a : rects_)
-        if (Cut(a, r, &i)) out.push_back(i);
+        if (Overlap(a, r, &i)) out.push_back(i);
     rects_.swap(out);
 }
 
@@ -122,7 +116,7 @@ bool Region::Contains(int x, int y) const {
 bool Region::Touches(const RECT& r) const {
     RECT i;
     for (const RECT& a : rects_)
-        if (Cut(a, r, &i)) return true;
+        if (Overlap(a, r, &i)) return true;
     return false;
 }
 

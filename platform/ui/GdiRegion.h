@@ -4,11 +4,25 @@
 // plain list with pairwise set operations is fast enough and easy to trust.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "WinTypes.h"
 
 namespace vell {
+
+// out = the part of a inside b; false when nothing is left (out may be a).
+inline bool Overlap(const RECT& a, const RECT& b, RECT* out) {
+    *out = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+    return out->left < out->right && out->top < out->bottom;
+}
+// The rectangle between two corners given in any order.
+inline RECT OrderedRect(int x0, int y0, int x1, int y1) {
+    return RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+}
+// The smallest rectangle holding all of rects (empty for none).
+RECT BoundingBox(const std::vector<RECT>& rects);
 
 class Region {
 public:

@@ -18,32 +18,14 @@ using namespace vell;
 
 namespace {
 
-RECT Normal(int l, int t, int r, int b) {
-    return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
-}
-
 bool UsableBrush(const std::shared_ptr<GdiBrush>& b) { return b && !b->null; }
-
-// Bounding box of a DC's clip in surface coordinates (empty when nothing shows).
-RECT ClipBox(DeviceContext& dc) {
-    const std::vector<RECT>& c = dc.Clip();
-    if (c.empty()) return RECT{0, 0, 0, 0};
-    RECT b = c[0];
-    for (const RECT& r : c) {
-        b.left = std::min(b.left, r.left);
-        b.top = std::min(b.top, r.top);
-        b.right = std::max(b.right, r.right);
-        b.bottom = std::max(b.bottom, r.bottom);
-    }
-    return b;
-}
 
 // A line from a to b (surface coordinates), end point excluded unless asked,
 // one pixel per step of the major axis (a square stamp per pixel for wider
 // pens). Only the steps that can reach the clip are walked, so a line with
 // absurd end points costs no more than one across the clip.
 void DrawLine(DeviceContext& dc, POINT a, POINT b, int width, uint32_t rgb, bool includeEnd) {
-    RECT box = ClipBox(dc);
+    RECT box = BoundingBox(dc.Clip());
     if (box.left >= box.right) return;
     long long dx = (long long)b.x - a.x, dy = (long long)b.y - a.y;
     long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -89,7 +71,7 @@ void FillPolygon(DeviceContext& dc, const std::vector<POINT>& pts, bool winding,
         ymin = std::min<int>(ymin, p.y);
         ymax = std::max<int>(ymax, p.y);
     }
-    RECT box = ClipBox(dc);
+    RECT box = BoundingBox(dc.Clip());
     ymin = std::max<int>(ymin, box.top);
     ymax = std::min<int>(ymax, box.bottom - 1);
     struct Cross {
@@ -167,7 +149,7 @@ void DrawRound(DeviceContext& dc, RECT r, int ew, int eh) {
     }
     RECT inner{r.left + pw, r.top + pw, r.right - pw, r.bottom - pw};
     int iew = std::max(0, ew - 2 * pw), ieh = std::max(0, eh - 2 * pw);
-    RECT box = ClipBox(dc);
+    RECT box = BoundingBox(dc.Clip());
     int y0 = std::max(r.top, box.top), y1 = std::min(r.bottom, box.bottom);
     for (int y = y0; y < y1; ++y) {
         int ox0, ox1;
@@ -188,13 +170,6 @@ void DrawRound(DeviceContext& dc, RECT r, int ew, int eh) {
 }
 
 }  // namespace
-
-#define DC_OR(ret)                          \
-    auto dc = LookupDC(hdc);                \
-    if (!dc) {                              \
-        SetLastError(ERROR_INVALID_HANDLE); \
-        return ret;                         \
-    }
 
 int FillRect(HDC hdc, const RECT* r, HBRUSH br) {
     DC_OR(0);
@@ -296,7 +271,7 @@ BOOL DrawEdge(HDC hdc, LPRECT r, UINT edge, UINT flags) {
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DC_OR(FALSE);
-    RECT r = dc->ToSurface(Normal(left, top, right, bottom));
+    RECT r = dc->ToSurface(OrderedRect(left, top, right, bottom));
     auto& pen = dc->st.pen;
     bool hasPen = pen && !pen->Null();
     if (!hasPen) {
@@ -328,13 +303,13 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
     DC_OR(FALSE);
-    DrawRound(*dc, dc->ToSurface(Normal(left, top, right, bottom)), std::abs(ew), std::abs(eh));
+    DrawRound(*dc, dc->ToSurface(OrderedRect(left, top, right, bottom)), std::abs(ew), std::abs(eh));
     return TRUE;
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     DC_OR(FALSE);
-    RECT r = Normal(left, top, right, bottom);
+    RECT r = OrderedRect(left, top, right, bottom);
     DrawRound(*dc, dc->ToSurface(r), r.right - r.left, r.bottom - r.top);
     return TRUE;
 }

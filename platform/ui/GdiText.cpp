@@ -7,6 +7,7 @@
 #include "Font.h"
 #include "Gdi.h"
 #include "TextLayout.h"
+#include "WideString.h"
 
 using namespace vell;
 
@@ -32,16 +33,7 @@ std::shared_ptr<Font> RealizedFont(DeviceContext& dc) {
 
 size_t TextLength(LPCWSTR text, int count) {
     if (!text) return 0;
-    if (count >= 0) return size_t(count);
-    size_t n = 0;
-    while (text[n]) ++n;
-    return n;
-}
-
-bool Cut(const RECT& a, const RECT& b, RECT* out) {
-    *out = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-    return out->left < out->right && out->top < out->bottom;
+    return count >= 0 ? size_t(count) : wcslen(text);
 }
 
 // Draws one laid-out line with its top-left corner at (x, y) in surface
@@ -52,7 +44,7 @@ void DrawLineAt(DeviceContext& dc, Font& font, const TextLayout::Line& line, int
     if (opaque && line.width > 0) {
         RECT cell{x, y, x + line.width, y + font.Height()};
         RECT c = cell;
-        if (!clip || Cut(cell, *clip, &c)) dc.FillRect(c, dc.Pixel(dc.st.bkColor));
+        if (!clip || Overlap(cell, *clip, &c)) dc.FillRect(c, dc.Pixel(dc.st.bkColor));
     }
     uint32_t color = dc.Pixel(dc.st.textColor);
     size_t n = line.text.size();
@@ -68,7 +60,7 @@ void DrawLineAt(DeviceContext& dc, Font& font, const TextLayout::Line& line, int
     auto bar = [&](int x0, int x1, int top, int thick) {
         RECT r{x0, top, x1, top + thick};
         RECT c = r;
-        if (!clip || Cut(r, *clip, &c)) dc.FillRect(c, color);
+        if (!clip || Overlap(r, *clip, &c)) dc.FillRect(c, color);
     };
     int thick = font.UnderlineThickness();
     int ulTop = baseline + std::max(1, font.UnderlinePosition() - thick / 2);
@@ -85,13 +77,6 @@ void DrawLineAt(DeviceContext& dc, Font& font, const TextLayout::Line& line, int
 }  // namespace
 
 bool vell::AddFontFile(const char* path) { return path && Font::AddFontFile(path); }
-
-#define DC_OR(ret)                          \
-    auto dc = LookupDC(hdc);                \
-    if (!dc) {                              \
-        SetLastError(ERROR_INVALID_HANDLE); \
-        return ret;                         \
-    }
 
 HFONT CreateFontIndirect(const LOGFONTW* lf) {
     if (!lf) {

@@ -250,10 +250,7 @@ SHORT InputRouter::KeyState(int vk) {
 
 bool InputRouter::RegisterHotKey(HWND h, int id, UINT mods, UINT vk) {
     Guard g(WindowManager::Lock());
-    if (h && !WindowManager::Find(h)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
+    if (h && !WindowManager::FindOrSetError(h)) return false;
     DWORD tid = h ? WindowManager::Find(h)->tid : WindowManager::CurrentQueue()->tid;
     auto& hk = I().hotKeys;
     bool up = mods & MOD_KEYUP;

@@ -44,15 +44,7 @@ bool Valid(const ListState* s, int i) { return i >= 0 && i < Count(s); }
 
 int RowHeight(HWND h, ListState* s) {
     if (s->itemHeight > 0) return s->itemHeight;
-    HDC dc = GetDC(h);
-    int fh = Scale(13);
-    if (dc) {
-        HGDIOBJ old = SelectObject(dc, FontOr(s->font));
-        fh = FontHeight(dc);
-        SelectObject(dc, old);
-        ReleaseDC(h, dc);
-    }
-    return fh + Scale(4);
+    return FontPixels(h, s->font) + Scale(4);
 }
 
 int VisibleRows(HWND h, ListState* s) {
@@ -113,32 +105,11 @@ void Notify(HWND h, ListState* s, WORD code) {
     if (Style(h) & LBS_NOTIFY) CommandToParent(h, code);
 }
 
-int FindString(ListState* s, int start, const std::u16string& t, bool exact) {
-    int n = Count(s);
-    if (n == 0) return LB_ERR;
-    int from = (start < 0 || start >= n) ? 0 : start + 1;
-    for (int k = 0; k < n; ++k) {
-        int i = (from + k) % n;
-        const std::u16string& it = s->items[size_t(i)].text;
-        if (exact ? CompareNoCase(it, t) == 0 : StartsWithNoCase(it, t)) return i;
-    }
-    return LB_ERR;
-}
-
 int Insert(HWND h, ListState* s, int at, LPCWSTR text, bool sorted) {
     Item it;
     if (text) it.text = text;
-    if (sorted) {
-        at = Count(s);
-        for (int i = 0; i < Count(s); ++i)
-            if (CompareNoCase(it.text, s->items[size_t(i)].text) < 0) {
-                at = i;
-                break;
-            }
-    } else if (at < 0 || at > Count(s)) {
-        if (at > Count(s)) return LB_ERR;
-        at = Count(s);
-    }
+    at = ItemInsertPos(s->items, at, it.text, sorted);
+    if (at < 0) return LB_ERR;
     s->items.insert(s->items.begin() + at, it);
     if (s->cur >= at) ++s->cur;
     if (s->anchor >= at) ++s->anchor;
@@ -190,9 +161,7 @@ void DrawRowText(HDC dc, HWND h, ListState* s, const std::u16string& text, RECT 
         }
         if (!part.empty()) TextOut(dc, x, r.top, part.c_str(), (int)part.size());
         if (tab == std::u16string::npos) break;
-        SIZE sz{};
-        GetTextExtentPoint32(dc, part.c_str(), (int)part.size(), &sz);
-        int after = x + sz.cx - r.left;
+        int after = x + TextWidth(dc, part) - r.left;
         // The next stop beyond the text so far.
         int next = 0;
         if (s->tabs.size() >= 2) {
@@ -295,35 +264,14 @@ void KeyDown(HWND h, ListState* s, UINT vk) {
 
 void Scroll(HWND h, ListState* s, int bar, WPARAM wParam) {
     if (bar == SB_VERT) {
-        int vis = VisibleRows(h, s), t = s->top;
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: --t; break;
-        case SB_LINEDOWN: ++t; break;
-        case SB_PAGEUP: t -= vis; break;
-        case SB_PAGEDOWN: t += vis; break;
-        case SB_TOP: t = 0; break;
-        case SB_BOTTOM: t = MaxTop(h, s); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: t = (SHORT)HIWORD(wParam); break;
-        default: return;
-        }
-        SetTop(h, s, t);
+        int t;
+        if (ScrollCodeTarget(wParam, s->top, 1, VisibleRows(h, s), MaxTop(h, s), &t)) SetTop(h, s, t);
         return;
     }
     RECT r;
     GetClientRect(h, &r);
-    int x = s->hScroll, line = Scale(8);
-    switch (LOWORD(wParam)) {
-    case SB_LINELEFT: x -= line; break;
-    case SB_LINERIGHT: x += line; break;
-    case SB_PAGELEFT: x -= r.right; break;
-    case SB_PAGERIGHT: x += r.right; break;
-    case SB_LEFT: x = 0; break;
-    case SB_RIGHT: x = s->hExtent; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: x = (SHORT)HIWORD(wParam); break;
-    default: return;
-    }
+    int x;
+    if (!ScrollCodeTarget(wParam, s->hScroll, Scale(8), r.right, s->hExtent, &x)) return;
     x = std::clamp(x, 0, std::max(0, s->hExtent - (int)r.right));
     if (x != s->hScroll) {
         s->hScroll = x;
@@ -474,7 +422,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         // A letter moves to the next row that begins with it.
         if (wParam <= u' ' || MultiSel(h)) return 0;
         std::u16string t(1, (char16_t)wParam);
-        int i = FindString(s, s->cur, t, false);
+        int i = FindItemText(s->items, s->cur, t, false);
         if (i >= 0) {
             if (s->combo) {
                 SelectSingle(h, s, i);
@@ -526,7 +474,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (MultiSel(h)) return LB_ERR;
         int i = (int)wParam;
         SelectSingle(h, s, i);
-        if (!Valid(s, i)) return i == -1 ? LB_ERR : LB_ERR;
+        if (!Valid(s, i)) return LB_ERR;
         EnsureVisible(h, s, i);
         return i;
     }
@@ -579,10 +527,10 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
         if (!lParam) return LB_ERR;
-        return FindString(s, (int)wParam, reinterpret_cast<LPCWSTR>(lParam), msg == LB_FINDSTRINGEXACT);
+        return FindItemText(s->items, (int)wParam, reinterpret_cast<LPCWSTR>(lParam), msg == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
         if (!lParam) return LB_ERR;
-        int i = FindString(s, (int)wParam, reinterpret_cast<LPCWSTR>(lParam), false);
+        int i = FindItemText(s->items, (int)wParam, reinterpret_cast<LPCWSTR>(lParam), false);
         if (i < 0) return LB_ERR;
         if (MultiSel(h)) {
             s->items[size_t(i)].sel = true;

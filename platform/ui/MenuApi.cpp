@@ -83,6 +83,13 @@ bool Find(HMENU h, UINT item, UINT flags, Menu** outMenu, size_t* outIndex, int 
     return false;
 }
 
+// The item addressed by (position or id), or null.
+MenuItem* FindItem(HMENU h, UINT item, UINT flags) {
+    Menu* m = nullptr;
+    size_t i = 0;
+    return Find(h, item, flags, &m, &i) ? &m->items[i] : nullptr;
+}
+
 MenuItem MakeItem(UINT flags, UINT_PTR idOrMenu, LPCWSTR text) {
     MenuItem it;
     it.flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP | MF_DEFAULT |
@@ -137,12 +144,11 @@ BOOL InsertMenu(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, L
 
 BOOL ModifyMenu(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem) {
     std::lock_guard<std::recursive_mutex> g(Table().lock);
-    Menu* m = nullptr;
-    size_t i = 0;
-    if (!Find(hMenu, uPosition, uFlags, &m, &i)) return FALSE;
-    HMENU oldSub = m->items[i].sub;
-    m->items[i] = MakeItem(uFlags, uIDNewItem, lpNewItem);
-    if (oldSub && oldSub != m->items[i].sub) Destroy(oldSub);
+    MenuItem* it = FindItem(hMenu, uPosition, uFlags);
+    if (!it) return FALSE;
+    HMENU oldSub = it->sub;
+    *it = MakeItem(uFlags, uIDNewItem, lpNewItem);
+    if (oldSub && oldSub != it->sub) Destroy(oldSub);
     return TRUE;
 }
 
@@ -168,21 +174,19 @@ BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
 
 BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable) {
     std::lock_guard<std::recursive_mutex> g(Table().lock);
-    Menu* m = nullptr;
-    size_t i = 0;
-    if (!Find(hMenu, uIDEnableItem, uEnable, &m, &i)) return -1;
-    UINT old = m->items[i].flags & (MF_GRAYED | MF_DISABLED);
-    m->items[i].flags = (m->items[i].flags & ~(MF_GRAYED | MF_DISABLED)) | (uEnable & (MF_GRAYED | MF_DISABLED));
+    MenuItem* it = FindItem(hMenu, uIDEnableItem, uEnable);
+    if (!it) return -1;
+    UINT old = it->flags & (MF_GRAYED | MF_DISABLED);
+    it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (uEnable & (MF_GRAYED | MF_DISABLED));
     return (BOOL)old;
 }
 
 DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
     std::lock_guard<std::recursive_mutex> g(Table().lock);
-    Menu* m = nullptr;
-    size_t i = 0;
-    if (!Find(hMenu, uIDCheckItem, uCheck, &m, &i)) return (DWORD)-1;
-    DWORD old = m->items[i].flags & MF_CHECKED;
-    m->items[i].flags = (m->items[i].flags & ~MF_CHECKED) | (uCheck & MF_CHECKED);
+    MenuItem* it = FindItem(hMenu, uIDCheckItem, uCheck);
+    if (!it) return (DWORD)-1;
+    DWORD old = it->flags & MF_CHECKED;
+    it->flags = (it->flags & ~MF_CHECKED) | (uCheck & MF_CHECKED);
     return old;
 }
 
@@ -191,14 +195,13 @@ BOOL CheckMenuRadioItem(HMENU hMenu, UINT first, UINT last, UINT check, UINT fla
     if (!Get(hMenu) || first > last) return FALSE;
     bool found = false;
     for (UINT k = first; k <= last; ++k) {
-        Menu* m = nullptr;
-        size_t i = 0;
-        if (!Find(hMenu, k, flags, &m, &i)) continue;
+        MenuItem* it = FindItem(hMenu, k, flags);
+        if (!it) continue;
         if (k == check) {
-            m->items[i].flags |= MF_CHECKED;
+            it->flags |= MF_CHECKED;
             found = true;
         } else {
-            m->items[i].flags &= ~MF_CHECKED;
+            it->flags &= ~MF_CHECKED;
         }
     }
     return found;
@@ -228,27 +231,24 @@ HMENU GetSubMenu(HMENU hMenu, int nPos) {
 
 UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {
     std::lock_guard<std::recursive_mutex> g(Table().lock);
-    Menu* m = nullptr;
-    size_t i = 0;
-    if (!Find(hMenu, uId, uFlags, &m, &i)) return (UINT)-1;
-    const MenuItem& it = m->items[i];
-    UINT state = it.flags & ~MF_POPUP;
-    if (it.sub) {
-        Menu* sub = Get(it.sub);
-        state = (it.flags | MF_POPUP) | ((sub ? (UINT)(sub->items.size() & 0xFF) : 0) << 8);
+    const MenuItem* it = FindItem(hMenu, uId, uFlags);
+    if (!it) return (UINT)-1;
+    UINT state = it->flags & ~MF_POPUP;
+    if (it->sub) {
+        Menu* sub = Get(it->sub);
+        state = (it->flags | MF_POPUP) | ((sub ? (UINT)(sub->items.size() & 0xFF) : 0) << 8);
     }
     return state;
 }
 
 int GetMenuString(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT flags) {
     std::lock_guard<std::recursive_mutex> g(Table().lock);
-    Menu* m = nullptr;
-    size_t i = 0;
-    if (!Find(hMenu, uIDItem, flags, &m, &i)) {
+    const MenuItem* it = FindItem(hMenu, uIDItem, flags);
+    if (!it) {
         if (lpString && cchMax > 0) lpString[0] = 0;
         return 0;
     }
-    const std::u16string& t = m->items[i].text;
+    const std::u16string& t = it->text;
     if (!lpString || cchMax <= 0) return (int)t.size();
     int n = (int)t.size() < cchMax - 1 ? (int)t.size() : cchMax - 1;
     std::memcpy(lpString, t.data(), n * sizeof(WCHAR));

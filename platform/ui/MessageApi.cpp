@@ -208,11 +208,8 @@ UINT_PTR SetTimer(HWND h, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     if (!h) q = WindowManager::CurrentQueue();
     Guard g(WindowManager::Lock());
     if (h) {
-        Window* w = WindowManager::Find(h);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* w = WindowManager::FindOrSetError(h);
+        if (!w) return 0;
         q = w->queue;
     }
     if (!q || !q->alive) return 0;

@@ -29,6 +29,14 @@ uint64_t RealNow() {
     return (uint64_t)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Hands a message to another thread; it runs there in ServeSent. Lock held.
+std::shared_ptr<SentMessage> QueueSent(ThreadQueue& target, SentMessage m) {
+    auto sm = std::make_shared<SentMessage>(std::move(m));
+    target.sent.push_back(sm);
+    WindowManager::Wake(target);
+    return sm;
+}
+
 bool MatchesWindow(HWND filter, HWND h) {
     if (!filter) return true;
     if (filter == (HWND)(intptr_t)-1) return h == nullptr;
@@ -150,11 +158,8 @@ LRESULT MessageQueue::CallWindow(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
     WNDPROC proc;
     {
         std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
-        Window* w = WindowManager::Find(h);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* w = WindowManager::FindOrSetError(h);
+        if (!w) return 0;
         proc = w->proc;
     }
     return proc ? proc(h, msg, wParam, lParam) : DefWindowProc(h, msg, wParam, lParam);
@@ -240,11 +245,8 @@ LRESULT MessageQueue::Send(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT 
     if (ok) *ok = false;
     auto me = WindowManager::CurrentQueue();
     Lock lk(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = WindowManager::FindOrSetError(h);
+    if (!w) return 0;
     if (w->tid == me->tid) {
         lk.unlock();
         if (ok) *ok = true;
@@ -255,14 +257,7 @@ LRESULT MessageQueue::Send(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT 
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    auto sm = std::make_shared<SentMessage>();
-    sm->hwnd = h;
-    sm->msg = msg;
-    sm->wParam = wParam;
-    sm->lParam = lParam;
-    sm->sender = me;
-    target->sent.push_back(sm);
-    WindowManager::Wake(*target);
+    auto sm = QueueSent(*target, {.hwnd = h, .msg = msg, .wParam = wParam, .lParam = lParam, .sender = me});
     uint64_t start = RealNow();
     while (!sm->done) {
         if (!(flags & SMTO_BLOCK) && !me->sent.empty()) {
@@ -305,14 +300,7 @@ bool MessageQueue::SendNotify(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, bo
     }
     auto target = w->queue;
     if (!target || !target->alive) return false;
-    auto sm = std::make_shared<SentMessage>();
-    sm->hwnd = h;
-    sm->msg = msg;
-    sm->wParam = wParam;
-    sm->lParam = lParam;
-    sm->notify = true;
-    target->sent.push_back(sm);
-    WindowManager::Wake(*target);
+    QueueSent(*target, {.hwnd = h, .msg = msg, .wParam = wParam, .lParam = lParam});  // nobody waits
     return true;
 }
 
@@ -327,12 +315,7 @@ LRESULT MessageQueue::RunOnOwner(HWND h, const std::function<LRESULT()>& fn) {
     }
     auto target = w->queue;
     if (!target || !target->alive) return 0;
-    auto sm = std::make_shared<SentMessage>();
-    sm->msg = kMsgRunOnOwner;
-    sm->lParam = (LPARAM)(const void*)&fn;
-    sm->sender = me;
-    target->sent.push_back(sm);
-    WindowManager::Wake(*target);
+    auto sm = QueueSent(*target, {.msg = kMsgRunOnOwner, .lParam = (LPARAM)(const void*)&fn, .sender = me});
     while (!sm->done) {
         if (!me->sent.empty()) {
             ServeSent(*me, lk);
@@ -426,10 +409,7 @@ BOOL MessageQueue::Get(MSG* out, HWND filter, UINT min, UINT max) {
     if (!out) return -1;
     auto q = WindowManager::CurrentQueue();
     Lock lk(WindowManager::Lock());
-    if (filter && filter != (HWND)(intptr_t)-1 && !WindowManager::Find(filter)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return -1;
-    }
+    if (filter && filter != (HWND)(intptr_t)-1 && !WindowManager::FindOrSetError(filter)) return -1;
     for (;;) {
         if (RetrieveOnce(*q, lk, out, filter, min, max, PM_REMOVE)) return out->message == WM_QUIT ? 0 : 1;
         WaitOnQueue(*q, lk, NextTimerDue(*q));

@@ -140,11 +140,8 @@ BOOL InvalidateRect(HWND h, const RECT* rect, BOOL erase) {
         }
         return TRUE;
     }
-    Window* w = WindowManager::Find(h);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Window* w = WindowManager::FindOrSetError(h);
+    if (!w) return FALSE;
     WindowManager::Invalidate(w, rect, erase);
     return TRUE;
 }
@@ -235,11 +232,8 @@ HDC BeginPaint(HWND h, LPPAINTSTRUCT ps) {
     std::vector<RECT> out;
     {
         Guard g(WindowManager::Lock());
-        Window* w = WindowManager::Find(h);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
+        Window* w = WindowManager::FindOrSetError(h);
+        if (!w) return nullptr;
         Window* top = WindowManager::TopLevelOf(w);
         surf = WindowManager::SurfaceOf(top);
         RECT upd = w->hasUpdate ? w->update : RECT{0, 0, 0, 0};
@@ -288,11 +282,8 @@ HDC WindowDC(HWND h, bool whole) {
     std::vector<RECT> out;
     {
         Guard g(WindowManager::Lock());
-        Window* w = WindowManager::Find(h);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
+        Window* w = WindowManager::FindOrSetError(h);
+        if (!w) return nullptr;
         out = ClippedOut(w, whole);
         surf = WindowManager::SurfaceOf(WindowManager::TopLevelOf(w));
         if (whole) {

@@ -80,11 +80,10 @@ int CheckWidth() { return Scale(18); }
 
 // Measures a menu; fills the item rectangles and returns the window size.
 SIZE Measure(Level& lv) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ of = SelectObject(dc, MenuFont());
+    MeasureDC m(nullptr, MenuFont());
     int n = std::max(0, GetMenuItemCount(lv.menu));
     int w = Scale(80), y = 1;
-    int rowH = RowHeight(dc);
+    int rowH = RowHeight(m.dc);
     lv.rects.clear();
     for (int i = 0; i < n; ++i) {
         ItemInfo it = ReadItem(lv.menu, i);
@@ -92,17 +91,13 @@ SIZE Measure(Level& lv) {
         if (!it.separator) {
             std::u16string label, accel;
             SplitText(it.text, &label, &accel);
-            SIZE a{}, b{};
-            if (!label.empty()) GetTextExtentPoint32(dc, label.c_str(), (int)label.size(), &a);
-            if (!accel.empty()) GetTextExtentPoint32(dc, accel.c_str(), (int)accel.size(), &b);
-            w = std::max<int>(w, CheckWidth() + a.cx + (b.cx ? b.cx + Scale(16) : 0) + CheckWidth() + Scale(4));
+            int a = TextWidth(m.dc, label), b = TextWidth(m.dc, accel);
+            w = std::max<int>(w, CheckWidth() + a + (b ? b + Scale(16) : 0) + CheckWidth() + Scale(4));
         }
         lv.rects.push_back(RECT{1, y, 0, y + h});
         y += h;
     }
     for (auto& r : lv.rects) r.right = w + 1;
-    SelectObject(dc, of);
-    ReleaseDC(nullptr, dc);
     return SIZE{w + 2, y + 1};
 }
 

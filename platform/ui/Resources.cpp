@@ -185,8 +185,7 @@ int LoadString(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax)
         if (cchBufferMax > 0) lpBuffer[0] = 0;
         return 0;
     }
-    int len = 0;
-    while (e->text[len]) ++len;
+    int len = (int)wcslen(e->text);
     if (cchBufferMax == 0) {
         *reinterpret_cast<LPCWSTR*>(lpBuffer) = e->text;
         return len;

@@ -21,12 +21,7 @@ struct ScrollBarState {
 
 bool Vertical(HWND h) { return (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0; }
 
-void Notify(HWND h, int code, int pos = 0) {
-    HWND p = GetParent(h);
-    if (p)
-        SendMessage(p, Vertical(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, (WORD)pos),
-                    reinterpret_cast<LPARAM>(h));
-}
+void Notify(HWND h, int code, int pos = 0) { ScrollToParent(h, Vertical(h), code, pos); }
 
 void Apply(ScrollData& d, const SCROLLINFO& si) {
     if (si.fMask & SIF_RANGE) {
@@ -192,13 +187,8 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(h, msg, wParam, lParam);
 }
 
-bool IsScrollBarControl(HWND h) {
-    WCHAR name[16];
-    return GetClassName(h, name, 16) && CompareNoCase(name, u"SCROLLBAR") == 0;
-}
-
 // SB_CTL on a scroll-bar control goes to the control; a window's bars are kept here.
-bool IsCtl(HWND h, int bar) { return bar == SB_CTL && IsScrollBarControl(h); }
+bool IsCtl(HWND h, int bar) { return bar == SB_CTL && IsClass(h, u"SCROLLBAR"); }
 
 struct Registrar {
     Registrar() { RegisterControlClass(u"SCROLLBAR", ScrollBarProc); }

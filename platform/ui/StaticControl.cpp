@@ -12,19 +12,8 @@ namespace {
 
 struct StaticState {
     HFONT font = nullptr;
-    HANDLE image = nullptr;
-    UINT imageType = IMAGE_BITMAP;
-    bool ownsImage = false;
+    ControlImage image;
 };
-
-void DropImage(StaticState* s) {
-    if (s->ownsImage && s->image) {
-        if (s->imageType == IMAGE_ICON) DestroyIcon(static_cast<HICON>(s->image));
-        else DeleteObject(s->image);
-    }
-    s->image = nullptr;
-    s->ownsImage = false;
-}
 
 void PaintStatic(HWND h, StaticState* s, HDC dc) {
     RECT r;
@@ -45,39 +34,17 @@ void PaintStatic(HWND h, StaticState* s, HDC dc) {
     }
     if (GetBkMode(dc) != TRANSPARENT) FillRect(dc, &r, br);
     if (type == SS_ICON || type == SS_BITMAP) {
-        if (!s->image) return;
-        int w = 0, hgt = 0;
-        if (s->imageType == IMAGE_ICON) {
-            SIZE sz{};
-            vell::IconSize(static_cast<HICON>(s->image), &sz);
-            w = sz.cx;
-            hgt = sz.cy;
-        } else {
-            BITMAP bm{};
-            GetObject(s->image, sizeof bm, &bm);
-            w = bm.bmWidth;
-            hgt = bm.bmHeight;
-        }
+        if (!s->image.handle) return;
+        SIZE sz = s->image.Size();
         int x = r.left, y = r.top;
         if (style & SS_CENTERIMAGE) {
-            x = (r.right - w) / 2;
-            y = (r.bottom - hgt) / 2;
+            x = (r.right - sz.cx) / 2;
+            y = (r.bottom - sz.cy) / 2;
         }
-        if (s->imageType == IMAGE_ICON) {
-            DrawIconEx(dc, x, y, static_cast<HICON>(s->image), 0, 0, 0, nullptr, DI_NORMAL);
-        } else {
-            HDC mem = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(mem, s->image);
-            BitBlt(dc, x, y, w, hgt, mem, 0, 0, SRCCOPY);
-            SelectObject(mem, old);
-            DeleteDC(mem);
-        }
+        s->image.Draw(dc, x, y);
         return;
     }
-    int len = GetWindowTextLength(h);
-    std::u16string text(size_t(len) + 1, u'\0');
-    GetWindowText(h, text.data(), len + 1);
-    text.resize(size_t(len));
+    std::u16string text = WindowText(h);
     HGDIOBJ of = SelectObject(dc, FontOr(s->font));
     UINT fmt = DT_EXPANDTABS;
     if (type == SS_CENTER) fmt |= DT_CENTER | DT_WORDBREAK;
@@ -103,7 +70,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(h, msg, wParam, lParam);
     case WM_NCDESTROY:
         if (s) {
-            DropImage(s);
+            s->image.Drop();
             delete s;
         }
         SetStateOf(h, nullptr);
@@ -114,13 +81,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         const DWORD type = (DWORD)cs->style & SS_TYPEMASK;
-        if (type == SS_ICON || type == SS_BITMAP) {
-            if (HANDLE img = LoadTemplateImage(cs, type == SS_ICON)) {
-                s->image = img;
-                s->imageType = type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP;
-                s->ownsImage = true;
-            }
-        }
+        if (type == SS_ICON || type == SS_BITMAP)
+            s->image.LoadFromTemplate(cs, type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP);
         return 0;
     }
     case WM_ERASEBKGND: return 1;
@@ -148,17 +110,12 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         UINT type = msg == STM_SETICON ? IMAGE_ICON : (UINT)wParam;
         HANDLE img = reinterpret_cast<HANDLE>(msg == STM_SETICON ? wParam : lParam);
         if (type != IMAGE_ICON && type != IMAGE_BITMAP) return 0;
-        HANDLE old = s->image;
-        bool owned = s->ownsImage;
-        if (owned) DropImage(s);  // our own template image goes; the caller's stays the caller's
-        s->image = img;
-        s->imageType = type;
-        s->ownsImage = false;
+        HANDLE old = s->image.Replace(img, type);
         InvalidateRect(h, nullptr, TRUE);
-        return owned ? 0 : reinterpret_cast<LRESULT>(old);
+        return reinterpret_cast<LRESULT>(old);
     }
-    case STM_GETIMAGE: return s->imageType == (UINT)wParam ? reinterpret_cast<LRESULT>(s->image) : 0;
-    case STM_GETICON: return s->imageType == IMAGE_ICON ? reinterpret_cast<LRESULT>(s->image) : 0;
+    case STM_GETIMAGE: return reinterpret_cast<LRESULT>(s->image.Get((UINT)wParam));
+    case STM_GETICON: return reinterpret_cast<LRESULT>(s->image.Get(IMAGE_ICON));
     case WM_NCHITTEST:
         return (GetWindowLong(h, GWL_STYLE) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_LBUTTONDOWN:

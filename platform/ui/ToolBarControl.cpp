@@ -43,6 +43,10 @@ struct ToolBarState {
 };
 
 ToolBarState* Get(HWND h) { return StateOf<ToolBarState>(h); }
+// The state of h when it is a toolbar or a command bar, else null.
+ToolBarState* ToolBarOf(HWND h) {
+    return IsClass(h, kCommandBarClass) || IsClass(h, TOOLBARCLASSNAME) ? Get(h) : nullptr;
+}
 HIMAGELIST Images(ToolBarState* s) { return s->ext ? s->ext : s->own; }
 bool IsSep(const Button& b) { return (b.tb.fsStyle & TBSTYLE_SEP) != 0; }
 bool Hidden(const Button& b) { return (b.tb.fsState & TBSTATE_HIDDEN) != 0; }
@@ -72,14 +76,7 @@ std::u16string ResolveText(ToolBarState* s, INT_PTR iString) {
 
 int BarHeight(HWND h, ToolBarState* s) {
     if (s->commandBar) return vell::ScreenInfo().menuBarHeight;
-    int fh = Scale(13);
-    HDC dc = GetDC(h);
-    if (dc) {
-        HGDIOBJ old = SelectObject(dc, FontOr(s->font));
-        fh = FontHeight(dc);
-        SelectObject(dc, old);
-        ReleaseDC(h, dc);
-    }
+    int fh = FontPixels(h, s->font);
     int cy = 0;
     if (HIMAGELIST l = Images(s)) ImageList_GetIconSize(l, nullptr, &cy);
     else cy = s->bitmap.cy;
@@ -95,11 +92,9 @@ std::vector<RECT> Layout(HWND h, ToolBarState* s) {
     std::vector<RECT> out;
     RECT cr;
     GetClientRect(h, &cr);
-    int height = s->commandBar ? cr.bottom : std::min<int>(BarHeight(h, s), std::max<LONG>(cr.bottom, 1));
-    if (!s->commandBar && cr.bottom > 0) height = cr.bottom;
-    HDC dc = GetDC(h);
-    HGDIOBJ old = dc ? SelectObject(dc, FontOr(s->font)) : nullptr;
-    int x = s->indent + (s->commandBar ? Scale(2) : Scale(2));
+    int height = s->commandBar ? cr.bottom : std::max<int>(cr.bottom, 1);
+    MeasureDC m(h, s->font);
+    int x = s->indent + Scale(2);
     int icx = 0;
     if (HIMAGELIST l = Images(s)) ImageList_GetIconSize(l, &icx, nullptr);
     for (const Button& b : s->buttons) {
@@ -114,12 +109,7 @@ std::vector<RECT> Layout(HWND h, ToolBarState* s) {
             w = b.cx;
         } else {
             bool image = b.tb.iBitmap >= 0 && Images(s);
-            int tw = 0;
-            if (!b.text.empty() && dc) {
-                SIZE sz{};
-                GetTextExtentPoint32(dc, b.text.c_str(), (int)b.text.size(), &sz);
-                tw = sz.cx;
-            }
+            int tw = TextWidth(m.dc, b.text);
             w = Scale(10) + (image ? icx : 0) + (image && tw ? Scale(4) : 0) + tw;
             if (WholeDrop(s, b) || SplitDrop(s, b)) w += DropArrowWidth();
             if (s->buttonSize.cx > 0 && !(b.tb.fsStyle & TBSTYLE_AUTOSIZE)) w = std::max<int>(w, s->buttonSize.cx);
@@ -127,10 +117,6 @@ std::vector<RECT> Layout(HWND h, ToolBarState* s) {
         }
         out.push_back(RECT{x, 0, x + w, height});
         x += w;
-    }
-    if (dc) {
-        SelectObject(dc, old);
-        ReleaseDC(h, dc);
     }
     return out;
 }
@@ -578,11 +564,7 @@ LRESULT CALLBACK ToolBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (bi->dwMask & TBIF_STYLE) bi->fsStyle = b.tb.fsStyle;
             if (bi->dwMask & TBIF_LPARAM) bi->lParam = b.tb.dwData;
             if (bi->dwMask & TBIF_SIZE) bi->cx = (WORD)b.cx;
-            if ((bi->dwMask & TBIF_TEXT) && bi->pszText && bi->cchText > 0) {
-                size_t n = std::min<size_t>(b.text.size(), size_t(bi->cchText) - 1);
-                std::copy(b.text.begin(), b.text.begin() + (ptrdiff_t)n, bi->pszText);
-                bi->pszText[n] = 0;
-            }
+            if (bi->dwMask & TBIF_TEXT) CopyTextBounded(b.text, bi->pszText, size_t(std::max(0, bi->cchText)));
             return i;
         }
         if (bi->dwMask & TBIF_COMMAND) b.tb.idCommand = bi->idCommand;
@@ -650,25 +632,16 @@ struct Registrar {
 
 namespace vell::ctl {
 
-bool IsCommandBar(HWND h) {
-    WCHAR cls[32];
-    return GetClassName(h, cls, 32) && CompareNoCase(cls, kCommandBarClass) == 0;
-}
+bool IsCommandBar(HWND h) { return IsClass(h, kCommandBarClass); }
 
 void ToolBarOwnMenu(HWND toolbar, HMENU menu) {
-    WCHAR cls[32];
-    if (!GetClassName(toolbar, cls, 32)) return;
-    if (CompareNoCase(cls, kCommandBarClass) != 0 && CompareNoCase(cls, TOOLBARCLASSNAME) != 0) return;
-    if (ToolBarState* s = Get(toolbar)) s->ownedMenus.push_back(menu);
+    if (ToolBarState* s = ToolBarOf(toolbar)) s->ownedMenus.push_back(menu);
 }
 
 }  // namespace vell::ctl
 
 BOOL vell::SetToolBarButtonMenu(HWND h, int id, HMENU menu) {
-    WCHAR cls[32];
-    if (!GetClassName(h, cls, 32)) return FALSE;
-    if (CompareNoCase(cls, kCommandBarClass) != 0 && CompareNoCase(cls, TOOLBARCLASSNAME) != 0) return FALSE;
-    ToolBarState* s = Get(h);
+    ToolBarState* s = ToolBarOf(h);
     int i = s ? IndexOf(s, id) : -1;
     if (i < 0) return FALSE;
     s->buttons[size_t(i)].menu = menu;

@@ -178,18 +178,6 @@
 #define TBDDRET_NODEFAULT 1
 #define TBDDRET_TREATPRESSED 2
 
-#ifndef NM_FIRST
-#define NM_FIRST (0U - 0U)
-#define NM_OUTOFMEMORY (NM_FIRST - 1)
-#define NM_CLICK (NM_FIRST - 2)
-#define NM_DBLCLK (NM_FIRST - 3)
-#define NM_RETURN (NM_FIRST - 4)
-#define NM_RCLICK (NM_FIRST - 5)
-#define NM_RDBLCLK (NM_FIRST - 6)
-#define NM_SETFOCUS (NM_FIRST - 7)
-#define NM_KILLFOCUS (NM_FIRST - 8)
-#endif
-
 #define TBN_FIRST (0U - 700U)
 #define TBN_GETBUTTONINFOW (TBN_FIRST - 20)
 #define TBN_BEGINDRAG (TBN_FIRST - 1)

@@ -64,14 +64,7 @@ void Visible(TreeState* s, std::vector<std::pair<_TREEITEM*, int>>& out) {
 
 int RowHeight(HWND h, TreeState* s) {
     if (s->itemHeight > 0) return s->itemHeight;
-    int fh = Scale(13);
-    HDC dc = GetDC(h);
-    if (dc) {
-        HGDIOBJ old = SelectObject(dc, FontOr(s->font));
-        fh = FontHeight(dc);
-        SelectObject(dc, old);
-        ReleaseDC(h, dc);
-    }
+    int fh = FontPixels(h, s->font);
     int cy = 0;
     if (s->images) ImageList_GetIconSize(s->images, nullptr, &cy);
     return std::max(fh + Scale(4), cy + Scale(2));
@@ -136,6 +129,19 @@ LRESULT Notify(HWND h, UINT code, UINT action, const _TREEITEM* oldItem, const _
     return NotifyParent(h, &nm.hdr, code);
 }
 
+// The notifications that carry no more than their header (NM_CLICK, NM_RETURN...).
+LRESULT Notify(HWND h, UINT code) {
+    NMHDR hdr{};
+    return NotifyParent(h, &hdr, code);
+}
+
+// Frees an item and everything below it, without notifications.
+void FreeItem(TreeState* s, _TREEITEM* n) {
+    for (_TREEITEM* c : n->children) FreeItem(s, c);
+    s->live.erase(n);
+    delete n;
+}
+
 void EnsureVisible(HWND h, TreeState* s, _TREEITEM* n);
 
 bool Select(HWND h, TreeState* s, _TREEITEM* n, UINT action) {
@@ -191,12 +197,7 @@ bool Expand(HWND h, TreeState* s, _TREEITEM* n, UINT code, bool user) {
             break;
         }
     if (code & TVE_COLLAPSERESET) {
-        std::function<void(_TREEITEM*)> drop = [&](_TREEITEM* c) {
-            for (_TREEITEM* k : c->children) drop(k);
-            s->live.erase(c);
-            delete c;
-        };
-        for (_TREEITEM* c : n->children) drop(c);
+        for (_TREEITEM* c : n->children) FreeItem(s, c);
         n->children.clear();
         n->state &= ~TVIS_EXPANDEDONCE;
     }
@@ -291,9 +292,7 @@ RowGeometry Geometry(HWND h, TreeState* s, HDC dc, _TREEITEM* n, int depth, int 
     if (s->images) ImageList_GetIconSize(s->images, &icx, &icy);
     g.icon = RECT{x, y + (rh - icy) / 2, x + icx, y + (rh - icy) / 2 + icy};
     int lx = x + (icx ? icx + Scale(3) : 0);
-    SIZE sz{};
-    if (dc && !n->text.empty()) GetTextExtentPoint32(dc, n->text.c_str(), (int)n->text.size(), &sz);
-    g.label = RECT{lx, y, lx + sz.cx + Scale(6), y + rh};
+    g.label = RECT{lx, y, lx + TextWidth(dc, n->text) + Scale(6), y + rh};
     return g;
 }
 
@@ -365,13 +364,8 @@ _TREEITEM* HitTest(HWND h, TreeState* s, POINT pt, UINT* flags) {
     int i = s->top + pt.y / rh;
     if (i < 0 || i >= (int)vis.size()) return nullptr;
     _TREEITEM* n = vis[size_t(i)].first;
-    HDC dc = GetDC(h);
-    HGDIOBJ old = dc ? SelectObject(dc, FontOr(s->font)) : nullptr;
-    RowGeometry g = Geometry(h, s, dc, n, vis[size_t(i)].second, i);
-    if (dc) {
-        SelectObject(dc, old);
-        ReleaseDC(h, dc);
-    }
+    MeasureDC m(h, s->font);
+    RowGeometry g = Geometry(h, s, m.dc, n, vis[size_t(i)].second, i);
     if (PtInRect(&g.button, pt) && HasChildren(n)) *flags = TVHT_ONITEMBUTTON;
     else if (PtInRect(&g.icon, pt)) *flags = TVHT_ONITEMICON;
     else if (PtInRect(&g.label, pt)) *flags = TVHT_ONITEMLABEL;
@@ -415,11 +409,7 @@ void KeyDown(HWND h, TreeState* s, UINT vk) {
         if (cur && !Expanded(cur) && HasChildren(cur)) Expand(h, s, cur, TVE_EXPAND, true);
         else if (cur && Expanded(cur) && !cur->children.empty()) Select(h, s, cur->children.front(), TVC_BYKEYBOARD);
         break;
-    case VK_RETURN: {
-        NMHDR hdr{};
-        NotifyParent(h, &hdr, NM_RETURN);
-        break;
-    }
+    case VK_RETURN: Notify(h, NM_RETURN); break;
     }
 }
 
@@ -436,11 +426,7 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCDESTROY:
         if (s) {
-            std::function<void(_TREEITEM*)> drop = [&](_TREEITEM* c) {
-                for (_TREEITEM* k : c->children) drop(k);
-                delete c;
-            };
-            for (_TREEITEM* c : s->root.children) drop(c);
+            for (_TREEITEM* c : s->root.children) FreeItem(s, c);
             delete s;
         }
         SetStateOf(h, nullptr);
@@ -472,37 +458,16 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS: {
-        s->focus = true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        s->focus = msg == WM_SETFOCUS;
         InvalidateRect(h, nullptr, FALSE);
-        NMHDR hdr{};
-        NotifyParent(h, &hdr, NM_SETFOCUS);
+        Notify(h, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
         return 0;
-    }
-    case WM_KILLFOCUS: {
-        s->focus = false;
-        InvalidateRect(h, nullptr, FALSE);
-        NMHDR hdr{};
-        NotifyParent(h, &hdr, NM_KILLFOCUS);
-        return 0;
-    }
     case WM_VSCROLL: {
         std::vector<std::pair<_TREEITEM*, int>> vis;
         Visible(s, vis);
-        int rows = VisibleRows(h, s), t = s->top;
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: --t; break;
-        case SB_LINEDOWN: ++t; break;
-        case SB_PAGEUP: t -= rows; break;
-        case SB_PAGEDOWN: t += rows; break;
-        case SB_TOP: t = 0; break;
-        case SB_BOTTOM: t = (int)vis.size(); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: t = (SHORT)HIWORD(wParam); break;
-        default: return 0;
-        }
-        s->top = t;
-        Redraw(h, s);
+        if (ScrollCodeTarget(wParam, s->top, 1, VisibleRows(h, s), (int)vis.size(), &s->top)) Redraw(h, s);
         return 0;
     }
     case WM_TIMER:
@@ -521,15 +486,11 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         if (msg == WM_LBUTTONDBLCLK) {
-            NMHDR hdr{};
-            if (!NotifyParent(h, &hdr, NM_DBLCLK) && IsWindow(h) && s->live.count(n)) Expand(h, s, n, TVE_TOGGLE, true);
+            if (!Notify(h, NM_DBLCLK) && IsWindow(h) && s->live.count(n)) Expand(h, s, n, TVE_TOGGLE, true);
             return 0;
         }
         Select(h, s, n, TVC_BYMOUSE);
-        if (IsWindow(h)) {
-            NMHDR hdr{};
-            NotifyParent(h, &hdr, NM_CLICK);
-        }
+        if (IsWindow(h)) Notify(h, NM_CLICK);
         return 0;
     }
     case WM_MOUSEMOVE:
@@ -625,13 +586,7 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!it) return FALSE;
         _TREEITEM* n = Valid(s, it->hItem);
         if (!n) return FALSE;
-        if (it->mask & TVIF_TEXT) {
-            if (it->pszText && it->cchTextMax > 0) {
-                size_t k = std::min<size_t>(n->text.size(), size_t(it->cchTextMax) - 1);
-                std::copy(n->text.begin(), n->text.begin() + (ptrdiff_t)k, it->pszText);
-                it->pszText[k] = 0;
-            }
-        }
+        if (it->mask & TVIF_TEXT) CopyTextBounded(n->text, it->pszText, size_t(std::max(0, it->cchTextMax)));
         if (it->mask & TVIF_IMAGE) it->iImage = n->image;
         if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->selImage;
         if (it->mask & TVIF_CHILDREN) it->cChildren = n->children.empty() ? (n->cChildren ? 1 : 0) : 1;
@@ -677,13 +632,8 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         Visible(s, vis);
         for (int i = 0; i < (int)vis.size(); ++i)
             if (vis[size_t(i)].first == n) {
-                HDC dc = GetDC(h);
-                HGDIOBJ old = dc ? SelectObject(dc, FontOr(s->font)) : nullptr;
-                RowGeometry g = Geometry(h, s, dc, n, vis[size_t(i)].second, i);
-                if (dc) {
-                    SelectObject(dc, old);
-                    ReleaseDC(h, dc);
-                }
+                MeasureDC m(h, s->font);
+                RowGeometry g = Geometry(h, s, m.dc, n, vis[size_t(i)].second, i);
                 *r = wParam ? g.label : g.row;
                 return TRUE;
             }

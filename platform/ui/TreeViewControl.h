@@ -195,7 +195,6 @@ typedef struct tagTVSORTCB {
 } TVSORTCB, *LPTVSORTCB;
 
 // Notification codes common to the controls (WM_NOTIFY).
-#ifndef NM_FIRST
 #define NM_FIRST (0U - 0U)
 #define NM_OUTOFMEMORY (NM_FIRST - 1)
 #define NM_CLICK (NM_FIRST - 2)
@@ -205,7 +204,6 @@ typedef struct tagTVSORTCB {
 #define NM_RDBLCLK (NM_FIRST - 6)
 #define NM_SETFOCUS (NM_FIRST - 7)
 #define NM_KILLFOCUS (NM_FIRST - 8)
-#endif
 
 #define TVN_FIRST (0U - 400U)
 #define TVN_SELCHANGINGW (TVN_FIRST - 50)

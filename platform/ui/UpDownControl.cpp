@@ -99,8 +99,7 @@ void Step(HWND h, UpDownState* s, int dir) {
     if (target == s->pos) return;
     s->pos = (int)target;
     WriteBuddy(h, s);
-    HWND p = GetParent(h);
-    if (p) SendMessage(p, Horz(h) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, (WORD)s->pos), reinterpret_cast<LPARAM>(h));
+    ScrollToParent(h, !Horz(h), SB_THUMBPOSITION, s->pos);
 }
 
 void Arrange(HWND h, UpDownState* s) {
@@ -136,13 +135,8 @@ void Paint(HWND h, UpDownState* s, HDC dc) {
         b.top = a.bottom;
     }
     bool enabled = IsWindowEnabled(h);
-    COLORREF arrow = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
-    Fill(dc, a, s->pressed == 1 ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE));
-    Fill(dc, b, s->pressed == -1 ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE));
-    Frame(dc, a, GetSysColor(COLOR_BTNSHADOW));
-    Frame(dc, b, GetSysColor(COLOR_BTNSHADOW));
-    Arrow(dc, a, horz ? 3 : 0, s->pressed == 1 ? GetSysColor(COLOR_HIGHLIGHTTEXT) : arrow);
-    Arrow(dc, b, horz ? 2 : 1, s->pressed == -1 ? GetSysColor(COLOR_HIGHLIGHTTEXT) : arrow);
+    ArrowBox(dc, a, horz ? 3 : 0, s->pressed == 1, enabled);
+    ArrowBox(dc, b, horz ? 2 : 1, s->pressed == -1, enabled);
     if (s->focus) FocusMark(dc, r);
 }
 
@@ -151,8 +145,7 @@ void Release(HWND h, UpDownState* s) {
     s->pressed = 0;
     KillTimer(h, kRepeatTimer);
     InvalidateRect(h, nullptr, FALSE);
-    HWND p = GetParent(h);
-    if (p) SendMessage(p, Horz(h) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, (WORD)s->pos), reinterpret_cast<LPARAM>(h));
+    ScrollToParent(h, !Horz(h), SB_ENDSCROLL, s->pos);
 }
 
 void Press(HWND h, UpDownState* s, int dir) {

@@ -287,11 +287,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         Window* par = nullptr;
         bool messageOnly = parent == HWND_MESSAGE;
         if (parent && !messageOnly) {
-            par = WindowManager::Find(parent);
-            if (!par) {
-                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-                return nullptr;
-            }
+            par = WindowManager::FindOrSetError(parent);
+            if (!par) return nullptr;
         }
         if ((style & WS_CHILD) && !par) {
             SetLastError(kErrorTlwWithChild);
@@ -369,11 +366,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
 BOOL DestroyWindow(HWND h) {
     {
         Guard g(WindowManager::Lock());
-        Window* w = WindowManager::Find(h);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        Window* w = WindowManager::FindOrSetError(h);
+        if (!w) return FALSE;
         if (w->destroying) return TRUE;
         if (w->tid != GetCurrentThreadId()) {
             // Windows are destroyed on their own thread.
@@ -583,15 +577,10 @@ bool ExtraSlot(Window* w, int index, size_t size) {
     return index >= 0 && size_t(index) + size <= w->extra.size();
 }
 
-LONG_PTR GetLongCore(HWND h, int index, size_t size, bool* ok) {
-    *ok = true;
+LONG_PTR GetLongCore(HWND h, int index, size_t size) {
     Guard g(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
-    if (!w) {
-        *ok = false;
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = WindowManager::FindOrSetError(h);
+    if (!w) return 0;
     switch (index) {
     case GWL_STYLE: return (LONG)w->style;
     case GWL_EXSTYLE: return (LONG)w->exStyle;
@@ -602,7 +591,6 @@ LONG_PTR GetLongCore(HWND h, int index, size_t size, bool* ok) {
     case GWL_HWNDPARENT: return (LONG_PTR)(w->IsChild() ? w->parent->Handle() : (w->owner ? w->owner->Handle() : nullptr));
     default:
         if (!ExtraSlot(w, index, size)) {
-            *ok = false;
             SetLastError(kErrorInvalidIndex);
             return 0;
         }
@@ -622,11 +610,8 @@ LONG_PTR SetLongCore(HWND h, int index, LONG_PTR value, size_t size) {
         STYLESTRUCT ss{};
         {
             Guard g(WindowManager::Lock());
-            Window* w = WindowManager::Find(h);
-            if (!w) {
-                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-                return 0;
-            }
+            Window* w = WindowManager::FindOrSetError(h);
+            if (!w) return 0;
             ss.styleOld = index == GWL_STYLE ? w->style : w->exStyle;
             ss.styleNew = (DWORD)value;
         }
@@ -645,11 +630,8 @@ LONG_PTR SetLongCore(HWND h, int index, LONG_PTR value, size_t size) {
         return (LONG)ss.styleOld;
     }
     Guard g(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = WindowManager::FindOrSetError(h);
+    if (!w) return 0;
     LONG_PTR old = 0;
     switch (index) {
     case GWL_WNDPROC:
@@ -692,15 +674,9 @@ LONG_PTR SetLongCore(HWND h, int index, LONG_PTR value, size_t size) {
 
 }  // namespace
 
-LONG GetWindowLong(HWND h, int index) {
-    bool ok;
-    return (LONG)GetLongCore(h, index, 4, &ok);
-}
+LONG GetWindowLong(HWND h, int index) { return (LONG)GetLongCore(h, index, 4); }
 LONG SetWindowLong(HWND h, int index, LONG value) { return (LONG)SetLongCore(h, index, value, 4); }
-LONG_PTR GetWindowLongPtr(HWND h, int index) {
-    bool ok;
-    return GetLongCore(h, index, sizeof(LONG_PTR), &ok);
-}
+LONG_PTR GetWindowLongPtr(HWND h, int index) { return GetLongCore(h, index, sizeof(LONG_PTR)); }
 LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value) { return SetLongCore(h, index, value, sizeof(LONG_PTR)); }
 
 // ---- text ---------------------------------------------------------------------------------
@@ -723,11 +699,8 @@ int GetWindowText(HWND h, LPWSTR text, int maxCount) {
     bool own;
     {
         Guard g(WindowManager::Lock());
-        Window* w = WindowManager::Find(h);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* w = WindowManager::FindOrSetError(h);
+        if (!w) return 0;
         own = w->tid == GetCurrentThreadId();
         if (!own) return CopyOut(w->text, text, maxCount);  // no waiting on another thread for its title
     }
@@ -809,11 +782,8 @@ BOOL IsChild(HWND parent, HWND h) {
 
 HWND GetParent(HWND h) {
     Guard g(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    Window* w = WindowManager::FindOrSetError(h);
+    if (!w) return nullptr;
     if (w->IsChild()) return w->parent->Handle();
     return w->owner ? w->owner->Handle() : nullptr;
 }
@@ -1055,9 +1025,8 @@ BOOL EndDeferWindowPos(HDWP info) {
 BOOL GetClientRect(HWND h, LPRECT rect) {
     if (!rect) return FALSE;
     Guard g(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
+    Window* w = WindowManager::FindOrSetError(h);
     if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         *rect = RECT{};
         return FALSE;
     }
@@ -1074,9 +1043,8 @@ BOOL GetWindowRect(HWND h, LPRECT rect) {
         return TRUE;
     }
     Guard g(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
+    Window* w = WindowManager::FindOrSetError(h);
     if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         *rect = RECT{};
         return FALSE;
     }
@@ -1392,10 +1360,9 @@ DWORD GetWindowThreadProcessId(HWND h, LPDWORD processId) {
         return info.tid;
     }
     Guard g(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
+    Window* w = WindowManager::FindOrSetError(h);
     if (!w) {
         if (processId) *processId = 0;
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     if (processId) *processId = (DWORD)getpid();

@@ -29,11 +29,8 @@ ULONG_PTR ClassValue(const WindowClass& c, int index) {
 
 ULONG_PTR SetClassValue(HWND h, int index, LONG_PTR value) {
     Guard g(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = WindowManager::FindOrSetError(h);
+    if (!w) return 0;
     WindowClass& c = *w->cls;
     ULONG_PTR old = ClassValue(c, index);
     switch (index) {
@@ -57,11 +54,8 @@ DWORD SetClassLong(HWND h, int index, LONG value) { return (DWORD)SetClassValue(
 
 ULONG_PTR GetClassLongPtr(HWND h, int index) {
     Guard g(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Window* w = WindowManager::FindOrSetError(h);
+    if (!w) return 0;
     return ClassValue(*w->cls, index);
 }
 

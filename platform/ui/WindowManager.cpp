@@ -93,6 +93,12 @@ Window* WindowManager::Find(HWND h) {
     return (w && !w->dead) ? w : nullptr;
 }
 
+Window* WindowManager::FindOrSetError(HWND h) {
+    Window* w = Find(h);
+    if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
 uint64_t WindowManager::NewId() {
     static const uint64_t pid = (uint64_t)getpid();
     return (pid << 24) | (S().nextCounter++ & 0xFFFFFF);

@@ -69,8 +69,7 @@ struct SentMessage {
     LPARAM lParam = 0;
     LRESULT result = 0;
     bool done = false;
-    bool notify = false;                 // nobody waits for the result
-    std::shared_ptr<ThreadQueue> sender;
+    std::shared_ptr<ThreadQueue> sender; // null: nobody waits for the result
 };
 
 struct Timer {
@@ -106,6 +105,8 @@ public:
 
     // ---- handles and lookup (lock held) ----
     static Window* Find(HWND h);             // live local window or null
+    // Find, setting ERROR_INVALID_WINDOW_HANDLE when there is no such window.
+    static Window* FindOrSetError(HWND h);
     static Window* FindAny(HWND h);          // also while being destroyed
     static bool IsLocalHandle(HWND h);       // carries this process's id
     static uint64_t NewId();

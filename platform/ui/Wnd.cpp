@@ -503,22 +503,24 @@ CWnd* CWnd::GetTopLevelParent() const {
     return FromHandle(::GetAncestor(h, GA_ROOT));
 }
 
-BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
-    DWORD style = GetStyle();
+namespace {
+// Changes one style word (GWL_STYLE or GWL_EXSTYLE); nFlags go to SetWindowPos
+// (SWP_FRAMECHANGED ...) when the word changed.
+BOOL ModifyStyleWord(HWND h, int index, DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+    DWORD style = (DWORD)::GetWindowLong(h, index);
     DWORD n = (style & ~dwRemove) | dwAdd;
     if (n == style) return FALSE;
-    ::SetWindowLong(m_hWnd, GWL_STYLE, (LONG)n);
-    if (nFlags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+    ::SetWindowLong(h, index, (LONG)n);
+    if (nFlags) ::SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;
 }
+}  // namespace
 
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+    return ModifyStyleWord(m_hWnd, GWL_STYLE, dwRemove, dwAdd, nFlags);
+}
 BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
-    DWORD style = GetExStyle();
-    DWORD n = (style & ~dwRemove) | dwAdd;
-    if (n == style) return FALSE;
-    ::SetWindowLong(m_hWnd, GWL_EXSTYLE, (LONG)n);
-    if (nFlags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
-    return TRUE;
+    return ModifyStyleWord(m_hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
 }
 
 CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }

@@ -1,4 +1,5 @@
-// TestSupport.cpp: temporary folders, child processes and tools for the tests.
+// TestSupport.cpp: temporary folders, child processes, tools, files and PCM
+// comparison for the tests.
 #include "TestSupport.h"
 
 #include <fcntl.h>
@@ -7,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 extern char** environ;
@@ -112,6 +116,42 @@ bool HaveTool(const std::string& name) {
         start = end + 1;
     }
     return false;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), (std::streamsize)bytes.size());
+    return out.good();
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+int MaxPcmDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int bits) {
+    const size_t bytes = (size_t)bits / 8, length = std::min(a.size(), b.size());
+    const int shift = 32 - bits;
+    int worst = 0;
+    for (size_t i = 0; i + bytes <= length; i += bytes) {
+        int32_t x = 0, y = 0;
+        std::memcpy(&x, &a[i], bytes);
+        std::memcpy(&y, &b[i], bytes);
+        x = (int32_t)((uint32_t)x << shift) >> shift;
+        y = (int32_t)((uint32_t)y << shift) >> shift;
+        if (bits == 8) x = (x & 0xFF) - 128, y = (y & 0xFF) - 128;
+        worst = std::max(worst, std::abs(x - y));
+    }
+    return worst;
 }
 
 }  // namespace vtest

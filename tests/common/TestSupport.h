@@ -1,8 +1,10 @@
 // TestSupport.h: helpers shared by every test program.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vtest {
@@ -29,6 +31,18 @@ int RunChild(const std::string& name, const std::vector<std::string>& args = {})
 int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr);
 // Is a program on PATH?
 bool HaveTool(const std::string& name);
+
+// A whole file's bytes; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+std::vector<uint8_t> ReadBytes(const std::string& path);
+// Writes the bytes over the file; false when it cannot be written.
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The largest difference between the samples of two little-endian PCM
+// buffers of `bits` bits (8-bit samples unsigned, the wider ones signed),
+// over the length of the shorter one.
+int MaxPcmDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int bits);
 
 }  // namespace vtest
 

@@ -7,17 +7,12 @@
 #include "TestSupport.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<BYTE> ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(f), {});
-}
+using vtest::ReadBytes;
 
 DWORD Le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
 
@@ -43,6 +38,17 @@ WaveParts SplitWave(const std::vector<BYTE>& file) {
     return parts;
 }
 
+// A conversion header over a source and a destination buffer.
+ACMSTREAMHEADER Header(BYTE* src, DWORD srcLength, BYTE* dst, DWORD dstLength) {
+    ACMSTREAMHEADER h{};
+    h.cbStruct = sizeof h;
+    h.pbSrc = src;
+    h.cbSrcLength = srcLength;
+    h.pbDst = dst;
+    h.cbDstLength = dstLength;
+    return h;
+}
+
 // Converts everything as a player does: reads in uneven pieces, keeps what a
 // conversion left over, and ends with ACM_STREAMCONVERTF_END.
 std::vector<BYTE> ConvertAll(HACMSTREAM has, const std::vector<BYTE>& data, size_t piece) {
@@ -57,12 +63,7 @@ std::vector<BYTE> ConvertAll(HACMSTREAM has, const std::vector<BYTE>& data, size
         DWORD room = 0;
         EXPECT_EQ(acmStreamSize(has, (DWORD)carry.size(), &room, ACM_STREAMSIZEF_SOURCE), MMSYSERR_NOERROR);
         std::vector<BYTE> dst(room + 1);
-        ACMSTREAMHEADER h{};
-        h.cbStruct = sizeof h;
-        h.pbSrc = carry.data();
-        h.cbSrcLength = (DWORD)carry.size();
-        h.pbDst = dst.data();
-        h.cbDstLength = room;
+        ACMSTREAMHEADER h = Header(carry.data(), (DWORD)carry.size(), dst.data(), room);
         EXPECT_EQ(acmStreamPrepareHeader(has, &h, 0), MMSYSERR_NOERROR);
         DWORD flags = (first ? ACM_STREAMCONVERTF_START : 0) | (end ? ACM_STREAMCONVERTF_END : 0);
         EXPECT_EQ(acmStreamConvert(has, &h, flags), MMSYSERR_NOERROR);
@@ -93,22 +94,6 @@ Decoded DecodeWithAcm(const WaveParts& parts, size_t piece) {
     d.pcm = ConvertAll(has, parts.data, piece);
     EXPECT_EQ(acmStreamClose(has, 0), MMSYSERR_NOERROR);
     return d;
-}
-
-// The largest difference between two little-endian signed PCM buffers.
-int MaxDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& b, int bits) {
-    int bytes = bits / 8, worst = 0;
-    for (size_t i = 0; i + bytes <= a.size() && i + bytes <= b.size(); i += bytes) {
-        int32_t x = 0, y = 0;
-        std::memcpy(&x, &a[i], bytes);
-        std::memcpy(&y, &b[i], bytes);
-        int shift = 32 - bits;
-        x = (int32_t)((uint32_t)x << shift) >> shift;
-        y = (int32_t)((uint32_t)y << shift) >> shift;
-        if (bits == 8) x = (x & 0xFF) - 128, y = (y & 0xFF) - 128;
-        worst = std::max(worst, std::abs(x - y));
-    }
-    return worst;
 }
 
 class AcmSox : public ::testing::Test {
@@ -178,7 +163,7 @@ TEST_F(AcmSox, EveryCodecDecodesLikeSox) {
                       0);
             std::vector<BYTE> expect = ReadBytes(ref);
             ASSERT_EQ(ours.pcm.size(), expect.size()) << "piece " << piece;
-            EXPECT_LE(MaxDifference(ours.pcm, expect, bits), c.tolerance) << "piece " << piece;
+            EXPECT_LE(vtest::MaxPcmDifference(ours.pcm, expect, bits), c.tolerance) << "piece " << piece;
         }
     }
 }
@@ -206,7 +191,7 @@ TEST_F(AcmSox, PartialLastBlockDecodesAtTheEnd) {
         EXPECT_GT(ours.pcm.size(), wholeBytes) << "the partial block produced nothing";
         ASSERT_LE(ours.pcm.size(), expect.size());
         expect.resize(ours.pcm.size());
-        EXPECT_EQ(MaxDifference(ours.pcm, expect, 16), 0);
+        EXPECT_EQ(vtest::MaxPcmDifference(ours.pcm, expect, 16), 0);
     }
 }
 
@@ -270,12 +255,7 @@ TEST(Acm, ConvertStopsAtTheRoomAndReportsWhatItUsed) {
     ASSERT_EQ(acmStreamOpen(&has, nullptr, &ima.wfx, &dst, nullptr, 0, 0, 0), MMSYSERR_NOERROR);
     std::vector<BYTE> src(256 * 3, 0x17), out(2500);
     for (int b = 0; b < 3; ++b) src[b * 256 + 2] = 10;  // step index of each block header
-    ACMSTREAMHEADER h{};
-    h.cbStruct = sizeof h;
-    h.pbSrc = src.data();
-    h.cbSrcLength = (DWORD)src.size();
-    h.pbDst = out.data();
-    h.cbDstLength = (DWORD)out.size();
+    ACMSTREAMHEADER h = Header(src.data(), (DWORD)src.size(), out.data(), (DWORD)out.size());
     ASSERT_EQ(acmStreamPrepareHeader(has, &h, 0), MMSYSERR_NOERROR);
     ASSERT_EQ(acmStreamConvert(has, &h, ACM_STREAMCONVERTF_END), MMSYSERR_NOERROR);
     EXPECT_EQ(h.cbSrcLengthUsed, 512u);
@@ -320,12 +300,7 @@ TEST(Acm, PcmToPcmCopiesOrNarrowsWithRounding) {
         HACMSTREAM has = nullptr;
         ASSERT_EQ(acmStreamOpen(&has, nullptr, &src, &dst, nullptr, 0, 0, 0), MMSYSERR_NOERROR);
         std::vector<BYTE> in = c.in, out(c.out.size() + 8, 0xEE);
-        ACMSTREAMHEADER h{};
-        h.cbStruct = sizeof h;
-        h.pbSrc = in.data();
-        h.cbSrcLength = (DWORD)in.size();
-        h.pbDst = out.data();
-        h.cbDstLength = (DWORD)out.size();
+        ACMSTREAMHEADER h = Header(in.data(), (DWORD)in.size(), out.data(), (DWORD)out.size());
         ASSERT_EQ(acmStreamPrepareHeader(has, &h, 0), MMSYSERR_NOERROR);
         ASSERT_EQ(acmStreamConvert(has, &h, 0), MMSYSERR_NOERROR);
         EXPECT_EQ(h.cbSrcLengthUsed, in.size());
@@ -429,12 +404,7 @@ TEST(Acm, MsAdpcmPredictorOutsideTheTableFails) {
     ASSERT_EQ(acmStreamOpen(&has, nullptr, &ms.wfx, &dst, nullptr, 0, 0, 0), MMSYSERR_NOERROR);
     std::vector<BYTE> block(256, 0x77), out(2000);
     block[0] = 7;
-    ACMSTREAMHEADER h{};
-    h.cbStruct = sizeof h;
-    h.pbSrc = block.data();
-    h.cbSrcLength = 256;
-    h.pbDst = out.data();
-    h.cbDstLength = (DWORD)out.size();
+    ACMSTREAMHEADER h = Header(block.data(), 256, out.data(), (DWORD)out.size());
     ASSERT_EQ(acmStreamPrepareHeader(has, &h, 0), MMSYSERR_NOERROR);
     EXPECT_EQ(acmStreamConvert(has, &h, 0), MMSYSERR_ERROR);
     block[0] = 6;  // the last entry: fine, and the steps saturate instead of overflowing

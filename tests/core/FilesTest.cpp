@@ -6,10 +6,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "AtomicFile.h"
@@ -26,17 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::u16string W(const std::string& s) { return vell::FromUtf8(s); }
-
-void Put(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string Get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 bool SameTime(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
@@ -100,12 +87,12 @@ TEST(Files, WildcardMatching) {
 
 TEST(Files, FindFirstFileListsMatchesWithAttributes) {
     std::string dir = vtest::MakeTempSubdir("find");
-    Put(dir + "/a.mp3", "12345");
-    Put(dir + "/B.MP3", "");
-    Put(dir + "/c.mp3x", "");
-    Put(dir + "/noext", "");
-    Put(dir + "/.hidden", "");
-    Put(dir + "/\xC3\x9Cn\xC3\xAF.Mp3", "");
+    vtest::WriteWholeFile(dir + "/a.mp3", "12345");
+    vtest::WriteWholeFile(dir + "/B.MP3", "");
+    vtest::WriteWholeFile(dir + "/c.mp3x", "");
+    vtest::WriteWholeFile(dir + "/noext", "");
+    vtest::WriteWholeFile(dir + "/.hidden", "");
+    vtest::WriteWholeFile(dir + "/\xC3\x9Cn\xC3\xAF.Mp3", "");
     fs::create_directory(dir + "/sub");
 
     EXPECT_EQ(List(dir + "/*.mp3"), (std::set<std::u16string>{u"a.mp3", u"B.MP3", u"\u00DCn\u00EF.Mp3"}));
@@ -182,8 +169,8 @@ TEST(Files, CreateFileDispositionsAndErrors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " disposition " + std::to_string(c.disposition));
         std::string dir = vtest::MakeTempSubdir("create");
-        Put(dir + "/existing", "old");
-        Put(dir + "/readonly", "keep");
+        vtest::WriteWholeFile(dir + "/existing", "old");
+        vtest::WriteWholeFile(dir + "/readonly", "keep");
         ASSERT_TRUE(SetFileAttributes(W(dir + "/readonly").c_str(), FILE_ATTRIBUTE_READONLY));
         fs::create_directory(dir + "/folder");
         std::string path = dir + "/" + c.name;
@@ -196,7 +183,7 @@ TEST(Files, CreateFileDispositionsAndErrors) {
             EXPECT_TRUE(CloseHandle(h));
         }
         if (c.content) {
-            EXPECT_EQ(Get(path), c.content);
+            EXPECT_EQ(vtest::ReadWholeFile(path), c.content);
         }
     }
 }
@@ -272,8 +259,8 @@ TEST(Files, ReadWriteAndPositions) {
 TEST(Files, TimesAndAttributes) {
     std::string dir = vtest::MakeTempSubdir("attr");
     std::string file = dir + "/f.txt";
-    Put(file, "abc");
-    Put(dir + "/.dot", "");
+    vtest::WriteWholeFile(file, "abc");
+    vtest::WriteWholeFile(dir + "/.dot", "");
     const FILETIME when = vell::FileTimeFromUnix(1000000000, 0);  // 2001-09-09
     HANDLE h = CreateFile(W(file).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -311,7 +298,7 @@ TEST(Files, TimesAndAttributes) {
     EXPECT_EQ(GetFileAttributes(W(file).c_str()), DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(DeleteFile(W(file).c_str()));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
-    EXPECT_EQ(Get(file), "abc");
+    EXPECT_EQ(vtest::ReadWholeFile(file), "abc");
     ASSERT_TRUE(SetFileAttributes(W(file).c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_EQ(GetFileAttributes(W(file).c_str()), (DWORD)FILE_ATTRIBUTE_ARCHIVE);
     EXPECT_TRUE(DeleteFile(W(file).c_str()));
@@ -329,7 +316,7 @@ TEST(Files, Directories) {
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
     EXPECT_FALSE(CreateDirectory(W(dir + "/no/sub").c_str(), nullptr));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
-    Put(dir + "/sub/f", "");
+    vtest::WriteWholeFile(dir + "/sub/f", "");
     EXPECT_FALSE(RemoveDirectory(sub.c_str()));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_DIR_NOT_EMPTY);
     EXPECT_FALSE(RemoveDirectory(W(dir + "/sub/f").c_str()));
@@ -351,8 +338,8 @@ TEST(Files, Directories) {
 TEST(Files, CopyAndMove) {
     std::string dir = vtest::MakeTempSubdir("copy");
     std::string a = dir + "/a", b = dir + "/b", c = dir + "/c";
-    Put(a, "alpha");
-    Put(b, "beta");
+    vtest::WriteWholeFile(a, "alpha");
+    vtest::WriteWholeFile(b, "beta");
     const FILETIME when = vell::FileTimeFromUnix(1200000000, 0);
     HANDLE h = CreateFile(W(a).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &when));
@@ -360,9 +347,9 @@ TEST(Files, CopyAndMove) {
 
     EXPECT_FALSE(CopyFile(W(a).c_str(), W(b).c_str(), TRUE));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_EXISTS);
-    EXPECT_EQ(Get(b), "beta");
+    EXPECT_EQ(vtest::ReadWholeFile(b), "beta");
     ASSERT_TRUE(CopyFile(W(a).c_str(), W(b).c_str(), FALSE));
-    EXPECT_EQ(Get(b), "alpha");
+    EXPECT_EQ(vtest::ReadWholeFile(b), "alpha");
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesEx(W(b).c_str(), GetFileExInfoStandard, &data));
     EXPECT_TRUE(SameTime(data.ftLastWriteTime, when));
@@ -370,20 +357,20 @@ TEST(Files, CopyAndMove) {
     EXPECT_FALSE(CopyFile(W(a).c_str(), W(a).c_str(), FALSE));
     fs::create_hard_link(a, dir + "/a-link");
     EXPECT_FALSE(CopyFile(W(a).c_str(), W(dir + "/a-link").c_str(), FALSE));
-    EXPECT_EQ(Get(a), "alpha");
+    EXPECT_EQ(vtest::ReadWholeFile(a), "alpha");
     EXPECT_FALSE(CopyFile(W(dir + "/missing").c_str(), W(c).c_str(), FALSE));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(fs::exists(c));
 
     // MoveFile never replaces.
-    Put(b, "beta");
+    vtest::WriteWholeFile(b, "beta");
     EXPECT_FALSE(MoveFile(W(a).c_str(), W(b).c_str()));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(Get(a), "alpha");
-    EXPECT_EQ(Get(b), "beta");
+    EXPECT_EQ(vtest::ReadWholeFile(a), "alpha");
+    EXPECT_EQ(vtest::ReadWholeFile(b), "beta");
     ASSERT_TRUE(MoveFile(W(a).c_str(), W(c).c_str()));
     EXPECT_FALSE(fs::exists(a));
-    EXPECT_EQ(Get(c), "alpha");
+    EXPECT_EQ(vtest::ReadWholeFile(c), "alpha");
     EXPECT_FALSE(MoveFile(W(a).c_str(), W(dir + "/d").c_str()));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(MoveFile(W(c).c_str(), W(dir + "/no/d").c_str()));
@@ -477,29 +464,29 @@ TEST(AtomicFile, ReplacesAndAppends) {
     std::string dir = vtest::MakeTempSubdir("atomic");
     std::string path = dir + "/list.data";
     ASSERT_TRUE(vell::AtomicWriteFile(W(path).c_str(), "one", 3));
-    EXPECT_EQ(Get(path), "one");
+    EXPECT_EQ(vtest::ReadWholeFile(path), "one");
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(vell::AtomicWriteFile(W(path).c_str(), "second", 6));
-    EXPECT_EQ(Get(path), "second");
+    EXPECT_EQ(vtest::ReadWholeFile(path), "second");
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(vell::AtomicWriteFile(W(path).c_str(), nullptr, 0));
-    EXPECT_EQ(Get(path), "");
+    EXPECT_EQ(vtest::ReadWholeFile(path), "");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
 
     // A link stays a link; the file it points at gets the content.
     std::string target = dir + "/target.data", link = dir + "/link.data";
-    Put(target, "old");
+    vtest::WriteWholeFile(target, "old");
     fs::create_symlink(target, link);
     ASSERT_TRUE(vell::AtomicWriteFile(W(link).c_str(), "new", 3));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(Get(target), "new");
+    EXPECT_EQ(vtest::ReadWholeFile(target), "new");
 
     // Failures leave the old file and no temporary.
     ASSERT_TRUE(SetFileAttributes(W(target).c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(vell::AtomicWriteFile(W(target).c_str(), "x", 1));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
-    EXPECT_EQ(Get(target), "new");
+    EXPECT_EQ(vtest::ReadWholeFile(target), "new");
     EXPECT_FALSE(vell::AtomicWriteFile(W(dir + "/missing/x").c_str(), "x", 1));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(vell::AtomicWriteFile(W(dir).c_str(), "x", 1));
@@ -510,7 +497,7 @@ TEST(AtomicFile, ReplacesAndAppends) {
     ASSERT_TRUE(vell::AppendToFile(W(log).c_str(), "a\n", 2, "\xEF\xBB\xBF", 3));
     ASSERT_TRUE(vell::AppendToFile(W(log).c_str(), "b\n", 2, "\xEF\xBB\xBF", 3));
     ASSERT_TRUE(vell::AppendToFile(W(log).c_str(), "c\n", 2));
-    EXPECT_EQ(Get(log), "\xEF\xBB\xBF" "a\nb\nc\n");
+    EXPECT_EQ(vtest::ReadWholeFile(log), "\xEF\xBB\xBF" "a\nb\nc\n");
 }
 
 namespace {
@@ -548,22 +535,22 @@ VELL_TEST_CHILD(atomic_writer) {
 TEST(AtomicFile, SurvivesKillAtAnyMoment) {
     std::string dir = vtest::MakeTempSubdir("crash");
     std::string path = dir + "/favorites.data";
-    Put(path, Version(0));
+    vtest::WriteWholeFile(path, Version(0));
     std::mt19937 rng(12345);
     unsigned next = 1;
     int replaced = 0;
     for (int round = 0; round < 12; ++round) {
-        long before = VersionOf(Get(path));
+        long before = VersionOf(vtest::ReadWholeFile(path));
         int pid = vtest::StartChild("atomic_writer", {path, std::to_string(next)});
         ASSERT_GT(pid, 0);
         // Wait until the child is replacing the file, then kill it somewhere in its loop.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (VersionOf(Get(path)) == before && std::chrono::steady_clock::now() < deadline)
+        while (VersionOf(vtest::ReadWholeFile(path)) == before && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
         ::kill(pid, SIGKILL);
         vtest::WaitChild(pid);
-        long after = VersionOf(Get(path));
+        long after = VersionOf(vtest::ReadWholeFile(path));
         ASSERT_GE(after, 0) << "round " << round << ": the file holds a broken version";
         if (after != before) ++replaced;
         next = unsigned(after) + 1000;  // the next child writes versions nobody wrote before

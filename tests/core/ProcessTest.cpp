@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "KernelObject.h"
@@ -23,13 +22,6 @@ namespace {
 std::string Self() { return fs::canonical("/proc/self/exe").string(); }
 
 bool WaitHandle(HANDLE h, DWORD ms) { return WaitForSingleObject(h, ms) == WAIT_OBJECT_0; }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 std::u16string Quote(const std::string& s) { return vell::JoinCommandLine({vell::FromUtf8(s)}); }
 
@@ -118,7 +110,7 @@ TEST(Process, CommandLineArrivesAsArguments) {
         EXPECT_EQ(RunProcess(vell::FromUtf8(Self()), cl), long(c.argv.size()));
         std::string expect;
         for (auto& a : c.argv) expect += a + '\0';
-        EXPECT_EQ(ReadFile(out), expect);
+        EXPECT_EQ(vtest::ReadWholeFile(out), expect);
         // The same arguments joined again split back the same: what our programs rebuild.
         std::vector<std::u16string> split = vell::SplitCommandLine(c.commandLine);
         EXPECT_EQ(vell::SplitCommandLine(vell::JoinCommandLine(split)), split);
@@ -233,7 +225,7 @@ protected:
         EXPECT_GT(reinterpret_cast<intptr_t>(sei.hInstApp), 32);
         EXPECT_TRUE(WaitHandle(sei.hProcess, 60000));
         CloseHandle(sei.hProcess);
-        return ReadFile(record_);
+        return vtest::ReadWholeFile(record_);
     }
 
     // The folder as a file URL: only its blank needs encoding.
@@ -276,7 +268,7 @@ TEST_F(OpenDocumentTest, BrowserCommandLineOpensThePage) {
     for (const std::u16string& cl : {page, u"\"" + page + u"\""}) {
         fs::remove(record_);
         EXPECT_EQ(RunProcess(u"iexplore.exe", cl), 0);
-        EXPECT_EQ(ReadFile(record_), base + "/manual.html#management\n");
+        EXPECT_EQ(vtest::ReadWholeFile(record_), base + "/manual.html#management\n");
     }
 }
 
@@ -295,7 +287,7 @@ TEST_F(OpenDocumentTest, ProgramsStartAndFailuresReport) {
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(sei.hProcess, &code));
     EXPECT_EQ(code, 1u);
-    EXPECT_EQ(ReadFile(out), std::string("two words") + '\0');
+    EXPECT_EQ(vtest::ReadWholeFile(out), std::string("two words") + '\0');
     CloseHandle(sei.hProcess);
 
     DWORD error = 0;

@@ -25,6 +25,29 @@ CGeneratedSource* Tone(int64_t frames) {
     return Source16(1, 8000, frames, [](int64_t f, int) { return (f & 16) ? 3000 : -3000; });
 }
 
+// Ends the test program with a message unless disarmed within `seconds`: a
+// deadlock fails the run instead of hanging it.
+class Watchdog {
+public:
+    Watchdog(int seconds, const char* what)
+        : m_thread([this, seconds, what] {
+              for (int i = 0; i < seconds * 100 && !m_disarmed; ++i) Sleep(10);
+              if (!m_disarmed) {
+                  std::fprintf(stderr, "%s\n", what);
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() { Disarm(); }
+    void Disarm() {
+        m_disarmed = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_disarmed{false};  // before the thread that reads it
+    std::thread m_thread;
+};
+
 struct StateCase {
     const char* name;
     std::function<void()> faults;                       // before play
@@ -158,17 +181,9 @@ TEST_F(EngineStates, StopWhileThePlayerThreadWaitsForTheApiLock) {
     ASSERT_TRUE(EnginePlay(engine_));
     ASSERT_TRUE(WaitState(EnginePlayOpening));
     Sleep(20);  // the thread is now blocked on the lock inside prepare
-    std::atomic<bool> returned{false};
-    std::thread watchdog([&] {
-        for (int i = 0; i < 2000 && !returned; ++i) Sleep(10);
-        if (!returned) {
-            std::fprintf(stderr, "EngineStop deadlocked with the player thread\n");
-            std::abort();
-        }
-    });
+    Watchdog watchdog(20, "EngineStop deadlocked with the player thread");
     EngineStop(engine_);
-    returned = true;
-    watchdog.join();
+    watchdog.Disarm();
     engine_->ApiLock().Leave();
     EXPECT_EQ(EngineGetPlayState(engine_), EnginePlayStopped);
     EXPECT_EQ(States().back().first, EnginePlayStopped);
@@ -223,14 +238,7 @@ TEST_F(EngineStates, CallbackMayWaitForAThreadUsingTheEngine) {
             c->seen.push_back(state);
         },
         &context);
-    std::atomic<bool> done{false};
-    std::thread watchdog([&] {
-        for (int i = 0; i < 3000 && !done; ++i) Sleep(10);
-        if (!done) {
-            std::fprintf(stderr, "a callback deadlocked with the engine\n");
-            std::abort();
-        }
-    });
+    Watchdog watchdog(30, "a callback deadlocked with the engine");
     [&] {
         ASSERT_TRUE(EngineOpenPcmSource(engine_, Tone(8000 * 30)));
         ASSERT_TRUE(EnginePlay(engine_));
@@ -240,8 +248,7 @@ TEST_F(EngineStates, CallbackMayWaitForAThreadUsingTheEngine) {
         ASSERT_TRUE(EngineSeek(engine_, 29800));
         ASSERT_TRUE(WaitState(EnginePlayStopped));
     }();
-    done = true;
-    watchdog.join();
+    watchdog.Disarm();
     EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {2, 0}, {1, 0}, {0, 0}}));
     std::lock_guard<std::mutex> g(context.lock);
     EXPECT_EQ(context.seen, (std::vector<intptr_t>{3, 1, 2, 1, 0}));

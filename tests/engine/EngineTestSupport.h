@@ -44,13 +44,7 @@ inline uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | 
 inline uint16_t Le16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
 
 inline bool ReadWav(const std::string& path, WavFile* out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::vector<uint8_t> all;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) all.insert(all.end(), buf, buf + n);
-    std::fclose(f);
+    const std::vector<uint8_t> all = vtest::ReadBytes(path);
     if (all.size() < 44 || std::string((char*)all.data(), 4) != "RIFF") return false;
     size_t at = 12;
     bool haveFormat = false;

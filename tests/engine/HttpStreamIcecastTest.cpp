@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -20,15 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const HWND kWindow = reinterpret_cast<HWND>(0x1ce);
-
-std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 class HttpStreamIcecastTest : public ::testing::Test {
 protected:
@@ -72,7 +61,7 @@ std::string HttpStreamIcecastTest::s_mp3Path;
 std::string HttpStreamIcecastTest::s_oggPath;
 
 TEST_F(HttpStreamIcecastTest, MpegMountGivesTheSourceBytesAndTitles) {
-    const std::string mp3 = ReadFile(s_mp3Path);
+    const std::string mp3 = vtest::ReadWholeFile(s_mp3Path);
     ASSERT_GT(mp3.size(), 100000u);
     vtest::IcecastSource source;
     ASSERT_TRUE(source.Start(m_server, "/live.mp3", "audio/mpeg", mp3, 64000)) << m_server.Log();
@@ -81,7 +70,7 @@ TEST_F(HttpStreamIcecastTest, MpegMountGivesTheSourceBytesAndTitles) {
     vell::MessageRecorder recorder;
     CHttpStreamReader reader;
     reader.SetWindow(kWindow);
-    ASSERT_TRUE(reader.SetUrl(U16(m_server.Url("/live.mp3")).c_str()));
+    ASSERT_TRUE(reader.SetUrl(m_server.Url16("/live.mp3").c_str()));
     ASSERT_TRUE(reader.StartReceiving()) << m_server.Log();
     EXPECT_TRUE(reader.HasIcyHeaders());
     EXPECT_GT(reader.GetMetaInterval(), 0);
@@ -117,13 +106,13 @@ TEST_F(HttpStreamIcecastTest, MpegMountGivesTheSourceBytesAndTitles) {
 }
 
 TEST_F(HttpStreamIcecastTest, OggMountStartsWithTheStreamHeaders) {
-    const std::string ogg = ReadFile(s_oggPath);
+    const std::string ogg = vtest::ReadWholeFile(s_oggPath);
     ASSERT_GT(ogg.size(), 10000u);
     vtest::IcecastSource source;
     ASSERT_TRUE(source.Start(m_server, "/live.ogg", "application/ogg", ogg, 32000)) << m_server.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     CHttpStreamReader reader;
-    ASSERT_TRUE(reader.SetUrl(U16(m_server.Url("/live.ogg")).c_str()));
+    ASSERT_TRUE(reader.SetUrl(m_server.Url16("/live.ogg").c_str()));
     ASSERT_TRUE(reader.StartReceiving()) << m_server.Log();
     const std::string got = ReadWhile(reader, 8000, 20);
     ASSERT_GE(got.size(), 8000u);
@@ -135,12 +124,12 @@ TEST_F(HttpStreamIcecastTest, OggMountStartsWithTheStreamHeaders) {
 
 TEST_F(HttpStreamIcecastTest, StalledServerLosesTheConnectionAndEndedServerEndsTheStream) {
     g_streamReceiveTimeout = 1000000;
-    const std::string mp3 = ReadFile(s_mp3Path);
+    const std::string mp3 = vtest::ReadWholeFile(s_mp3Path);
     vtest::IcecastSource source;
     ASSERT_TRUE(source.Start(m_server, "/live.mp3", "audio/mpeg", mp3, 32000)) << m_server.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     CHttpStreamReader reader;
-    ASSERT_TRUE(reader.SetUrl(U16(m_server.Url("/live.mp3")).c_str()));
+    ASSERT_TRUE(reader.SetUrl(m_server.Url16("/live.mp3").c_str()));
     ASSERT_TRUE(reader.StartReceiving()) << m_server.Log();
     ReadWhile(reader, 20000, 10);
 

@@ -15,6 +15,7 @@
 #include "HttpStreamReader.h"
 #include "MessageRecorder.h"
 #include "ScriptedHttpServer.h"
+#include "Utf.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ using vtest::ScriptedHttpServer;
 using Clock = std::chrono::steady_clock;
 
 const HWND kWindow = reinterpret_cast<HWND>(0x5150);
-
-std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-std::u16string UrlOf(const ScriptedHttpServer& server, const std::string& path = "/live") {
-    return U16("http://127.0.0.1:" + std::to_string(server.Port()) + path);
-}
 
 // Audio bytes with a pattern that shows any byte lost, doubled or moved.
 std::string Pattern(size_t n, size_t from = 0) {
@@ -77,7 +72,7 @@ TEST_F(HttpStreamReaderTest, RequestsWithMetadataAndReadsAPlainBody) {
     }));
     CHttpStreamReader reader;
     ASSERT_TRUE(reader.SetUserAgent(u"VellTest/1.0"));
-    ASSERT_TRUE(reader.SetUrl(UrlOf(server, "/stream.mp3?x=1").c_str()));
+    ASSERT_TRUE(reader.SetUrl(server.Url16("/stream.mp3?x=1").c_str()));
     ASSERT_TRUE(reader.StartReceiving());
     EXPECT_EQ(body, ReadAll(reader));
     EXPECT_TRUE(reader.EndOfStream());
@@ -114,7 +109,7 @@ TEST_F(HttpStreamReaderTest, CapitalisedHeadersMetadataSplitAcrossReadsAndTitles
     vell::MessageRecorder recorder;
     CHttpStreamReader reader;
     reader.SetWindow(kWindow);
-    ASSERT_TRUE(reader.SetUrl(UrlOf(server).c_str()));
+    ASSERT_TRUE(reader.SetUrl(server.Url16("/live").c_str()));
     ASSERT_TRUE(reader.StartReceiving());
     EXPECT_EQ(100, reader.GetMetaInterval());
     EXPECT_TRUE(reader.HasIcyHeaders());
@@ -147,7 +142,7 @@ TEST_F(HttpStreamReaderTest, StationTextsPreferIceOverIcyAndNeedAnOutput) {
         c.Pause(3000);
     }));
     CHttpStreamReader reader;
-    ASSERT_TRUE(reader.SetUrl(UrlOf(server).c_str()));
+    ASSERT_TRUE(reader.SetUrl(server.Url16("/live").c_str()));
     ASSERT_TRUE(reader.StartReceiving());
     WCHAR name[260] = u"old", url[260] = u"old";
     EXPECT_TRUE(reader.GetStationInfo(name, nullptr, url));
@@ -174,7 +169,7 @@ TEST_F(HttpStreamReaderTest, FollowsARedirectToAnotherPortWithTheSameRequest) {
     }));
     CHttpStreamReader reader;
     reader.SetUserAgent(u"Agent");
-    ASSERT_TRUE(reader.SetUrl(UrlOf(first).c_str()));
+    ASSERT_TRUE(reader.SetUrl(first.Url16("/live").c_str()));
     ASSERT_TRUE(reader.StartReceiving());
     EXPECT_EQ("AUDIO", ReadAll(reader));
     ASSERT_EQ(1u, target.Requests().size());
@@ -203,7 +198,7 @@ TEST_F(HttpStreamReaderTest, RefusesRedirectLoopsAndOtherSchemes) {
                                         : "HTTP/1.0 302 Found\r\nLocation: " + loc + "\r\n\r\n");
         }));
         CHttpStreamReader reader;
-        ASSERT_TRUE(reader.SetUrl(UrlOf(server).c_str()));
+        ASSERT_TRUE(reader.SetUrl(server.Url16("/live").c_str()));
         EXPECT_FALSE(reader.StartReceiving()) << c.what;
         EXPECT_FALSE(reader.HoldsBlocks()) << c.what;
         EXPECT_EQ(c.connections, server.ConnectionCount()) << c.what;
@@ -223,7 +218,7 @@ TEST_F(HttpStreamReaderTest, RefusesBadAnswers) {
         ScriptedHttpServer server;
         ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) { c.Send(answer); }));
         CHttpStreamReader reader;
-        ASSERT_TRUE(reader.SetUrl(UrlOf(server).c_str()));
+        ASSERT_TRUE(reader.SetUrl(server.Url16("/live").c_str()));
         EXPECT_FALSE(reader.StartReceiving()) << answer;
     }
     // Headers that never end within 2047 bytes.
@@ -235,7 +230,7 @@ TEST_F(HttpStreamReaderTest, RefusesBadAnswers) {
         c.Pause(3000);
     }));
     CHttpStreamReader reader;
-    ASSERT_TRUE(reader.SetUrl(UrlOf(server).c_str()));
+    ASSERT_TRUE(reader.SetUrl(server.Url16("/live").c_str()));
     EXPECT_FALSE(reader.StartReceiving());
 }
 
@@ -259,7 +254,7 @@ TEST_F(HttpStreamReaderTest, ProxyGetsTheWholeUrl) {
         ScriptedHttpServer proxy;
         ASSERT_TRUE(proxy.Start([&](ScriptedHttpServer::Connection& c) { c.Send("HTTP/1.0 200 OK\r\n\r\nvia proxy"); }));
         CHttpStreamReader reader;
-        ASSERT_TRUE(reader.SetProxy(TRUE, U16(prefix + "127.0.0.1:" + std::to_string(proxy.Port())).c_str()));
+        ASSERT_TRUE(reader.SetProxy(TRUE, vell::FromUtf8(prefix + "127.0.0.1:" + std::to_string(proxy.Port())).c_str()));
         ASSERT_TRUE(reader.SetUrl(u"http://radio.invalid:8000/live.mp3"));
         ASSERT_TRUE(reader.StartReceiving()) << prefix;
         EXPECT_EQ("via proxy", ReadAll(reader));
@@ -274,7 +269,7 @@ TEST_F(HttpStreamReaderTest, LooksUpHostNames) {
     ScriptedHttpServer server;
     ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) { c.Send("HTTP/1.0 200 OK\r\n\r\nnamed"); }));
     CHttpStreamReader reader;
-    ASSERT_TRUE(reader.SetUrl(U16("http://localhost:" + std::to_string(server.Port()) + "/").c_str()));
+    ASSERT_TRUE(reader.SetUrl(vell::FromUtf8("http://localhost:" + std::to_string(server.Port()) + "/").c_str()));
     ASSERT_TRUE(reader.StartReceiving());
     EXPECT_EQ("named", ReadAll(reader));
     EXPECT_EQ(0u, server.Requests()[0].find("GET / HTTP/1.0\r\nHost: localhost:"));
@@ -286,7 +281,7 @@ TEST_F(HttpStreamReaderTest, AStalledServerTimesOut) {
     ScriptedHttpServer silent;
     ASSERT_TRUE(silent.Start([](ScriptedHttpServer::Connection& c) { c.Pause(10000); }));
     CHttpStreamReader reader;
-    ASSERT_TRUE(reader.SetUrl(UrlOf(silent).c_str()));
+    ASSERT_TRUE(reader.SetUrl(silent.Url16("/live").c_str()));
     auto t0 = Clock::now();
     EXPECT_FALSE(reader.StartReceiving());
     EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(500));
@@ -298,7 +293,7 @@ TEST_F(HttpStreamReaderTest, AStalledServerTimesOut) {
         c.Send("HTTP/1.0 200 OK\r\nicy-name:x\r\n\r\n" + Pattern(3000));
         c.Pause(10000);
     }));
-    ASSERT_TRUE(reader.SetUrl(UrlOf(stalls).c_str()));
+    ASSERT_TRUE(reader.SetUrl(stalls.Url16("/live").c_str()));
     ASSERT_TRUE(reader.StartReceiving());
     EXPECT_EQ(Pattern(3000), ReadAll(reader));
     EXPECT_FALSE(reader.IsConnected());
@@ -313,7 +308,7 @@ TEST_F(HttpStreamReaderTest, RefusedConnectionFailsAtOnce) {
         port = gone.Port();
     }
     CHttpStreamReader reader;
-    ASSERT_TRUE(reader.SetUrl(U16("http://127.0.0.1:" + std::to_string(port) + "/").c_str()));
+    ASSERT_TRUE(reader.SetUrl(vell::FromUtf8("http://127.0.0.1:" + std::to_string(port) + "/").c_str()));
     auto t0 = Clock::now();
     EXPECT_FALSE(reader.StartReceiving());
     EXPECT_LT(Clock::now() - t0, std::chrono::seconds(5));
@@ -329,7 +324,7 @@ TEST_F(HttpStreamReaderTest, StopEndsEveryWaitPromptly) {
     std::atomic<bool> ownerStop{false};
     CHttpStreamReader reader;
     reader.SetOwnerStopFlag(&ownerStop);
-    ASSERT_TRUE(reader.SetUrl(UrlOf(server).c_str()));
+    ASSERT_TRUE(reader.SetUrl(server.Url16("/live").c_str()));
     ASSERT_TRUE(reader.StartReceiving());
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -351,7 +346,7 @@ TEST_F(HttpStreamReaderTest, StopEndsEveryWaitPromptly) {
     ScriptedHttpServer silent;
     ASSERT_TRUE(silent.Start([](ScriptedHttpServer::Connection& c) { c.Pause(20000); }));
     ownerStop = false;
-    ASSERT_TRUE(reader.SetUrl(UrlOf(silent).c_str()));
+    ASSERT_TRUE(reader.SetUrl(silent.Url16("/live").c_str()));
     std::thread stopper2([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ownerStop = true;
@@ -374,7 +369,7 @@ TEST_F(HttpStreamReaderTest, ASmallRingFillsAndDrainsWithoutLosingBytes) {
     }));
     CHttpStreamReader reader;
     ASSERT_TRUE(reader.SetBlockCount(4));
-    ASSERT_TRUE(reader.SetUrl(UrlOf(server).c_str()));
+    ASSERT_TRUE(reader.SetUrl(server.Url16("/live").c_str()));
     ASSERT_TRUE(reader.StartReceiving());
     // The receive thread stops when all four blocks are filled.
     auto until = Clock::now() + std::chrono::seconds(10);

@@ -18,11 +18,11 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "TestSupport.h"
+#include "Utf.h"
 
 extern char** environ;
 
@@ -116,13 +116,6 @@ int FreePort() {
         port = ntohs(sa.sin_port);
     ::close(fd);
     return port;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
 }
 
 }  // namespace
@@ -248,6 +241,8 @@ std::string IcecastServer::Url(const std::string& mount) const {
     return "http://127.0.0.1:" + std::to_string(m_impl->port) + mount;
 }
 
+std::u16string IcecastServer::Url16(const std::string& mount) const { return vell::FromUtf8(Url(mount)); }
+
 const std::string& IcecastServer::SourcePassword() const { return m_impl->sourcePassword; }
 
 bool IcecastServer::SetTitle(const std::string& mount, const std::string& title) {
@@ -263,8 +258,8 @@ bool IcecastServer::SetTitle(const std::string& mount, const std::string& title)
 }
 
 std::string IcecastServer::Log() const {
-    return "icecast output:\n" + ReadFile(m_impl->dir + "/stdout.txt") + "\nerror log:\n" +
-           ReadFile(m_impl->dir + "/log/error.log");
+    return "icecast output:\n" + ReadWholeFile(m_impl->dir + "/stdout.txt") + "\nerror log:\n" +
+           ReadWholeFile(m_impl->dir + "/log/error.log");
 }
 
 // ---- source --------------------------------------------------------------------------

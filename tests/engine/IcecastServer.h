@@ -9,7 +9,7 @@
 //   ASSERT_TRUE(server.Start()) << server.Log();
 //   vtest::IcecastSource source;
 //   ASSERT_TRUE(source.Start(server, "/live.mp3", "audio/mpeg", bytes, 16000));
-//   ... "http://127.0.0.1:" + server.Port() + "/live.mp3"
+//   EngineOpenUrl(engine, server.Url16("/live.mp3").c_str());
 //
 // The server is stopped by its process id (never by name) in Stop() and the
 // destructor; the source stops feeding after its time limit at the latest.
@@ -43,6 +43,8 @@ public:
 
     int Port() const;
     std::string Url(const std::string& mount) const;
+    // The same as UTF-16, as the engine and the stream reader take it.
+    std::u16string Url16(const std::string& mount) const;
     const std::string& SourcePassword() const;
     // Sets the StreamTitle that listeners of an MPEG mount receive.
     bool SetTitle(const std::string& mount, const std::string& title);

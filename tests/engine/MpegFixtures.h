@@ -17,17 +17,9 @@
 
 namespace mpegtest {
 
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::vector<uint8_t> all;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return all;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) all.insert(all.end(), buf, buf + n);
-    std::fclose(f);
-    return all;
-}
+using vtest::ReadBytes;
 
+// Unlike vtest::WriteBytes, fails the test when the file cannot be made.
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);

@@ -8,8 +8,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,15 +18,8 @@
 
 namespace {
 
-std::vector<BYTE> ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(f), {});
-}
-
-void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-}
+using vtest::ReadBytes;
+using vtest::WriteBytes;
 
 std::vector<int16_t> Samples(const std::vector<BYTE>& bytes) {
     std::vector<int16_t> s(bytes.size() / 2);

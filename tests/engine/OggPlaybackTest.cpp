@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "EngineTestSupport.h"
 #include "TagRecord.h"
@@ -58,13 +57,9 @@ TEST_F(OggPlayback, LowRateMonoPlaysWhole) {
     EXPECT_EQ(w.Frames(), 16000);
     std::string raw = ogg + ".raw";
     ASSERT_EQ(vtest::RunTool({"oggdec", "-Q", "-R", "-b", "16", "-e", "0", "-s", "1", "-o", raw, ogg}), 0);
-    std::ifstream f(raw, std::ios::binary);
-    std::vector<uint8_t> expect((std::istreambuf_iterator<char>(f)), {});
+    const std::vector<uint8_t> expect = vtest::ReadBytes(raw);
     ASSERT_EQ(expect.size(), w.data.size());
-    int worst = 0;
-    for (int64_t i = 0; i < w.Frames(); ++i)
-        worst = std::max(worst, std::abs(w.Sample(i, 0) - (int16_t)(expect[2 * i] | expect[2 * i + 1] << 8)));
-    EXPECT_LE(worst, 8);
+    EXPECT_LE(vtest::MaxPcmDifference(w.data, expect, 16), 8);
 }
 
 TEST_F(OggPlayback, SeekReportsThePageReached) {

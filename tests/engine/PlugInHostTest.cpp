@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -14,6 +13,7 @@
 
 #include "Module.h"
 #include "PlugInHost.h"
+#include "PlugInTestSupport.h"
 #include "TestSupport.h"
 #include "Utf.h"
 
@@ -21,39 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string PlugInPath(const std::string& name) { return std::string(VELL_TEST_PLUGIN_DIR) + "/" + name + ".so"; }
-
-// A plug-in folder holding copies of built plug-ins under the given names.
-std::string MakeFolder(const std::vector<std::pair<std::string, std::string>>& copies) {
-    std::string dir = vtest::MakeTempSubdir("plugins");
-    for (const auto& [plugin, as] : copies) fs::copy_file(PlugInPath(plugin), dir + "/" + as);
-    return dir;
-}
-
-std::vector<BYTE> Vpcm(int channels, int bits, int rate, const std::string& tags, const std::vector<BYTE>& pcm) {
-    std::vector<BYTE> f = {'V', 'P', 'C', 'M'};
-    auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) f.push_back((BYTE)(v >> (8 * i)));
-    };
-    put((uint32_t)channels, 2);
-    put((uint32_t)bits, 2);
-    put((uint32_t)rate, 4);
-    put((uint32_t)tags.size(), 4);
-    f.insert(f.end(), tags.begin(), tags.end());
-    f.insert(f.end(), pcm.begin(), pcm.end());
-    return f;
-}
+using plugintest::MakePlugInFolder;
+using plugintest::Vpcm;
+using plugintest::WriteTempFile;
 
 std::vector<BYTE> Counting(size_t bytes) {
     std::vector<BYTE> v(bytes);
     for (size_t i = 0; i < bytes; ++i) v[i] = (BYTE)(i * 7 + i / 256);
     return v;
-}
-
-std::u16string WriteFile(const std::string& name, const std::vector<BYTE>& bytes) {
-    std::string path = vtest::TempDir() + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-    return vell::FromUtf8(path);
 }
 
 // Reads a plug-in's counters through a reference of our own.
@@ -84,10 +59,10 @@ TEST(PlugInHost, OnlyCompleteTablesOfThisVersionAreLoaded) {
         // No capability query: loaded, but never asked anything.
         {"vpcm_nullquery", 1, 0},
     };
-    std::u16string file = WriteFile("a.vpcm", Vpcm(1, 16, 8000, "", Counting(800)));
+    std::u16string file = WriteTempFile("a.vpcm", Vpcm(1, 16, 8000, "", Counting(800)));
     for (auto& c : cases) {
         SCOPED_TRACE(c.plugin);
-        std::string dir = MakeFolder({{c.plugin, "p.so"}});
+        std::string dir = MakePlugInFolder({{c.plugin, "p.so"}});
         fs::create_directory(dir + "/folder.so");  // a folder is not a plug-in
         CPlugInHost host;
         host.Load(vell::FromUtf8(dir).c_str());
@@ -103,7 +78,7 @@ TEST(PlugInHost, OnlyCompleteTablesOfThisVersionAreLoaded) {
 }
 
 TEST(PlugInHost, ExamplePlugInPlaysSeeksAndTellsItsTag) {
-    std::string dir = MakeFolder({{"rawpcm", "rawpcm.so"}});
+    std::string dir = MakePlugInFolder({{"rawpcm", "rawpcm.so"}});
     CPlugInHost host;
     host.Load(vell::FromUtf8(dir).c_str());
     ASSERT_EQ(host.Count(), 1);
@@ -113,7 +88,7 @@ TEST(PlugInHost, ExamplePlugInPlaysSeeksAndTellsItsTag) {
     EXPECT_EQ(std::u16string(ext), u".vpcm");
 
     const std::vector<BYTE> pcm = Counting(4 * 11025);  // 1 s of 16-bit stereo at 11025 Hz
-    std::u16string file = WriteFile("song.vpcm", Vpcm(2, 16, 11025, "TITLE=Song\nARTIST=Band\nTRACK=7\nYEAR=1999\n", pcm));
+    std::u16string file = WriteTempFile("song.vpcm", Vpcm(2, 16, 11025, "TITLE=Song\nARTIST=Band\nTRACK=7\nYEAR=1999\n", pcm));
     PlugInMediaInfo info{};
     ASSERT_TRUE(host.OpenFile(file.c_str(), &info));
     EXPECT_EQ(host.FileIndex(), 0);
@@ -179,12 +154,12 @@ TEST(PlugInHost, ExamplePlugInPlaysSeeksAndTellsItsTag) {
 // A plug-in's word is not trusted: bytes beyond the buffer, bytes used beyond
 // what it was given, texts without an end, and formats no output can play.
 TEST(PlugInHost, MisbehavingResultsAreClamped) {
-    std::string dir = MakeFolder({{"vpcm_hostile", "hostile.so"}});
+    std::string dir = MakePlugInFolder({{"vpcm_hostile", "hostile.so"}});
     CPlugInHost host;
     host.Load(vell::FromUtf8(dir).c_str());
     ASSERT_EQ(host.Count(), 1);
     std::u16string file =
-        WriteFile("h.vpcm", Vpcm(2, 16, 8000, "TITLE=t\nARTIST=a\nALBUM=b\nCOMMENT=c\nGENRE=g\n", Counting(40000)));
+        WriteTempFile("h.vpcm", Vpcm(2, 16, 8000, "TITLE=t\nARTIST=a\nALBUM=b\nCOMMENT=c\nGENRE=g\n", Counting(40000)));
     PlugInMediaInfo info{};
     ASSERT_TRUE(host.OpenFile(file.c_str(), &info));
     std::vector<BYTE> buffer(1024);
@@ -212,12 +187,12 @@ TEST(PlugInHost, MisbehavingResultsAreClamped) {
     EXPECT_EQ(h.dwBytesRecorded, 512u);
 
     // Formats the output cannot play are refused, also from a sound plug-in.
-    std::string good = MakeFolder({{"rawpcm", "rawpcm.so"}});
+    std::string good = MakePlugInFolder({{"rawpcm", "rawpcm.so"}});
     CPlugInHost sound;
     sound.Load(vell::FromUtf8(good).c_str());
     for (auto [channels, bits, rate] : {std::tuple{2, 16, 0}, {0, 16, 8000}, {9, 16, 8000}, {2, 12, 8000}}) {
         SCOPED_TRACE(std::to_string(channels) + " " + std::to_string(bits) + " " + std::to_string(rate));
-        std::u16string bad = WriteFile("bad.vpcm", Vpcm(channels, bits, rate, "", Counting(400)));
+        std::u16string bad = WriteTempFile("bad.vpcm", Vpcm(channels, bits, rate, "", Counting(400)));
         EXPECT_FALSE(sound.OpenFile(bad.c_str(), &info));
         EXPECT_EQ(sound.FileIndex(), -1);
         std::vector<BYTE> head = Vpcm(channels, bits, rate, "", {});
@@ -226,10 +201,10 @@ TEST(PlugInHost, MisbehavingResultsAreClamped) {
 }
 
 TEST(PlugInHost, FirstInNameOrderWinsAndEqualizerGoesToItsPlugIns) {
-    std::u16string file = WriteFile("both.vpcm", Vpcm(1, 16, 8000, "", Counting(1600)));
+    std::u16string file = WriteTempFile("both.vpcm", Vpcm(1, 16, 8000, "", Counting(1600)));
     for (bool eqFirst : {false, true}) {
         SCOPED_TRACE(eqFirst);
-        std::string dir = MakeFolder({{"rawpcm", eqFirst ? "b.so" : "a.so"}, {"vpcm_eq", eqFirst ? "a.so" : "b.so"}});
+        std::string dir = MakePlugInFolder({{"rawpcm", eqFirst ? "b.so" : "a.so"}, {"vpcm_eq", eqFirst ? "a.so" : "b.so"}});
         CPlugInHost host;
         host.Load(vell::FromUtf8(dir).c_str());
         ASSERT_EQ(host.Count(), 2);
@@ -251,7 +226,7 @@ TEST(PlugInHost, FirstInNameOrderWinsAndEqualizerGoesToItsPlugIns) {
 // Startup once when a library is first loaded, Shutdown once when its last
 // holder lets go, also with hosts coming and going on several threads.
 TEST(PlugInHost, StartupAndShutdownRunOncePerLoad) {
-    std::string dir = MakeFolder({{"rawpcm", "p.so"}});
+    std::string dir = MakePlugInFolder({{"rawpcm", "p.so"}});
     std::u16string folder = vell::FromUtf8(dir);
     Counters counters(dir + "/p.so");  // keeps the library mapped to read it
     {

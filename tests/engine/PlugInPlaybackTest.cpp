@@ -4,31 +4,18 @@
 // engine made while no other exists has plug-ins.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "DecoderPlugIn.h"
 #include "EngineTestSupport.h"
 #include "Module.h"
+#include "PlugInTestSupport.h"
 #include "Utf.h"
 
 using namespace enginetest;
 
 namespace {
 
-std::vector<uint8_t> Vpcm(int channels, int bits, int rate, const std::string& tags, const std::vector<uint8_t>& pcm) {
-    std::vector<uint8_t> f = {'V', 'P', 'C', 'M'};
-    auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) f.push_back((uint8_t)(v >> (8 * i)));
-    };
-    put((uint32_t)channels, 2);
-    put((uint32_t)bits, 2);
-    put((uint32_t)rate, 4);
-    put((uint32_t)tags.size(), 4);
-    f.insert(f.end(), tags.begin(), tags.end());
-    f.insert(f.end(), pcm.begin(), pcm.end());
-    return f;
-}
+using plugintest::Vpcm;
+using plugintest::WriteTempFile;
 
 // 16-bit stereo, never silent: frame i holds (1000 + i % 5000, -1000 - i % 5000).
 std::vector<uint8_t> Pcm16(int frames) {
@@ -42,9 +29,7 @@ class PlugInPlayback : public EngineFixture {
 protected:
     // The plug-ins of the folder, given before the engine is made.
     void Start(const std::vector<std::pair<std::string, std::string>>& plugins) {
-        folder_ = vtest::MakeTempSubdir("plugins");
-        for (auto& [plugin, as] : plugins)
-            std::filesystem::copy_file(std::string(VELL_TEST_PLUGIN_DIR) + "/" + plugin + ".so", folder_ + "/" + as);
+        folder_ = plugintest::MakePlugInFolder(plugins);
         EngineSetPlugInFolder(vell::FromUtf8(folder_).c_str());
         EngineFixture::SetUp();
         wavPath_ = vtest::MakeTempSubdir("wav") + "/out.wav";
@@ -54,11 +39,6 @@ protected:
     void TearDown() override {
         if (engine_) EngineFixture::TearDown();
         EngineSetPlugInFolder(u"");
-    }
-    std::u16string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::string path = vtest::TempDir() + "/" + name;
-        std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
-        return vell::FromUtf8(path);
     }
     WavFile PlayAll() {
         recorder_->Clear();
@@ -83,7 +63,7 @@ TEST_F(PlugInPlayback, ExamplePlugInPlaysSeeksAndTellsTags) {
     EXPECT_EQ(EngineGetPlugIn(engine_, 1), nullptr);
 
     const std::vector<uint8_t> pcm = Pcm16(22050 * 2);
-    std::u16string file = Write("song.vpcm", Vpcm(2, 16, 22050, "TITLE=Song\nARTIST=Band\nTRACK=3\n", pcm));
+    std::u16string file = WriteTempFile("song.vpcm", Vpcm(2, 16, 22050, "TITLE=Song\nARTIST=Band\nTRACK=3\n", pcm));
     EXPECT_TRUE(EngineCanPlayFile(engine_, file.c_str()));
     TagRecord tag{};
     ASSERT_TRUE(EngineGetFileTag(engine_, file.c_str(), &tag));
@@ -125,7 +105,7 @@ TEST_F(PlugInPlayback, PreampSkipsAPlugInThatEqualizesItself) {
     EXPECT_EQ(counter(3), 0);
 
     const std::vector<uint8_t> pcm = Pcm16(8000);
-    std::u16string file = Write("eq.vpcm", Vpcm(2, 16, 8000, "", pcm));
+    std::u16string file = WriteTempFile("eq.vpcm", Vpcm(2, 16, 8000, "", pcm));
     ASSERT_TRUE(EngineOpen(engine_, file.c_str()));  // a.so, the plain one, answers first
     WavFile plain = PlayAll();
     ASSERT_EQ(plain.data.size(), pcm.size());
@@ -146,7 +126,7 @@ TEST_F(PlugInPlayback, PreampSkipsAPlugInThatEqualizesItself) {
 TEST_F(PlugInPlayback, MisbehavingPlugInCannotOverrunTheOutput) {
     Start({{"vpcm_hostile", "h.so"}});
     const std::vector<uint8_t> pcm = Pcm16(5000);
-    std::u16string file = Write("h.vpcm", Vpcm(2, 16, 8000, "", pcm));
+    std::u16string file = WriteTempFile("h.vpcm", Vpcm(2, 16, 8000, "", pcm));
     ASSERT_TRUE(EngineOpen(engine_, file.c_str()));
     EXPECT_FALSE(EngineSeek(engine_, 100));
     WavFile w = PlayAll();
@@ -157,7 +137,7 @@ TEST_F(PlugInPlayback, MisbehavingPlugInCannotOverrunTheOutput) {
 
 TEST_F(PlugInPlayback, OnlyAnEngineMadeAloneHasPlugIns) {
     Start({{"rawpcm", "rawpcm.so"}});
-    std::u16string file = Write("x.vpcm", Vpcm(1, 16, 8000, "", Pcm16(100)));
+    std::u16string file = WriteTempFile("x.vpcm", Vpcm(1, 16, 8000, "", Pcm16(100)));
     CSoundEngine* second = EngineCreate();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(EngineGetPlugInCount(second), 0);

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "Utf.h"
+
 namespace vtest {
 
 struct ScriptedHttpServer::Impl {
@@ -137,6 +139,10 @@ bool ScriptedHttpServer::Start(Script script, int lifetimeMs) {
 }
 
 int ScriptedHttpServer::Port() const { return m_impl->port; }
+
+std::u16string ScriptedHttpServer::Url16(const std::string& path) const {
+    return vell::FromUtf8("http://127.0.0.1:" + std::to_string(m_impl->port) + path);
+}
 
 int ScriptedHttpServer::ConnectionCount() const {
     std::lock_guard<std::mutex> hold(m_impl->lock);

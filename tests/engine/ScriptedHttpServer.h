@@ -40,6 +40,9 @@ public:
     // script on a thread of its own, for at most lifetimeMs.
     bool Start(Script script, int lifetimeMs = 30000);
     int Port() const;
+    // "http://127.0.0.1:PORT" + path as UTF-16, as the engine and the stream
+    // reader take it.
+    std::u16string Url16(const std::string& path) const;
     // Connections accepted so far and the requests they sent.
     int ConnectionCount() const;
     std::vector<std::string> Requests() const;

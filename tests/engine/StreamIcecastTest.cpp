@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "EngineTestSupport.h"
@@ -17,15 +15,6 @@ namespace {
 
 using enginetest::EngineFixture;
 using Clock = std::chrono::steady_clock;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 struct Fixtures {
     std::string mp3;       // 44.1 kHz stereo, 128 kbps, 20 s
@@ -39,12 +28,12 @@ const Fixtures& Files() {
         const std::string wav = dir + "/tone.wav";
         vtest::RunTool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "20", "sine", "440"});
         vtest::RunTool({"lame", "--quiet", "-b", "128", wav, dir + "/tone.mp3"});
-        o.mp3 = ReadFile(dir + "/tone.mp3");
+        o.mp3 = vtest::ReadWholeFile(dir + "/tone.mp3");
         for (const char* title : {"One", "Two"}) {
             const std::string w = dir + "/" + title + ".wav", g = dir + "/" + title + ".ogg";
             vtest::RunTool({"sox", "-n", "-r", "22050", "-c", "1", "-b", "16", w, "synth", "6", "whitenoise", "vol", "0.3"});
             vtest::RunTool({"oggenc", "-Q", "-q", "0", "-t", title, "-a", "Band", "-o", g, w});
-            o.chainOgg += ReadFile(g);
+            o.chainOgg += vtest::ReadWholeFile(g);
         }
         return o;
     }();
@@ -97,7 +86,7 @@ TEST_F(StreamIcecast, OggMountPlaysWithItsChangingTitles) {
     vtest::IcecastSource source;
     ASSERT_TRUE(source.Start(m_server, "/radio.ogg", "application/ogg", Files().chainOgg, 12000)) << m_server.Log();
     Sleep(300);
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16(m_server.Url("/radio.ogg")).c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, m_server.Url16("/radio.ogg").c_str()));
     ASSERT_TRUE(EnginePlay(engine_));
     ASSERT_TRUE(WaitState(EnginePlayPlaying)) << m_server.Log();
     AudioFormatInfo info{};
@@ -122,7 +111,7 @@ TEST_F(StreamIcecast, StalledServerMakesTheEngineReconnect) {
     vtest::IcecastSource source;
     ASSERT_TRUE(source.Start(m_server, "/radio.ogg", "application/ogg", Files().chainOgg, 12000)) << m_server.Log();
     Sleep(300);
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16(m_server.Url("/radio.ogg")).c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, m_server.Url16("/radio.ogg").c_str()));
     ASSERT_TRUE(EnginePlay(engine_));
     ASSERT_TRUE(WaitState(EnginePlayPlaying)) << m_server.Log();
     Sleep(1000);
@@ -153,7 +142,7 @@ TEST_F(StreamIcecast, MpegMountPlaysWithItsTitles) {
     ASSERT_TRUE(source.Start(m_server, "/radio.mp3", "audio/mpeg", Files().mp3, 32000)) << m_server.Log();
     Sleep(300);
     ASSERT_TRUE(m_server.SetTitle("/radio.mp3", "Artist - First"));
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16(m_server.Url("/radio.mp3")).c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, m_server.Url16("/radio.mp3").c_str()));
     ASSERT_TRUE(EnginePlay(engine_));
     ASSERT_TRUE(WaitState(EnginePlayPlaying)) << m_server.Log();
     AudioFormatInfo info{};

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -21,15 +19,6 @@ namespace {
 using enginetest::EngineFixture;
 using vtest::ScriptedHttpServer;
 using Clock = std::chrono::steady_clock;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-std::u16string U16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // Ogg Vorbis fixtures: mono 22,050 Hz, a few seconds each, with comments
 // (about 5.5 KB a second).
@@ -49,7 +38,7 @@ const OggFixtures& Fixtures() {
             vtest::RunTool({"sox", "-n", "-r", "22050", "-c", "1", "-b", "16", wav, "synth", std::to_string(seconds),
                             "whitenoise", "vol", "0.3"});
             vtest::RunTool({"oggenc", "-Q", "-q", "0", "-t", title, "-a", "Generator", "-o", ogg, wav});
-            return ReadFile(ogg);
+            return vtest::ReadWholeFile(ogg);
         };
         o.first = make("first", 3.0, "First");
         o.second = make("second", 2.0, "Second");
@@ -100,7 +89,7 @@ TEST_F(StreamPlayback, OggStreamPlaysToItsEndWithItsTitleOnce) {
     const OggFixtures& f = Fixtures();
     ScriptedHttpServer server;
     ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) { c.Send(kIcyHeader + f.first); }));
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16("http://127.0.0.1:" + std::to_string(server.Port()) + "/live.ogg").c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/live.ogg").c_str()));
     EXPECT_EQ(EngineGetStreamState(engine_), EngineStreamIdle);
     ASSERT_TRUE(PlayToEnd());
 
@@ -132,7 +121,7 @@ TEST_F(StreamPlayback, ChainedOggStreamPostsEachNewTitleOnce) {
     ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) {
         c.Send(kIcyHeader + f.first + f.second + f.sameAsSecond);
     }));
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16("http://127.0.0.1:" + std::to_string(server.Port()) + "/").c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/").c_str()));
     std::vector<std::u16string> seen;
     ASSERT_TRUE(EnginePlay(engine_));
     auto until = Clock::now() + std::chrono::seconds(30);
@@ -164,7 +153,7 @@ TEST_F(StreamPlayback, FailuresEndWithTheErrorFlag) {
         c.Pause(10000);
     }));
     SetBlocks(16, 4);
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16("http://127.0.0.1:" + std::to_string(server.Port()) + "/").c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/").c_str()));
     ASSERT_TRUE(PlayToEnd(20000));
     EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {0, 1}}));
     EXPECT_EQ(EngineGetStreamState(engine_), EngineStreamIdle);
@@ -177,7 +166,7 @@ TEST_F(StreamPlayback, FailuresEndWithTheErrorFlag) {
         port = gone.Port();
     }
     recorder_->Clear();
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16("http://127.0.0.1:" + std::to_string(port) + "/").c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, vell::FromUtf8("http://127.0.0.1:" + std::to_string(port) + "/").c_str()));
     ASSERT_TRUE(PlayToEnd(20000));
     EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {0, 1}}));
 
@@ -188,7 +177,7 @@ TEST_F(StreamPlayback, FailuresEndWithTheErrorFlag) {
     ScriptedHttpServer shortOne;
     ASSERT_TRUE(shortOne.Start([&](ScriptedHttpServer::Connection& c) { c.Send(kIcyHeader + f.first.substr(0, 12000)); }));
     SetBlocks(64, 32);
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16("http://127.0.0.1:" + std::to_string(shortOne.Port()) + "/").c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, shortOne.Url16("/").c_str()));
     ASSERT_TRUE(PlayToEnd(20000));
     EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {0, 0}}));
 }
@@ -197,7 +186,7 @@ TEST_F(StreamPlayback, StopWhileConnectingIsPromptAndNoError) {
     g_streamReceiveTimeout = 30000000;
     ScriptedHttpServer silent;
     ASSERT_TRUE(silent.Start([](ScriptedHttpServer::Connection& c) { c.Pause(20000); }));
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16("http://127.0.0.1:" + std::to_string(silent.Port()) + "/").c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, silent.Url16("/").c_str()));
     ASSERT_TRUE(EnginePlay(engine_));
     ASSERT_TRUE(WaitState(EnginePlayOpening));
     Sleep(300);
@@ -217,7 +206,7 @@ TEST_F(StreamPlayback, PauseAndSeekDoNothingOnAStream) {
         c.Pause(20000);
     }));
     SetBlocks(16, 4);
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16("http://127.0.0.1:" + std::to_string(server.Port()) + "/").c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/").c_str()));
     ASSERT_TRUE(EnginePlay(engine_));
     ASSERT_TRUE(WaitState(EnginePlayPlaying));
     EXPECT_EQ(EngineGetStreamState(engine_), EngineStreamPlaying);
@@ -270,8 +259,7 @@ TEST_F(StreamPlayback, StallReconnectsOnlyToIcyServers) {
             }
         }));
         SetBlocks(16, 2);
-        ASSERT_TRUE(
-            EngineOpenUrl(engine_, U16("http://127.0.0.1:" + std::to_string(server.Port()) + "/").c_str()));
+        ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/").c_str()));
         ASSERT_TRUE(PlayToEnd(30000));
         if (icy) {
             EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {3, 0}, {1, 0}, {0, 0}}));
@@ -295,7 +283,7 @@ TEST_F(StreamPlayback, AStartWithFewBlocksWaitsInsteadOfReconnecting) {
         if (c.Pause(300)) c.Send(f.first.substr(5000));
     }));
     SetBlocks(16, 2);
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16("http://127.0.0.1:" + std::to_string(server.Port()) + "/").c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/").c_str()));
     ASSERT_TRUE(PlayToEnd(30000));
     EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {0, 0}}));
     EXPECT_EQ(1, server.ConnectionCount());
@@ -322,7 +310,7 @@ TEST_F(StreamPlayback, OggIsRecognisedBeforeFrameLikeBytes) {
     vtest::RunTool({"sox", "-n", "-r", "22050", "-c", "1", "-b", "16", wav, "synth", "2", "whitenoise", "vol", "0.3"});
     const std::string placeholder(500, 'Q');
     vtest::RunTool({"oggenc", "-Q", "-q", "0", "-t", "Trap", "-c", "X=" + placeholder, "-o", ogg, wav});
-    std::string data = ReadFile(ogg);
+    std::string data = vtest::ReadWholeFile(ogg);
     size_t at = data.find(placeholder);
     ASSERT_NE(std::string::npos, at);
     // MPEG-1 layer III, 128 kbps, 44.1 kHz: 417-byte frames.
@@ -341,7 +329,7 @@ TEST_F(StreamPlayback, OggIsRecognisedBeforeFrameLikeBytes) {
     ScriptedHttpServer server;
     ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) { c.Send(kIcyHeader + data); }));
     SetBlocks(16, 2);
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16("http://127.0.0.1:" + std::to_string(server.Port()) + "/").c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/").c_str()));
     ASSERT_TRUE(EnginePlay(engine_));
     ASSERT_TRUE(WaitState(EnginePlayPlaying));
     AudioFormatInfo info{};
@@ -360,7 +348,7 @@ TEST_F(StreamPlayback, MpegStreamPlaysEveryFrame) {
     const std::string wavIn = dir + "/t.wav", mp3 = dir + "/t.mp3", wavOut = dir + "/out.wav";
     vtest::RunTool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wavIn, "synth", "4", "sine", "440"});
     vtest::RunTool({"lame", "--quiet", "-b", "128", wavIn, mp3});
-    const std::string data = ReadFile(mp3);
+    const std::string data = vtest::ReadWholeFile(mp3);
     // Count the frames by walking their headers.
     int frames = 0;
     for (size_t at = 0; at + 4 <= data.size();) {
@@ -377,7 +365,7 @@ TEST_F(StreamPlayback, MpegStreamPlaysEveryFrame) {
     enginetest::UseDevice("wav:" + wavOut);
     ScriptedHttpServer server;
     ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) { c.Send(kIcyHeader + data); }));
-    ASSERT_TRUE(EngineOpenUrl(engine_, U16("http://127.0.0.1:" + std::to_string(server.Port()) + "/").c_str()));
+    ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/").c_str()));
     ASSERT_TRUE(PlayToEnd());
     EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {0, 0}}));
     enginetest::WavFile out;

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,15 +16,8 @@
 
 namespace {
 
-std::vector<BYTE> ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(f), {});
-}
-
-void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-}
+using vtest::ReadBytes;
+using vtest::WriteBytes;
 
 void Put32(std::vector<BYTE>& v, uint32_t x) {
     for (int i = 0; i < 4; ++i) v.push_back((BYTE)(x >> (8 * i)));
@@ -115,20 +106,6 @@ struct SoxFormat {
     int tolerance;
 };
 
-int MaxDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& b, int bits) {
-    int bytes = bits / 8, worst = 0;
-    for (size_t i = 0; i + bytes <= std::min(a.size(), b.size()); i += bytes) {
-        int32_t x = 0, y = 0;
-        std::memcpy(&x, &a[i], bytes);
-        std::memcpy(&y, &b[i], bytes);
-        int shift = 32 - bits;
-        x = (int32_t)((uint32_t)x << shift) >> shift;
-        y = (int32_t)((uint32_t)y << shift) >> shift;
-        worst = std::max(worst, std::abs(x - y));
-    }
-    return worst;
-}
-
 TEST_F(WaveFileTest, EveryFormatDecodesLikeSox) {
     if (!vtest::HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
     const SoxFormat formats[] = {
@@ -169,7 +146,7 @@ TEST_F(WaveFileTest, EveryFormatDecodesLikeSox) {
             if (f.expectBits == 8)
                 EXPECT_EQ(got, expect);
             else
-                EXPECT_LE(MaxDifference(got, expect, f.expectBits), f.tolerance) << "room " << room;
+                EXPECT_LE(vtest::MaxPcmDifference(got, expect, f.expectBits), f.tolerance) << "room " << room;
         }
     }
 }

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "EngineTestSupport.h"
 #include "Utf.h"
@@ -13,18 +11,6 @@
 using namespace enginetest;
 
 namespace {
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
-int MaxDifference16(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    int worst = 0;
-    for (size_t i = 0; i + 1 < std::min(a.size(), b.size()); i += 2)
-        worst = std::max(worst, std::abs((int16_t)(a[i] | a[i + 1] << 8) - (int16_t)(b[i] | b[i + 1] << 8)));
-    return worst;
-}
 
 class WavePlayback : public EngineFixture {
 protected:
@@ -49,7 +35,7 @@ protected:
         EXPECT_EQ(vtest::RunTool({"sox", "-D", path, "-t", "raw", "-e", bits == 8 ? "unsigned" : "signed", "-b",
                                   std::to_string(bits), raw}),
                   0);
-        return ReadBytes(raw);
+        return vtest::ReadBytes(raw);
     }
     std::string dir_, wavPath_;
 };
@@ -92,7 +78,7 @@ TEST_F(WavePlayback, FormatsPlayAsSoxDecodesThem) {
         if (c.bits == 8)
             EXPECT_EQ(w.data, expect);
         else
-            EXPECT_EQ(MaxDifference16(w.data, expect), 0);
+            EXPECT_EQ(vtest::MaxPcmDifference(w.data, expect, 16), 0);
         EXPECT_EQ(EngineGetPosition(engine_), 0);  // rewound
     }
 }
@@ -112,7 +98,7 @@ TEST_F(WavePlayback, SeekLandsOnABlockAndPlaysOnFromThere) {
     // output is sox's samples from the start of that block on.
     ASSERT_LT(w.data.size(), expect.size());
     std::vector<uint8_t> tail(expect.end() - (long)w.data.size(), expect.end());
-    EXPECT_EQ(MaxDifference16(w.data, tail), 0);
+    EXPECT_EQ(vtest::MaxPcmDifference(w.data, tail, 16), 0);
     const size_t skipped = (expect.size() - w.data.size()) / 2;
     EXPECT_LE(skipped, 22050u);
     EXPECT_GT(skipped, 22050u - 2041);
@@ -131,7 +117,7 @@ TEST_F(WavePlayback, FilesThatCannotPlayAreRefused) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = dir_ + "/" + c.name;
-        std::ofstream(path, std::ios::binary).write((const char*)c.bytes.data(), (std::streamsize)c.bytes.size());
+        vtest::WriteBytes(path, c.bytes);
         std::u16string wide = vell::FromUtf8(path);
         EXPECT_FALSE(EngineCanPlayFile(engine_, wide.c_str()));
         EXPECT_FALSE(EngineOpen(engine_, wide.c_str()));

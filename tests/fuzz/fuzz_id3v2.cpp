@@ -6,32 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "Id3Reader.h"
-#include "Utf.h"
 
 namespace {
 
-const std::string& InputPath() {
-    static const std::string path = [] {
-        std::random_device rd;
-        return (std::filesystem::temp_directory_path() / ("vell_fuzz_id3_" + std::to_string(rd()) + ".mp3")).string();
-    }();
-    return path;
-}
-
-// Takes the path first, so that the path outlives it at exit.
-struct RemoveAtExit {
-    RemoveAtExit() { InputPath(); }
-    ~RemoveAtExit() {
-        std::error_code ec;
-        std::filesystem::remove(InputPath(), ec);
-    }
-} g_removeAtExit;
+const fuzz::InputFile g_input("vell_fuzz_id3_", ".mp3");
 
 }  // namespace
 
@@ -41,11 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int pictureSize = 0, pictureFormat = 0;
     ParseId3v2Tag(data, size, &tag, &picture, &pictureSize, &pictureFormat, 65001);
     if (size >= 128) ParseId3v1Tag(data + size - 128, 128, &tag, 932);
-    {
-        std::ofstream out(InputPath(), std::ios::binary | std::ios::trunc);
-        out.write((const char*)data, (std::streamsize)size);
-    }
-    const std::u16string path = vell::FromUtf8(InputPath());
+    const std::u16string path = g_input.Write(data, size);
     ReadId3Tags(path.c_str(), &tag, &picture, &pictureSize, &pictureFormat);
     if ((picture == nullptr) != (pictureSize == 0)) std::abort();  // size and data go together
     std::free(picture);

@@ -5,35 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "IniMap.h"
 #include "SplitString.h"
 #include "TextEncoding.h"
-#include "Utf.h"
 
 namespace {
 
-// The file the inputs are written to, removed when the program ends.
-struct InputFile {
-    std::string path;
-    InputFile() {
-        std::random_device rd;
-        path = (std::filesystem::temp_directory_path() / ("vell_fuzz_ini_" + std::to_string(rd()) + ".ini")).string();
-    }
-    ~InputFile() {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-};
-
-const std::string& InputPath() {
-    static InputFile file;
-    return file.path;
-}
+const fuzz::InputFile g_input("vell_fuzz_ini_", ".ini");
 
 void Query(const CIniMap& ini, LPCTSTR section, LPCTSTR key) {
     CString v = ini.GetString(section, key, u"d", u"Alt");
@@ -53,12 +34,9 @@ void Query(const CIniMap& ini, LPCTSTR section, LPCTSTR key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream out(InputPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    const std::u16string path = g_input.Write(data, size);
     CIniMap ini;
-    if (!ini.Load(vell::FromUtf8(InputPath()).c_str(), CP_DETECT_ANSI)) std::abort();
+    if (!ini.Load(path.c_str(), CP_DETECT_ANSI)) std::abort();
 
     // Ask for every section with the keys of the text's own lines.
     CString text(vell::DecodeTextBytes(std::string_view(reinterpret_cast<const char*>(data), size), CP_DETECT_ANSI));

@@ -6,43 +6,21 @@
 // length methods and both seeks.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "MpegInfo.h"
 #include "PrereadFileReader.h"
-#include "Utf.h"
 
 namespace {
 
-const std::string& InputPath() {
-    static const std::string path = [] {
-        std::random_device rd;
-        return (std::filesystem::temp_directory_path() / ("vell_fuzz_mpeg_" + std::to_string(rd()) + ".mp3")).string();
-    }();
-    return path;
-}
-
-// Takes the path first, so that the path outlives it at exit.
-struct RemoveAtExit {
-    RemoveAtExit() { InputPath(); }
-    ~RemoveAtExit() {
-        std::error_code ec;
-        std::filesystem::remove(InputPath(), ec);
-    }
-} g_removeAtExit;
+const fuzz::InputFile g_input("vell_fuzz_mpeg_", ".mp3");
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IsMpegAudioData(data, (int)(size > 1 << 20 ? 1 << 20 : size));
-    {
-        std::ofstream out(InputPath(), std::ios::binary | std::ios::trunc);
-        out.write((const char*)data, (std::streamsize)size);
-    }
-    const std::u16string path = vell::FromUtf8(InputPath());
+    const std::u16string path = g_input.Write(data, size);
     IsMpegAudioFile(path.c_str());
     CPrereadFileReader reader(0, 0, 0);
     if (!reader.Open(path.c_str())) return 0;

@@ -9,14 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "FuzzInputFile.h"
 #include "RiffParser.h"
-#include "Utf.h"
 #include "WaveFile.h"
 
 namespace {
@@ -39,22 +36,7 @@ private:
     size_t m_size;
 };
 
-const std::string& InputPath() {
-    static const std::string path = [] {
-        std::random_device rd;
-        return (std::filesystem::temp_directory_path() / ("vell_fuzz_riff_" + std::to_string(rd()) + ".wav")).string();
-    }();
-    return path;
-}
-
-// Takes the path first, so that the path outlives it at exit.
-struct RemoveAtExit {
-    RemoveAtExit() { InputPath(); }
-    ~RemoveAtExit() {
-        std::error_code ec;
-        std::filesystem::remove(InputPath(), ec);
-    }
-} g_removeAtExit;
+const fuzz::InputFile g_input("vell_fuzz_riff_", ".wav");
 
 void DrainTo(CWaveFile& wave, size_t limit) {
     std::vector<BYTE> out(100);
@@ -81,11 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const WAVEFORMATEX* f = layout.Format();
         if (sizeof(WAVEFORMATEX) + f->cbSize > layout.format.size()) std::abort();
     }
-    {
-        std::ofstream out(InputPath(), std::ios::binary | std::ios::trunc);
-        out.write((const char*)data, (std::streamsize)size);
-    }
-    const std::u16string path = vell::FromUtf8(InputPath());
+    const std::u16string path = g_input.Write(data, size);
     IsWaveFile(path.c_str());
     CPrereadFileReader reader(0, 0, 0);
     if (!reader.Open(path.c_str())) return 0;

@@ -66,7 +66,7 @@ TEST(CreateDirectories, RefusesToLeaveTheBaseAndStopsAtAFile) {
     EXPECT_FALSE(CreateDirectories(W(inner), u"a\\..\\..\\escaped\\f.png", TRUE));
     EXPECT_FALSE(fs::exists(inner + "/a"));  // nothing created before the refusal
     EXPECT_FALSE(fs::exists(base + "/escaped"));
-    ttest::WriteBytes(base + "/file", "x");
+    vtest::WriteWholeFile(base + "/file", "x");
     EXPECT_FALSE(CreateDirectories(W(base), u"file\\sub", FALSE));
 }
 
@@ -75,11 +75,11 @@ std::string MakeTree(const std::string& base, const std::string& outside) {
     std::string t = base + "/t";
     fs::create_directories(t + "/d1/d2/d3");
     fs::create_directories(t + "/empty");
-    ttest::WriteBytes(t + "/f1", "1");
-    ttest::WriteBytes(t + "/d1/f2", "2");
-    ttest::WriteBytes(t + "/d1/d2/d3/f3", "3");
+    vtest::WriteWholeFile(t + "/f1", "1");
+    vtest::WriteWholeFile(t + "/d1/f2", "2");
+    vtest::WriteWholeFile(t + "/d1/d2/d3/f3", "3");
     fs::create_directories(outside);
-    ttest::WriteBytes(outside + "/precious", "keep me");
+    vtest::WriteWholeFile(outside + "/precious", "keep me");
     fs::create_directory_symlink(outside, t + "/d1/link_to_folder");
     fs::create_symlink(outside + "/precious", t + "/link_to_file");
     fs::create_symlink(base + "/nowhere", t + "/dangling");
@@ -92,7 +92,7 @@ TEST(DeleteTree, DeletesEverythingButNeverFollowsLinks) {
     std::string t = MakeTree(base, outside);
     EXPECT_TRUE(DeleteTree(W(t)));
     EXPECT_FALSE(fs::exists(fs::symlink_status(t)));
-    EXPECT_EQ(ttest::ReadBytes(outside + "/precious"), "keep me");
+    EXPECT_EQ(vtest::ReadWholeFile(outside + "/precious"), "keep me");
     // A trailing separator and ".." inside the path are fine as long as the
     // folder is a real one.
     t = MakeTree(base + "/again", base + "/outside2");
@@ -105,7 +105,7 @@ TEST(DeleteTree, RefusesDangerousPaths) {
     std::string base = vtest::MakeTempSubdir("deltree2");
     std::string target = base + "/target";
     fs::create_directory(target);
-    ttest::WriteBytes(target + "/f", "x");
+    vtest::WriteWholeFile(target + "/f", "x");
     fs::create_directory_symlink(target, base + "/link");
     std::string rel = fs::relative(target, fs::current_path()).string();
     const std::u16string refused[] = {
@@ -118,7 +118,7 @@ TEST(DeleteTree, RefusesDangerousPaths) {
         EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED)) << vell::ToUtf8(p);
     }
     EXPECT_FALSE(DeleteTree(nullptr));
-    EXPECT_EQ(ttest::ReadBytes(target + "/f"), "x");
+    EXPECT_EQ(vtest::ReadWholeFile(target + "/f"), "x");
     // A folder that does not exist: nothing to remove, the result says so.
     EXPECT_FALSE(DeleteTree(W(base + "/missing")));
 }

@@ -249,7 +249,7 @@ TEST(CIniMap, LoadInEncodingsAndKeepOnFailure) {
     ASSERT_TRUE(ini.Load(W(dir + "/a.ini"), 0));  // the mark beats the code page
     EXPECT_EQ(ini.GetString(u"translations", u"OK"), W("\xD0\x9E\xD0\x9A"));
     EXPECT_EQ(ini.GetString(u"Keep", u"x", u"gone"), CString(u"gone"));
-    ttest::WriteBytes(dir + "/b.ini", ttest::Iconv(utf8, "CP1251"));
+    vtest::WriteWholeFile(dir + "/b.ini", ttest::Iconv(utf8, "CP1251"));
     ASSERT_TRUE(ini.Load(W(dir + "/b.ini"), 1251));
     EXPECT_EQ(ini.GetString(u"translations", u"OK"), W("\xD0\x9E\xD0\x9A"));
 }

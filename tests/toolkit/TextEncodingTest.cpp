@@ -50,14 +50,14 @@ TEST_P(CodePageMatrix, ReadsAndWritesLikeIconv) {
     std::string bytes = ttest::Iconv(s.utf8, s.iconvName);
     ASSERT_FALSE(bytes.empty()) << "iconv cannot make " << s.iconvName;
     std::string dir = vtest::MakeTempSubdir("cp");
-    ttest::WriteBytes(dir + "/tool.txt", bytes);
+    vtest::WriteWholeFile(dir + "/tool.txt", bytes);
 
     CString text;
     ASSERT_TRUE(ReadTextFile(W(dir + "/tool.txt"), text, s.cp));
     EXPECT_EQ(text, W(s.utf8));
 
     ASSERT_TRUE(WriteTextFile(W(dir + "/ours.txt"), W(s.utf8), FALSE, s.cp));
-    std::string ours = ttest::ReadBytes(dir + "/ours.txt");
+    std::string ours = vtest::ReadWholeFile(dir + "/ours.txt");
     if (s.cp == CP_UTF8) {
         EXPECT_EQ(ours, "\xEF\xBB\xBF" + bytes);  // UTF-8 is written with its mark
     } else {

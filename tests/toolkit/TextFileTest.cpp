@@ -23,7 +23,7 @@ TEST(ReadTextFile, FailuresLeaveTheTextAlone) {
     EXPECT_FALSE(ReadTextFile(nullptr, text, 0));
     EXPECT_EQ(text, CString(u"unchanged"));
 
-    ttest::WriteBytes(dir + "/empty.txt", "");
+    vtest::WriteWholeFile(dir + "/empty.txt", "");
     EXPECT_TRUE(ReadTextFile(W(dir + "/empty.txt"), text, CP_DETECT_ANSI));
     EXPECT_EQ(text, CString(u""));
 }
@@ -35,7 +35,7 @@ TEST(ReadTextFile, LargePlaylistIsReadWhole) {
     std::string bytes = "\xEF\xBB\xBF";
     for (int i = 0; i < 10000; ++i)
         bytes += "/music/Caf\xC3\xA9 " + std::to_string(i) + "/track " + std::to_string(i) + ".mp3\r\n";
-    ttest::WriteBytes(dir + "/list.m3u", bytes);
+    vtest::WriteWholeFile(dir + "/list.m3u", bytes);
     CString text;
     ASSERT_TRUE(ReadTextFile(W(dir + "/list.m3u"), text, CP_DETECT_ANSI));
     EXPECT_EQ(text.Str(), vell::FromUtf8(bytes.substr(3)));
@@ -44,9 +44,9 @@ TEST(ReadTextFile, LargePlaylistIsReadWhole) {
 TEST(ReadTextFile, SizeCapOf16MB) {
     std::string dir = vtest::MakeTempSubdir("cap");
     std::string bytes(MAX_TEXT_FILE_BYTES, 'a');
-    ttest::WriteBytes(dir + "/at.txt", bytes);
+    vtest::WriteWholeFile(dir + "/at.txt", bytes);
     bytes += 'b';
-    ttest::WriteBytes(dir + "/over.txt", bytes);
+    vtest::WriteWholeFile(dir + "/over.txt", bytes);
     CString text(u"x");
     EXPECT_FALSE(ReadTextFile(W(dir + "/over.txt"), text, 1252));
     EXPECT_EQ(text, CString(u"x"));
@@ -83,28 +83,28 @@ TEST(WriteTextFile, AppendWritesTheMarkOnlyIntoAnEmptyFile) {
         std::string fresh = dir + "/new" + std::to_string(r.cp);
         ASSERT_TRUE(WriteTextFile(W(fresh), CString(u"a\u00E9"), TRUE, r.cp));
         ASSERT_TRUE(WriteTextFile(W(fresh), CString(u"a\u00E9"), TRUE, r.cp));
-        EXPECT_EQ(ttest::ReadBytes(fresh), r.mark + r.a + r.a);
+        EXPECT_EQ(vtest::ReadWholeFile(fresh), r.mark + r.a + r.a);
 
         std::string empty = dir + "/empty" + std::to_string(r.cp);
-        ttest::WriteBytes(empty, "");
+        vtest::WriteWholeFile(empty, "");
         ASSERT_TRUE(WriteTextFile(W(empty), CString(u"a\u00E9"), TRUE, r.cp));
-        EXPECT_EQ(ttest::ReadBytes(empty), r.mark + r.a);
+        EXPECT_EQ(vtest::ReadWholeFile(empty), r.mark + r.a);
 
         std::string ten = dir + "/ten" + std::to_string(r.cp);
-        ttest::WriteBytes(ten, "0123456789");
+        vtest::WriteWholeFile(ten, "0123456789");
         ASSERT_TRUE(WriteTextFile(W(ten), CString(u"a\u00E9"), TRUE, r.cp));
-        EXPECT_EQ(ttest::ReadBytes(ten), "0123456789" + r.a);
+        EXPECT_EQ(vtest::ReadWholeFile(ten), "0123456789" + r.a);
     }
 }
 
 TEST(WriteTextFile, RewriteReplacesTheWholeFile) {
     std::string dir = vtest::MakeTempSubdir("rewrite");
     std::string path = dir + "/list.txt";
-    ttest::WriteBytes(path, "a much longer old content that must not survive as a tail");
+    vtest::WriteWholeFile(path, "a much longer old content that must not survive as a tail");
     ASSERT_TRUE(WriteTextFile(W(path), CString(u"new"), FALSE, 1252));
-    EXPECT_EQ(ttest::ReadBytes(path), "new");
+    EXPECT_EQ(vtest::ReadWholeFile(path), "new");
     ASSERT_TRUE(WriteTextFile(W(path), CString(u""), FALSE, CP_UTF16LE_RAW));
-    EXPECT_EQ(ttest::ReadBytes(path), "\xFF\xFE");
+    EXPECT_EQ(vtest::ReadWholeFile(path), "\xFF\xFE");
     // Writing UTF-16 and reading with any code page gives the text back.
     ASSERT_TRUE(WriteTextFile(W(path), CString(u"x\u00E9\u4E2D"), FALSE, CP_UTF16LE_RAW));
     for (UINT cp : {0u, 932u, 65001u, CP_DETECT_ANSI}) {
@@ -122,10 +122,10 @@ TEST(WriteTextFile, RewriteReplacesTheWholeFile) {
 TEST(WriteTextFile, FailuresKeepTheOldFile) {
     std::string dir = vtest::MakeTempSubdir("fail");
     std::string path = dir + "/keep.txt";
-    ttest::WriteBytes(path, "old");
+    vtest::WriteWholeFile(path, "old");
     EXPECT_FALSE(WriteTextFile(W(path), CString(u"new"), FALSE, CP_DETECT_ANSI));  // no encoding
     EXPECT_FALSE(WriteTextFile(W(path), CString(u"new"), TRUE, 4242));
-    EXPECT_EQ(ttest::ReadBytes(path), "old");
+    EXPECT_EQ(vtest::ReadWholeFile(path), "old");
     EXPECT_FALSE(WriteTextFile(W(dir + "/no/such/folder.txt"), CString(u"x"), FALSE, 0));
     EXPECT_FALSE(WriteTextFile(W(dir + "/no/such/folder.txt"), CString(u"x"), TRUE, 0));
     // A read-only file is neither replaced nor appended to.
@@ -133,12 +133,12 @@ TEST(WriteTextFile, FailuresKeepTheOldFile) {
     EXPECT_FALSE(WriteTextFile(W(path), CString(u"new"), FALSE, 0));
     EXPECT_FALSE(WriteTextFile(W(path), CString(u"new"), TRUE, 0));
     SetFileAttributes(W(path), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(ttest::ReadBytes(path), "old");
+    EXPECT_EQ(vtest::ReadWholeFile(path), "old");
 }
 
 TEST(ReadText, PathsAreFilesAndOnlyThreeSchemesAreFetched) {
     std::string dir = vtest::MakeTempSubdir("dispatch");
-    ttest::WriteBytes(dir + "/http:x", "a file");
+    vtest::WriteWholeFile(dir + "/http:x", "a file");
     CString text;
     // A local path is read as a file, even with a colon in its name.
     ASSERT_TRUE(ReadText(W(dir + "/http:x"), text, 0));

@@ -1,4 +1,4 @@
-// TextTestSupport.h: small helpers of the text tests (raw files, readable CString output).
+// TextTestSupport.h: small helpers of the text tests (iconv, readable CString output).
 #pragma once
 
 #include <filesystem>
@@ -16,25 +16,16 @@ inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << vell::To
 
 namespace ttest {
 
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 inline CString W(const std::string& utf8) { return CString(vell::FromUtf8(utf8)); }
 
 // UTF-8 text converted by iconv into the named encoding; empty when iconv fails.
 inline std::string Iconv(const std::string& utf8, const std::string& encoding) {
     std::string dir = vtest::MakeTempSubdir("iconv");
-    WriteBytes(dir + "/in", utf8);
+    vtest::WriteWholeFile(dir + "/in", utf8);
     std::string log;
     if (vtest::RunTool({"iconv", "-f", "UTF-8", "-t", encoding, "-o", dir + "/out", dir + "/in"}, &log) != 0)
         return std::string();
-    return ReadBytes(dir + "/out");
+    return vtest::ReadWholeFile(dir + "/out");
 }
 
 }  // namespace ttest

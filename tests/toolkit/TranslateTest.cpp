@@ -28,11 +28,11 @@ protected:
         RegisterPlayerStrings();
     }
     void TearDown() override {
-        ttest::WriteBytes(m_dir + "/locale.ini", "");
+        vtest::WriteWholeFile(m_dir + "/locale.ini", "");
         LoadLanguage();  // leaves the English texts for the next test
         unsetenv("VELL_PROGRAM_DIR");
     }
-    void Put(const std::string& name, const std::string& bytes) { ttest::WriteBytes(m_dir + "/" + name, bytes); }
+    void Put(const std::string& name, const std::string& bytes) { vtest::WriteWholeFile(m_dir + "/" + name, bytes); }
     std::string m_dir;
 };
 
@@ -75,8 +75,8 @@ TEST_F(Translations, EveryKeyOfTheTableHasOneBuiltInText) {
 // translator who starts from it starts from the real texts.
 TEST_F(Translations, ShippedEnglishFileMatchesTheBuiltInTexts) {
     std::string data = std::string(VELL_SOURCE_DIR) + "/data/";
-    Put("locale.ini", ttest::ReadBytes(data + "locale.ini"));
-    Put("player_en.lng", ttest::ReadBytes(data + "player_en.lng"));
+    Put("locale.ini", vtest::ReadWholeFile(data + "locale.ini"));
+    Put("player_en.lng", vtest::ReadWholeFile(data + "player_en.lng"));
     LoadLanguage();
     EXPECT_EQ(GetLanguageCode(), CString(u"en"));
     CIniMap lng;
@@ -169,7 +169,7 @@ TEST_F(Translations, ReloadingForgetsTheOldLanguage) {
 
 TEST_F(Translations, LanguageCodesThatAreNoFileNamesMeanEnglish) {
     std::string outside = vtest::MakeTempSubdir("outside");
-    ttest::WriteBytes(outside + "/x.lng", "[Translations]\nok=escaped\n");
+    vtest::WriteWholeFile(outside + "/x.lng", "[Translations]\nok=escaped\n");
     for (const char* code : {"../outside/x", "..\\x", "a/b", ""}) {
         Put("locale.ini", std::string("[Player]\nLanguage=") + code + "\n");
         LoadLanguage();
