@@ -594,7 +594,7 @@ CHttpStreamReader::ConnectResult CHttpStreamReader::ConnectStream(const WCHAR* u
 
     // The request. Host names the server with its port unless that is 80.
     std::string host = target.host;
-    if (target.port != 80) host += ":" + std::to_string(target.port);
+    if (target.port != 80) host.append(":").append(std::to_string(target.port));
     std::string request = "GET " + requestTarget + " HTTP/1.0\r\nHost: " + host +
                           "\r\nAccept: */*\r\nIcy-MetaData:1\r\nUser-Agent: " + agent + "\r\n\r\n";
     if (!SendAll((Socket)s, request.data(), (int)request.size())) {

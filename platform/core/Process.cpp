@@ -327,8 +327,9 @@ std::string FileUrl(const std::string& path, const std::string& anchor) {
         }
         return out;
     };
-    std::string url = "file://" + encode(path);
-    if (!anchor.empty()) url += "#" + encode(anchor);
+    std::string url = "file://";
+    url += encode(path);
+    if (!anchor.empty()) url.append("#").append(encode(anchor));
     return url;
 }
 

@@ -180,7 +180,7 @@ DWORD SizeofResource(HINSTANCE, HRSRC hResInfo) {
 
 int LoadString(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax) {
     const vell::StringTableEntry* e = vell::FindStringResource(hInstance, uID);
-    if (!lpBuffer) return 0;
+    if (!lpBuffer || cchBufferMax < 0) return 0;
     if (!e || !e->text) {
         if (cchBufferMax > 0) lpBuffer[0] = 0;
         return 0;

@@ -507,7 +507,8 @@ namespace {
 std::string Version(unsigned n) {
     std::string body(1000 + (n * 7919u) % 300000u, '\0');
     for (size_t i = 0; i < body.size(); ++i) body[i] = char('a' + (n + i) % 26);
-    return "v" + std::to_string(n) + "|" + body + "|end";
+    std::string v = "v";
+    return v.append(std::to_string(n)).append("|").append(body).append("|end");
 }
 
 // The version the content is, or -1 when it is none of them.

@@ -48,6 +48,9 @@ TEST_F(AfxResourceTest, StringTablesLoadThroughCStringAndTheApi) {
     EXPECT_EQ(std::u16string(buf), u"Hello");
     EXPECT_EQ(LoadString(nullptr, 999, buf, 6), 0);
     EXPECT_EQ(buf[0], 0);
+    buf[0] = u'x';
+    EXPECT_EQ(LoadString(nullptr, IDS_HELLO, buf, -1), 0);  // a negative size writes nothing
+    EXPECT_EQ(buf[0], u'x');
     LPCWSTR direct = nullptr;
     EXPECT_EQ(LoadString(nullptr, IDS_HELLO, reinterpret_cast<LPWSTR>(&direct), 0), 12);
     EXPECT_EQ(std::u16string(direct, 12), u"Hello, world");

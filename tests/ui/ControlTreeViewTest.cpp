@@ -3,6 +3,8 @@
 // stale handles.
 #include "ControlTestSupport.h"
 
+#include <cstring>
+
 using namespace uitest;
 namespace vt = vell::test;
 
@@ -164,7 +166,7 @@ TEST_F(ControlTreeViewTest, SelectionByProgramPenAndKeys) {
     // A tap on a label selects by pen.
     notes_.clear();
     RECT r;
-    *reinterpret_cast<HTREEITEM*>(&r) = b;
+    std::memcpy(&r, &b, sizeof b);
     ASSERT_TRUE(SendMessage(tree_, TVM_GETITEMRECT, TRUE, (LPARAM)&r));
     vt::UseFakeClock();
     TapAt(tree_, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -205,7 +207,7 @@ TEST_F(ControlTreeViewTest, TapOnTheButtonTogglesAndHitTestTells) {
     Insert(a, u"a1");
     vt::RunUntilIdle();
     RECT r;
-    *reinterpret_cast<HTREEITEM*>(&r) = a;
+    std::memcpy(&r, &a, sizeof a);
     ASSERT_TRUE(SendMessage(tree_, TVM_GETITEMRECT, TRUE, (LPARAM)&r));
     // The button lies left of the label, within the indent.
     TVHITTESTINFO hi{};
