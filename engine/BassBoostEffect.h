@@ -3,7 +3,7 @@
 // that boosted bass does not clip.
 #pragma once
 
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 #include <cstdint>
 #include <mutex>

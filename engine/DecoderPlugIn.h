@@ -32,9 +32,9 @@
 #include <cstdint>
 
 #include "EffectTypes.h"
-#include "MMSystem.h"
+#include "mm/MMSystem.h"
 #include "TagRecord.h"
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 inline constexpr DWORD kDecoderPlugInVersion = 0x101;
 inline constexpr DWORD kDecoderPlugInCharSize = 2;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "EffectTypes.h"
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 #include <mutex>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "Genres.h"
 #include "MpegInfo.h"
 #include "SoundEngine.h"
-#include "WideString.h"
+#include "kernel/WideString.h"
 
 std::atomic<int> g_engineInstanceCount{0};
 std::atomic<int> g_engineVolume{0};

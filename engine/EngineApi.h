@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "EngineTypes.h"
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 class CSoundEngine;
 class CPcmSource;

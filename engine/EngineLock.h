@@ -6,9 +6,9 @@
 
 #include <atomic>
 
-#include "KernelObject.h"
-#include "Sync.h"
-#include "Thread.h"
+#include "kernel/KernelObject.h"
+#include "kernel/Sync.h"
+#include "kernel/Thread.h"
 
 class CEngineLock {
 public:

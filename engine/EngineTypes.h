@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "EffectTypes.h"
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 // ---- codes ------------------------------------------------------------------
 

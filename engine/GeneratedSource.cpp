@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Sync.h"
+#include "kernel/Sync.h"
 
 CGeneratedSource::CGeneratedSource(int channels, int sampleRate, int bits, int64_t frames, SampleFunction sample)
     : m_channels(channels), m_sampleRate(sampleRate), m_bits(bits), m_frames(frames), m_sample(std::move(sample)) {}

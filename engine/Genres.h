@@ -2,7 +2,7 @@
 // players of the time), used by the ID3v1 reader and EngineGetGenreName.
 #pragma once
 
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 constexpr int kId3GenreCount = 148;
 // The name of index 0-147; null outside that range.

@@ -8,13 +8,13 @@
 #include <new>
 #include <string>
 
-#include "CodePages.h"
+#include "kernel/CodePages.h"
 #include "EngineApi.h"
-#include "KernelObject.h"
-#include "MessageHook.h"
-#include "Thread.h"
-#include "WideString.h"
-#include "Winsock.h"
+#include "kernel/KernelObject.h"
+#include "kernel/MessageHook.h"
+#include "kernel/Thread.h"
+#include "kernel/WideString.h"
+#include "net/Winsock.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <deque>
 
 #include "IcyMetadataParser.h"
-#include "Sync.h"
-#include "WinTypes.h"
+#include "kernel/Sync.h"
+#include "kernel/WinTypes.h"
 
 class CHttpStreamReader {
 public:

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "CodePages.h"
+#include "kernel/CodePages.h"
 
 void CIcyMetadataParser::Reset(int interval) {
     m_interval = (interval > 0 && interval <= kMaxInterval) ? interval : 0;

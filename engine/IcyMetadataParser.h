@@ -8,7 +8,7 @@
 // number of chunks; the parser keeps its place between calls.
 #pragma once
 
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 class CIcyMetadataParser {
 public:

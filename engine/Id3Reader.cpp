@@ -9,7 +9,7 @@
 #include "Genres.h"
 #include "PrereadFileReader.h"
 #include "TagText.h"
-#include "WideString.h"
+#include "kernel/WideString.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 
 #include "TagRecord.h"
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 // Cover picture format codes.
 enum TagPictureFormat { TagPictureNone = 0, TagPicturePng = 1, TagPictureJpeg = 2, TagPictureBmp = 3, TagPictureGif = 4 };

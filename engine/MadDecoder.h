@@ -12,7 +12,7 @@
 #include <mad.h>
 
 #include "EffectTypes.h"
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 class MadDecoder {
 public:

@@ -9,7 +9,7 @@
 
 #include "EffectTypes.h"
 #include "MadDecoder.h"
-#include "Sync.h"
+#include "kernel/Sync.h"
 
 class CMp3Decoder {
 public:

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 // The decoded header of a frame.
 struct MpegFrameInfo {

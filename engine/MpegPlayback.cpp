@@ -11,7 +11,7 @@
 
 #include "MpegHeader.h"
 #include "SoundEngine.h"
-#include "WideString.h"
+#include "kernel/WideString.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "Files.h"
-#include "KernelObject.h"
+#include "kernel/Files.h"
+#include "kernel/KernelObject.h"
 
 namespace {
 

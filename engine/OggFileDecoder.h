@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 struct OggVorbis_File;
 struct vorbis_comment;

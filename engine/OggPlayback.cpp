@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "VorbisComment.h"
-#include "WideString.h"
+#include "kernel/WideString.h"
 
 namespace {
 

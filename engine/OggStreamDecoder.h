@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "OggFileDecoder.h"
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 class COggStreamDecoder {
 public:

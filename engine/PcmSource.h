@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 class CPcmSource {
 public:

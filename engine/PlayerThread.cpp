@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "EngineApi.h"
-#include "MessageHook.h"
-#include "Thread.h"
+#include "kernel/MessageHook.h"
+#include "kernel/Thread.h"
 
 namespace {
 

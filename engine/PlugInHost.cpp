@@ -6,9 +6,9 @@
 #include <memory>
 #include <mutex>
 
-#include "Files.h"
-#include "Module.h"
-#include "WideString.h"
+#include "kernel/Files.h"
+#include "kernel/Module.h"
+#include "kernel/WideString.h"
 
 // One loaded library, shared by every engine that holds it.
 struct PlugInModule {

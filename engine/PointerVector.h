@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 class CPointerVector {
 public:

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "EngineApi.h"
-#include "Files.h"
-#include "KernelObject.h"
-#include "MessageHook.h"
-#include "Sync.h"
-#include "Thread.h"
+#include "kernel/Files.h"
+#include "kernel/KernelObject.h"
+#include "kernel/MessageHook.h"
+#include "kernel/Sync.h"
+#include "kernel/Thread.h"
 
 namespace {
 

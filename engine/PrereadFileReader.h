@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 struct PrereadShared;
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "MMSystem.h"
+#include "mm/MMSystem.h"
 
 // Random access to the bytes of a file.
 class CRiffSource {

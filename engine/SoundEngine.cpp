@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "EngineApi.h"
-#include "WideString.h"
+#include "kernel/WideString.h"
 
 CSoundEngine::CSoundEngine() {
     m_stopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "CodePages.h"
+#include "kernel/CodePages.h"
 #include "EngineApi.h"
-#include "MessageHook.h"
+#include "kernel/MessageHook.h"
 #include "MpegHeader.h"
 #include "OggStreamDecoder.h"
 

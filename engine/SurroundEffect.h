@@ -3,7 +3,7 @@
 #pragma once
 
 #include "EffectTypes.h"
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 #include <atomic>
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 struct TagRecord {
     WCHAR title[255];

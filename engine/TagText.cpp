@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "CodePages.h"
+#include "kernel/CodePages.h"
 
 namespace {
 

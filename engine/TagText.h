@@ -3,7 +3,7 @@
 // read within the length given.
 #pragma once
 
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 // Fields of the tag record hold 254 characters and the terminator.
 constexpr int kTagFieldChars = 255;

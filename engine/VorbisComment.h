@@ -4,7 +4,7 @@
 #pragma once
 
 #include "TagRecord.h"
-#include "WinTypes.h"
+#include "kernel/WinTypes.h"
 
 struct VorbisCommentRecord {
     WCHAR date[64];

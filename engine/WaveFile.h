@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Acm.h"
+#include "mm/Acm.h"
 #include "PrereadFileReader.h"
 #include "RiffParser.h"
 

@@ -7,8 +7,8 @@
 
 #include "EffectMath.h"
 #include "EngineApi.h"
-#include "Thread.h"
-#include "WaveOut.h"
+#include "kernel/Thread.h"
+#include "mm/WaveOut.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "MMSystem.h"
-#include "KernelObject.h"
-#include "Sync.h"
-#include "WinTypes.h"
+#include "mm/MMSystem.h"
+#include "kernel/KernelObject.h"
+#include "kernel/Sync.h"
+#include "kernel/WinTypes.h"
 
 class CWaveOutput {
 public:

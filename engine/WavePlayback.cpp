@@ -2,8 +2,8 @@
 // and rewind. The file state and its conversion live in CWaveFile.
 #include "SoundEngine.h"
 
-#include "MessageHook.h"
-#include "WideString.h"
+#include "kernel/MessageHook.h"
+#include "kernel/WideString.h"
 
 BOOL CSoundEngine::OpenWaveFile(LPCWSTR path) {
     if (!m_reader.Open(path)) return FALSE;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "EngineApi.h"
-#include "Sync.h"
-#include "Utf.h"
+#include "kernel/Sync.h"
+#include "kernel/Utf.h"
 
 namespace bench {
 

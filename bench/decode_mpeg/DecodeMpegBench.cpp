@@ -26,8 +26,8 @@
 #include "EngineApi.h"
 #include "MpegInfo.h"
 #include "PrereadFileReader.h"
-#include "Sync.h"
-#include "Utf.h"
+#include "kernel/Sync.h"
+#include "kernel/Utf.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 
 #include "../common/BenchSupport.h"
 #include "EngineApi.h"
-#include "Sync.h"
-#include "Utf.h"
+#include "kernel/Sync.h"
+#include "kernel/Utf.h"
 
 namespace {
 

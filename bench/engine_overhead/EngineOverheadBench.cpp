@@ -17,7 +17,7 @@
 #include "../common/BenchSupport.h"
 #include "EngineApi.h"
 #include "GeneratedSource.h"
-#include "Sync.h"
+#include "kernel/Sync.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <vector>
 
-#include "Gdi.h"
+#include "gdi/Gdi.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <ctime>
 #include <vector>
 
-#include "Controls.h"
+#include "controls/Controls.h"
 #include "VellAfx.h"
 
 namespace {

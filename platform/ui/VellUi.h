@@ -1,7 +1,7 @@
 // VellUi.h: everything of the window system and drawing, for the system's code.
 #pragma once
 
-#include "Gdi.h"
-#include "WinInput.h"
-#include "WinShell.h"
-#include "WinUser.h"
+#include "gdi/Gdi.h"
+#include "user/WinInput.h"
+#include "user/WinShell.h"
+#include "user/WinUser.h"

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "CString.h"
-#include "Utf.h"
+#include "kernel/CString.h"
+#include "kernel/Utf.h"
 
 inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << vell::ToUtf8(s.Str()) << '"'; }

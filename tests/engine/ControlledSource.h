@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "GeneratedSource.h"
-#include "Sync.h"
-#include "Time.h"
+#include "kernel/Sync.h"
+#include "kernel/Time.h"
 
 namespace enginetest {
 

@@ -15,11 +15,11 @@
 
 #include "EngineApi.h"
 #include "GeneratedSource.h"
-#include "MessageRecorder.h"
-#include "Sync.h"
+#include "kernel/MessageRecorder.h"
+#include "kernel/Sync.h"
 #include "TestSupport.h"
-#include "Time.h"
-#include "WaveOutFaults.h"
+#include "kernel/Time.h"
+#include "mm/WaveOutFaults.h"
 
 namespace enginetest {
 

@@ -13,9 +13,9 @@
 
 #include "EngineApi.h"
 #include "HttpStreamReader.h"
-#include "MessageRecorder.h"
+#include "kernel/MessageRecorder.h"
 #include "ScriptedHttpServer.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 namespace {
 

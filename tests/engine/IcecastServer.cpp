@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 extern char** environ;
 

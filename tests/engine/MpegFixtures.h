@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "Utf.h"
-#include "WinTypes.h"
+#include "kernel/Utf.h"
+#include "kernel/WinTypes.h"
 
 namespace mpegtest {
 

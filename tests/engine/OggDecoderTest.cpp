@@ -14,7 +14,7 @@
 #include "OggFileDecoder.h"
 #include "OggStreamDecoder.h"
 #include "TestSupport.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 namespace {
 

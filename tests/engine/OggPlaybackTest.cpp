@@ -7,7 +7,7 @@
 
 #include "EngineTestSupport.h"
 #include "TagRecord.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 using namespace enginetest;
 

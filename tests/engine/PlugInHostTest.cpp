@@ -11,11 +11,11 @@
 #include <tuple>
 #include <vector>
 
-#include "Module.h"
+#include "kernel/Module.h"
 #include "PlugInHost.h"
 #include "PlugInTestSupport.h"
 #include "TestSupport.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 namespace {
 

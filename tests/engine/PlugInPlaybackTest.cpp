@@ -6,9 +6,9 @@
 
 #include "DecoderPlugIn.h"
 #include "EngineTestSupport.h"
-#include "Module.h"
+#include "kernel/Module.h"
 #include "PlugInTestSupport.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 using namespace enginetest;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 namespace plugintest {
 

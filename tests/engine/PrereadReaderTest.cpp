@@ -6,13 +6,13 @@
 #include <memory>
 #include <random>
 
-#include "Files.h"
-#include "KernelObject.h"
+#include "kernel/Files.h"
+#include "kernel/KernelObject.h"
 #include "MpegFixtures.h"
 #include "PointerVector.h"
 #include "PrereadFileReader.h"
-#include "Sync.h"
-#include "Time.h"
+#include "kernel/Sync.h"
+#include "kernel/Time.h"
 
 using namespace mpegtest;
 

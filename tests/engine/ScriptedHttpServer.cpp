@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 namespace vtest {
 

@@ -9,7 +9,7 @@
 
 #include "EngineTestSupport.h"
 #include "IcecastServer.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 namespace {
 

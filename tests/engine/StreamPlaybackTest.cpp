@@ -12,7 +12,7 @@
 #include "EngineTestSupport.h"
 #include "MpegHeader.h"
 #include "ScriptedHttpServer.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "PrereadFileReader.h"
 #include "RiffParser.h"
 #include "TestSupport.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 #include "WaveFile.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "EngineTestSupport.h"
-#include "KernelObject.h"
+#include "kernel/KernelObject.h"
 #include "WaveOutput.h"
 
 using namespace enginetest;

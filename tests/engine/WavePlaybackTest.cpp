@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "EngineTestSupport.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 using namespace enginetest;
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 namespace fuzz {
 

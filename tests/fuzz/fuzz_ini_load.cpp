@@ -8,9 +8,9 @@
 #include <string>
 
 #include "FuzzInputFile.h"
-#include "IniMap.h"
-#include "SplitString.h"
-#include "TextEncoding.h"
+#include "text/IniMap.h"
+#include "text/SplitString.h"
+#include "text/TextEncoding.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <thread>
 
-#include "KernelObject.h"
-#include "Process.h"
-#include "Sync.h"
+#include "kernel/KernelObject.h"
+#include "kernel/Process.h"
+#include "kernel/Sync.h"
 #include "TestSupport.h"
-#include "UrlReader.h"
-#include "Utf.h"
+#include "net/UrlReader.h"
+#include "kernel/Utf.h"
 
 class LoopbackHttpServer {
 public:

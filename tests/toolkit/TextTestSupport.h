@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "CString.h"
+#include "kernel/CString.h"
 #include "TestSupport.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 
 inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << vell::ToUtf8(s.Str()) << '"'; }
 

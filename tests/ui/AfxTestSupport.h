@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "UiTestSupport.h"
-#include "Utf.h"
+#include "kernel/Utf.h"
 #include "VellAfx.h"
 
 // Failure messages show CString and UTF-16 texts as text.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "TestDisplay.h"
+#include "controls/Controls.h"
+#include "user/TestDisplay.h"
 #include "UiTestSupport.h"
 
 namespace uitest {

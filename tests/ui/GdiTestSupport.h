@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "Gdi.h"
+#include "gdi/Gdi.h"
 
 namespace gditest {
 

@@ -105,7 +105,7 @@ inline POINT Pt(LPARAM lp) { return POINT{(SHORT)LOWORD(lp), (SHORT)HIWORD(lp)};
 
 #include <gtest/gtest.h>
 
-#include "TestDisplay.h"
+#include "user/TestDisplay.h"
 
 namespace uitest {
 

@@ -1,6 +1,6 @@
 // TestPlugin.cpp: the plug-in of the module tests. It exports a few C entry
 // points and finds its own module while it loads, as a class-library plug-in does.
-#include "Module.h"
+#include "kernel/Module.h"
 
 namespace {
 

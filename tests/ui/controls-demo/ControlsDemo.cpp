@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ControlsDemoDialog.h"
-#include "TestDisplay.h"
+#include "user/TestDisplay.h"
 
 int main(int argc, char** argv) {
     const char* shot = nullptr;

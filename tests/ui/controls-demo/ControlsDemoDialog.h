@@ -3,10 +3,10 @@
 // that both build it the same way.
 #pragma once
 
-#include "Controls.h"
-#include "Resources.h"
-#include "WinDialog.h"
-#include "WinShell.h"
+#include "controls/Controls.h"
+#include "afx/Resources.h"
+#include "controls/WinDialog.h"
+#include "user/WinShell.h"
 
 namespace controls_demo {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "TestDisplay.h"
+#include "user/TestDisplay.h"
 #include "VellUi.h"
 
 namespace demo {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "DemoApp.h"
-#include "TestDisplay.h"
+#include "user/TestDisplay.h"
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--selftest") == 0) {

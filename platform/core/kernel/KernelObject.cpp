@@ -1,0 +1,114 @@
+// KernelObject.cpp: the handle table, the shared sync lock with its waiter
+// lists, and the last error.
+#include "kernel/KernelObject.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace vell {
+namespace {
+
+struct HandleTable {
+    std::mutex lock;
+    std::unordered_map<uintptr_t, ObjectPtr> objects;
+    uintptr_t next = 0x1000;
+};
+
+HandleTable& Table() {
+    static HandleTable* t = new HandleTable;  // never destroyed: threads may close handles at exit
+    return *t;
+}
+
+}  // namespace
+
+HANDLE AddHandle(ObjectPtr obj) {
+    HandleTable& t = Table();
+    std::lock_guard<std::mutex> g(t.lock);
+    uintptr_t id = t.next;
+    t.next += 4;  // handle values are multiples of 4, as on the platform
+    t.objects.emplace(id, std::move(obj));
+    return reinterpret_cast<HANDLE>(id);
+}
+
+ObjectPtr LookupHandle(HANDLE h) {
+    HandleTable& t = Table();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
+    return it == t.objects.end() ? nullptr : it->second;
+}
+
+bool RemoveHandle(HANDLE h) {
+    ObjectPtr victim;  // destroyed outside the table lock
+    HandleTable& t = Table();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
+    if (it == t.objects.end()) return false;
+    victim = std::move(it->second);
+    t.objects.erase(it);
+    return true;
+}
+
+std::mutex& SyncLock() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+
+namespace {
+
+// Every wait in progress, for the wake-all path. Guarded by SyncLock().
+std::vector<SyncWaiter*>& AllWaiters() {
+    static auto* v = new std::vector<SyncWaiter*>;
+    return *v;
+}
+
+void EraseOne(std::vector<SyncWaiter*>& v, SyncWaiter* w) {
+    auto it = std::find(v.begin(), v.end(), w);
+    if (it != v.end()) v.erase(it);
+}
+
+}  // namespace
+
+void AddSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs) {
+    AllWaiters().push_back(&w);
+    for (const auto& o : objs) o->syncWaiters.push_back(&w);
+}
+
+void RemoveSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs) {
+    EraseOne(AllWaiters(), &w);
+    for (const auto& o : objs) EraseOne(o->syncWaiters, &w);
+}
+
+// Notifying under the lock keeps each waiter's condition alive while it is
+// notified: the wait unregisters (and its record dies) only after taking the lock.
+void SyncNotifyLocked(const KernelObject& obj) {
+    for (SyncWaiter* w : obj.syncWaiters) w->cv.notify_one();
+}
+
+void SyncNotify(const KernelObject& obj) {
+    std::lock_guard<std::mutex> g(SyncLock());
+    SyncNotifyLocked(obj);
+}
+
+void SyncNotify() {
+    std::lock_guard<std::mutex> g(SyncLock());
+    for (SyncWaiter* w : AllWaiters()) w->cv.notify_one();
+}
+
+}  // namespace vell
+
+namespace {
+thread_local DWORD t_lastError = 0;
+}
+
+DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD dwErrCode) { t_lastError = dwErrCode; }
+
+BOOL CloseHandle(HANDLE hObject) {
+    // The current-thread and current-process pseudo handles close as a no-op.
+    if (hObject == (HANDLE)(intptr_t)-2 || hObject == (HANDLE)(intptr_t)-1) return TRUE;
+    if (!vell::RemoveHandle(hObject)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}

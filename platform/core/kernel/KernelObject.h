@@ -1,0 +1,87 @@
+// KernelObject.h: the handle table behind every HANDLE of the platform core.
+//
+// Internal to platform/core. A HANDLE is a small, never reused number that
+// names a shared KernelObject; CloseHandle drops the table's reference, so an
+// object stays alive while a wait or a running thread still holds it.
+//
+// All waitable objects (events, mutexes, threads, processes) share one lock,
+// which makes WaitForMultipleObjects with bWaitAll exact and simple. Each wait
+// sleeps on a condition of its own, registered on every object it waits for,
+// so that a change of one object wakes only the threads that wait for it (the
+// decode pipeline's threads would otherwise all wake on every event).
+#pragma once
+
+#include "kernel/WinTypes.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace vell {
+
+enum class ObjectKind { Event, Mutex, Semaphore, Thread, Process, File, Find, Other };
+
+// One wait in progress: lives on the waiting thread's stack. Guarded by SyncLock().
+struct SyncWaiter {
+    std::condition_variable cv;
+};
+
+struct KernelObject {
+    explicit KernelObject(ObjectKind k) : kind(k) {}
+    virtual ~KernelObject() = default;
+    KernelObject(const KernelObject&) = delete;
+    KernelObject& operator=(const KernelObject&) = delete;
+
+    const ObjectKind kind;
+
+    // Waitable objects override these; both run with SyncLock() held.
+    virtual bool Waitable() const { return false; }
+    // Would a wait by thread tid be satisfied now?
+    virtual bool IsSignaled(DWORD tid) const { (void)tid; return false; }
+    // The wait by tid is satisfied: consume (auto-reset event, mutex ownership).
+    virtual void Acquire(DWORD tid) { (void)tid; }
+    // Was this a mutex abandoned by a thread that ended while owning it?
+    virtual bool TakeAbandoned() { return false; }
+
+    // The waits sleeping on this object now. Guarded by SyncLock().
+    std::vector<SyncWaiter*> syncWaiters;
+};
+
+using ObjectPtr = std::shared_ptr<KernelObject>;
+
+// Puts an object in the handle table and returns its new handle.
+VELL_API HANDLE AddHandle(ObjectPtr obj);
+// The object behind a handle, or null for a closed or unknown handle.
+VELL_API ObjectPtr LookupHandle(HANDLE h);
+// Typed look-up: null when the handle names an object of another kind.
+template <class T>
+std::shared_ptr<T> LookupHandleAs(HANDLE h, ObjectKind k) {
+    ObjectPtr p = LookupHandle(h);
+    if (!p || p->kind != k) return nullptr;
+    return std::static_pointer_cast<T>(p);
+}
+// Removes a handle from the table; false for an unknown handle.
+VELL_API bool RemoveHandle(HANDLE h);
+
+// The one lock of all waitable objects.
+VELL_API std::mutex& SyncLock();
+
+// A wait registers before it first checks its objects and unregisters when it
+// ends, both with SyncLock() held; a duplicate object in objs is fine.
+VELL_API void AddSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs);
+VELL_API void RemoveSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs);
+
+// After changing the state of obj: wakes the waits registered on it. The
+// first runs with SyncLock() held (in the same hold as the change), the
+// second takes it.
+VELL_API void SyncNotifyLocked(const KernelObject& obj);
+VELL_API void SyncNotify(const KernelObject& obj);
+// After a change of state that belongs to no object: wakes every wait.
+// Takes SyncLock(), so it must be called without it.
+VELL_API void SyncNotify();
+
+}  // namespace vell
+
+// Closes any handle of the core: files, find handles, threads, events, mutexes...
+VELL_API BOOL CloseHandle(HANDLE hObject);

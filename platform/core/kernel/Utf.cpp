@@ -1,0 +1,89 @@
+// Utf.cpp: UTF-8 <-> UTF-16 conversion with replacement of invalid input.
+#include "kernel/Utf.h"
+
+namespace vell {
+
+static void PutUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+std::string ToUtf8(std::u16string_view s, bool* replaced) {
+    std::string out;
+    out.reserve(s.size());
+    bool bad = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char32_t c = s[i];
+        if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (IsHighSurrogate(s[i]) || IsLowSurrogate(s[i])) {
+            c = 0xFFFD;
+            bad = true;
+        }
+        PutUtf8(out, c);
+    }
+    if (replaced) *replaced = bad;
+    return out;
+}
+
+std::string ToUtf8(const char16_t* s) { return s ? ToUtf8(std::u16string_view(s)) : std::string(); }
+
+std::u16string FromUtf8(std::string_view s, bool* replaced) {
+    std::u16string out;
+    out.reserve(s.size());
+    bool bad = false;
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n) {
+        unsigned char b = (unsigned char)s[i];
+        char32_t c;
+        int extra;
+        if (b < 0x80) { c = b; extra = 0; }
+        else if (b >= 0xC2 && b <= 0xDF) { c = b & 0x1F; extra = 1; }
+        else if (b >= 0xE0 && b <= 0xEF) { c = b & 0x0F; extra = 2; }
+        else if (b >= 0xF0 && b <= 0xF4) { c = b & 0x07; extra = 3; }
+        else { out += char16_t(0xFFFD); bad = true; ++i; continue; }
+        size_t j = i + 1;
+        bool ok = true;
+        for (int k = 0; k < extra; ++k, ++j) {
+            if (j >= n || ((unsigned char)s[j] & 0xC0) != 0x80) { ok = false; break; }
+            c = (c << 6) | ((unsigned char)s[j] & 0x3F);
+        }
+        // Reject overlong forms, surrogates and values past U+10FFFF.
+        if (ok && ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
+                   (c >= 0xD800 && c <= 0xDFFF)))
+            ok = false;
+        if (!ok) {
+            out += char16_t(0xFFFD);
+            bad = true;
+            i = (j > i + 1) ? j : i + 1;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += char16_t(0xD800 + (c >> 10));
+            out += char16_t(0xDC00 + (c & 0x3FF));
+        } else {
+            out += char16_t(c);
+        }
+        i = j;
+    }
+    if (replaced) *replaced = bad;
+    return out;
+}
+
+}  // namespace vell

@@ -1,0 +1,291 @@
+// WaveOutDevice.cpp: the queue, position and WOM_DONE delivery shared by
+// every waveOut back end.
+#include "mm/WaveOutDevice.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace vell {
+
+namespace {
+
+// Header flags are read by the caller's threads while ours change them.
+void SetDoneFlags(WAVEHDR* hdr) {
+    std::atomic_ref<DWORD> flags(hdr->dwFlags);
+    DWORD f = flags.load();
+    while (!flags.compare_exchange_weak(f, (f & ~(DWORD)WHDR_INQUEUE) | WHDR_DONE)) {
+    }
+}
+
+inline int32_t ReadSample(const BYTE* p, int bytes) {
+    switch (bytes) {
+    case 1: return (int32_t)p[0] - 128;
+    case 2: { int16_t v; std::memcpy(&v, p, 2); return v; }
+    case 3: return (int32_t)((uint32_t)p[0] << 8 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 24) >> 8;
+    default: { int32_t v; std::memcpy(&v, p, 4); return v; }
+    }
+}
+
+inline void WriteSample(BYTE* p, int bytes, int32_t v) {
+    switch (bytes) {
+    case 1: p[0] = (BYTE)(v + 128); break;
+    case 2: { int16_t s = (int16_t)v; std::memcpy(p, &s, 2); break; }
+    case 3: p[0] = (BYTE)v; p[1] = (BYTE)(v >> 8); p[2] = (BYTE)(v >> 16); break;
+    default: std::memcpy(p, &v, 4); break;
+    }
+}
+
+}  // namespace
+
+WaveOutDevice::WaveOutDevice(const WaveOutFormat& format, HWAVEOUT handle, LPWAVECALLBACK callback,
+                             DWORD_PTR instance)
+    : format_(format), handle_(handle), callback_(callback), instance_(instance) {}
+
+WaveOutDevice::~WaveOutDevice() {
+    // Close normally joined the notifier; this covers a failed Open.
+    if (notifier_.joinable()) {
+        {
+            std::lock_guard<std::mutex> g(mu_);
+            quitNotifier_ = true;
+        }
+        doneCv_.notify_all();
+        notifier_.join();
+    }
+}
+
+void WaveOutDevice::Notify(UINT msg, DWORD_PTR p1, DWORD_PTR p2) {
+    if (callback_) callback_(handle_, msg, instance_, p1, p2);
+}
+
+MMRESULT WaveOutDevice::Open() {
+    if (!inlineDelivery_) {
+        notifier_ = std::thread(&WaveOutDevice::NotifierLoop, this);
+        std::lock_guard<std::mutex> g(mu_);
+        notifierId_ = notifier_.get_id();
+    }
+    MMRESULT r = StartBackend();
+    if (r != MMSYSERR_NOERROR) {
+        {
+            std::lock_guard<std::mutex> g(mu_);
+            quitNotifier_ = true;
+            closed_ = true;
+        }
+        doneCv_.notify_all();
+        if (notifier_.joinable()) notifier_.join();
+        return r;
+    }
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveOutDevice::Write(WAVEHDR* hdr) {
+    std::unique_lock<std::mutex> lk(mu_);
+    if (closed_) return MMSYSERR_INVALHANDLE;
+    std::atomic_ref<DWORD> flags(hdr->dwFlags);
+    DWORD f = flags.load();
+    if (!(f & WHDR_PREPARED)) return WAVERR_UNPREPARED;
+    if (f & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+    flags.store((f & ~(DWORD)WHDR_DONE) | WHDR_INQUEUE);
+    hdr->lpNext = nullptr;
+    // A length that is not a whole number of frames plays its whole frames.
+    queue_.push_back({hdr, hdr->lpData ? hdr->dwBufferLength / (DWORD)format_.blockAlign : 0});
+    OnWrittenLocked();
+    DeliverPendingLocked(lk);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveOutDevice::Pause() {
+    std::lock_guard<std::mutex> g(mu_);
+    if (closed_) return MMSYSERR_INVALHANDLE;
+    paused_ = true;
+    OnPauseLocked();
+    workCv_.notify_all();
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveOutDevice::Restart() {
+    std::unique_lock<std::mutex> lk(mu_);
+    if (closed_) return MMSYSERR_INVALHANDLE;
+    paused_ = false;
+    OnPauseLocked();
+    workCv_.notify_all();
+    DeliverPendingLocked(lk);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveOutDevice::Reset() {
+    std::unique_lock<std::mutex> lk(mu_);
+    if (closed_) return MMSYSERR_INVALHANDLE;
+    while (!queue_.empty()) {
+        WAVEHDR* h = queue_.front().hdr;
+        queue_.pop_front();
+        FinishLocked(h);
+    }
+    headOffset_ = 0;
+    played_ = 0;
+    OnResetLocked();
+    workCv_.notify_all();
+    WaitDeliveredLocked(lk);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveOutDevice::GetPosition(MMTIME* time) {
+    std::lock_guard<std::mutex> g(mu_);
+    if (closed_) return MMSYSERR_INVALHANDLE;
+    switch (time->wType) {
+    case TIME_SAMPLES:
+        time->u.sample = (DWORD)played_;
+        break;
+    case TIME_MS:
+        time->u.ms = (DWORD)(played_ * 1000 / (uint64_t)format_.rate);
+        break;
+    default:
+        // Formats the device cannot give are answered in bytes, as the platform does.
+        time->wType = TIME_BYTES;
+        time->u.cb = (DWORD)(played_ * (uint64_t)format_.blockAlign);
+        break;
+    }
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveOutDevice::SetVolume(DWORD volume) {
+    std::lock_guard<std::mutex> g(mu_);
+    if (closed_) return MMSYSERR_INVALHANDLE;
+    volume_ = volume;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveOutDevice::GetVolume(DWORD* volume) {
+    std::lock_guard<std::mutex> g(mu_);
+    if (closed_) return MMSYSERR_INVALHANDLE;
+    *volume = volume_;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveOutDevice::Close() {
+    {
+        std::lock_guard<std::mutex> g(mu_);
+        if (closed_) return MMSYSERR_INVALHANDLE;
+        if (!queue_.empty()) return WAVERR_STILLPLAYING;
+        // A deliverer cannot wait for itself; closing from the callback is refused.
+        if (DeliveringHereLocked()) return MMSYSERR_ERROR;
+        closed_ = true;
+        workCv_.notify_all();
+    }
+    StopBackend();
+    {
+        std::unique_lock<std::mutex> lk(mu_);
+        quitNotifier_ = true;
+        // Inline delivery by another thread finishes what is owed first.
+        if (inlineDelivery_) deliveredCv_.wait(lk, [&] { return !delivering_ && done_.empty(); });
+    }
+    doneCv_.notify_all();
+    if (notifier_.joinable()) notifier_.join();  // delivers every WOM_DONE still owed first
+    Notify(WOM_CLOSE, 0, 0);
+    return MMSYSERR_NOERROR;
+}
+
+uint64_t WaveOutDevice::TakeLocked(uint64_t maxFrames) {
+    uint64_t total = 0;
+    while (!queue_.empty()) {
+        Queued& q = queue_.front();
+        uint64_t avail = q.frames - headOffset_;
+        if (avail > 0) {
+            if (maxFrames == 0) break;
+            uint64_t n = std::min(avail, maxFrames);
+            EmitLocked(reinterpret_cast<const BYTE*>(q.hdr->lpData) + headOffset_ * (uint64_t)format_.blockAlign, n);
+            headOffset_ += n;
+            played_ += n;
+            total += n;
+            maxFrames -= n;
+            if (headOffset_ < q.frames) break;
+        }
+        WAVEHDR* h = q.hdr;
+        queue_.pop_front();
+        headOffset_ = 0;
+        FinishLocked(h);
+    }
+    return total;
+}
+
+void WaveOutDevice::FinishLocked(WAVEHDR* hdr) {
+    SetDoneFlags(hdr);
+    done_.push_back({hdr, ++doneSeq_});
+    if (!inlineDelivery_) doneCv_.notify_one();
+}
+
+void WaveOutDevice::NotifierLoop() {
+    std::unique_lock<std::mutex> lk(mu_);
+    for (;;) {
+        doneCv_.wait(lk, [&] { return quitNotifier_ || !done_.empty(); });
+        if (done_.empty()) break;  // told to quit and nothing is owed
+        DeliverOne(lk);
+    }
+}
+
+bool WaveOutDevice::DeliverOne(std::unique_lock<std::mutex>& lk) {
+    if (done_.empty()) return false;
+    Done d = done_.front();
+    done_.pop_front();
+    lk.unlock();
+    Notify(WOM_DONE, reinterpret_cast<DWORD_PTR>(d.hdr), 0);
+    lk.lock();
+    // A Reset called from inside the callback may already have delivered later ones.
+    deliveredSeq_ = std::max(deliveredSeq_, d.seq);
+    deliveredCv_.notify_all();
+    return true;
+}
+
+bool WaveOutDevice::DeliveringHereLocked() const {
+    const std::thread::id self = std::this_thread::get_id();
+    return self == notifierId_ || (delivering_ && self == delivererId_);
+}
+
+void WaveOutDevice::DeliverPendingLocked(std::unique_lock<std::mutex>& lk) {
+    // A thread that is delivering (perhaps this one, further up its stack)
+    // takes what was added meanwhile.
+    if (!inlineDelivery_ || delivering_ || done_.empty()) return;
+    delivering_ = true;
+    delivererId_ = std::this_thread::get_id();
+    while (DeliverOne(lk)) {
+    }
+    delivering_ = false;
+    deliveredCv_.notify_all();
+}
+
+void WaveOutDevice::WaitDeliveredLocked(std::unique_lock<std::mutex>& lk) {
+    uint64_t target = doneSeq_;
+    if (DeliveringHereLocked()) {
+        // Called from our own callback: deliver the rest here, still in order.
+        while (deliveredSeq_ < target && DeliverOne(lk)) {
+        }
+        return;
+    }
+    DeliverPendingLocked(lk);
+    deliveredCv_.wait(lk, [&] { return deliveredSeq_ >= target; });
+}
+
+void WaveOutDevice::ScaleFrames(const WaveOutFormat& f, const BYTE* src, BYTE* dst, uint64_t frames,
+                                DWORD volume, bool widen24) {
+    const int inBytes = f.bits / 8;
+    const int outBytes = (widen24 && inBytes == 3) ? 4 : inBytes;
+    const int64_t left = volume & 0xFFFF, right = volume >> 16;
+    const bool unity = left == 0xFFFF && right == 0xFFFF;
+    if (unity && outBytes == inBytes) {
+        if (dst != src) std::memcpy(dst, src, frames * (uint64_t)f.blockAlign);
+        return;
+    }
+    const uint64_t n = frames * (uint64_t)f.channels;
+    for (uint64_t i = 0; i < n; ++i) {
+        int32_t s = ReadSample(src + i * inBytes, inBytes);
+        if (!unity) {
+            int c = (int)(i % (uint64_t)f.channels);
+            int64_t v = (f.channels == 1 || c % 2 == 0) ? left : right;
+            s = (int32_t)((int64_t)s * v / 0xFFFF);
+        }
+        if (outBytes != inBytes) s = (int32_t)((uint32_t)s << 8);  // 24-bit in a 32-bit container
+        WriteSample(dst + i * outBytes, outBytes, s);
+    }
+}
+
+}  // namespace vell

@@ -1,0 +1,25 @@
+// WaveOutFaults.h: test hooks of the wave output, for tests only.
+//
+// They make the one output device misbehave the way real devices do, so the
+// callers' failure paths can be exercised. Process-wide; WaveOutClearFaults
+// restores normal behaviour.
+#pragma once
+
+#include "kernel/WinTypes.h"
+
+namespace vell {
+
+// No device: waveOutGetNumDevs gives 0 and waveOutOpen MMSYSERR_NODRIVER
+// (MMSYSERR_BADDEVICEID for device 0).
+VELL_API void WaveOutFaultNoDevice(bool on);
+// The next `times` opens fail with MMSYSERR_ALLOCATED (held by another program).
+VELL_API void WaveOutFaultBusy(int times);
+// Opens (and queries) of a matching format fail with WAVERR_BADFORMAT; 0
+// matches any value, so (0, 0, 0) refuses every format.
+VELL_API void WaveOutFaultRefuseFormat(int channels, int rate, int bits);
+VELL_API void WaveOutClearFaults();
+// waveOutOpen calls that reached the device (not queries, not bad arguments),
+// since the start or the last WaveOutClearFaults.
+VELL_API int WaveOutOpenAttempts();
+
+}  // namespace vell

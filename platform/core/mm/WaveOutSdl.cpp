@@ -1,0 +1,138 @@
+// WaveOutSdl.cpp: the SDL2 audio back end of waveOut.
+#include "mm/WaveOutSdl.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace vell {
+
+namespace {
+
+// SDL's audio subsystem is shared by every open stream of the process.
+std::mutex g_sdlLock;
+int g_sdlUsers = 0;
+// The SDL_AUDIODRIVER setting under which SDL last had no device; opens
+// under the same setting go straight to the fallback instead of probing again.
+bool g_sdlUnavailable = false;
+std::string g_sdlUnavailableFor;
+
+std::string DriverSetting() {
+    const char* d = std::getenv("SDL_AUDIODRIVER");
+    return d ? d : "";
+}
+
+bool AcquireSdl(std::string* error) {
+    std::lock_guard<std::mutex> g(g_sdlLock);
+    if (g_sdlUnavailable && g_sdlUnavailableFor == DriverSetting()) {
+        *error = "no audio device";
+        return false;
+    }
+    if (g_sdlUsers == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *error = SDL_GetError();
+        g_sdlUnavailable = true;
+        g_sdlUnavailableFor = DriverSetting();
+        return false;
+    }
+    ++g_sdlUsers;
+    return true;
+}
+
+void ReleaseSdl(bool noDevice) {
+    std::lock_guard<std::mutex> g(g_sdlLock);
+    if (noDevice) {
+        g_sdlUnavailable = true;
+        g_sdlUnavailableFor = DriverSetting();
+    }
+    if (--g_sdlUsers == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace
+
+WaveOutSdl::WaveOutSdl(const WaveOutFormat& format, HWAVEOUT handle, LPWAVECALLBACK callback,
+                       DWORD_PTR instance)
+    : WaveOutDevice(format, handle, callback, instance) {}
+
+WaveOutSdl::~WaveOutSdl() { WaveOutSdl::StopBackend(); }
+
+MMRESULT WaveOutSdl::StartBackend() {
+    if (!AcquireSdl(&error_)) return MMSYSERR_NODRIVER;
+    SDL_AudioSpec want, have;
+    SDL_zero(want);
+    SDL_zero(have);
+    want.freq = format_.rate;
+    want.format = format_.bits == 8 ? AUDIO_U8 : format_.bits == 16 ? AUDIO_S16SYS : AUDIO_S32SYS;
+    want.channels = (Uint8)format_.channels;
+    // About 20 ms per SDL buffer: short enough for prompt pause and position.
+    Uint16 samples = 256;
+    while (samples < 8192 && samples * 50 < format_.rate) samples *= 2;
+    want.samples = samples;
+    want.callback = &WaveOutSdl::SdlCallback;
+    want.userdata = this;
+    // No changes allowed: SDL converts to whatever the hardware wants.
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (dev == 0) {
+        error_ = SDL_GetError();
+        ReleaseSdl(true);
+        return MMSYSERR_NODRIVER;
+    }
+    outFrameBytes_ = format_.channels * (format_.bits == 24 ? 4 : format_.bits / 8);
+    period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>((double)have.samples / format_.rate));
+    {
+        std::lock_guard<std::mutex> g(mu_);
+        device_ = dev;
+    }
+    SDL_PauseAudioDevice(dev, 0);
+    return MMSYSERR_NOERROR;
+}
+
+void WaveOutSdl::StopBackend() {
+    uint32_t dev;
+    std::chrono::steady_clock::duration wait{};
+    {
+        std::lock_guard<std::mutex> g(mu_);
+        dev = device_;
+        device_ = 0;
+        auto now = std::chrono::steady_clock::now();
+        if (audibleUntil_ > now) wait = std::min<std::chrono::steady_clock::duration>(audibleUntil_ - now, std::chrono::seconds(1));
+    }
+    if (dev == 0) return;
+    if (wait.count() > 0) std::this_thread::sleep_for(wait);
+    // Not under mu_: SDL waits for a running Fill, which takes mu_.
+    SDL_CloseAudioDevice(dev);
+    ReleaseSdl(false);
+}
+
+void WaveOutSdl::OnResetLocked() { audibleUntil_ = std::chrono::steady_clock::time_point{}; }
+
+void WaveOutSdl::SdlCallback(void* self, unsigned char* stream, int len) {
+    static_cast<WaveOutSdl*>(self)->Fill(stream, len);
+}
+
+void WaveOutSdl::Fill(unsigned char* stream, int len) {
+    uint64_t frames = outFrameBytes_ > 0 ? (uint64_t)len / (uint64_t)outFrameBytes_ : 0;
+    uint64_t got = 0;
+    {
+        std::lock_guard<std::mutex> g(mu_);
+        if (!paused_ && !closed_) {
+            out_ = stream;
+            got = TakeLocked(frames);
+            out_ = nullptr;
+        }
+        // What SDL got now is heard during its next buffer or two.
+        if (got > 0) audibleUntil_ = std::chrono::steady_clock::now() + 2 * period_;
+    }
+    size_t used = (size_t)(got * (uint64_t)outFrameBytes_);
+    if (used < (size_t)len) std::memset(stream + used, format_.bits == 8 ? 0x80 : 0, (size_t)len - used);
+}
+
+void WaveOutSdl::EmitLocked(const BYTE* data, uint64_t frames) {
+    ScaleFrames(format_, data, out_, frames, volume_, true);
+    out_ += frames * (uint64_t)outFrameBytes_;
+}
+
+}  // namespace vell

@@ -1,4 +1,0 @@
-// Button.cpp: run-time class information of CButton (Button.h).
-#include "Button.h"
-
-IMPLEMENT_DYNAMIC(CButton, CWnd)

@@ -1,4 +1,0 @@
-// ComboBox.cpp: run-time class information of CComboBox (ComboBox.h).
-#include "ComboBox.h"
-
-IMPLEMENT_DYNAMIC(CComboBox, CWnd)

@@ -1,4 +1,0 @@
-// Static.cpp: run-time class information of CStatic (Static.h).
-#include "Static.h"
-
-IMPLEMENT_DYNAMIC(CStatic, CWnd)

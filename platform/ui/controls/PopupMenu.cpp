@@ -1,0 +1,452 @@
+// PopupMenu.cpp: popup menus shown by TrackPopupMenu(Ex) (PopupMenu.h).
+#include "controls/PopupMenu.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "controls/ControlSupport.h"
+#include "user/WinInput.h"
+#include "user/WinShell.h"
+
+using namespace vell::ctl;
+
+namespace {
+
+const char16_t* const kMenuClass = u"#32768";
+
+struct Level {
+    HMENU menu = nullptr;
+    HWND wnd = nullptr;
+    int hot = -1;
+    std::vector<RECT> rects;  // client coordinates of every item
+};
+
+struct Tracker {
+    HWND owner = nullptr;
+    UINT flags = 0;
+    std::vector<Level> levels;
+    bool done = false;
+    UINT result = 0;
+    bool penDown = false;
+};
+
+thread_local Tracker* t_tracker = nullptr;
+
+struct ItemInfo {
+    UINT state = 0;
+    UINT id = 0;
+    std::u16string text;
+    bool separator = false;
+    bool popup = false;
+    bool enabled = true;
+};
+
+ItemInfo ReadItem(HMENU m, int pos) {
+    ItemInfo it;
+    it.state = GetMenuState(m, (UINT)pos, MF_BYPOSITION);
+    it.separator = (it.state & MF_SEPARATOR) != 0;
+    it.popup = (it.state & MF_POPUP) != 0;
+    it.enabled = !(it.state & (MF_GRAYED | MF_DISABLED));
+    it.id = GetMenuItemID(m, pos);
+    int n = GetMenuString(m, (UINT)pos, nullptr, 0, MF_BYPOSITION);
+    if (n > 0) {
+        it.text.resize(size_t(n) + 1);
+        GetMenuString(m, (UINT)pos, it.text.data(), n + 1, MF_BYPOSITION);
+        it.text.resize(size_t(n));
+    }
+    return it;
+}
+
+// "&File\tCtrl+F" -> "File" and "Ctrl+F".
+void SplitText(const std::u16string& in, std::u16string* label, std::u16string* accel) {
+    std::u16string t;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == u'&') {
+            if (i + 1 < in.size() && in[i + 1] == u'&') t += u'&', ++i;
+            continue;
+        }
+        t += in[i];
+    }
+    size_t tab = t.find(u'\t');
+    *label = t.substr(0, tab);
+    *accel = tab == std::u16string::npos ? u"" : t.substr(tab + 1);
+}
+
+HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+int RowHeight(HDC dc) { return FontHeight(dc) + Scale(12); }
+int SeparatorHeight() { return Scale(7); }
+int CheckWidth() { return Scale(18); }
+
+// Measures a menu; fills the item rectangles and returns the window size.
+SIZE Measure(Level& lv) {
+    MeasureDC m(nullptr, MenuFont());
+    int n = std::max(0, GetMenuItemCount(lv.menu));
+    int w = Scale(80), y = 1;
+    int rowH = RowHeight(m.dc);
+    lv.rects.clear();
+    for (int i = 0; i < n; ++i) {
+        ItemInfo it = ReadItem(lv.menu, i);
+        int h = it.separator ? SeparatorHeight() : rowH;
+        if (!it.separator) {
+            std::u16string label, accel;
+            SplitText(it.text, &label, &accel);
+            int a = TextWidth(m.dc, label), b = TextWidth(m.dc, accel);
+            w = std::max<int>(w, CheckWidth() + a + (b ? b + Scale(16) : 0) + CheckWidth() + Scale(4));
+        }
+        lv.rects.push_back(RECT{1, y, 0, y + h});
+        y += h;
+    }
+    for (auto& r : lv.rects) r.right = w + 1;
+    return SIZE{w + 2, y + 1};
+}
+
+void PaintLevel(HWND h, HDC dc, const Level& lv) {
+    RECT cr;
+    GetClientRect(h, &cr);
+    Fill(dc, cr, GetSysColor(COLOR_MENU));
+    Frame(dc, cr, GetSysColor(COLOR_WINDOWFRAME));
+    HGDIOBJ of = SelectObject(dc, MenuFont());
+    SetBkMode(dc, TRANSPARENT);
+    int n = std::min<int>((int)lv.rects.size(), std::max(0, GetMenuItemCount(lv.menu)));
+    for (int i = 0; i < n; ++i) {
+        ItemInfo it = ReadItem(lv.menu, i);
+        RECT r = lv.rects[size_t(i)];
+        if (it.separator) {
+            int my = (r.top + r.bottom) / 2;
+            Fill(dc, RECT{r.left + Scale(4), my, r.right - Scale(4), my + 1}, GetSysColor(COLOR_BTNSHADOW));
+            continue;
+        }
+        bool hot = i == lv.hot;
+        if (hot) Fill(dc, r, GetSysColor(it.enabled ? COLOR_HIGHLIGHT : COLOR_3DLIGHT));
+        COLORREF tc = !it.enabled ? GetSysColor(COLOR_GRAYTEXT)
+                                  : hot ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_MENUTEXT);
+        if (it.state & MF_CHECKED) {
+            RECT c{r.left + Scale(3), r.top + (r.bottom - r.top - Scale(12)) / 2, r.left + Scale(3) + Scale(12),
+                   r.top + (r.bottom - r.top - Scale(12)) / 2 + Scale(12)};
+            CheckMark(dc, c, tc);
+        }
+        std::u16string label, accel;
+        SplitText(it.text, &label, &accel);
+        SetTextColor(dc, tc);
+        RECT tr{r.left + CheckWidth(), r.top, r.right - CheckWidth(), r.bottom};
+        DrawText(dc, label.c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (!accel.empty()) DrawText(dc, accel.c_str(), -1, &tr, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (it.popup) {
+            RECT ar{r.right - CheckWidth(), r.top, r.right - Scale(2), r.bottom};
+            Arrow(dc, ar, 3, tc);
+        }
+    }
+    SelectObject(dc, of);
+}
+
+Level* LevelOf(HWND h) {
+    if (!t_tracker) return nullptr;
+    for (auto& lv : t_tracker->levels)
+        if (lv.wnd == h) return &lv;
+    return nullptr;
+}
+
+LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Places a menu of size sz for the point and flags, on the screen and off the excluded rectangle.
+POINT Place(SIZE sz, int x, int y, UINT flags, const RECT* exclude) {
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    if (flags & TPM_RIGHTALIGN) x -= sz.cx;
+    else if (flags & TPM_CENTERALIGN) x -= sz.cx / 2;
+    if (flags & TPM_BOTTOMALIGN) y -= sz.cy;
+    else if (flags & TPM_VCENTERALIGN) y -= sz.cy / 2;
+    if (exclude && !IsRectEmpty(exclude)) {
+        RECT m{x, y, x + sz.cx, y + sz.cy}, cut;
+        if (IntersectRect(&cut, &m, exclude)) {
+            if (flags & TPM_VERTICAL) {
+                y = (exclude->bottom + sz.cy <= sh) ? exclude->bottom : exclude->top - sz.cy;
+            } else {
+                x = (exclude->right + sz.cx <= sw) ? exclude->right : exclude->left - sz.cx;
+            }
+        }
+    }
+    x = std::clamp(x, 0, std::max(0, sw - (int)sz.cx));
+    y = std::clamp(y, 0, std::max(0, sh - (int)sz.cy));
+    return POINT{x, y};
+}
+
+bool OpenLevel(HMENU menu, int x, int y, UINT flags, const RECT* exclude, int indexInParent) {
+    Tracker* t = t_tracker;
+    if (!(t->flags & TPM_NONOTIFY) && IsWindow(t->owner))
+        SendMessage(t->owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(indexInParent, FALSE));
+    if (!t_tracker || t->done || GetMenuItemCount(menu) <= 0) return false;
+    Level lv;
+    lv.menu = menu;
+    SIZE sz = Measure(lv);
+    POINT p = Place(sz, x, y, flags, exclude);
+    HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kMenuClass, u"", WS_POPUP, p.x, p.y, sz.cx, sz.cy,
+                            nullptr, nullptr, nullptr, nullptr);
+    if (!w) return false;
+    lv.wnd = w;
+    t->levels.push_back(lv);
+    ShowWindow(w, SW_SHOWNA);
+    UpdateWindow(w);
+    return true;
+}
+
+void CloseLevelsAbove(size_t keep) {
+    Tracker* t = t_tracker;
+    while (t->levels.size() > keep) {
+        HWND w = t->levels.back().wnd;
+        t->levels.pop_back();
+        if (IsWindow(w)) DestroyWindow(w);
+    }
+}
+
+void SetHot(size_t level, int item) {
+    Tracker* t = t_tracker;
+    if (level >= t->levels.size()) return;
+    Level& lv = t->levels[level];
+    if (lv.hot != item) {
+        lv.hot = item;
+        InvalidateRect(lv.wnd, nullptr, FALSE);
+        if (item >= 0 && !(t->flags & TPM_NONOTIFY) && IsWindow(t->owner)) {
+            ItemInfo it = ReadItem(lv.menu, item);
+            UINT f = (it.state & 0xFF) | MF_HILITE | (it.popup ? MF_POPUP : 0);
+            SendMessage(t->owner, WM_MENUSELECT, MAKEWPARAM(it.popup ? (UINT)item : it.id, f),
+                        reinterpret_cast<LPARAM>(lv.menu));
+        }
+    }
+}
+
+void OpenSubmenu(size_t level, int item) {
+    Tracker* t = t_tracker;
+    Level& lv = t->levels[level];
+    HMENU sub = GetSubMenu(lv.menu, item);
+    if (!sub) return;
+    CloseLevelsAbove(level + 1);
+    RECT wr;
+    GetWindowRect(lv.wnd, &wr);
+    RECT ir = lv.rects[size_t(item)];
+    RECT ex{wr.left, wr.top, wr.right, wr.bottom};
+    OpenLevel(sub, wr.right - 1, wr.top + ir.top - 1, TPM_LEFTALIGN | TPM_TOPALIGN, &ex, item);
+}
+
+void Choose(size_t level, int item) {
+    Tracker* t = t_tracker;
+    Level& lv = t->levels[level];
+    ItemInfo it = ReadItem(lv.menu, item);
+    if (it.separator || !it.enabled) return;
+    if (it.popup) {
+        // Already open (the pen went down on it): keep it as it is.
+        if (t->levels.size() > level + 1 && t->levels[level + 1].menu == GetSubMenu(lv.menu, item)) return;
+        OpenSubmenu(level, item);
+        if (t->levels.size() > level + 1) SetHot(level + 1, -1);
+        return;
+    }
+    t->result = it.id;
+    t->done = true;
+}
+
+// The level and item under a screen point.
+bool HitTest(POINT screen, size_t* level, int* item) {
+    Tracker* t = t_tracker;
+    for (size_t k = t->levels.size(); k-- > 0;) {
+        RECT wr;
+        GetWindowRect(t->levels[k].wnd, &wr);
+        if (!PtInRect(&wr, screen)) continue;
+        POINT c = screen;
+        ScreenToClient(t->levels[k].wnd, &c);
+        *level = k;
+        *item = -1;
+        for (size_t i = 0; i < t->levels[k].rects.size(); ++i)
+            if (PtInRect(&t->levels[k].rects[i], c)) *item = (int)i;
+        return true;
+    }
+    return false;
+}
+
+void Pen(HWND h, UINT msg, LPARAM lParam) {
+    Tracker* t = t_tracker;
+    if (!t) return;
+    POINT p{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+    ClientToScreen(h, &p);
+    size_t level = 0;
+    int item = -1;
+    bool inside = HitTest(p, &level, &item);
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+        if (!inside) {
+            t->done = true;
+            t->result = 0;
+            return;
+        }
+        t->penDown = true;
+        SetHot(level, item);
+        if (item >= 0 && ReadItem(t->levels[level].menu, item).popup) OpenSubmenu(level, item);
+        else CloseLevelsAbove(level + 1);
+        return;
+    }
+    if (!t->penDown) return;
+    if (msg == WM_MOUSEMOVE) {
+        if (inside) {
+            if (item >= 0 && level + 1 < t->levels.size() && t->levels[level].hot != item) CloseLevelsAbove(level + 1);
+            SetHot(level, item);
+        }
+        return;
+    }
+    if (msg == WM_LBUTTONUP) {
+        t->penDown = false;
+        if (inside && item >= 0) Choose(level, item);
+    }
+}
+
+int NextItem(const Level& lv, int from, int dir) {
+    int n = (int)lv.rects.size();
+    for (int k = 1; k <= n; ++k) {
+        int i = ((from < 0 ? (dir > 0 ? -1 : 0) : from) + dir * k % n + n * 2) % n;
+        ItemInfo it = ReadItem(lv.menu, i);
+        if (!it.separator) return i;
+    }
+    return -1;
+}
+
+void Key(UINT vk) {
+    Tracker* t = t_tracker;
+    if (t->levels.empty()) return;
+    size_t level = t->levels.size() - 1;
+    Level& lv = t->levels[level];
+    switch (vk) {
+    case VK_UP: SetHot(level, NextItem(lv, lv.hot, -1)); break;
+    case VK_DOWN: SetHot(level, NextItem(lv, lv.hot, +1)); break;
+    case VK_RIGHT:
+        if (lv.hot >= 0 && ReadItem(lv.menu, lv.hot).popup) {
+            OpenSubmenu(level, lv.hot);
+            if (t->levels.size() > level + 1) SetHot(level + 1, NextItem(t->levels[level + 1], -1, +1));
+        }
+        break;
+    case VK_RETURN:
+        if (lv.hot >= 0) {
+            Choose(level, lv.hot);
+            if (!t->done && t->levels.size() > level + 1) SetHot(level + 1, NextItem(t->levels[level + 1], -1, +1));
+        }
+        break;
+    case VK_LEFT:
+        if (level > 0) CloseLevelsAbove(level);
+        break;
+    case VK_ESCAPE:
+        if (level > 0) CloseLevelsAbove(level);
+        else t->done = true;
+        break;
+    }
+}
+
+LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        if (Level* lv = LevelOf(h)) PaintLevel(h, dc, *lv);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: Pen(h, msg, lParam); return 0;
+    case WM_CAPTURECHANGED:
+        // Losing the pen to another window ends the menu (a modal dialog took over).
+        if (t_tracker && !t_tracker->levels.empty() && t_tracker->levels[0].wnd == h && !t_tracker->done &&
+            reinterpret_cast<HWND>(lParam) != h)
+            t_tracker->done = true;
+        return 0;
+    }
+    return DefWindowProc(h, msg, wParam, lParam);
+}
+
+struct Registrar {
+    Registrar() { RegisterControlClass(kMenuClass, MenuProc, CS_SAVEBITS | CS_DBLCLKS); }
+} g_registrar;
+
+}  // namespace
+
+BOOL TrackPopupMenuEx(HMENU hMenu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS tpm) {
+    if (!IsMenu(hMenu)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!owner || !IsWindow(owner)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (t_tracker) return FALSE;  // one menu at a time per thread
+    Tracker tracker;
+    tracker.owner = owner;
+    tracker.flags = flags;
+    t_tracker = &tracker;
+    if (!(flags & TPM_NONOTIFY)) SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
+    bool shown = OpenLevel(hMenu, x, y, flags, tpm ? &tpm->rcExclude : nullptr, 0);
+    bool quit = false;
+    int quitCode = 0;
+    if (shown) {
+        HWND cap = tracker.levels[0].wnd;
+        SetCapture(cap);
+        while (!tracker.done) {
+            if (!IsWindow(owner) || tracker.levels.empty() || !IsWindow(tracker.levels[0].wnd)) break;
+            if (GetCapture() != cap && IsWindow(cap)) SetCapture(cap);
+            MSG m;
+            BOOL r = GetMessage(&m, nullptr, 0, 0);
+            if (r == 0) {
+                quit = true;
+                quitCode = (int)m.wParam;
+                break;
+            }
+            if (r < 0) break;
+            if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+                Key((UINT)m.wParam);
+                continue;
+            }
+            if (m.message == WM_KEYUP || m.message == WM_CHAR || m.message == WM_SYSKEYUP || m.message == WM_SYSCHAR)
+                continue;
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        if (GetCapture() == cap) ReleaseCapture();
+    }
+    t_tracker = nullptr;
+    for (auto it = tracker.levels.rbegin(); it != tracker.levels.rend(); ++it)
+        if (IsWindow(it->wnd)) DestroyWindow(it->wnd);
+    if (!(flags & TPM_NONOTIFY) && IsWindow(owner)) SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
+    if (quit) PostQuitMessage(quitCode);
+    UINT chosen = tracker.done ? tracker.result : 0;
+    if (flags & TPM_RETURNCMD) return (BOOL)chosen;
+    if (chosen && IsWindow(owner)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    return chosen != 0;
+}
+
+BOOL TrackPopupMenu(HMENU hMenu, UINT flags, int x, int y, int, HWND owner, const RECT* rect) {
+    TPMPARAMS p{sizeof p, RECT{}};
+    if (rect) p.rcExclude = *rect;
+    return TrackPopupMenuEx(hMenu, flags, x, y, owner, rect ? &p : nullptr);
+}
+
+BOOL GetMenuItemRect(HWND, HMENU hMenu, UINT uItem, LPRECT out) {
+    if (!t_tracker || !out) return FALSE;
+    for (auto& lv : t_tracker->levels) {
+        if (lv.menu != hMenu || uItem >= lv.rects.size()) continue;
+        RECT r = lv.rects[uItem];
+        POINT a{r.left, r.top}, b{r.right, r.bottom};
+        ClientToScreen(lv.wnd, &a);
+        ClientToScreen(lv.wnd, &b);
+        *out = RECT{a.x, a.y, b.x, b.y};
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL EndMenu() {
+    if (!t_tracker) return FALSE;
+    t_tracker->done = true;
+    t_tracker->result = 0;
+    PostMessage(nullptr, WM_NULL, 0, 0);
+    return TRUE;
+}
+
+LPCWSTR vell::PopupMenuClassName() { return kMenuClass; }

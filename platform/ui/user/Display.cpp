@@ -1,0 +1,216 @@
+// Display.cpp: screen facts from VELL_SCREEN, the shell strip, power,
+// composition of the top-level windows and the choice of backend.
+#include "user/Display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "gdi/Gdi.h"
+#include "kernel/Thread.h"
+#include "user/WinShell.h"
+#include "user/WindowManager.h"
+
+namespace vell::ui {
+namespace {
+
+// The shell strip's colours: a dark bar as the device's shell draws it.
+constexpr uint32_t kDesktop = 0x00FFFFFF;
+constexpr uint32_t kBar = 0x00203A6A;
+constexpr uint32_t kBarLine = 0x00102040;
+constexpr uint32_t kSipButton = 0x00D0D8E8;
+
+void ParseScreen(int& w, int& h, int& dpi) {
+    const char* env = std::getenv("VELL_SCREEN");
+    if (!env || !*env) return;
+    char* end = nullptr;
+    long pw = std::strtol(env, &end, 10);
+    if (!end || (*end != 'x' && *end != 'X')) return;
+    long ph = std::strtol(end + 1, &end, 10);
+    long pd = 0;
+    if (end && *end == '@') pd = std::strtol(end + 1, &end, 10);
+    if (pw > 0 && ph > 0 && pw <= 8192 && ph <= 8192) {
+        w = int(pw);
+        h = int(ph);
+    }
+    if (pd > 0 && pd <= 1000) dpi = int(pd);
+}
+
+void FillRows(Surface& s, const RECT& r, uint32_t px) { s.Fill(r, px); }
+
+void Blit(Surface& dst, const Surface& src, int x, int y) {
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(dst.Width(), x + src.Width()), y1 = std::min(dst.Height(), y + src.Height());
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int yy = y0; yy < y1; ++yy)
+        std::memcpy(dst.Row32(yy) + x0, src.Row32(yy - y) + (x0 - x), size_t(x1 - x0) * 4);
+}
+
+}  // namespace
+
+Display& Display::Get() {
+    static Display* d = new Display();  // lives until exit
+    return *d;
+}
+
+Display::Display() {
+    int w = 480, h = 640, dpi = 192;
+    ParseScreen(w, h, dpi);
+    naturalW_ = w;
+    naturalH_ = h;
+    m_.dpi = dpi;
+    m_.barHeight = int(dpi / 96.0 * 26 + 0.5);
+    m_.captionHeight = m_.barHeight;
+    m_.scrollWidth = std::max(8, 13 * dpi / 96);
+    m_.doubleClickSize = std::max(4, 8 * dpi / 96);
+    const char* disp = std::getenv("VELL_DISPLAY");
+    wantSdl_ = !disp || std::strcmp(disp, "headless") != 0;
+    ApplyOrientation();
+}
+
+void Display::ApplyOrientation() {
+    bool swap = m_.orientation == DMDO_90 || m_.orientation == DMDO_270;
+    m_.width = swap ? naturalH_ : naturalW_;
+    m_.height = swap ? naturalW_ : naturalH_;
+    SetGdiScreenInfo(m_.width, m_.height, m_.dpi);
+    std::lock_guard<std::mutex> g(screenLock_);
+    if (!screen_)
+        screen_ = std::make_unique<Surface>(m_.width, m_.height);
+    else
+        screen_->Resize(m_.width, m_.height);
+}
+
+RECT Display::WorkArea() const { return RECT{0, m_.barHeight, m_.width, m_.height - m_.barHeight}; }
+
+void Display::ShowTaskBar(bool on) {
+    taskBar_ = on;
+    WindowManager::ScreenDirty() = true;
+}
+
+void Display::ShowSipButton(bool on) {
+    sipButton_ = on;
+    WindowManager::ScreenDirty() = true;
+}
+
+void Display::SetPower(bool on) {
+    power_ = on;
+    WindowManager::ScreenDirty() = true;
+}
+
+bool Display::SetOrientation(int dmdo) {
+    if (dmdo != DMDO_0 && dmdo != DMDO_90 && dmdo != DMDO_180 && dmdo != DMDO_270) return false;
+    m_.orientation = dmdo;
+    ApplyOrientation();
+    if (backend_ && IsUiThread())
+        backend_->Resized(m_.width, m_.height);
+    else
+        resizePending_ = true;
+    WindowManager::ScreenDirty() = true;
+    return true;
+}
+
+void Display::AttachUiThread() {
+    DWORD me = GetCurrentThreadId();
+    DWORD none = 0;
+    if (!uiThread_.compare_exchange_strong(none, me)) return;
+    if (wantSdl_) {
+        backend_ = CreateSdlBackend(m_.width, m_.height);
+        if (!backend_) std::fprintf(stderr, "vell: no desktop display available, running headless\n");
+    }
+}
+
+bool Display::IsUiThread() const { return uiThread_.load() == GetCurrentThreadId(); }
+
+bool Display::MustPoll() const { return backend_ && IsUiThread(); }
+
+bool Display::PumpEvents() {
+    if (!backend_ || !IsUiThread()) return false;
+    return backend_->Pump();
+}
+
+void Display::PresentIfDirty() {
+    if (!backend_ || !IsUiThread()) return;
+    if (resizePending_.exchange(false)) backend_->Resized(m_.width, m_.height);
+    if (!WindowManager::ScreenDirty().exchange(false)) return;
+    std::lock_guard<std::mutex> g(screenLock_);
+    backend_->Present(Compose());
+}
+
+void Display::WakeUiThread(DWORD tid) {
+    if (backend_ && tid == uiThread_.load()) backend_->Wake();
+}
+
+void Display::SetHoldIndicator(POINT center, int dots) {
+    {
+        std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+        holdCenter_ = center;
+    }
+    if (holdDots_.exchange(dots) != dots) WindowManager::ScreenDirty() = true;
+}
+
+void Display::RaiseWindow() {
+    if (backend_ && IsUiThread()) backend_->Raise();
+}
+
+const Surface& Display::Compose() {
+    Surface& s = *screen_;
+    RECT all{0, 0, s.Width(), s.Height()};
+    if (!power_) {
+        FillRows(s, all, 0);
+        return s;
+    }
+    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+    FillRows(s, all, kDesktop);
+    int bar = m_.barHeight;
+    RECT menu{0, s.Height() - bar, s.Width(), s.Height()};
+    FillRows(s, menu, kBar);
+    FillRows(s, RECT{0, menu.top, s.Width(), menu.top + 1}, kBarLine);
+    auto& tl = WindowManager::TopLevels();
+    auto draw = [&](Window* w) {
+        if (!(w->style & WS_VISIBLE) || w->minimized || w->messageOnly || !w->surface) return;
+        Blit(s, *w->surface, w->rect.left, w->rect.top);
+    };
+    // Back to front: normal windows, the shell strip's upper parts, then topmost windows.
+    for (auto it = tl.rbegin(); it != tl.rend(); ++it)
+        if (!((*it)->exStyle & WS_EX_TOPMOST)) draw(*it);
+    if (taskBar_) {
+        RECT tb{0, 0, s.Width(), bar};
+        FillRows(s, tb, kBar);
+        FillRows(s, RECT{0, bar - 1, s.Width(), bar}, kBarLine);
+        // The task bar shows the title of the program in front, as the device's shell does.
+        Window* fg = WindowManager::Find(WindowManager::Foreground());
+        if (fg && !fg->text.empty()) {
+            HDC dc = CreateSurfaceDC(&s, POINT{0, 0}, tb);
+            if (dc) {
+                SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+                SetBkMode(dc, TRANSPARENT);
+                SetTextColor(dc, RGB(255, 255, 255));
+                RECT tr{bar / 2, 0, s.Width() - bar / 2, bar - 1};
+                DrawText(dc, fg->text.c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+                DeleteDC(dc);
+            }
+        }
+    }
+    if (sipButton_) {
+        int bw = bar, bh = bar * 2 / 3;
+        int x = (s.Width() - bw) / 2, y = s.Height() - bar + (bar - bh) / 2;
+        FillRows(s, RECT{x, y, x + bw, y + bh}, kSipButton);
+    }
+    for (auto it = tl.rbegin(); it != tl.rend(); ++it)
+        if ((*it)->exStyle & WS_EX_TOPMOST) draw(*it);
+    int dots = holdDots_.load();
+    if (dots >= 0) {
+        // Eight dots on a circle; the ones the hold has reached are filled.
+        static const int kDir[8][2] = {{0, -100}, {71, -71}, {100, 0}, {71, 71}, {0, 100}, {-71, 71}, {-100, 0}, {-71, -71}};
+        int radius = 14 * m_.dpi / 96, half = std::max(2, 3 * m_.dpi / 96);
+        for (int i = 0; i < 8; ++i) {
+            int x = holdCenter_.x + kDir[i][0] * radius / 100, y = holdCenter_.y + kDir[i][1] * radius / 100;
+            RECT dot{x - half, y - half, x + half, y + half};
+            FillRows(s, dot, i < dots ? 0x00FF0000u : 0x00000000u);
+        }
+    }
+    return s;
+}
+
+}  // namespace vell::ui

@@ -1,0 +1,113 @@
+// Display.h: the simulated device screen (internal to the UI library).
+//
+// One per process. It knows the screen's size, dpi and orientation, the
+// shell strip (task bar and menu bar), the display's power, composes the
+// screen from the top-level windows' surfaces and hands it to a backend:
+// headless (memory only) or an SDL desktop window. The backend belongs to the
+// UI thread, the first thread that creates a top-level window: only it
+// presents and reads desktop input.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "gdi/Surface.h"
+#include "kernel/WinTypes.h"
+
+namespace vell::ui {
+
+struct ScreenMetrics {
+    int width = 480;
+    int height = 640;
+    int dpi = 192;
+    int orientation = 0;   // DMDO_0, DMDO_90, DMDO_180, DMDO_270
+    int barHeight = 52;    // task bar and menu bar
+    int captionHeight = 52;
+    int scrollWidth = 26;
+    int doubleClickSize = 16;
+};
+
+// What a display backend does; all calls come from the UI thread.
+class DisplayBackend {
+public:
+    virtual ~DisplayBackend() = default;
+    // Shows the composed screen.
+    virtual void Present(const Surface& screen) = 0;
+    // Reads pending desktop events and feeds them as input; false when the
+    // backend has none (headless).
+    virtual bool Pump() = 0;
+    // The screen size changed (rotation).
+    virtual void Resized(int width, int height) = 0;
+    // Another thread queued something for the UI thread: wake its wait.
+    virtual void Wake() = 0;
+    // Brings the desktop window to the front.
+    virtual void Raise() = 0;
+};
+
+std::unique_ptr<DisplayBackend> CreateSdlBackend(int width, int height);
+// The device key code a desktop key (by its SDL name, "F1", "Return") becomes; 0 for none.
+UINT DeviceKeyForDesktopKey(const char* name);
+
+class Display {
+public:
+    static Display& Get();
+
+    const ScreenMetrics& Metrics() const { return m_; }
+    RECT WorkArea() const;
+    RECT ScreenRect() const { return RECT{0, 0, m_.width, m_.height}; }
+
+    bool TaskBarShown() const { return taskBar_; }
+    bool SipButtonShown() const { return sipButton_; }
+    void ShowTaskBar(bool on);
+    void ShowSipButton(bool on);
+    bool PowerOn() const { return power_; }
+    void SetPower(bool on);
+
+    // Rotates to a DMDO_ value; returns false for a bad value. Window
+    // messages are the caller's (ShellApi).
+    bool SetOrientation(int dmdo);
+
+    // The calling thread becomes the UI thread if there is none yet; the SDL
+    // backend is created then.
+    void AttachUiThread();
+    bool IsUiThread() const;
+    DWORD UiThread() const { return uiThread_; }
+    // Whether waits of the calling thread must poll the backend.
+    bool MustPoll() const;
+    // Backend events (UI thread only); false without a backend.
+    bool PumpEvents();
+    // Composes and presents when something changed (UI thread only).
+    void PresentIfDirty();
+    void WakeUiThread(DWORD tid);
+    // The shell's tap-and-hold indication: a ring of dots around the pen,
+    // filled up to dots of 8; dots < 0 removes it.
+    void SetHoldIndicator(POINT center, int dots);
+    void RaiseWindow();
+
+    // Composes the screen from the windows into the screen surface; the lock
+    // guards the result while a caller reads it.
+    std::mutex& ScreenLock() { return screenLock_; }
+    const Surface& Compose();
+
+private:
+    Display();
+    void ApplyOrientation();
+
+    ScreenMetrics m_;
+    int naturalW_ = 480;
+    int naturalH_ = 640;
+    std::atomic<bool> taskBar_{true};
+    std::atomic<bool> sipButton_{true};
+    std::atomic<bool> power_{true};
+    bool wantSdl_ = false;
+    std::atomic<bool> resizePending_{false};  // rotated on another thread: the backend learns it on the UI thread
+    std::atomic<DWORD> uiThread_{0};
+    std::unique_ptr<DisplayBackend> backend_;
+    std::mutex screenLock_;
+    std::unique_ptr<Surface> screen_;
+    POINT holdCenter_{0, 0};
+    std::atomic<int> holdDots_{-1};
+};
+
+}  // namespace vell::ui

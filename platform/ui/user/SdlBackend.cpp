@@ -1,0 +1,192 @@
+// SdlBackend.cpp: the device screen in a desktop window (VELL_DISPLAY=sdl).
+//
+// The window shows the screen scaled to fit, keeps its aspect and may be
+// resized; the mouse is the pen and keys map to the device's key codes
+// (WinInput.h lists them). Only the UI thread calls in here.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "user/Display.h"
+#include "user/InputRouter.h"
+#include "kernel/Utf.h"
+#include "user/WinInput.h"
+#include "user/WindowManager.h"
+
+namespace vell::ui {
+namespace {
+
+UINT MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return UINT('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return UINT('0' + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F8) return UINT(VK_APP1 + (k - SDLK_F1));
+    switch (k) {
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_F9: return VK_F1;   // soft key 1
+    case SDLK_F10: return VK_F2;  // soft key 2
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_AUDIOPLAY: return VK_MEDIA_PLAY_PAUSE;
+    case SDLK_AUDIONEXT: return VK_MEDIA_NEXT_TRACK;
+    case SDLK_AUDIOPREV: return VK_MEDIA_PREV_TRACK;
+    case SDLK_AUDIOSTOP: return VK_MEDIA_STOP;
+    case SDLK_VOLUMEUP: return VK_F6;    // the device's volume keys
+    case SDLK_VOLUMEDOWN: return VK_F7;
+    default: return 0;
+    }
+}
+
+class SdlBackend : public DisplayBackend {
+public:
+    bool Open(int width, int height) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "vell: SDL video: %s\n", SDL_GetError());
+            return false;
+        }
+        // Fit the device screen on the desktop: halve a high-dpi screen when it is too tall.
+        SDL_DisplayMode dm;
+        int ww = width, wh = height;
+        if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
+            while (wh > dm.h * 9 / 10 && wh > 200) {
+                ww /= 2;
+                wh /= 2;
+            }
+        }
+        win_ = SDL_CreateWindow("VellPlayer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        if (!win_) {
+            std::fprintf(stderr, "vell: SDL window: %s\n", SDL_GetError());
+            return false;
+        }
+        ren_ = SDL_CreateRenderer(win_, -1, 0);
+        if (!ren_) ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
+        if (!ren_) {
+            std::fprintf(stderr, "vell: SDL renderer: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        Resized(width, height);
+        SDL_StartTextInput();
+        return true;
+    }
+
+    ~SdlBackend() override {
+        if (tex_) SDL_DestroyTexture(tex_);
+        if (ren_) SDL_DestroyRenderer(ren_);
+        if (win_) SDL_DestroyWindow(win_);
+    }
+
+    void Resized(int width, int height) override {
+        if (tex_) SDL_DestroyTexture(tex_);
+        tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_RenderSetLogicalSize(ren_, width, height);
+        int ww, wh;
+        SDL_GetWindowSize(win_, &ww, &wh);
+        if ((ww > wh) != (width > height)) SDL_SetWindowSize(win_, wh, ww);
+        w_ = width;
+        h_ = height;
+        WindowManager::ScreenDirty() = true;
+    }
+
+    void Present(const Surface& s) override {
+        if (!tex_ || s.Width() != w_ || s.Height() != h_) return;
+        SDL_UpdateTexture(tex_, nullptr, s.Row(0), (int)s.Stride());
+        SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
+        SDL_RenderClear(ren_);
+        SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
+        SDL_RenderPresent(ren_);
+    }
+
+    bool Pump() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT: {
+                // Closing the desktop window closes the program's top-level windows.
+                std::vector<HWND> tops;
+                {
+                    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+                    for (Window* t : WindowManager::TopLevels())
+                        if (!t->messageOnly && !t->owner) tops.push_back(t->Handle());
+                }
+                for (HWND h : tops) PostMessage(h, WM_CLOSE, 0, 0);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) InputRouter::PenDown(POINT{e.button.x, e.button.y});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) InputRouter::PenUp(POINT{e.button.x, e.button.y});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.state & SDL_BUTTON_LMASK) InputRouter::PenMove(POINT{e.motion.x, e.motion.y});
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                UINT vk = MapKey(e.key.keysym.sym);
+                if (vk) InputRouter::Key(vk, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+                break;
+            }
+            case SDL_TEXTINPUT: {
+                // Characters outside ASCII have no key code; they arrive as WM_CHAR.
+                std::u16string t = FromUtf8(e.text.text);
+                for (char16_t c : t)
+                    if (c >= 0x80) InputRouter::Char(c);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    WindowManager::ScreenDirty() = true;
+                break;
+            default: break;
+            }
+        }
+        return true;
+    }
+
+    void Wake() override {}
+
+    void Raise() override {
+        if (win_) SDL_RaiseWindow(win_);
+    }
+
+private:
+    SDL_Window* win_ = nullptr;
+    SDL_Renderer* ren_ = nullptr;
+    SDL_Texture* tex_ = nullptr;
+    int w_ = 0, h_ = 0;
+};
+
+}  // namespace
+
+UINT DeviceKeyForDesktopKey(const char* name) {
+    SDL_Keycode k = SDL_GetKeyFromName(name);
+    return k == SDLK_UNKNOWN ? 0 : MapKey(k);
+}
+
+std::unique_ptr<DisplayBackend> CreateSdlBackend(int width, int height) {
+    auto b = std::make_unique<SdlBackend>();
+    if (!b->Open(width, height)) return nullptr;
+    return b;
+}
+
+}  // namespace vell::ui
