@@ -1,0 +1,152 @@
+// Activation.cpp: the foreground window, activation, keyboard focus and pen capture.
+#include "user/Display.h"
+#include "user/MessageQueue.h"
+#include "user/RemoteWindows.h"
+#include "user/WindowInternal.h"
+
+using namespace vell::ui;
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+namespace vell::ui {
+
+// The next top-level window to activate when h goes away or hides.
+HWND NextToActivate(Window* gone) {
+    if (gone->owner && gone->owner != gone && !gone->owner->dead && (gone->owner->style & WS_VISIBLE) &&
+        !gone->owner->minimized && !(gone->owner->style & WS_DISABLED))
+        return gone->owner->Handle();
+    for (Window* t : WindowManager::TopLevels()) {
+        if (t == gone || t->dead || t->destroying || t->messageOnly) continue;
+        if ((t->style & WS_VISIBLE) && !t->minimized && !(t->exStyle & WS_EX_NOACTIVATE) &&
+            !(t->style & WS_DISABLED))
+            return t->Handle();
+    }
+    return nullptr;
+}
+
+// Makes top the foreground window. queued: deliver WM_ACTIVATE through the
+// queues only (input injection dispatches nothing itself).
+void ActivateWindow(HWND top, bool queued) {
+    HWND old;
+    {
+        Guard g(WindowManager::Lock());
+        Window* w = WindowManager::Find(top);
+        if (top && !w) return;
+        old = WindowManager::Foreground();
+        if (w) {
+            WindowManager::PlaceInZOrder(w, HWND_TOP);
+            w->queue->active = top;
+        }
+        if (old == top) return;
+        WindowManager::Foreground() = top;
+        if (Window* o = WindowManager::Find(old))
+            if (o->queue && o->queue->active == old) o->queue->active = nullptr;
+    }
+    if (old && WindowManager::IsLocalHandle(old))
+        MessageQueue::SendNotify(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), (LPARAM)top, queued);
+    if (top) MessageQueue::SendNotify(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), (LPARAM)old, queued);
+}
+
+}  // namespace vell::ui
+
+BOOL SetForegroundWindow(HWND h) {
+    if (h && !WindowManager::IsLocalHandle(h)) return RemoteWindows::SetForeground(h) ? TRUE : FALSE;
+    HWND top;
+    {
+        Guard g(WindowManager::Lock());
+        Window* w = WindowManager::Find(h);
+        if (!w) return FALSE;
+        w = WindowManager::TopLevelOf(w);
+        if (w->messageOnly) return FALSE;
+        top = w->Handle();
+    }
+    ActivateWindow(top, false);
+    Display::Get().RaiseWindow();
+    return TRUE;
+}
+
+HWND GetForegroundWindow() {
+    Guard g(WindowManager::Lock());
+    return WindowManager::Foreground();
+}
+
+HWND SetActiveWindow(HWND h) {
+    HWND old = GetActiveWindow();
+    if (h && !IsWindow(h)) return nullptr;
+    ActivateWindow(h ? GetAncestor(h, GA_ROOT) : nullptr, false);
+    return old;
+}
+
+HWND GetActiveWindow() {
+    auto q = WindowManager::CurrentQueue();
+    Guard g(WindowManager::Lock());
+    return WindowManager::Find(q->active) ? q->active : nullptr;
+}
+
+HWND SetFocus(HWND h) {
+    auto q = WindowManager::CurrentQueue();
+    HWND old, top = nullptr;
+    bool activate = false;
+    {
+        Guard g(WindowManager::Lock());
+        Window* w = nullptr;
+        if (h) {
+            w = WindowManager::Find(h);
+            if (!w || (w->style & WS_DISABLED)) {
+                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+                return nullptr;
+            }
+            if (w->tid != q->tid) return nullptr;  // the focus belongs to the window's own thread
+            Window* t = WindowManager::TopLevelOf(w);
+            top = t->Handle();
+            activate = WindowManager::Foreground() != top && !t->messageOnly && (t->style & WS_VISIBLE);
+        }
+        old = WindowManager::Find(q->focus) ? q->focus : nullptr;
+    }
+    if (activate) {
+        ActivateWindow(top, false);
+        Guard g(WindowManager::Lock());
+        old = WindowManager::Find(q->focus) ? q->focus : nullptr;
+    }
+    if (old == h) return old;
+    {
+        Guard g(WindowManager::Lock());
+        q->focus = h;
+    }
+    if (old) MessageQueue::CallWindow(old, WM_KILLFOCUS, (WPARAM)h, 0);
+    if (h && IsWindow(h)) MessageQueue::CallWindow(h, WM_SETFOCUS, (WPARAM)old, 0);
+    return old;
+}
+
+HWND GetFocus() {
+    auto q = WindowManager::CurrentQueue();
+    Guard g(WindowManager::Lock());
+    return WindowManager::Find(q->focus) ? q->focus : nullptr;
+}
+
+HWND SetCapture(HWND h) {
+    HWND old;
+    {
+        Guard g(WindowManager::Lock());
+        if (!WindowManager::Find(h)) return nullptr;
+        old = WindowManager::Capture();
+        WindowManager::Capture() = h;
+    }
+    if (old && old != h) MessageQueue::SendNotify(old, WM_CAPTURECHANGED, 0, (LPARAM)h);
+    return old;
+}
+
+BOOL ReleaseCapture() {
+    HWND old;
+    {
+        Guard g(WindowManager::Lock());
+        old = WindowManager::Capture();
+        WindowManager::Capture() = nullptr;
+    }
+    if (old) MessageQueue::SendNotify(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() {
+    Guard g(WindowManager::Lock());
+    return WindowManager::Find(WindowManager::Capture()) ? WindowManager::Capture() : nullptr;
+}
