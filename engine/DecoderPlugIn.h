@@ -6,10 +6,10 @@
 // The table stays valid until the library is unloaded. Strings are UTF-16
 // (char16_t, zero-terminated); integers are 32-bit.
 //
-// The table keeps the field order and meaning of the original interface;
-// the slots are native function pointers, so on a 64-bit build each slot is
-// 8 bytes and the first one is aligned to 8. The asserts below pin that
-// layout.
+// The table is a fixed binary interface: plug-ins built elsewhere, against
+// this header alone, rely on its field order and meaning. The slots are native
+// function pointers, so on a 64-bit build each slot is 8 bytes and the first
+// one is aligned to 8. The asserts below pin that layout.
 //
 // What the engine relies on and checks:
 // - Version is 0x101 and CharSize 2; Startup, Shutdown and every slot from
@@ -89,7 +89,7 @@ struct DecoderPlugInTable {
 };
 
 // The slot offsets: three DWORDs, then one native pointer per slot (on a
-// 32-bit build exactly the original offsets 0x0C to 0x58).
+// 32-bit build the slots lie at 0x0C to 0x58, where 32-bit plug-ins expect them).
 inline constexpr size_t kPlugInSlotSize = sizeof(void (*)());
 inline constexpr size_t kPlugInFirstSlot = (3 * sizeof(DWORD) + kPlugInSlotSize - 1) / kPlugInSlotSize * kPlugInSlotSize;
 constexpr size_t PlugInSlotOffset(int slot) { return kPlugInFirstSlot + (size_t)slot * kPlugInSlotSize; }
