@@ -15,12 +15,13 @@ using namespace vell::ctl;
 
 namespace {
 
-struct ButtonState {
-    HFONT font = nullptr;
+struct ButtonState : ControlState {
+    ~ButtonState() override { image.Drop(); }
+    void Paint(HWND h, HDC dc) override;
+
     UINT check = BST_UNCHECKED;
     bool pushed = false;    // shown pressed
     bool tracking = false;  // pen held since a press inside
-    bool focus = false;
     bool spaceDown = false;
     ControlImage image;
 };
@@ -183,6 +184,8 @@ void PaintButton(HWND h, ButtonState* s, HDC dc) {
     SelectObject(dc, of);
 }
 
+void ButtonState::Paint(HWND h, HDC dc) { PaintButton(h, this, dc); }
+
 // A group box lies over the controls it frames; the pen goes through it to
 // the sibling underneath, as the platform's hit testing lets it.
 bool PassPenThrough(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -212,19 +215,7 @@ bool InsideClient(HWND h, LPARAM lParam) {
 }
 
 LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* s = StateOf<ButtonState>(h);
-    switch (msg) {
-    case WM_NCCREATE:
-        SetStateOf(h, new ButtonState);
-        return DefWindowProc(h, msg, wParam, lParam);
-    case WM_NCDESTROY:
-        if (s) {
-            s->image.Drop();
-            delete s;
-        }
-        SetStateOf(h, nullptr);
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
+    auto* s = ControlStateFor<ButtonState>(h, msg);
     if (!s) return DefWindowProc(h, msg, wParam, lParam);
     DWORD t = TypeOf(h);
     switch (msg) {
@@ -233,26 +224,6 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->image.LoadFromTemplate(cs, (cs->style & BS_ICON) ? IMAGE_ICON : IMAGE_BITMAP);
         return 0;
     }
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        PaintButton(h, s, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT: PaintButton(h, s, reinterpret_cast<HDC>(wParam)); return 0;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(h, msg, wParam, lParam);
-        InvalidateRect(h, nullptr, TRUE);
-        return r;
-    }
-    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_GETDLGCODE:
         if (t == BS_GROUPBOX) return DLGC_STATIC;
         if (IsRadio(t)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
@@ -307,16 +278,10 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_GETIMAGE:
     case STM_GETIMAGE: return reinterpret_cast<LRESULT>(s->image.Get((UINT)wParam));
     case WM_SETFOCUS:
-        s->focus = true;
-        InvalidateRect(h, nullptr, FALSE);
-        if (GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) CommandToParent(h, BN_SETFOCUS);
-        return 0;
     case WM_KILLFOCUS:
-        s->focus = false;
-        if (s->pushed) s->pushed = false;
-        s->spaceDown = false;
-        InvalidateRect(h, nullptr, FALSE);
-        if (GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) CommandToParent(h, BN_KILLFOCUS);
+        if (msg == WM_KILLFOCUS) s->pushed = s->spaceDown = false;
+        DefControlProc(h, msg, wParam, lParam);
+        if (GetWindowLong(h, GWL_STYLE) & BS_NOTIFY) CommandToParent(h, msg == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDBLCLK:
         if (t == BS_GROUPBOX) return PassPenThrough(h, msg, wParam, lParam), 0;
@@ -379,7 +344,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == u' ') return 0;
         break;
     }
-    return DefWindowProc(h, msg, wParam, lParam);
+    return DefControlProc(h, msg, wParam, lParam);
 }
 
 struct Registrar {

@@ -22,8 +22,9 @@ struct ComboItem {
     ULONG_PTR data = 0;
 };
 
-struct ComboState {
-    HFONT font = nullptr;
+struct ComboState : ControlState {
+    void Paint(HWND h, HDC dc) override;
+
     std::vector<ComboItem> items;
     int cur = -1;
     HWND list = nullptr;  // the dropped list while dropped
@@ -33,7 +34,6 @@ struct ComboState {
     int droppedWidth = 0;
     int itemHeight = 0;
     int hExtent = 0;
-    bool focus = false;
     bool settingText = false;
 };
 
@@ -157,7 +157,7 @@ LRESULT CALLBACK ComboEditProc(HWND e, UINT msg, WPARAM wParam, LPARAM lParam) {
     return CallWindowProc(base, e, msg, wParam, lParam);
 }
 
-void Paint(HWND h, ComboState* s, HDC dc) {
+void PaintCombo(HWND h, ComboState* s, HDC dc) {
     RECT r;
     GetClientRect(h, &r);
     bool enabled = IsWindowEnabled(h);
@@ -191,6 +191,8 @@ void Paint(HWND h, ComboState* s, HDC dc) {
     Frame(dc, r, GetSysColor(enabled ? COLOR_WINDOWFRAME : COLOR_GRAYTEXT));
 }
 
+void ComboState::Paint(HWND h, HDC dc) { PaintCombo(h, this, dc); }
+
 int Insert(HWND h, ComboState* s, int at, LPCWSTR text, bool sorted) {
     ComboItem it;
     if (text) it.text = text;
@@ -203,16 +205,7 @@ int Insert(HWND h, ComboState* s, int at, LPCWSTR text, bool sorted) {
 }
 
 LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* s = StateOf<ComboState>(h);
-    switch (msg) {
-    case WM_NCCREATE:
-        SetStateOf(h, new ComboState);
-        return DefWindowProc(h, msg, wParam, lParam);
-    case WM_NCDESTROY:
-        delete s;
-        SetStateOf(h, nullptr);
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
+    auto* s = ControlStateFor<ComboState>(h, msg);
     if (!s) return DefWindowProc(h, msg, wParam, lParam);
     switch (msg) {
     case WM_CREATE: {
@@ -250,23 +243,12 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         InvalidateRect(h, nullptr, FALSE);
         return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, s, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT: Paint(h, s, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
+        DefControlProc(h, msg, wParam, lParam);
         if (s->edit) SendMessage(s->edit, WM_SETFONT, wParam, lParam);
         SetWindowPos(h, nullptr, 0, 0, [&] { RECT r; GetWindowRect(h, &r); return int(r.right - r.left); }(),
                      FieldHeight(h, s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
         DefWindowProc(h, msg, wParam, lParam);
         LPCWSTR t = reinterpret_cast<LPCWSTR>(lParam);
@@ -290,8 +272,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ENABLE:
         if (s->edit) EnableWindow(s->edit, (BOOL)wParam);
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
+        break;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->list ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS:
         if (s->edit) {
@@ -299,15 +280,13 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             SendMessage(s->edit, EM_SETSEL, 0, -1);
             return 0;
         }
-        s->focus = true;
-        InvalidateRect(h, nullptr, FALSE);
+        DefControlProc(h, msg, wParam, lParam);
         Notify(h, CBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         if (s->list) CloseUp(h, s, -1, false);
         if (s->edit) return 0;
-        s->focus = false;
-        InvalidateRect(h, nullptr, FALSE);
+        DefControlProc(h, msg, wParam, lParam);
         Notify(h, CBN_KILLFOCUS);
         return 0;
     case WM_COMMAND:
@@ -444,7 +423,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_GETLOCALE: return 0x0409;
     case CB_DIR: return CB_ERR;
     }
-    return DefWindowProc(h, msg, wParam, lParam);
+    return DefControlProc(h, msg, wParam, lParam);
 }
 
 struct Registrar {

@@ -1,15 +1,16 @@
-// ControlSupport.h: what the standard controls share (internal to the UI
-// library): their state pointer in the window's extra bytes, notifications
-// to the parent, owner colours (WM_CTLCOLOR*), fonts and text measuring, the
-// flat look's colours and sizes, the pictures of statics and buttons, and the
-// scroll-bar geometry that scroll-bar controls and the scroll-bar strips of
-// list boxes, trees and edits all use.
+// ControlSupport.h: what the standard controls share besides their state and
+// default procedure (ControlState.h), internal to the UI library:
+// notifications to the parent, owner colours (WM_CTLCOLOR*), fonts and text
+// measuring, the flat look's colours and sizes, the pictures of statics and
+// buttons, and the scroll-bar geometry that scroll-bar controls and the
+// scroll-bar strips of list boxes, trees and edits all use.
 #pragma once
 
 #include <string>
 
 #include "gdi/Gdi.h"
 #include "gdi/Icons.h"
+#include "controls/ControlState.h"
 #include "controls/ScrollBarControl.h"
 #include "user/WinUser.h"
 
@@ -17,14 +18,6 @@ namespace vell::ctl {
 
 // Pixels for a length given at 96 dpi, at the screen's dpi.
 int Scale(int px96);
-
-// Every control keeps a pointer to its state in the first extra bytes.
-constexpr int kStateBytes = sizeof(void*);
-template <class T>
-T* StateOf(HWND h) {
-    return reinterpret_cast<T*>(GetWindowLongPtr(h, 0));
-}
-inline void SetStateOf(HWND h, void* p) { SetWindowLongPtr(h, 0, reinterpret_cast<LONG_PTR>(p)); }
 
 // Registers a control class (ignored when it exists already).
 void RegisterControlClass(const char16_t* name, WNDPROC proc, UINT classStyle = CS_DBLCLKS);

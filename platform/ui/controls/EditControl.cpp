@@ -26,14 +26,15 @@ struct Line {
     size_t len = 0;
 };
 
-struct EditState {
-    HFONT font = nullptr;
+struct EditState : ControlState {
+    EditState() { strips = true; }
+    void Paint(HWND h, HDC dc) override;
+
     std::u16string text;
     size_t anchor = 0;
     size_t caret = 0;
     size_t limit = 30000;
     bool modified = false;
-    bool focus = false;
     bool selecting = false;
     WCHAR password = 0;
     int scrollX = 0;      // single line: pixels scrolled to the left
@@ -261,7 +262,7 @@ void SetSel(HWND h, EditState* s, long start, long end) {
     InvalidateRect(h, nullptr, FALSE);
 }
 
-void Paint(HWND h, EditState* s, HDC dc) {
+void PaintEdit(HWND h, EditState* s, HDC dc) {
     RECT cr;
     GetClientRect(h, &cr);
     DWORD st = Style(h);
@@ -317,6 +318,8 @@ void Paint(HWND h, EditState* s, HDC dc) {
     SelectClipRgn(dc, nullptr);
     SelectObject(dc, of);
 }
+
+void EditState::Paint(HWND h, HDC dc) { PaintEdit(h, this, dc); }
 
 void MoveCaret(HWND h, EditState* s, size_t pos, bool extend) {
     s->caret = std::min(pos, s->text.size());
@@ -439,53 +442,26 @@ void Char(HWND h, EditState* s, WCHAR c) {
 }
 
 LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* s = StateOf<EditState>(h);
-    switch (msg) {
-    case WM_NCCREATE: {
-        auto* st = new EditState;
-        SetStateOf(h, st);
-        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        if (cs && cs->lpszName) st->text = cs->lpszName;
-        if (cs && (cs->style & ES_PASSWORD)) st->password = u'*';
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
-    case WM_NCDESTROY:
-        delete s;
-        SetStateOf(h, nullptr);
-        ForgetWindowScroll(h);
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
+    auto* s = ControlStateFor<EditState>(h, msg);
     if (!s) return DefWindowProc(h, msg, wParam, lParam);
     switch (msg) {
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        if (cs && cs->lpszName) s->text = cs->lpszName;
+        if (cs && (cs->style & ES_PASSWORD)) s->password = u'*';
+        break;
+    }
     case WM_CREATE:
         UpdateScrollBar(h, s);
         return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, s, dc);
-        EndPaint(h, &ps);
-        DrawWindowScrollBars(h);
-        return 0;
-    }
-    case WM_NCPAINT: {
-        LRESULT r = DefWindowProc(h, msg, wParam, lParam);
-        DrawWindowScrollBars(h);
-        return r;
-    }
-    case WM_PRINTCLIENT: Paint(h, s, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_SIZE:
         s->layoutValid = false;
         ScrollCaret(h, s);
         InvalidateRect(h, nullptr, FALSE);
         return 0;
     case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
         s->layoutValid = false;
-        if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+        break;
     case WM_SETTEXT: {
         std::u16string t = lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
         if (!Multi(h)) {
@@ -517,15 +493,10 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return code;
     }
     case WM_SETFOCUS:
-        s->focus = true;
-        InvalidateRect(h, nullptr, FALSE);
-        Notify(h, EN_SETFOCUS);
-        return 0;
     case WM_KILLFOCUS:
-        s->focus = false;
-        s->selecting = false;
-        InvalidateRect(h, nullptr, FALSE);
-        Notify(h, EN_KILLFOCUS);
+        if (msg == WM_KILLFOCUS) s->selecting = false;
+        DefControlProc(h, msg, wParam, lParam);
+        Notify(h, msg == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -565,9 +536,6 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_CAPTURECHANGED: s->selecting = false; return 0;
-    case WM_TIMER:
-        if (WindowScrollPen(h, msg, wParam, lParam)) return 0;
-        break;
     case WM_KEYDOWN: KeyDown(h, s, (UINT)wParam); return 0;
     case WM_CHAR: Char(h, s, (WCHAR)wParam); return 0;
     case WM_VSCROLL: {
@@ -715,7 +683,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         ReplaceSel(h, s, vell::GetClipboardText(), true, true);
         return 0;
     }
-    return DefWindowProc(h, msg, wParam, lParam);
+    return DefControlProc(h, msg, wParam, lParam);
 }
 
 struct Registrar {

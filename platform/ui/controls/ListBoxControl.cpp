@@ -20,8 +20,10 @@ struct Item {
     bool sel = false;
 };
 
-struct ListState {
-    HFONT font = nullptr;
+struct ListState : ControlState {
+    ListState() { strips = true; }
+    void Paint(HWND h, HDC dc) override;
+
     std::vector<Item> items;
     int cur = -1;      // single selection: the selected row; multiple: the caret row
     int anchor = -1;
@@ -30,7 +32,6 @@ struct ListState {
     int hExtent = 0;
     int hScroll = 0;
     std::vector<int> tabs;  // dialog units
-    bool focus = false;
     bool tracking = false;
     bool combo = false;  // the dropped list of a combo box
     bool comboDown = false;  // combo list: the pen went down inside
@@ -178,7 +179,7 @@ void DrawRowText(HDC dc, HWND h, ListState* s, const std::u16string& text, RECT 
     }
 }
 
-void Paint(HWND h, ListState* s, HDC dc) {
+void PaintList(HWND h, ListState* s, HDC dc) {
     RECT cr;
     GetClientRect(h, &cr);
     HBRUSH br = ControlColors(h, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW);
@@ -200,6 +201,8 @@ void Paint(HWND h, ListState* s, HDC dc) {
     }
     SelectObject(dc, of);
 }
+
+void ListState::Paint(HWND h, HDC dc) { PaintList(h, this, dc); }
 
 void UserSelect(HWND h, ListState* s, int i, bool toggle, bool extend) {
     if (!Valid(s, i) || (Style(h) & LBS_NOSEL)) return;
@@ -280,70 +283,35 @@ void Scroll(HWND h, ListState* s, int bar, WPARAM wParam) {
 }
 
 LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* s = StateOf<ListState>(h);
-    switch (msg) {
-    case WM_NCCREATE: {
-        auto* st = new ListState;
-        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        st->combo = cs && cs->lpszClass && !IS_INTRESOURCE(cs->lpszClass) && CompareNoCase(cs->lpszClass, kComboListClass) == 0;
-        if (st->combo) st->comboOwner = static_cast<HWND>(cs->lpCreateParams);
-        SetStateOf(h, st);
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
-    case WM_NCDESTROY:
-        delete s;
-        SetStateOf(h, nullptr);
-        ForgetWindowScroll(h);
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
+    auto* s = ControlStateFor<ListState>(h, msg);
     if (!s) return DefWindowProc(h, msg, wParam, lParam);
     switch (msg) {
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        s->combo = cs && cs->lpszClass && !IS_INTRESOURCE(cs->lpszClass) && CompareNoCase(cs->lpszClass, kComboListClass) == 0;
+        if (s->combo) s->comboOwner = static_cast<HWND>(cs->lpCreateParams);
+        break;
+    }
     case WM_CREATE: UpdateBars(h, s); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, s, dc);
-        EndPaint(h, &ps);
-        DrawWindowScrollBars(h);
-        return 0;
-    }
-    case WM_NCPAINT: {
-        LRESULT r = DefWindowProc(h, msg, wParam, lParam);
-        DrawWindowScrollBars(h);
-        return r;
-    }
-    case WM_PRINTCLIENT: Paint(h, s, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_SIZE: SetTop(h, s, s->top); UpdateBars(h, s); return 0;
     case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
+        DefControlProc(h, msg, wParam, lParam);
         UpdateBars(h, s);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_SETREDRAW: {
         LONG st = GetWindowLong(h, GWL_STYLE);
         SetWindowLong(h, GWL_STYLE, wParam ? (st & ~LBS_NOREDRAW) : (st | LBS_NOREDRAW));
         if (wParam) Redraw(h, s);
         return 0;
     }
-    case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
-        s->focus = true;
-        InvalidateRect(h, nullptr, FALSE);
-        Notify(h, s, LBN_SETFOCUS);
-        return 0;
     case WM_KILLFOCUS:
-        s->focus = false;
-        InvalidateRect(h, nullptr, FALSE);
-        Notify(h, s, LBN_KILLFOCUS);
+        DefControlProc(h, msg, wParam, lParam);
+        Notify(h, s, msg == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
         return 0;
     case WM_VSCROLL: Scroll(h, s, SB_VERT, wParam); return 0;
     case WM_HSCROLL: Scroll(h, s, SB_HORZ, wParam); return 0;
-    case WM_TIMER:
-        if (WindowScrollPen(h, msg, wParam, lParam)) return 0;
-        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         POINT pt{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
@@ -603,7 +571,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_ADDFILE:
     case LB_SETCOUNT: return LB_ERR;
     }
-    return DefWindowProc(h, msg, wParam, lParam);
+    return DefControlProc(h, msg, wParam, lParam);
 }
 
 struct Registrar {

@@ -11,15 +11,30 @@ using namespace vell::ctl;
 
 namespace {
 
-struct ScrollBarState {
+struct ScrollBarState : ControlState {
+    void Paint(HWND h, HDC dc) override;
+
     ScrollData d;
     ScrollPart pressed = kPartNone;
     POINT start{};
     int startPos = 0;
-    bool focus = false;
 };
 
 bool Vertical(HWND h) { return (GetWindowLong(h, GWL_STYLE) & SBS_VERT) != 0; }
+
+void ScrollBarState::Paint(HWND h, HDC dc) {
+    RECT cr;
+    GetClientRect(h, &cr);
+    bool vert = Vertical(h);
+    ControlColors(h, dc, WM_CTLCOLORSCROLLBAR, COLOR_SCROLLBAR);
+    ScrollData shown = d;
+    shown.disabled = shown.disabled || !IsWindowEnabled(h);
+    DrawScrollBar(dc, cr, vert, shown, pressed);
+    if (focus) {
+        RECT th = ScrollThumb(cr, vert, shown);
+        if (!IsRectEmpty(&th)) FocusMark(dc, th);
+    }
+}
 
 void Notify(HWND h, int code, int pos = 0) { ScrollToParent(h, Vertical(h), code, pos); }
 
@@ -44,36 +59,12 @@ void Fill(const ScrollData& d, SCROLLINFO* si) {
 }
 
 LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* s = StateOf<ScrollBarState>(h);
-    switch (msg) {
-    case WM_NCCREATE:
-        SetStateOf(h, new ScrollBarState);
-        return DefWindowProc(h, msg, wParam, lParam);
-    case WM_NCDESTROY:
-        delete s;
-        SetStateOf(h, nullptr);
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
+    auto* s = ControlStateFor<ScrollBarState>(h, msg);
     if (!s) return DefWindowProc(h, msg, wParam, lParam);
     RECT cr;
     GetClientRect(h, &cr);
     bool vert = Vertical(h);
     switch (msg) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        ControlColors(h, dc, WM_CTLCOLORSCROLLBAR, COLOR_SCROLLBAR);
-        ScrollData d = s->d;
-        d.disabled = d.disabled || !IsWindowEnabled(h);
-        DrawScrollBar(dc, cr, vert, d, s->pressed);
-        if (s->focus) {
-            RECT th = ScrollThumb(cr, vert, d);
-            if (!IsRectEmpty(&th)) FocusMark(dc, th);
-        }
-        EndPaint(h, &ps);
-        return 0;
-    }
     case SBM_SETPOS: {
         int old = s->d.pos;
         s->d.pos = std::clamp((int)wParam, s->d.min, ScrollMaxPos(s->d));
@@ -112,9 +103,6 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         Fill(s->d, si);
         return TRUE;
     }
-    case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
-    case WM_SETFOCUS: s->focus = true; InvalidateRect(h, nullptr, FALSE); return 0;
-    case WM_KILLFOCUS: s->focus = false; InvalidateRect(h, nullptr, FALSE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -184,7 +172,7 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     }
-    return DefWindowProc(h, msg, wParam, lParam);
+    return DefControlProc(h, msg, wParam, lParam);
 }
 
 // SB_CTL on a scroll-bar control goes to the control; a window's bars are kept here.

@@ -10,8 +10,10 @@ using namespace vell::ctl;
 
 namespace {
 
-struct StaticState {
-    HFONT font = nullptr;
+struct StaticState : ControlState {
+    ~StaticState() override { image.Drop(); }
+    void Paint(HWND h, HDC dc) override;
+
     ControlImage image;
 };
 
@@ -62,20 +64,10 @@ void PaintStatic(HWND h, StaticState* s, HDC dc) {
     if (style & SS_SUNKEN) Frame(dc, r, GetSysColor(COLOR_BTNSHADOW));
 }
 
+void StaticState::Paint(HWND h, HDC dc) { PaintStatic(h, this, dc); }
+
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* s = StateOf<StaticState>(h);
-    switch (msg) {
-    case WM_NCCREATE:
-        SetStateOf(h, new StaticState);
-        return DefWindowProc(h, msg, wParam, lParam);
-    case WM_NCDESTROY:
-        if (s) {
-            s->image.Drop();
-            delete s;
-        }
-        SetStateOf(h, nullptr);
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
+    auto* s = ControlStateFor<StaticState>(h, msg);
     if (!s) return DefWindowProc(h, msg, wParam, lParam);
     switch (msg) {
     case WM_CREATE: {
@@ -85,26 +77,6 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             s->image.LoadFromTemplate(cs, type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP);
         return 0;
     }
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        PaintStatic(h, s, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT: PaintStatic(h, s, reinterpret_cast<HDC>(wParam)); return 0;
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(h, msg, wParam, lParam);
-        InvalidateRect(h, nullptr, TRUE);
-        return r;
-    }
-    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case STM_SETIMAGE:
     case STM_SETICON: {
         UINT type = msg == STM_SETICON ? IMAGE_ICON : (UINT)wParam;
@@ -126,7 +98,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
     }
-    return DefWindowProc(h, msg, wParam, lParam);
+    return DefControlProc(h, msg, wParam, lParam);
 }
 
 struct Registrar {

@@ -23,8 +23,10 @@ struct Button {
     int cx = 0;  // TB_SETBUTTONINFO size, 0: own size
 };
 
-struct ToolBarState {
-    HFONT font = nullptr;
+struct ToolBarState : ControlState {
+    ~ToolBarState() override;
+    void Paint(HWND h, HDC dc) override;
+
     std::vector<Button> buttons;
     std::vector<std::u16string> strings;
     HIMAGELIST own = nullptr;
@@ -41,6 +43,12 @@ struct ToolBarState {
     int id = 0;  // the control id notifications carry (a command bar has no child id)
     std::vector<HMENU> ownedMenus;
 };
+
+ToolBarState::~ToolBarState() {
+    if (own) ImageList_Destroy(own);
+    for (HMENU m : ownedMenus)
+        if (IsMenu(m)) DestroyMenu(m);
+}
 
 ToolBarState* Get(HWND h) { return StateOf<ToolBarState>(h); }
 // The state of h when it is a toolbar or a command bar, else null.
@@ -144,7 +152,7 @@ void AlignToParent(HWND h, ToolBarState* s) {
     SetWindowPos(h, nullptr, 0, bottom ? pr.bottom - hgt : 0, pr.right, hgt, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Paint(HWND h, ToolBarState* s, HDC dc) {
+void PaintToolBar(HWND h, ToolBarState* s, HDC dc) {
     RECT cr;
     GetClientRect(h, &cr);
     Fill(dc, cr, GetSysColor(COLOR_BTNFACE));
@@ -193,6 +201,8 @@ void Paint(HWND h, ToolBarState* s, HDC dc) {
     }
     SelectObject(dc, of);
 }
+
+void ToolBarState::Paint(HWND h, HDC dc) { PaintToolBar(h, this, dc); }
 
 void SendCommand(HWND h, ToolBarState* s, int id) {
     HWND target = s->notify ? s->notify : GetParent(h);
@@ -324,49 +334,22 @@ bool InsertButton(HWND h, ToolBarState* s, int at, const TBBUTTON* tb) {
 }
 
 LRESULT CALLBACK ToolBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    ToolBarState* s = Get(h);
-    switch (msg) {
-    case WM_NCCREATE: {
-        auto* st = new ToolBarState;
-        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        st->notify = cs ? cs->hwndParent : nullptr;
-        st->commandBar = cs && cs->lpszClass && !IS_INTRESOURCE(cs->lpszClass) && CompareNoCase(cs->lpszClass, kCommandBarClass) == 0;
-        if (cs) st->id = st->commandBar ? (int)(intptr_t)cs->lpCreateParams : (int)(intptr_t)cs->hMenu;
-        SetStateOf(h, st);
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
-    case WM_NCDESTROY:
-        if (s) {
-            if (s->own) ImageList_Destroy(s->own);
-            for (HMENU m : s->ownedMenus)
-                if (IsMenu(m)) DestroyMenu(m);
-            delete s;
-        }
-        SetStateOf(h, nullptr);
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
+    auto* s = ControlStateFor<ToolBarState>(h, msg);
     if (!s) return DefWindowProc(h, msg, wParam, lParam);
     switch (msg) {
-    case WM_CREATE: AlignToParent(h, s); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, s, dc);
-        EndPaint(h, &ps);
-        return 0;
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        s->notify = cs ? cs->hwndParent : nullptr;
+        s->commandBar = cs && cs->lpszClass && !IS_INTRESOURCE(cs->lpszClass) && CompareNoCase(cs->lpszClass, kCommandBarClass) == 0;
+        if (cs) s->id = s->commandBar ? (int)(intptr_t)cs->lpCreateParams : (int)(intptr_t)cs->hMenu;
+        break;
     }
+    case WM_CREATE: AlignToParent(h, s); return 0;
     case WM_MOUSEACTIVATE: return s->commandBar ? MA_NOACTIVATE : DefWindowProc(h, msg, wParam, lParam);
     case WM_SETTINGCHANGE:
     case WM_DISPLAYCHANGE:
         if (s->commandBar) PlaceCommandBar(h);
-        return DefWindowProc(h, msg, wParam, lParam);
-    case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) InvalidateRect(h, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
+        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         POINT pt{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
@@ -618,7 +601,7 @@ LRESULT CALLBACK ToolBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TB_REPLACEBITMAP: return 0;
     case TB_GETTOOLTIPS: return 0;
     }
-    return DefWindowProc(h, msg, wParam, lParam);
+    return DefControlProc(h, msg, wParam, lParam);
 }
 
 struct Registrar {

@@ -27,8 +27,11 @@ struct _TREEITEM {
 
 namespace {
 
-struct TreeState {
-    HFONT font = nullptr;
+struct TreeState : ControlState {
+    TreeState() { strips = true; }
+    ~TreeState() override;
+    void Paint(HWND h, HDC dc) override;
+
     _TREEITEM root;
     std::set<_TREEITEM*> live;
     _TREEITEM* sel = nullptr;
@@ -39,7 +42,6 @@ struct TreeState {
     int indent = 0;
     COLORREF bk = CLR_NONE;
     COLORREF text = CLR_NONE;
-    bool focus = false;
 };
 
 DWORD Style(HWND h) { return (DWORD)GetWindowLong(h, GWL_STYLE); }
@@ -140,6 +142,10 @@ void FreeItem(TreeState* s, _TREEITEM* n) {
     for (_TREEITEM* c : n->children) FreeItem(s, c);
     s->live.erase(n);
     delete n;
+}
+
+TreeState::~TreeState() {
+    for (_TREEITEM* c : root.children) FreeItem(this, c);
 }
 
 void EnsureVisible(HWND h, TreeState* s, _TREEITEM* n);
@@ -296,7 +302,7 @@ RowGeometry Geometry(HWND h, TreeState* s, HDC dc, _TREEITEM* n, int depth, int 
     return g;
 }
 
-void Paint(HWND h, TreeState* s, HDC dc) {
+void PaintTree(HWND h, TreeState* s, HDC dc) {
     RECT cr;
     GetClientRect(h, &cr);
     HBRUSH br = ControlColors(h, dc, WM_CTLCOLOREDIT, COLOR_WINDOW);
@@ -348,6 +354,8 @@ void Paint(HWND h, TreeState* s, HDC dc) {
     }
     SelectObject(dc, of);
 }
+
+void TreeState::Paint(HWND h, HDC dc) { PaintTree(h, this, dc); }
 
 _TREEITEM* HitTest(HWND h, TreeState* s, POINT pt, UINT* flags) {
     std::vector<std::pair<_TREEITEM*, int>> vis;
@@ -414,54 +422,27 @@ void KeyDown(HWND h, TreeState* s, UINT vk) {
 }
 
 LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* s = StateOf<TreeState>(h);
+    auto* s = ControlStateFor<TreeState>(h, msg);
+    if (!s) return DefWindowProc(h, msg, wParam, lParam);
     switch (msg) {
     case WM_NCCREATE: {
-        SetStateOf(h, new TreeState);
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         // The tree shows its own vertical bar unless told not to.
         if (cs && !(cs->style & TVS_NOSCROLL) && !(cs->style & WS_VSCROLL))
             SetWindowLong(h, GWL_STYLE, cs->style | WS_VSCROLL);
-        return DefWindowProc(h, msg, wParam, lParam);
+        break;
     }
-    case WM_NCDESTROY:
-        if (s) {
-            for (_TREEITEM* c : s->root.children) FreeItem(s, c);
-            delete s;
-        }
-        SetStateOf(h, nullptr);
-        ForgetWindowScroll(h);
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
-    if (!s) return DefWindowProc(h, msg, wParam, lParam);
-    switch (msg) {
     case WM_CREATE: UpdateBar(h, s); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, s, dc);
-        EndPaint(h, &ps);
-        DrawWindowScrollBars(h);
-        return 0;
-    }
-    case WM_NCPAINT: {
-        LRESULT r = DefWindowProc(h, msg, wParam, lParam);
-        DrawWindowScrollBars(h);
-        return r;
-    }
     case WM_SIZE: Redraw(h, s); return 0;
     case WM_SETFONT:
-        s->font = reinterpret_cast<HFONT>(wParam);
+        // The rows' height follows the font: lay out again rather than only repaint.
+        DefControlProc(h, msg, wParam, FALSE);
         if (LOWORD(lParam)) Redraw(h, s);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        s->focus = msg == WM_SETFOCUS;
-        InvalidateRect(h, nullptr, FALSE);
+        DefControlProc(h, msg, wParam, lParam);
         Notify(h, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
         return 0;
     case WM_VSCROLL: {
@@ -470,9 +451,6 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (ScrollCodeTarget(wParam, s->top, 1, VisibleRows(h, s), (int)vis.size(), &s->top)) Redraw(h, s);
         return 0;
     }
-    case WM_TIMER:
-        if (WindowScrollPen(h, msg, wParam, lParam)) return 0;
-        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (WindowScrollPen(h, msg, wParam, lParam)) return 0;
@@ -493,10 +471,6 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (IsWindow(h)) Notify(h, NM_CLICK);
         return 0;
     }
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONUP:
-        if (WindowScrollPen(h, msg, wParam, lParam)) return 0;
-        return 0;
     case WM_KEYDOWN: KeyDown(h, s, (UINT)wParam); return 0;
 
     // ---- the tree's messages ----
@@ -676,7 +650,7 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TVM_SETTEXTCOLOR: { COLORREF o = s->text; s->text = (COLORREF)lParam; Redraw(h, s); return (LRESULT)o; }
     case TVM_GETTEXTCOLOR: return (LRESULT)s->text;
     }
-    return DefWindowProc(h, msg, wParam, lParam);
+    return DefControlProc(h, msg, wParam, lParam);
 }
 
 struct Registrar {

@@ -18,7 +18,9 @@ namespace {
 
 constexpr UINT_PTR kRepeatTimer = 0x5D01;
 
-struct UpDownState {
+struct UpDownState : ControlState {
+    void Paint(HWND h, HDC dc) override;
+
     int lower = 100;  // platform default: 100 .. 0
     int upper = 0;
     int pos = 0;
@@ -28,7 +30,6 @@ struct UpDownState {
     int pressed = 0;  // +1 the up (right) arrow, -1 the down (left) arrow
     DWORD pressTime = 0;
     size_t accelIndex = 0;
-    bool focus = false;
 };
 
 DWORD Style(HWND h) { return (DWORD)GetWindowLong(h, GWL_STYLE); }
@@ -122,7 +123,7 @@ void Arrange(HWND h, UpDownState* s) {
     }
 }
 
-void Paint(HWND h, UpDownState* s, HDC dc) {
+void PaintUpDown(HWND h, UpDownState* s, HDC dc) {
     RECT r;
     GetClientRect(h, &r);
     bool horz = Horz(h);
@@ -139,6 +140,8 @@ void Paint(HWND h, UpDownState* s, HDC dc) {
     ArrowBox(dc, b, horz ? 2 : 1, s->pressed == -1, enabled);
     if (s->focus) FocusMark(dc, r);
 }
+
+void UpDownState::Paint(HWND h, HDC dc) { PaintUpDown(h, this, dc); }
 
 void Release(HWND h, UpDownState* s) {
     if (!s->pressed) return;
@@ -158,16 +161,7 @@ void Press(HWND h, UpDownState* s, int dir) {
 }
 
 LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* s = StateOf<UpDownState>(h);
-    switch (msg) {
-    case WM_NCCREATE:
-        SetStateOf(h, new UpDownState);
-        return DefWindowProc(h, msg, wParam, lParam);
-    case WM_NCDESTROY:
-        delete s;
-        SetStateOf(h, nullptr);
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
+    auto* s = ControlStateFor<UpDownState>(h, msg);
     if (!s) return DefWindowProc(h, msg, wParam, lParam);
     switch (msg) {
     case WM_CREATE:
@@ -176,17 +170,7 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             Arrange(h, s);
         }
         return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        Paint(h, s, dc);
-        EndPaint(h, &ps);
-        return 0;
-    }
-    case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
-    case WM_SETFOCUS: s->focus = true; InvalidateRect(h, nullptr, FALSE); return 0;
-    case WM_KILLFOCUS: s->focus = false; Release(h, s); InvalidateRect(h, nullptr, FALSE); return 0;
+    case WM_KILLFOCUS: Release(h, s); break;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -290,7 +274,7 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case UDM_GETBASE: return s->base;
     }
-    return DefWindowProc(h, msg, wParam, lParam);
+    return DefControlProc(h, msg, wParam, lParam);
 }
 
 struct Registrar {
