@@ -18,7 +18,14 @@
 #include "controls/SkinApp.h"
 #include "controls/SkinHostWnd.h"
 #include "skin/SkinBitmap.h"
+#include "text/PlayerStrings.h"
 #include "user/TestDisplay.h"
+
+// Rectangles compare and print in failure messages.
+inline bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+inline void PrintTo(const RECT& r, std::ostream* os) {
+    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
 
 namespace skintest {
 
@@ -104,6 +111,8 @@ public:
     std::vector<Command> commands;
     std::vector<CPoint> frameMenus;
     std::vector<std::string> busy;  // "enter", "leave 1", "leave 0"
+    // Runs when a menu or message box is about to be dismissed (it shows then).
+    std::function<void()> beforeDismiss;
 
     // The commands of one id, or all but the keep-screen-on ones.
     std::vector<int> Ids(bool withKeepScreen = false) const {
@@ -147,8 +156,13 @@ protected:
         DispatchPenUp(flags, point);
         --penDepth_;
     }
+    // Closes the message box that shows, else the popup menu.
     LRESULT OnDismissMenu(WPARAM, LPARAM) {
-        vt::KeyPress(VK_ESCAPE);
+        if (beforeDismiss) beforeDismiss();
+        if (HWND box = ::FindWindow(vell::MessageBoxClassName(), nullptr))
+            ::PostMessage(box, WM_COMMAND, IDOK, 0);
+        else
+            vt::KeyPress(VK_ESCAPE);
         return 0;
     }
     int penDepth_ = 0;
@@ -156,11 +170,31 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// A plain top-level window that records the commands its child controls post.
+class CommandWindow : public CWnd {
+public:
+    std::vector<int> ids;
+    // A child STATIC window of this one, for a control to subclass.
+    HWND MakeChild(int id, RECT r) {
+        return CreateWindowEx(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                              r.bottom - r.top, m_hWnd, (HMENU)(intptr_t)id, nullptr, nullptr);
+    }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        ids.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
+
 // ---- the fixture ---------------------------------------------------------------------------
 
 class SkinTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(vell::AddFontFile(kDejaVu)); }
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(vell::AddFontFile(kDejaVu));
+        RegisterPlayerStrings();
+    }
 
     void SetUp() override {
         vt::UseFakeClock();
@@ -205,6 +239,8 @@ protected:
         host_->m_drawables.Add(&background_);
         Repaint();
     }
+    // No control but the background (before the controls of a test go away).
+    void Hide() { Show({}); }
     void Repaint() {
         host_->Invalidate(FALSE);
         host_->UpdateWindow();
@@ -217,6 +253,8 @@ protected:
         vt::RunUntilIdle();
     }
 
+    // Time passes: the next pen down is not a double tap of the last one.
+    void Pause() { vt::AdvanceClock(1000); }
     // Pen input at host client coordinates.
     POINT ToScreen(POINT p) const {
         ::ClientToScreen(host_->m_hWnd, &p);
