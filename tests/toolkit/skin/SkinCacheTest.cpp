@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "SkinTestSupport.h"
+#include "SkinFixtures.h"
 #include "controls/SkinApp.h"
 #include "skin/SkinBitmap.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SkinTestSupport.h"
+#include "SkinFixtures.h"
 #include "controls/MessageBox.h"
 #include "skin/ImageBinding.h"
 #include "skin/ImageLoaders.h"

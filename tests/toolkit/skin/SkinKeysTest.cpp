@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "SkinTestSupport.h"
+#include "SkinFixtures.h"
 #include "gdi/Gdi.h"
 #include "skin/Skin.h"
 #include "text/IniMap.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "SkinTestSupport.h"
+#include "SkinFixtures.h"
 #include "controls/SkinApp.h"
 #include "skin/DefaultSkin.h"
 #include "skin/Skin.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SkinTestSupport.h"
+#include "SkinFixtures.h"
 #include "controls/SkinHostWnd.h"
 #include "skin/Skin.h"
 #include "skin/SkinScale.h"
