@@ -107,6 +107,7 @@ inline void PrintTo(const Command& c, std::ostream* os) { *os << c.id << (c.sent
 class FakeHost : public CSkinHostWnd {
 public:
     static constexpr UINT kDismissMenu = WM_APP + 40;
+    static constexpr UINT kRunLater = WM_APP + 41;
 
     std::vector<Command> commands;
     std::vector<CPoint> frameMenus;
@@ -120,6 +121,11 @@ public:
         for (const Command& c : commands)
             if (withKeepScreen || c.id != ID_RESET_SCREEN_TIMER) out.push_back(c.id);
         return out;
+    }
+    // Runs fn when the thread's loop (a modal one, a menu's) gets to it.
+    void RunLater(std::function<void()> fn) {
+        later_.push_back(std::move(fn));
+        PostMessage(kRunLater);
     }
     void Clear() {
         commands.clear();
@@ -165,7 +171,15 @@ protected:
             vt::KeyPress(VK_ESCAPE);
         return 0;
     }
+    LRESULT OnRunLater(WPARAM, LPARAM) {
+        if (later_.empty()) return 0;
+        auto fn = std::move(later_.front());
+        later_.erase(later_.begin());
+        fn();
+        return 0;
+    }
     int penDepth_ = 0;
+    std::vector<std::function<void()>> later_;
 
     DECLARE_MESSAGE_MAP()
 };
