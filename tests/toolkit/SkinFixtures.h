@@ -130,3 +130,99 @@ inline std::string SampleSkins() {
 }
 
 }  // namespace stest
+
+#include <vector>
+
+#include "VellAfx.h"
+#include "controls/SkinApp.h"
+#include "skin/SkinFrameWnd.h"
+#include "user/TestDisplay.h"
+
+namespace stest {
+
+// A bare skinned frame that records the commands its controls send and says
+// what the player would (a phone line, an extended screen list).
+class TestFrame : public CSkinFrameWnd {
+public:
+    BOOL phoneLine = FALSE;
+    BOOL extended = FALSE;
+    int extendedCount = 0;
+    std::vector<int> commands;
+
+    BOOL HasOpenPhoneLine() const override { return phoneLine; }
+    BOOL UsesExtendedScreenList() const override { return extended; }
+    int GetExtendedScreenCount() const override { return extendedCount; }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        commands.push_back(int(LOWORD(wParam)));
+        return TRUE;
+    }
+    void PostNcDestroy() override {}  // the fixture owns it
+};
+
+// The frame on the headless screen of a given size, with the application
+// that holds the skin settings and pictures (the sample skins folder), the
+// fake clock and a program folder with the two libraries.
+class FrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vell::test::UseFakeClock();
+        vell::test::SetAutoAdvance(true);
+        app.m_skinsPath = ttest::W(SampleSkins());
+        app.m_preCopyPath = ttest::W(vtest::MakeTempSubdir("precopy"));
+    }
+    void TearDown() override {
+        if (frame.m_hWnd) frame.DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        vell::test::RunUntilIdle();
+        vell::test::SetScreen(480, 640, 192);
+        vell::test::UseRealClock();
+        vell::test::SetAutoAdvance(false);
+        AfxDeleteTempMaps();
+    }
+    // The display and the frame over it (made at the first call).
+    void Display(int width, int height, int dpi) {
+        ASSERT_TRUE(vell::test::SetScreen(width, height, dpi));
+        if (!frame.m_hWnd) {
+            ASSERT_TRUE(frame.Create(nullptr, u"frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, width, height)));
+            app.m_pMainWnd = &frame;
+        }
+        vell::test::RunUntilIdle();
+        frame.UpdateScreenMetrics();
+    }
+    // Lays screen n out and shows the frame at its work area.
+    void Layout(int n) {
+        frame.m_currentScreen = BYTE(n);
+        frame.m_skin.BuildScreenLayout(n);
+        const RECT& w = frame.m_workArea;
+        frame.MoveWindow(w.left, w.top, w.right - w.left, w.bottom - w.top, FALSE);
+        frame.Invalidate(FALSE);
+        frame.UpdateWindow();
+        vell::test::RunUntilIdle();
+    }
+    void LoadText(const std::string& text) { frame.m_skin.Load(ttest::W(text), u"T", nullptr); }
+    // A tap at the centre of a control (frame client coordinates); the commands it sent.
+    std::vector<int> TapOn(CVPStatic& control) {
+        RECT r;
+        control.GetRect(&r);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(frame.m_hWnd, &p);
+        frame.commands.clear();
+        vell::test::Tap(p.x, p.y);
+        vell::test::RunUntilIdle();
+        vell::test::AdvanceClock(1000);
+        return frame.commands;
+    }
+    RECT RectOf(CVPStatic& control) {
+        RECT r;
+        control.GetRect(&r);
+        return r;
+    }
+
+    ScopedProgramFolder program;
+    CSkinApp app;
+    TestFrame frame;
+};
+
+}  // namespace stest
