@@ -73,59 +73,36 @@ private:
 
 }  // namespace stest
 
-#include <unistd.h>
-
 namespace stest {
 
-// The pictures of the sample skin, made by ImageMagick: PNG, PNG with alpha,
-// JPEG, BMP, GIF and one TGA. Buttons and slider thumbs carry the skin's key
-// colour (magenta) in a corner.
-inline const char* kSamplePictures =
-    "convert -size 240x268 gradient:'#203050-#80A0C0' -quality 90 back.jpg && "
-    "for n in btn play pause paused; do "
-    "  convert -size 50x40 xc:'#3060C0' -fill '#FF00FF' -draw 'rectangle 0,0 7,7' png24:$n.png && "
-    "  convert -size 50x40 xc:'#C06030' -fill '#FF00FF' -draw 'rectangle 0,0 7,7' png24:${n}_p.png && "
-    "  convert -size 50x40 xc:'#808080' -fill '#FF00FF' -draw 'rectangle 0,0 7,7' png24:${n}_d.png; done && "
-    "convert -size 220x20 xc:'#405060' bmp3:slider_back.bmp && "
-    "convert -size 220x20 xc:'#E0C040' bmp3:slider_prog.bmp && "
-    "for n in thumb thumb_p thumb_d; do convert -size 12x20 xc:'#F0F0F0' -fill '#FF00FF' "
-    "  -draw 'point 0,0' $n.gif; done && "
-    "for n in up up_p down down_p; do convert -size 15x15 xc:'#A0A0FF' png24:$n.png; done && "
-    "convert -size 190x110 xc:'#101010' -fill '#202020' -draw 'rectangle 0,0 94,54' list.gif && "
-    "convert -size 32x32 xc:'rgba(0,200,0,0.5)' png32:cover.png && "
-    "convert -size 32x32 xc:'#FFFFFF' logo.tga && "
-    "convert -size 240x320 xc:'#303030' png24:selback.png && "
-    "convert -size 232x24 xc:'#606000' png24:title.png && "
-    "convert -size 200x80 xc:'#000080' png24:wait.png";
-
 // The folder of the sample skin, made once per build (build-test/tests/
-// fixtures/skins): Sample.vps, its pictures in Sample/, both packed into
-// Sample.vpz, and skins_de.lng. Test processes running at the same time each
-// build into a folder of their own and the first one's is renamed into place;
-// a folder whose Sample.vps differs from the committed one is made again.
+// fixtures/skins) by tests/fixtures/skins/make_sample.sh: Sample.vps, its
+// pictures in Sample/, both packed into Sample.vpz, and skins_de.lng. Test
+// processes running at the same time each make a folder of their own and the
+// first one's is renamed into place; a folder whose Sample.vps or script
+// differs from the committed one is made again.
 inline std::string SampleSkins() {
     namespace fs = std::filesystem;
     const fs::path tests = fs::canonical("/proc/self/exe").parent_path();
     const std::string target = (tests / "fixtures" / "skins").string();
     const std::string source = std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins";
     const std::string description = vtest::ReadWholeFile(source + "/Sample.vps");
+    const std::string script = vtest::ReadWholeFile(source + "/make_sample.sh");
     auto fresh = [&] {
-        return fs::exists(target + "/Sample.vpz") && vtest::ReadWholeFile(target + "/Sample.vps") == description;
+        return fs::exists(target + "/Sample.vpz") && vtest::ReadWholeFile(target + "/Sample.vps") == description &&
+               vtest::ReadWholeFile(target + "/make_sample.sh") == script;
     };
     if (fresh()) return target;
-    const std::string work = target + ".tmp." + std::to_string(getpid());
+    const std::string self = fs::path(vtest::TempDir()).filename().string();  // this process's own
+    const std::string work = target + ".tmp." + self;
     std::error_code ec;
     fs::remove_all(work, ec);
-    fs::create_directories(work + "/Sample");
-    vtest::WriteWholeFile(work + "/Sample.vps", description);
-    vtest::WriteWholeFile(work + "/skins_de.lng", vtest::ReadWholeFile(source + "/skins_de.lng"));
-    if (!Sh("cd '" + work + "/Sample' && " + kSamplePictures) ||
-        !Sh("cd '" + work + "' && zip -q -r Sample.vpz Sample.vps Sample"))
-        return target;
-    if (fs::exists(target) && !fresh()) fs::rename(target, target + ".old." + std::to_string(getpid()), ec);
+    if (!Sh("'" + source + "/make_sample.sh' '" + work + "'")) return target;
+    vtest::WriteWholeFile(work + "/make_sample.sh", script);  // what the folder was made by
+    if (fs::exists(target) && !fresh()) fs::rename(target, target + ".old." + self, ec);
     fs::rename(work, target, ec);
     fs::remove_all(work, ec);
-    fs::remove_all(target + ".old." + std::to_string(getpid()), ec);
+    fs::remove_all(target + ".old." + self, ec);
     return target;
 }
 
@@ -162,14 +139,13 @@ protected:
 };
 
 // The frame on the headless screen of a given size, with the application
-// that holds the skin settings and pictures (the sample skins folder), the
-// fake clock and a program folder with the two libraries.
+// that holds the skin settings and pictures, the fake clock and a program
+// folder with the two libraries.
 class FrameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         vell::test::UseFakeClock();
         vell::test::SetAutoAdvance(true);
-        app.m_skinsPath = ttest::W(SampleSkins());
         app.m_preCopyPath = ttest::W(vtest::MakeTempSubdir("precopy"));
     }
     void TearDown() override {
@@ -202,6 +178,8 @@ protected:
         vell::test::RunUntilIdle();
     }
     void LoadText(const std::string& text) { frame.m_skin.Load(ttest::W(text), u"T", nullptr); }
+    // The sample skin's folder as the skins folder.
+    void UseSampleSkins() { app.m_skinsPath = ttest::W(SampleSkins()); }
     // A tap at the centre of a control (frame client coordinates); the commands it sent.
     std::vector<int> TapOn(CVPStatic& control) {
         RECT r;

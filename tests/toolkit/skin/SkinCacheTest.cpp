@@ -124,6 +124,7 @@ class SkinCacheWithFrame : public stest::FrameFixture {};
 // The selection screen's pictures are marked by every layout, so freeing
 // the unused ones after a screen change keeps them for the list dialogs.
 TEST_F(SkinCacheWithFrame, SelectionPicturesSurviveFreeingTheUnused) {
+    UseSampleSkins();
     Display(240, 320, 96);
     frame.LoadSkin(u"Sample");
     frame.m_skin.BuildScreenLayout(1);

@@ -23,6 +23,7 @@ std::string Str(const RECT& r) {
 }
 
 TEST_F(SkinLayout, DrawablesInTheirOrder) {
+    UseSampleSkins();
     Display(240, 320, 96);
     frame.LoadSkin(u"Sample");
     ASSERT_EQ(frame.m_skin.GetName(), CString(u"Sample"));
@@ -205,6 +206,7 @@ TEST_F(SkinLayout, PhoneSignalNeedsALine) {
 // button face with its keyed corner showing the background, the slider's
 // back; with UseImages off no picture is loaded and the colours show.
 TEST_F(SkinLayout, PicturesOnAndOff) {
+    UseSampleSkins();
     Display(240, 320, 96);
     frame.LoadSkin(u"Sample");
     Layout(1);
