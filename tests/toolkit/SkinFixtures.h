@@ -1,14 +1,26 @@
-// SkinFixtures.h: what the skin file tests share: shell commands for the
-// fixture tools, the two libraries loaded by path, and readable output.
+// SkinFixtures.h: what the skin tests share: shell commands for the fixture
+// tools, the two libraries loaded by path, a program folder of their own, the
+// sample skin, and a bare skinned frame on the headless screen.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "TextTestSupport.h"
+#include "VellAfx.h"
+#include "controls/SkinApp.h"
 #include "kernel/Module.h"
+#include "skin/SkinFrameWnd.h"
+#include "text/PlayerStrings.h"
+#include "text/Translate.h"
+#include "user/TestDisplay.h"
 
 namespace stest {
 
@@ -33,15 +45,19 @@ Fn Export(HMODULE module, const char* name) {
     return fn;
 }
 
-}  // namespace stest
+// The names of the functions a shared library of the build exports, as
+// "nm -D --defined-only" lists them.
+inline std::vector<std::string> DefinedExports(const char* file) {
+    std::string out;
+    vtest::RunTool({"nm", "-D", "--defined-only", std::string(VELL_BIN_DIR) + "/" + file}, &out);
+    std::vector<std::string> names;
+    std::istringstream lines(out);
+    std::string address, type, name;
+    while (lines >> address >> type >> name) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "text/PlayerStrings.h"
-#include "text/Translate.h"
-
-namespace stest {
 
 // A program folder of its own, as the player's: vellzip.so and vellimg.so
 // (links to the build's), locale.ini naming the language ("en": none) and
@@ -71,9 +87,6 @@ private:
     std::string dir_;
 };
 
-}  // namespace stest
-
-namespace stest {
 
 // The folder of the sample skin, made once per build (build-test/tests/
 // fixtures/skins) by tests/fixtures/skins/make_sample.sh: Sample.vps, its
@@ -106,16 +119,6 @@ inline std::string SampleSkins() {
     return target;
 }
 
-}  // namespace stest
-
-#include <vector>
-
-#include "VellAfx.h"
-#include "controls/SkinApp.h"
-#include "skin/SkinFrameWnd.h"
-#include "user/TestDisplay.h"
-
-namespace stest {
 
 // A bare skinned frame that records the commands its controls send and says
 // what the player would (a phone line, an extended screen list).

@@ -57,6 +57,13 @@ protected:
 HMODULE VellImg::s_lib = nullptr;
 std::string* VellImg::s_dir = nullptr;
 
+TEST(VellImgLibrary, ExportsExactlyItsElevenFunctions) {
+    EXPECT_EQ(stest::DefinedExports("vellimg.so"),
+              (std::vector<std::string>{"CopyCxImage", "DecodeCxImage", "DecodeImg", "DecodeImgResize", "DrawCxImage",
+                                        "FreeCxImage", "GetCxImageSize", "LoadCxImage", "LoadImg", "LoadImgResize",
+                                        "ResizeCxImage"}));
+}
+
 TEST_F(VellImg, PlainPicturesFromFilesAndMemory) {
     auto load = stest::Export<PFN_LoadImg>(s_lib, "LoadImg");
     auto decode = stest::Export<PFN_DecodeImg>(s_lib, "DecodeImg");
