@@ -19,6 +19,7 @@
 #include "controls/SkinHostWnd.h"
 #include "skin/SkinBitmap.h"
 #include "text/PlayerStrings.h"
+#include "gdi/Icons.h"
 #include "user/TestDisplay.h"
 
 // Rectangles compare and print in failure messages.
@@ -32,6 +33,19 @@ namespace skintest {
 namespace vt = vell::test;
 
 inline const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// ---- leak checks ----------------------------------------------------------------------------
+
+// The live bitmaps, device contexts and icons of the process.
+struct LiveObjects {
+    int bitmaps = vell::LiveGdiObjectCount(OBJ_BITMAP);
+    int dcs = vell::LiveGdiObjectCount(OBJ_DC);
+    int icons = vell::LiveIconCount();
+    bool operator==(const LiveObjects& o) const { return bitmaps == o.bitmaps && dcs == o.dcs && icons == o.icons; }
+};
+inline void PrintTo(const LiveObjects& l, std::ostream* os) {
+    *os << l.bitmaps << " bitmaps, " << l.dcs << " DCs, " << l.icons << " icons";
+}
 
 // ---- pictures ----------------------------------------------------------------------------
 
