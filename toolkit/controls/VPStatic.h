@@ -96,6 +96,8 @@ protected:
     // that label's image at the control's place.
     void CopyBackground(CVPStatic* backgroundLabel, const RECT& r, HDC into = nullptr);
     void FillSolid(const RECT& r, COLORREF colour);
+    // A polygon filled and outlined (one-pixel pen) in colour, in the memory DC.
+    void FillPolygon(const POINT* points, int count, COLORREF colour);
     void Frame(const RECT& r, COLORREF colour);
 
     // ---- setters ----
@@ -165,6 +167,8 @@ protected:
     BOOL m_keepDC = FALSE;
 
 private:
+    // A memory DC compatible with reference, holding the bitmap.
+    void MakeMemoryDC(HDC reference);
     void DeleteMemoryDC();
     HGDIOBJ m_oldBitmap = nullptr;  // what the memory DC held before the bitmap
     SIZE m_bufferSize{0, 0};
