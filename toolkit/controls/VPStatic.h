@@ -11,7 +11,8 @@
 // Setters may be called from any thread (the player's monitor thread and the
 // wait window's worker change texts and positions): each control has a lock,
 // setters store under it and then invalidate, Render draws from a copy taken
-// under it, and no lock is held while a command is posted or sent.
+// under it (the list box, whose rows are too many to copy, draws its visible
+// rows under it), and no lock is held while a command is posted or sent.
 #pragma once
 
 #include <atomic>
