@@ -34,6 +34,21 @@ namespace vt = vell::test;
 
 inline const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// ---- the pinned font -----------------------------------------------------------------------
+
+// DejaVu Sans, 16 pixels: the font the tests measure and draw with.
+inline void MakeTestFont(CFont& font) { font.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"DejaVu Sans"); }
+// The height of a line of text in a font.
+inline int LineHeight(CFont& font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font.m_hObject);
+    SIZE s;
+    GetTextExtentPoint32(dc, u" ", 1, &s);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return s.cy;
+}
+
 // ---- leak checks ----------------------------------------------------------------------------
 
 // The live bitmaps, device contexts and icons of the process.
