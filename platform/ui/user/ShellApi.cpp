@@ -89,6 +89,14 @@ LONG ChangeDisplaySettingsEx(LPCWSTR device, LPDEVMODEW mode, HWND, DWORD flags,
 
     RECT oldScreen = d.ScreenRect(), oldWork = d.WorkArea();
     d.SetOrientation(want);
+    FollowScreenChange(oldScreen, oldWork);
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
+namespace vell::ui {
+
+void FollowScreenChange(const RECT& oldScreen, const RECT& oldWork) {
+    Display& d = Display::Get();
     RECT newScreen = d.ScreenRect(), newWork = d.WorkArea();
 
     // Windows that covered the screen or the work area follow it; every
@@ -168,8 +176,9 @@ LONG ChangeDisplaySettingsEx(LPCWSTR device, LPDEVMODEW mode, HWND, DWORD flags,
             MessageQueue::SendNotify(h, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);
         }
     }
-    return DISP_CHANGE_SUCCESSFUL;
 }
+
+}  // namespace vell::ui
 
 BOOL SHFullScreen(HWND h, DWORD state) {
     if (!IsWindow(h)) return FALSE;
