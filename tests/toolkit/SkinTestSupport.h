@@ -19,6 +19,7 @@
 #include "controls/SkinHostWnd.h"
 #include "skin/SkinBitmap.h"
 #include "text/PlayerStrings.h"
+#include "gdi/Icons.h"
 #include "user/TestDisplay.h"
 
 // Rectangles compare and print in failure messages.
@@ -32,6 +33,34 @@ namespace skintest {
 namespace vt = vell::test;
 
 inline const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// ---- the pinned font -----------------------------------------------------------------------
+
+// DejaVu Sans, 16 pixels: the font the tests measure and draw with.
+inline void MakeTestFont(CFont& font) { font.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"DejaVu Sans"); }
+// The height of a line of text in a font.
+inline int LineHeight(CFont& font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font.m_hObject);
+    SIZE s;
+    GetTextExtentPoint32(dc, u" ", 1, &s);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return s.cy;
+}
+
+// ---- leak checks ----------------------------------------------------------------------------
+
+// The live bitmaps, device contexts and icons of the process.
+struct LiveObjects {
+    int bitmaps = vell::LiveGdiObjectCount(OBJ_BITMAP);
+    int dcs = vell::LiveGdiObjectCount(OBJ_DC);
+    int icons = vell::LiveIconCount();
+    bool operator==(const LiveObjects& o) const { return bitmaps == o.bitmaps && dcs == o.dcs && icons == o.icons; }
+};
+inline void PrintTo(const LiveObjects& l, std::ostream* os) {
+    *os << l.bitmaps << " bitmaps, " << l.dcs << " DCs, " << l.icons << " icons";
+}
 
 // ---- pictures ----------------------------------------------------------------------------
 

@@ -122,7 +122,10 @@ TEST_F(SkinControlMessageBox, EachKindShowsItsButtonsAndReturnsTheAnswer) {
     }
 }
 
-TEST_F(SkinControlMessageBox, TheCommandBarAnswersToo) {
+TEST_F(SkinControlMessageBox, TheCommandBarAnswersAndTheBoxLeavesNothingBehind) {
+    app_->m_commandBarImage = MakeBitmap(64, 16, RGB(0, 0, 255));  // four 16 x 16 button pictures
+    app_->m_commandBarImageSize = MAKELONG(16, 16);
+    const LiveObjects before;
     int result = Run(u"Really?", u"Bar answer", MessageQuestion, TRUE, nullptr,
                      [&](HWND) {
                          HWND bar = FindWindow(u"CommandBar", nullptr);
@@ -135,6 +138,10 @@ TEST_F(SkinControlMessageBox, TheCommandBarAnswersToo) {
                      },
                      0);
     EXPECT_EQ(result, IDNO);
+    // Its icon, the label's buffers, the edit's brush and the bar are gone.
+    vt::RunUntilIdle();
+    AfxDeleteTempMaps();
+    EXPECT_EQ(LiveObjects(), before);
 }
 
 TEST_F(SkinControlMessageBox, HelpTextsBreakLinesAndAGoneParentIsNoProblem) {
