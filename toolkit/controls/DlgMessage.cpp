@@ -19,10 +19,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// The command bar's style and id as the player's dialogs make it.
-const DWORD kCommandBarStyle = 0x50002800;
-const UINT kCommandBarId = 0xE800;
-
 CString HelpText(CString text) {
     // Help texts break lines with "^NL^" or line feeds; the edit wants CR LF.
     text.Replace(u"\r\n", u"\n");
@@ -74,13 +70,8 @@ BOOL CDlgMessage::OnInitDialog() {
 }
 
 void CDlgMessage::CreateCommandBar() {
-    if (!m_commandBar.Create(this, kCommandBarStyle, kCommandBarId)) return;
-    CSkinApp* app = CSkinApp::Get();
-    const bool images = app && app->m_commandBarImage;
-    if (images) {
-        m_commandBar.SetBitmapSize(CSize(LOWORD(app->m_commandBarImageSize), HIWORD(app->m_commandBarImageSize)));
-        m_commandBar.AddBitmap(4, app->m_commandBarImage);
-    }
+    if (!m_commandBar.Create(this, DIALOG_COMMAND_BAR_STYLE, DIALOG_COMMAND_BAR_ID)) return;
+    const BOOL images = CSkinApp::AddCommandBarImages(m_commandBar);
     auto button = [&](int image, int command, int text) {
         return TBBUTTON{images ? image : I_IMAGENONE, command, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, text};
     };

@@ -1,8 +1,11 @@
 // SkinApp.cpp: the application object of the skinned programs.
 #include "controls/SkinApp.h"
 
+#include "afx/CeCommandBar.h"
 #include "kernel/Module.h"
+#include "kernel/SystemInfo.h"
 #include "skin/SkinPaths.h"
+#include "text/Translate.h"
 
 IMPLEMENT_DYNAMIC(CSkinApp, CWinApp)
 
@@ -44,3 +47,38 @@ CString CSkinApp::GetPreCopyFolder() const {
 }
 
 CString CSkinApp::GetSkinCacheFolder() const { return JoinPath(GetPreCopyFolder(), u"SkinCache"); }
+
+int CSkinApp::ClassifyPath(LPCTSTR path, int) {
+    const CString name(path);
+    const int dot = name.ReverseFind(u'.');
+    if (dot < 0) return 0;
+    CString extension = name.Mid(dot + 1);
+    extension.MakeLower();
+    for (LPCTSTR playlist : {u"vpl", u"m3u", u"pls", u"asx", u"wpl", u"xml"})
+        if (extension == playlist) return 3;
+    return 0;
+}
+
+BOOL CSkinApp::AddCommandBarImages(CCeCommandBar& bar) {
+    CSkinApp* app = Get();
+    if (!app || !app->m_commandBarImage) return FALSE;
+    bar.SetBitmapSize(CSize(LOWORD(app->m_commandBarImageSize), HIWORD(app->m_commandBarImageSize)));
+    bar.AddBitmap(4, app->m_commandBarImage);
+    return TRUE;
+}
+
+BOOL CSkinApp::CreateDialogCommandBar(CCeCommandBar& bar, CWnd* dialog, UINT okTextId) {
+    if (!bar.Create(dialog, DIALOG_COMMAND_BAR_STYLE, DIALOG_COMMAND_BAR_ID)) return FALSE;
+    const BOOL images = AddCommandBarImages(bar);
+    const int first = bar.AddStrings(Translate(okTextId) + u'\0' + Translate(1045) + u'\0');
+    OSVERSIONINFO version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    GetVersionEx(&version);
+    TBBUTTON buttons[3];
+    int n = 0;
+    buttons[n++] = TBBUTTON{images ? 0 : I_IMAGENONE, IDOK, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, first};
+    if (version.dwMajorVersion < 5) buttons[n++] = TBBUTTON{0, 0, TBSTATE_ENABLED, TBSTYLE_SEP, {}, 0, 0};
+    buttons[n++] = TBBUTTON{images ? 1 : I_IMAGENONE, IDCANCEL, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, first + 1};
+    bar.AddButtons(n, buttons);
+    return TRUE;
+}

@@ -8,7 +8,13 @@
 #include "skin/SkinImageCache.h"
 #include "skin/ZipBinding.h"
 
+class CCeCommandBar;
 class CSkinBitmap;
+class CWnd;
+
+// The style and id of a dialog's command bar.
+#define DIALOG_COMMAND_BAR_STYLE 0x50002800
+#define DIALOG_COMMAND_BAR_ID 0xE800
 
 class CSkinApp : public CWinApp {
     DECLARE_DYNAMIC(CSkinApp)
@@ -41,6 +47,20 @@ public:
 
     // <program folder>/name.
     static CString GetProgramFilePath(LPCTSTR name);
+
+    // What a path names, by its name only (mode 0): 3 for a playlist file
+    // (vpl, m3u, pls, asx, wpl, xml), else 0. The player knows more kinds.
+    virtual int ClassifyPath(LPCTSTR path, int mode);
+
+    // ---- the dialogs' command bars ----
+    // Creates the dialog's command bar with the buttons OK (IDOK, the text
+    // okTextId: 1140 "OK", 109 "Next >" or 124 "Finished") and Cancel
+    // (IDCANCEL), a separator between them on systems before version 5;
+    // FALSE when the bar cannot be made.
+    BOOL CreateDialogCommandBar(CCeCommandBar& bar, CWnd* dialog, UINT okTextId);
+    // Gives a new command bar the running application's four button
+    // pictures; FALSE (no pictures) when there is none.
+    static BOOL AddCommandBarImages(CCeCommandBar& bar);
 
     // ---- the skin settings, which the program's settings loader fills ----
     BOOL m_useImages = TRUE;      // Skin\UseImages: draw the skin's pictures

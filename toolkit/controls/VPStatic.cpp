@@ -227,6 +227,10 @@ void CVPStatic::WrapText(CStringArray& lines, const CString& text, int width) {
     lines.RemoveAll();
     if (!m_memDC) return;
     CDC* dc = m_memDC;
+    const bool player = m_wrapStyle == SkinWrapPlayer;
+    // The player keeps three characters on a line it breaks; the editor breaks at any blank.
+    const int firstBreak = player ? 3 : 1;
+    auto isBreak = [player](TCHAR c) { return c == u' ' || (player && (c == u'-' || c == u'/')); };
     SplitString(text, u'\n', lines, TRUE);
     auto fits = [&](const CString& s) { return dc->GetTextExtent(s).cx <= width; };
     const int minWidth = dc->GetTextExtent(u"W", 1).cx;
@@ -239,10 +243,9 @@ void CVPStatic::WrapText(CStringArray& lines, const CString& text, int width) {
         }
         CString cut, rest;
         bool found = false;
-        // A break keeps at least three characters on the line.
-        for (int b = line.GetLength() - 1; b >= 3; --b) {
+        for (int b = line.GetLength() - 1; b >= firstBreak; --b) {
             TCHAR c = line[b];
-            if (c != u' ' && c != u'-' && c != u'/') continue;
+            if (!isBreak(c)) continue;
             CString candidate = line.Left(c == u' ' ? b : b + 1);
             if (fits(candidate)) {
                 cut = candidate;
@@ -264,7 +267,8 @@ void CVPStatic::WrapText(CStringArray& lines, const CString& text, int width) {
         if (!rest.IsEmpty()) lines.InsertAt(i + 1, rest);
         lines[i] = cut;
     }
-    for (int i = 0; i < lines.GetSize(); ++i) lines[i].Replace(u'_', u' ');
+    if (m_wrapStyle != SkinWrapEditorLabel)
+        for (int i = 0; i < lines.GetSize(); ++i) lines[i].Replace(u'_', u' ');
 }
 
 // ---- setters -------------------------------------------------------------------------------

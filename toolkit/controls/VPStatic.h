@@ -27,6 +27,13 @@ class CSkinHostWnd;
 // Colours of the controls: none (see-through, no frame).
 #define SKIN_NO_COLOR ((COLORREF)0xFFFFFFFF)
 
+// How WrapText breaks a line that does not fit. The player's controls break
+// after a blank, "-" or "/" that leaves three characters or more; the
+// settings editor's button and label break only at blanks, wherever they
+// stand. Every style cuts a word that no break helps character by character,
+// down to two; "_" shows as a blank except on the editor's label.
+enum SkinWrapStyle : BYTE { SkinWrapPlayer, SkinWrapEditorButton, SkinWrapEditorLabel };
+
 class CVPStatic : public CStatic {
     DECLARE_DYNAMIC(CVPStatic)
 public:
@@ -55,8 +62,12 @@ public:
     virtual void Paint(HDC target);
     // Word wrap of text into lines that fit width in the memory DC's font:
     // breaks after a blank (dropped), "-" or "/" (kept) at index 3 or later,
-    // else character by character down to two; "_" shows as a blank.
+    // else character by character down to two; "_" shows as a blank. The
+    // wrap style (SetWrapStyle) changes the breaks and the "_".
     virtual void WrapText(CStringArray& lines, const CString& text, int width);
+    // The wrap style; the editor sets its own before the control first draws.
+    void SetWrapStyle(SkinWrapStyle style) { SetValue(m_wrapStyle, style); }
+    SkinWrapStyle GetWrapStyle() const { return m_wrapStyle; }
     // A filled triangle in the memory DC: direction 1 right, 2 left, 3 up, 4 down.
     void DrawTriangle(COLORREF colour, const RECT* rect, int direction);
     // WM_PAINT of a child-window control (each control's map routes it here).
@@ -166,6 +177,7 @@ protected:
     RECT m_positionRect{0, 0, 0, 0};
     CWnd* m_host = nullptr;
     BOOL m_keepDC = FALSE;
+    SkinWrapStyle m_wrapStyle = SkinWrapPlayer;
 
 private:
     // A memory DC compatible with reference, holding the bitmap.

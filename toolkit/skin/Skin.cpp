@@ -316,6 +316,9 @@ void CSkin::ReadSelButton(LPCTSTR sec, const CString& k, const CString& folder, 
     b = SkinButtonInfo{};
     b.rect = Rect(sec, k + u"Pos");
     b.present = !IsRectEmpty(&b.rect);
+    // Written -1,-1,-1,-1: the dialog hides the button (its key still works).
+    const RECT written = m_store->GetRect(sec, k + u"Pos");
+    b.hidden = written.left == -1 && written.top == -1 && written.right == -2 && written.bottom == -2;
     ReadButtonLook(sec, k, folder, b);
     b.font = Word(m_store->GetInt(sec, k + u"Font", 0, fontAlt));
 }

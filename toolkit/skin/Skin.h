@@ -14,6 +14,8 @@
 #include "skin/SkinSelScreen.h"
 #include "skin/SkinWaitScreen.h"
 
+class CColorListBox;
+class CColorStatic;
 class CFont;
 class CIniMap;
 class CSkinHostWnd;
@@ -68,6 +70,11 @@ public:
     void ApplyOrientation(int screen, BOOL rotate);
     // Lays screen n (1-based; SKIN_ALARM_SCREEN the alarm screen) out onto the frame.
     void BuildScreenLayout(int screen);
+    // Gives a list (the playlist, a list dialog's list) the look of a skin
+    // list at rect (pixels of the display): colours, scroll bars scaled by
+    // factor, the skin's transparency and, with useImages, its pictures.
+    void SetupList(CColorListBox& box, const SkinListInfo& list, CFont* font, int factor, CColorStatic* background,
+                   const RECT& rect, BOOL useImages) const;
 
     // ---- what the frame and the dialogs read ----
     const CString& GetName() const { return m_name; }

@@ -226,20 +226,7 @@ void CSkin::BuildScreenLayout(int n) {
     if (list.present) {
         CColorListBox& box = frame->m_list;
         box.SetHost(frame);
-        const RECT rect = Place(list.rect, f, x0, y0);
-        box.Setup(list.border, list.back, list.textColor, list.selBack, list.selText, list.scrollBorder,
-                  list.scrollBack, list.scrollBoxBorder, list.scrollBox, list.scrollArrow, list.scrollArrowPressed,
-                  list.scrollArrowBox, frame->m_listFont, list.scrollWidth * f, list.scrollHeight * f, &back, &rect, 0,
-                  list.lines, list.itemHeight * f);
-        box.SetTransparentColor(m_transparency);
-        if (useImages) {
-            box.SetBackgroundImage(list.image);
-            const CString* a = list.scrollImages;
-            box.SetScrollImages(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-        } else {
-            box.ClearBackgroundImage();
-            box.ClearScrollImages();
-        }
+        SetupList(box, list, frame->m_listFont, f, &back, Place(list.rect, f, x0, y0), useImages);
     }
 
     // 13. The drawables, frontmost first; the texts the frame takes over.
@@ -318,4 +305,21 @@ void CSkin::ApplyOrientation(int screen, BOOL rotate) {
     mode.dmFields = DM_DISPLAYORIENTATION;
     mode.dmDisplayOrientation = best->m_orientation == SKIN_PORTRAIT ? DMDO_0 : (frame->m_rotateRight ? DMDO_90 : DMDO_270);
     ChangeDisplaySettingsEx(nullptr, &mode, nullptr, 0, nullptr);
+}
+
+void CSkin::SetupList(CColorListBox& box, const SkinListInfo& list, CFont* font, int factor, CColorStatic* background,
+                      const RECT& rect, BOOL useImages) const {
+    box.Setup(list.border, list.back, list.textColor, list.selBack, list.selText, list.scrollBorder, list.scrollBack,
+              list.scrollBoxBorder, list.scrollBox, list.scrollArrow, list.scrollArrowPressed, list.scrollArrowBox, font,
+              list.scrollWidth * factor, list.scrollHeight * factor, background, &rect, 0, list.lines,
+              list.itemHeight * factor);
+    box.SetTransparentColor(m_transparency);
+    if (useImages) {
+        box.SetBackgroundImage(list.image);
+        const CString* a = list.scrollImages;
+        box.SetScrollImages(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+    } else {
+        box.ClearBackgroundImage();
+        box.ClearScrollImages();
+    }
 }

@@ -18,6 +18,7 @@ struct SkinImageSet {
 
 struct SkinButtonInfo {
     BOOL present = FALSE;
+    BOOL hidden = FALSE;  // a selection screen's button placed at -1,-1,-1,-1: not shown
     RECT rect{}, labelRect{}, imageRect{};
     CString text;  // "\n" breaks lines
     SkinImageSet images;
