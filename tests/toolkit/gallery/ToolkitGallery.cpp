@@ -3,6 +3,10 @@
 // sliders in four directions, a paged label, a button to hold and one that
 // asks a question. Usable by pen in the SDL window (VELL_DISPLAY=sdl) or
 // headless; with --screenshot PATH it saves the screen and ends.
+//
+// --select-list [--skin PATH.vps|PATH.vpz] shows the skinned choice dialog
+// instead (the built-in skin without --skin); --folder-tree FOLDER the
+// folder tree opened at FOLDER (DialogGallery.cpp).
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,12 +20,16 @@
 #include "controls/SkinApp.h"
 #include "controls/SkinHostWnd.h"
 #include "controls/ToolkitResources.h"
+#include "DialogGallery.h"
 #include "text/PlayerStrings.h"
 #include "user/TestDisplay.h"
 
 namespace {
 
 const char* g_screenshot = nullptr;
+bool g_selectList = false;
+const char* g_skin = nullptr;
+const char* g_folderTree = nullptr;
 
 enum : int {
     kSymbolFirst = 2001,  // ... 2019
@@ -205,6 +213,12 @@ public:
         vell::AddFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         vell::AddFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
         m_symbolSize = 36;
+        if (g_selectList || g_folderTree) {
+            // A dialog gallery runs here; the program ends with it.
+            shotFailed_ = g_selectList ? !RunSelectListGallery(*this, g_skin, g_screenshot)
+                                       : !RunFolderTreeGallery(*this, g_folderTree, g_screenshot);
+            return FALSE;
+        }
         auto* frame = new GalleryFrame;
         RECT work;
         SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
@@ -228,7 +242,12 @@ GalleryApp theApp;
 
 int main(int argc, char** argv) {
     setenv("VELL_PROGRAM_DIR", VELL_BIN_DIR, 0);  // the icons of the message box
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--screenshot") == 0) g_screenshot = argv[i + 1];
+    for (int i = 1; i < argc; ++i) {
+        const bool value = i + 1 < argc;
+        if (std::strcmp(argv[i], "--select-list") == 0) g_selectList = true;
+        else if (value && std::strcmp(argv[i], "--screenshot") == 0) g_screenshot = argv[++i];
+        else if (value && std::strcmp(argv[i], "--skin") == 0) g_skin = argv[++i];
+        else if (value && std::strcmp(argv[i], "--folder-tree") == 0) g_folderTree = argv[++i];
+    }
     return vell::AfxRun(argc, argv);
 }
