@@ -174,17 +174,26 @@ void CDlgSelectList::CreateCommandBar() {
 void CDlgSelectList::ApplyScreenMode() {
     CSkinHostWnd* host = GetHost();
     if (!host) return;
-    CSkinSelScreen* s = GetSelScreen();
-    const int W = host->m_screenWidth, H = host->m_screenHeight, M = host->m_menuBarHeight;
     int height, top;
+    ApplyBars(GetSelScreen(), height, top);
+    SetWindowPos(&CWnd::wndTop, 0, top, host->m_screenWidth, height, SWP_SHOWWINDOW);
+    m_titleLabel.SetText(m_title, TRUE);
+    SetWindowText(m_title);
+    ModifyStyle(WS_VSCROLL | WS_HSCROLL, 0);
+    ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+}
+
+void CDlgSelectList::ApplyBars(CSkinSelScreen* s, int& height, int& top) {
+    CSkinHostWnd* host = GetHost();
+    const int M = host->m_menuBarHeight;
+    height = host->m_screenHeight - 2 * M;
     if (s && (s->m_flags & SKIN_HIDE_MENU)) {
         if (m_commandBar.m_hWnd) m_commandBar.Show(FALSE);
         SHFullScreen(m_hWnd, SHFS_HIDESIPBUTTON);
-        height = H - M;
+        height += M;
     } else {
         if (m_commandBar.m_hWnd) m_commandBar.Show(TRUE);
         SHFullScreen(m_hWnd, SHFS_SHOWSIPBUTTON);
-        height = H - 2 * M;
     }
     if (s && (s->m_flags & SKIN_HIDE_TITLE)) {
         SHFullScreen(m_hWnd, SHFS_HIDETASKBAR);
@@ -194,11 +203,6 @@ void CDlgSelectList::ApplyScreenMode() {
         SHFullScreen(m_hWnd, SHFS_SHOWTASKBAR);
         top = M;
     }
-    SetWindowPos(&CWnd::wndTop, 0, top, W, height, SWP_SHOWWINDOW);
-    m_titleLabel.SetText(m_title, TRUE);
-    SetWindowText(m_title);
-    ModifyStyle(WS_VSCROLL | WS_HSCROLL, 0);
-    ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
 }
 
 // ---- layout ----------------------------------------------------------------------------------
@@ -216,28 +220,14 @@ void CDlgSelectList::OnSize(UINT nType, int cx, int cy) {
     const int o = s ? s->m_orientation : host->m_orientation;
     const int B = (s ? GetBarHeight(s->m_width, s->m_height) : 26) * f;
     int e = B > M ? B - M : 0;
-    int D = H - 2 * M;
-    int E = s ? f * s->m_height - 2 * B : D - 2 * e;
-
-    if (s && (s->m_flags & SKIN_HIDE_MENU)) {
-        SHFullScreen(m_hWnd, SHFS_HIDESIPBUTTON);
-        if (m_commandBar.m_hWnd) m_commandBar.Show(FALSE);
-        D += M;
-        E += B;
-    } else {
-        if (m_commandBar.m_hWnd) m_commandBar.Show(TRUE);
-        SHFullScreen(m_hWnd, SHFS_SHOWSIPBUTTON);
-    }
-    int T;
+    // The picture height between the bars; what a hidden bar frees goes to it.
+    int E = s ? f * s->m_height - 2 * B : H - 2 * M - 2 * e;
+    int D, T;
+    ApplyBars(s, D, T);
+    if (s && (s->m_flags & SKIN_HIDE_MENU)) E += B;
     if (s && (s->m_flags & SKIN_HIDE_TITLE)) {
-        SHFullScreen(m_hWnd, SHFS_HIDETASKBAR);
-        D += M;
-        T = 0;
         e = 0;
         E += B;
-    } else {
-        SHFullScreen(m_hWnd, SHFS_SHOWTASKBAR);
-        T = M;
     }
 
     // The background label under everything, the whole dialog.

@@ -94,6 +94,9 @@ protected:
     CSkinFrameWnd* GetFrame() const;
     CSkinSelScreen* GetSelScreen() const;
     void CreateCommandBar();
+    // Hides or shows the command bar, the input-panel button and the task
+    // bar as the selection screen asks; the dialog's height and top follow.
+    void ApplyBars(CSkinSelScreen* s, int& height, int& top);
     // The dialog's own bold Tahoma, 14 x the display scale; null when it cannot be made.
     CFont* OwnFont(CFont& font);
     // The parts of the layout.
