@@ -670,7 +670,7 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
     }
     if (!ok) {
         unlink(tmp.c_str());
-        SetLastError(err == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(err));
+        SetLastError(ErrorFromErrno(err));
         return FALSE;
     }
     return TRUE;

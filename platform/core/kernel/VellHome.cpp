@@ -56,9 +56,10 @@ const char* NonEmptyEnv(const char* name) {
 
 std::string HomeDir() {
     // Read each time: tests point VELL_HOME at their own folders.
-    if (const char* v = NonEmptyEnv("VELL_HOME")) return UsableDir(v, "per-user folder");
-    if (const char* x = NonEmptyEnv("XDG_DATA_HOME")) return UsableDir(std::string(x) + "/vell", "per-user folder");
-    if (const char* home = NonEmptyEnv("HOME")) return UsableDir(std::string(home) + "/.local/share/vell", "per-user folder");
+    const char* what = "per-user folder";
+    if (const char* v = NonEmptyEnv("VELL_HOME")) return UsableDir(v, what);
+    if (const char* x = NonEmptyEnv("XDG_DATA_HOME")) return UsableDir(std::string(x) + "/vell", what);
+    if (const char* home = NonEmptyEnv("HOME")) return UsableDir(std::string(home) + "/.local/share/vell", what);
     NoticeOnce("no per-user folder: none of VELL_HOME, XDG_DATA_HOME and HOME is set");
     SetLastError(ERROR_PATH_NOT_FOUND);
     return {};

@@ -30,6 +30,8 @@ using vell::registry::StoreConnection;
 
 namespace {
 
+RegistryStore& Store() { return RegistryStore::Get(); }
+
 constexpr int64_t kRootFirst = 1;  // ids 1..4 are HKCR, HKCU, HKLM, HKUS
 constexpr int64_t kRootLast = 4;
 constexpr uintptr_t kRootBase = 0x80000000u;
@@ -306,7 +308,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD, LPTSTR, DWORD, REGSAM, L
     if (!HandleTable::Get().Resolve(hKey, &start)) return ERROR_INVALID_HANDLE;
     std::vector<Name> path = SplitPath(lpSubKey);
     bool created = false;
-    LONG r = RegistryStore::Get().Run(true, [&](StoreConnection& db) -> LONG { return CreatePath(db, start, path, &id, &created); });
+    LONG r = Store().Run(true, [&](StoreConnection& db) -> LONG { return CreatePath(db, start, path, &id, &created); });
     if (r != ERROR_SUCCESS) return r;
     *phkResult = HandleTable::Get().Add(id);
     if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -319,7 +321,7 @@ LONG RegOpenKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD, REGSAM, HKEY* phkResult) {
     int64_t start = 0, id = 0;
     if (!HandleTable::Get().Resolve(hKey, &start)) return ERROR_INVALID_HANDLE;
     std::vector<Name> path = SplitPath(lpSubKey);
-    LONG r = RegistryStore::Get().Run(false, [&](StoreConnection& db) -> LONG { return Walk(db, start, path, &id); });
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG { return Walk(db, start, path, &id); });
     if (r != ERROR_SUCCESS) return r;
     *phkResult = HandleTable::Get().Add(id);
     return ERROR_SUCCESS;
@@ -333,9 +335,9 @@ LONG RegCloseKey(HKEY hKey) {
 LONG RegFlushKey(HKEY hKey) {
     int64_t id = 0;
     if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
-    LONG r = RegistryStore::Get().Run(false, [&](StoreConnection& db) -> LONG { return KeyAlive(db, id); });
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG { return KeyAlive(db, id); });
     if (r != ERROR_SUCCESS) return r;
-    return RegistryStore::Get().Checkpoint();
+    return Store().Checkpoint();
 }
 
 LONG RegQueryValueEx(HKEY hKey, LPCTSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
@@ -345,7 +347,7 @@ LONG RegQueryValueEx(HKEY hKey, LPCTSTR lpValueName, LPDWORD, LPDWORD lpType, LP
     Name n = MakeName(lpValueName);
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
-    LONG r = RegistryStore::Get().Run(false, [&](StoreConnection& db) -> LONG {
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG {
         LONG a = KeyAlive(db, id);
         return a == ERROR_SUCCESS ? GetValue(db, id, n, &type, &data) : a;
     });
@@ -359,7 +361,7 @@ LONG RegSetValueEx(HKEY hKey, LPCTSTR lpValueName, DWORD, DWORD dwType, const BY
     int64_t id = 0;
     if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
     Name n = MakeName(lpValueName);
-    return RegistryStore::Get().Run(true, [&](StoreConnection& db) -> LONG {
+    return Store().Run(true, [&](StoreConnection& db) -> LONG {
         LONG a = KeyAlive(db, id);
         return a == ERROR_SUCCESS ? PutValue(db, id, n, dwType, lpData, cbData) : a;
     });
@@ -369,7 +371,7 @@ LONG RegDeleteValue(HKEY hKey, LPCTSTR lpValueName) {
     int64_t id = 0;
     if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
     Name n = MakeName(lpValueName);
-    return RegistryStore::Get().Run(true, [&](StoreConnection& db) -> LONG {
+    return Store().Run(true, [&](StoreConnection& db) -> LONG {
         LONG a = KeyAlive(db, id);
         if (a != ERROR_SUCCESS) return a;
         Stmt s(db, "DELETE FROM vals WHERE key=?1 AND fold=?2");
@@ -384,7 +386,7 @@ LONG RegDeleteKey(HKEY hKey, LPCTSTR lpSubKey) {
     int64_t start = 0;
     if (!HandleTable::Get().Resolve(hKey, &start)) return ERROR_INVALID_HANDLE;
     std::vector<Name> path = SplitPath(lpSubKey);
-    return RegistryStore::Get().Run(true, [&](StoreConnection& db) -> LONG {
+    return Store().Run(true, [&](StoreConnection& db) -> LONG {
         int64_t id = 0;
         LONG a = Walk(db, start, path, &id);
         if (a != ERROR_SUCCESS) return a;
@@ -402,7 +404,7 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPTSTR lpName, LPDWORD lpcName, LPDW
     int64_t id = 0;
     if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
     std::string name;
-    LONG r = RegistryStore::Get().Run(false, [&](StoreConnection& db) -> LONG {
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG {
         LONG a = KeyAlive(db, id);
         if (a != ERROR_SUCCESS) return a;
         Stmt s(db, "SELECT name FROM keys WHERE parent=?1 ORDER BY fold LIMIT 1 OFFSET ?2");
@@ -429,7 +431,7 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPTSTR lpValueName, LPDWORD lpcValue
     std::string name;
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
-    LONG r = RegistryStore::Get().Run(false, [&](StoreConnection& db) -> LONG {
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG {
         LONG a = KeyAlive(db, id);
         if (a != ERROR_SUCCESS) return a;
         Stmt s(db, "SELECT name, type, data FROM vals WHERE key=?1 ORDER BY fold LIMIT 1 OFFSET ?2");
@@ -457,7 +459,7 @@ LONG RegQueryInfoKey(HKEY hKey, LPTSTR lpClass, LPDWORD lpcClass, LPDWORD, LPDWO
     int64_t id = 0;
     if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
     DWORD subKeys = 0, maxSubKey = 0, values = 0, maxValueName = 0, maxValue = 0;
-    LONG r = RegistryStore::Get().Run(false, [&](StoreConnection& db) -> LONG {
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG {
         subKeys = maxSubKey = values = maxValueName = maxValue = 0;
         LONG a = KeyAlive(db, id);
         if (a != ERROR_SUCCESS) return a;
@@ -505,7 +507,7 @@ LONG RegReadValueAt(HKEY root, LPCTSTR key, LPCTSTR value, DWORD* type, std::vec
     Name n = MakeName(value);
     DWORD t = REG_NONE;
     std::vector<BYTE> d;
-    LONG r = RegistryStore::Get().Run(false, [&](StoreConnection& db) -> LONG {
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG {
         int64_t id = 0;
         LONG a = Walk(db, start, path, &id);
         return a == ERROR_SUCCESS ? GetValue(db, id, n, &t, &d) : a;
@@ -522,7 +524,7 @@ LONG RegWriteValueAt(HKEY root, LPCTSTR key, LPCTSTR value, DWORD type, const BY
     if (!HandleTable::Get().Resolve(root, &start)) return ERROR_INVALID_HANDLE;
     std::vector<Name> path = SplitPath(key);
     Name n = MakeName(value);
-    return RegistryStore::Get().Run(true, [&](StoreConnection& db) -> LONG {
+    return Store().Run(true, [&](StoreConnection& db) -> LONG {
         int64_t id = 0;
         bool created = false;
         LONG a = CreatePath(db, start, path, &id, &created);
@@ -588,7 +590,7 @@ BOOL RegKeyExists(HKEY root, LPCTSTR key) {
     if (!HandleTable::Get().Resolve(root, &start)) return FALSE;
     std::vector<Name> path = SplitPath(key);
     int64_t id = 0;
-    return RegistryStore::Get().Run(false, [&](StoreConnection& db) -> LONG { return Walk(db, start, path, &id); }) == ERROR_SUCCESS;
+    return Store().Run(false, [&](StoreConnection& db) -> LONG { return Walk(db, start, path, &id); }) == ERROR_SUCCESS;
 }
 
 std::u16string RegFoldName(std::u16string_view name) {

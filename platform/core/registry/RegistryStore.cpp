@@ -222,7 +222,7 @@ int RegistryStore::Open(StoreConnection& c, const std::string& path) {
         if (rc == SQLITE_OK) rc = c.Exec("PRAGMA foreign_keys=ON");
         struct stat st {};
         bool present = stat(path.c_str(), &st) == 0;
-        if (rc == SQLITE_OK && (!present || (existed && !SameFile(st, before.st_dev, before.st_ino)))) {
+        if ((rc == SQLITE_OK && !present) || (present && existed && !SameFile(st, before.st_dev, before.st_ino))) {
             c.Close();  // replaced while we opened it: open what is there now
             continue;
         }
@@ -348,7 +348,8 @@ bool RegistryStore::SetAside(const std::string& path, dev_t dev, ino_t ino, cons
         localtime_r(&now, &tmNow);
         strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tmNow);
         std::string aside = path + ".damaged-" + stamp;
-        for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n) aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+        for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n)
+            aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
         ok = rename(path.c_str(), aside.c_str()) == 0;
         if (ok) {
             // Its log and journal belong to it; the shared-memory index is rebuilt.

@@ -9,12 +9,8 @@
 //   process writes.
 // - Opening writes nothing when the tables are there already (only a new,
 //   empty database takes the write lock to create them).
-// - kBusyTimeoutMs bounds every call as a whole: the wait for the write turn,
-//   for a connection and for other processes' locks together. Past it the call
-//   fails (ERROR_CANTREAD or ERROR_CANTWRITE) and the program goes on with its
-//   defaults. A registry transaction takes a few milliseconds, so only a
-//   stopped or hung process holds a lock for a second; and a second is about
-//   as long as a user interface may freeze before it looks dead.
+// - kBusyTimeoutMs (Registry.h) bounds every call as a whole: the wait for
+//   the write turn, for a connection and for other processes' locks together.
 // - The first connection of a process to a database file checks it (SQLite's
 //   quick check). A damaged database is moved aside (registry.db.damaged-<time>,
 //   with its -wal and -journal files), reported once on stderr, and a fresh one
@@ -39,6 +35,7 @@
 #include <vector>
 
 #include "kernel/WinTypes.h"
+#include "registry/Registry.h"
 
 namespace vell::registry {
 
@@ -129,7 +126,7 @@ int SeedStore(StoreConnection& c);
 
 class RegistryStore {
 public:
-    static constexpr int kBusyTimeoutMs = 1000;
+    static constexpr int kBusyTimeoutMs = vell::kRegistryBusyTimeoutMs;
     // Connections per process: about one per thread that uses the registry at once.
     static constexpr int kMaxConnections = 8;
 

@@ -24,9 +24,6 @@
 #include "kernel/Utf.h"
 #include "kernel/VellHome.h"
 #include "registry/Registry.h"
-#include "registry/RegistryStore.h"
-
-using vell::registry::RegistryStore;
 
 namespace {
 
@@ -196,7 +193,8 @@ TEST(RegistryStore, DamagedStoreIsSetAsideAndAFreshOneStarted) {
         std::string said = vtest::ReadWholeFile(log);
         EXPECT_EQ(CountLines(said, "damaged"), 1) << said;
         int aside = 0;
-        for (const std::string& n : Names(home)) aside += n.rfind("registry.db.damaged-", 0) == 0 && n.find("-wal") == std::string::npos;
+        for (const std::string& n : Names(home))
+            aside += n.rfind("registry.db.damaged-", 0) == 0 && n.find("-wal") == std::string::npos;
         EXPECT_EQ(aside, 1);
         // The next program finds the fresh store in order, and says nothing.
         EXPECT_EQ(vtest::RunChild("store_fill", {"1", "5"}), 0);
@@ -231,7 +229,7 @@ VELL_TEST_CHILD(store_fresh_reader) {
     auto start = std::chrono::steady_clock::now();
     if (vell::RegWriteDWord(HKEY_CURRENT_USER, kKey, u"blocked", 1)) return 2;
     int64_t waited = Millis(start);
-    if (waited < RegistryStore::kBusyTimeoutMs - 50 || waited > RegistryStore::kBusyTimeoutMs + 4000) return 3;
+    if (waited < vell::kRegistryBusyTimeoutMs - 50 || waited > vell::kRegistryBusyTimeoutMs + 4000) return 3;
     return 0;
 }
 
@@ -279,7 +277,7 @@ TEST_F(HeldWriteLock, ReadersOfAProcessDoNotQueueBehindItsWriter) {
     }
     EXPECT_FALSE(wrote) << "the reads waited for the writer";
     writer.join();
-    EXPECT_LE(writeTook, RegistryStore::kBusyTimeoutMs + 4000);
+    EXPECT_LE(writeTook, vell::kRegistryBusyTimeoutMs + 4000);
 }
 
 // ---- files of the store that this user cannot write ---------------------------------------

@@ -27,6 +27,7 @@
 #include "UiTestSupport.h"
 #include "kernel/Utf.h"
 #include "kernel/VellHome.h"
+#include "user/PeerProtocol.h"
 #include "user/RemoteWindows.h"
 
 using namespace uitest;
@@ -34,7 +35,8 @@ using namespace uitest;
 namespace {
 
 constexpr UINT kPing = WM_USER + 42;
-constexpr uint32_t kMagic = 0x4E495756;
+using vell::ui::peer::kMagic;
+constexpr uint32_t kAskWindows = 1, kAskCopyData = 5;  // request types of the protocol
 const std::u16string kText = u"NotifyPlay /music/a long name.mp3";
 
 int64_t Millis(std::chrono::steady_clock::time_point since) {
@@ -73,7 +75,8 @@ long TasksOfUser(uid_t uid) {
     while (dirent* e = readdir(d)) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
         std::string status = std::string("/proc/") + e->d_name + "/status";
-        if (StatusField(status.c_str(), "Uid:") == long(uid)) tasks += std::max(0L, StatusField(status.c_str(), "Threads:"));
+        if (StatusField(status.c_str(), "Uid:") == long(uid))
+            tasks += std::max(0L, StatusField(status.c_str(), "Threads:"));
     }
     closedir(d);
     return tasks;
@@ -95,11 +98,12 @@ int ConnectTo(const std::string& path) {
 bool Answers(const std::string& path) {
     int fd = ConnectTo(path);
     if (fd < 0) return false;
-    const uint32_t ask[3] = {kMagic, 1, 0};
+    const uint32_t ask[3] = {kMagic, kAskWindows, 0};
     uint32_t head[3] = {};
     pollfd pf{fd, POLLIN, 0};
     bool ok = send(fd, ask, sizeof ask, MSG_NOSIGNAL) == sizeof ask && poll(&pf, 1, 30000) == 1 &&
-              recv(fd, head, sizeof head, MSG_WAITALL) == sizeof head && head[0] == kMagic && head[1] == 100;
+              recv(fd, head, sizeof head, MSG_WAITALL) == sizeof head && head[0] == kMagic &&
+              head[1] == vell::ui::peer::kReplyType;
     close(fd);
     return ok;
 }
@@ -208,7 +212,7 @@ VELL_TEST_CHILD(crowded_listener) {
     for (int i = 0; i < 200; ++i) {
         int fd = ConnectTo(sock);
         if (fd < 0) continue;
-        const uint32_t head[3] = {kMagic, 5, i % 2 ? (1u << 20) : 60000u};
+        const uint32_t head[3] = {kMagic, kAskCopyData, i % 2 ? (1u << 20) : 60000u};
         send(fd, head, sizeof head, MSG_NOSIGNAL);
         crowd.push_back(fd);
     }
