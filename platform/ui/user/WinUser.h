@@ -561,6 +561,9 @@ VELL_API HWND GetCapture();
 // ---- finding windows, also of other processes --------------------------------
 // Top-level windows of this process first (front to back), then those that
 // other programs of the same user publish. Null class or title matches any.
+// The other programs are asked all at once and waited for at most one second
+// in all; one that has not answered by then (stopped, say) counts as having
+// no windows. A program hung in a window procedure still answers.
 VELL_API HWND FindWindow(LPCWSTR className, LPCWSTR windowName);
 inline HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) { return FindWindow(className, windowName); }
 VELL_API BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
