@@ -36,7 +36,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not make the sample skin (ImageMagick and zip are needed)\n");
         return 1;
     }
-    std::remove((work + "/Sample.vps").c_str());  // the package is what is measured
     setenv("VELL_DISPLAY", "headless", 1);
     vell::test::SetScreen(480, 640, 192);
 

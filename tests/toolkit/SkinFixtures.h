@@ -45,6 +45,26 @@ Fn Export(HMODULE module, const char* name) {
     return fn;
 }
 
+// A suite that makes its fixture files once, in a folder of its own, and
+// loads one library of the build (vellzip.so, vellimg.so).
+class LibrarySuite : public ::testing::Test {
+protected:
+    // make: the shell commands that make the files, run in the folder.
+    static void Open(const char* library, const char* folder, const std::string& make) {
+        s_dir = vtest::MakeTempSubdir(folder);
+        ASSERT_TRUE(Sh("cd '" + s_dir + "' && " + make));
+        s_lib = LoadBuiltLibrary(library);
+        ASSERT_NE(s_lib, nullptr);
+    }
+    static void TearDownTestSuite() {
+        if (s_lib) FreeLibrary(s_lib);
+        s_lib = nullptr;
+    }
+    static std::string Path(const std::string& file) { return s_dir + "/" + file; }
+    static inline HMODULE s_lib = nullptr;
+    static inline std::string s_dir;
+};
+
 // The names of the functions a shared library of the build exports, as
 // "nm -D --defined-only" lists them.
 inline std::vector<std::string> DefinedExports(const char* file) {
@@ -89,21 +109,20 @@ private:
 
 
 // The folder of the sample skin, made once per build (build-test/tests/
-// fixtures/skins) by tests/fixtures/skins/make_sample.sh: Sample.vps, its
-// pictures in Sample/, both packed into Sample.vpz, and skins_de.lng. Test
-// processes running at the same time each make a folder of their own and the
-// first one's is renamed into place; a folder whose Sample.vps or script
-// differs from the committed one is made again.
+// fixtures/skins) by tests/fixtures/skins/make_sample.sh: Sample.vpz, its
+// pictures unpacked in Sample/, and skins_de.lng. Test processes running at
+// the same time each make a folder of their own and the first one's is
+// renamed into place; a folder made from another Sample.vps or script (its
+// stamp tells) is made again.
 inline std::string SampleSkins() {
     namespace fs = std::filesystem;
     const fs::path tests = fs::canonical("/proc/self/exe").parent_path();
     const std::string target = (tests / "fixtures" / "skins").string();
     const std::string source = std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins";
-    const std::string description = vtest::ReadWholeFile(source + "/Sample.vps");
-    const std::string script = vtest::ReadWholeFile(source + "/make_sample.sh");
+    const std::string stamp =
+        vtest::ReadWholeFile(source + "/Sample.vps") + vtest::ReadWholeFile(source + "/make_sample.sh");
     auto fresh = [&] {
-        return fs::exists(target + "/Sample.vpz") && vtest::ReadWholeFile(target + "/Sample.vps") == description &&
-               vtest::ReadWholeFile(target + "/make_sample.sh") == script;
+        return fs::exists(target + "/Sample.vpz") && vtest::ReadWholeFile(target + "/stamp") == stamp;
     };
     if (fresh()) return target;
     const std::string self = fs::path(vtest::TempDir()).filename().string();  // this process's own
@@ -111,14 +130,13 @@ inline std::string SampleSkins() {
     std::error_code ec;
     fs::remove_all(work, ec);
     if (!Sh("'" + source + "/make_sample.sh' '" + work + "'")) return target;
-    vtest::WriteWholeFile(work + "/make_sample.sh", script);  // what the folder was made by
+    vtest::WriteWholeFile(work + "/stamp", stamp);
     if (fs::exists(target) && !fresh()) fs::rename(target, target + ".old." + self, ec);
     fs::rename(work, target, ec);
     fs::remove_all(work, ec);
     fs::remove_all(target + ".old." + self, ec);
     return target;
 }
-
 
 // A bare skinned frame that records the commands its controls send and says
 // what the player would (a phone line, an extended screen list).

@@ -38,7 +38,8 @@ TEST_F(SkinLayout, DrawablesInTheirOrder) {
     std::vector<CVPStatic*> got;
     for (int i = 0; i < frame.m_drawables.GetSize(); ++i) got.push_back(static_cast<CVPStatic*>(frame.m_drawables[i]));
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(frame.m_coverImage, CString(u"Sample/cover.png"));
+    EXPECT_TRUE(frame.m_skin.IsPackaged());
+    EXPECT_EQ(frame.m_coverImage, CString(u"Sample.vpz/Sample/cover.png"));
     EXPECT_EQ(frame.m_trackCombinationLabel, CString(u"\\n|%track%|%artist%"));
 }
 
