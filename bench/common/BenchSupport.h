@@ -1,6 +1,6 @@
-// BenchSupport.h: what the engine benchmarks share: the work folder and its
-// music, timing a peer program under /usr/bin/time, the flag that the end of
-// playing sets, and the child that plays one file through the engine.
+// BenchSupport.h: what the engine benchmarks share: their music, the flag
+// that the end of playing sets, and the child that plays one file through
+// the engine (the work folder and the timing are BenchTiming.h's).
 #pragma once
 
 #include <atomic>
@@ -8,55 +8,18 @@
 #include <fstream>
 #include <string>
 
+#include "BenchTiming.h"
 #include "EngineApi.h"
 #include "kernel/Sync.h"
 #include "kernel/Utf.h"
 
 namespace bench {
 
-inline int Run(const std::string& command) { return std::system(command.c_str()); }
-
-inline bool Exists(const std::string& path) { return std::ifstream(path).good(); }
-
-// The work folder: the first argument, or `fallback`; made when missing.
-inline std::string WorkFolder(int argc, char** argv, const std::string& fallback) {
-    const std::string work = argc >= 2 ? argv[1] : fallback;
-    Run("mkdir -p '" + work + "'");
-    return work;
-}
-
 // Ten minutes of 44.1 kHz stereo 16-bit music (two sines and pink noise), made
 // by sox unless the file is there.
 inline void MakeMusic(const std::string& path) {
     if (!Exists(path))
         Run("sox -n -r 44100 -c 2 -b 16 '" + path + "' synth 600 sine 220 sine 330 pinknoise vol 0.3 2>/dev/null");
-}
-
-struct Usage {
-    double cpu = 0;  // user + system seconds
-    double system = 0;
-    long maxRssKb = 0;
-    bool ok = false;
-};
-
-// Runs a command under /usr/bin/time and reads what it measured. A shared
-// machine makes one run's CPU time wander by a tenth or more, so the command
-// runs a few times and the run that cost least is kept.
-inline Usage Timed(const std::string& work, const std::string& command, int runs = 3) {
-    const std::string out = work + "/time.txt";
-    Usage best;
-    for (int i = 0; i < runs; ++i) {
-        if (Run("/usr/bin/time -f '%U %S %M' -o '" + out + "' " + command + " > /dev/null 2>&1") != 0) return Usage{};
-        std::ifstream in(out);
-        double user = 0, sys = 0;
-        Usage u;
-        if (!(in >> user >> sys >> u.maxRssKb)) return Usage{};
-        u.cpu = user + sys;
-        u.system = sys;
-        u.ok = true;
-        if (!best.ok || u.cpu < best.cpu) best = u;
-    }
-    return best;
 }
 
 // Set by OnEngineState when playing ends.

@@ -578,6 +578,11 @@ VELL_API POINT DeviceOriginOfDC(HDC hdc);
 VELL_API void SetGdiScreenInfo(int width, int height, int dpi);
 VELL_API void GetGdiScreenInfo(int* width, int* height, int* dpi);
 
+// How many objects of one kind (OBJ_DC, counting window and memory DCs;
+// OBJ_BITMAP, OBJ_BRUSH, OBJ_PEN, OBJ_FONT, OBJ_REGION) are alive, stock
+// objects left out: leak checks compare it before and after.
+VELL_API int LiveGdiObjectCount(DWORD objectType);
+
 // Adds a font file to the faces this process finds by name (tests pin their font this way).
 VELL_API bool AddFontFile(const char* path);
 
