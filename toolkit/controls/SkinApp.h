@@ -5,6 +5,8 @@
 #pragma once
 
 #include "afx/WinApp.h"
+#include "skin/SkinImageCache.h"
+#include "skin/ZipBinding.h"
 
 class CSkinBitmap;
 
@@ -21,9 +23,40 @@ public:
     static CSkinBitmap* FindSkinImage(LPCTSTR name, COLORREF transparentColor);
 
     // A picture of the skin image cache by name (owned by the cache, not the
-    // caller); null for an empty name or one that does not load. This base
-    // knows no pictures.
+    // caller), marked in use by the current layout; null for an empty name or
+    // one that does not load (CSkinImageCache::Load).
     virtual CSkinBitmap* LoadSkinImage(LPCTSTR name, COLORREF transparentColor);
+    // Clears the in-use marks of the cached pictures.
+    void ResetSkinImageUse();
+    // Frees every cached picture, or with unusedOnly those the layout does not use.
+    void FreeSkinImages(BOOL unusedOnly);
+    CSkinImageCache& GetSkinImages() { return m_skinImages; }
+
+    // The application's own binding of vellzip.so (<program folder>/vellzip.so,
+    // no message when it is missing), for the skin sources, the layout and the
+    // image cache. TRUE when loaded.
+    BOOL LoadZipLibrary();
+    void FreeZipLibrary();
+    CZipBinding& GetZipBinding() { return m_zip; }
+
+    // <program folder>/name.
+    static CString GetProgramFilePath(LPCTSTR name);
+
+    // ---- the skin settings, which the program's settings loader fills ----
+    BOOL m_useImages = TRUE;      // Skin\UseImages: draw the skin's pictures
+    BOOL m_delImages = FALSE;     // Skin\DelImages: free all pictures at every layout
+    BOOL m_cacheSkin = FALSE;     // Settings\CacheSkin: keep the configured package's files in SkinCache
+    CString m_skinName;           // Skin\Skin: the configured skin
+    int m_skinScreen = 1;         // Skin\Screen
+    CString m_skinsPath;          // Paths\Skins; empty: the program folder
+    CString m_preCopyPath;        // Settings\PreCopyPath; empty: the program folder's Temp
+    BOOL m_swapVolSliders = FALSE;  // Settings\SwapVolSliders
+    BOOL m_switchScreen = TRUE;     // Settings\SwitchScreen
+    // The folders the settings name, with their defaults.
+    CString GetSkinsFolder() const;
+    CString GetPreCopyFolder() const;
+    // <pre-copy folder>/SkinCache: the extracted files of the configured package.
+    CString GetSkinCacheFolder() const;
 
     // Setting SingleClickSkip: selecting a list row plays it at once. The list
     // box makes it read 0 while its tap-and-hold selection is handled.
@@ -34,4 +67,8 @@ public:
     // button size packed as MAKELONG(width, height); null when not loaded.
     HBITMAP m_commandBarImage = nullptr;
     DWORD m_commandBarImageSize = 0;
+
+private:
+    CSkinImageCache m_skinImages;
+    CZipBinding m_zip;
 };

@@ -180,21 +180,20 @@ void CVPStatic::Frame(const RECT& r, COLORREF colour) {
     ::DeleteObject(b);
 }
 
-void CVPStatic::CopyBackground(CVPStatic* backgroundLabel, const RECT& r) {
-    if (!backgroundLabel || !m_memDC) return;
+void CVPStatic::CopyBackground(CVPStatic* backgroundLabel, const RECT& r, HDC into) {
+    if (!into) into = m_memDC ? m_memDC->m_hDC : nullptr;
+    if (!backgroundLabel || !into || backgroundLabel == this) return;
     RECT pos;
     GetRect(&pos);
-    int w = r.right - r.left, h = r.bottom - r.top;
+    const int w = r.right - r.left, h = r.bottom - r.top;
     CSkinHostWnd* host = GetSkinHost();
     if (host && backgroundLabel == host->GetBackgroundLabel()) {
         if (host->m_backDC)
-            ::BitBlt(m_memDC->m_hDC, r.left, r.top, w, h, host->m_backDC->m_hDC, pos.left + r.left, pos.top + r.top,
-                     SRCCOPY);
+            ::BitBlt(into, r.left, r.top, w, h, host->m_backDC->m_hDC, pos.left + r.left, pos.top + r.top, SRCCOPY);
         return;
     }
-    if (backgroundLabel == this) return;
     HDC src = backgroundLabel->AcquireImageDC();
-    if (src) ::BitBlt(m_memDC->m_hDC, r.left, r.top, w, h, src, pos.left + r.left, pos.top + r.top, SRCCOPY);
+    if (src) ::BitBlt(into, r.left, r.top, w, h, src, pos.left + r.left, pos.top + r.top, SRCCOPY);
     backgroundLabel->ReleaseImageDC();
 }
 

@@ -91,9 +91,10 @@ protected:
     // when the position rectangle is empty.
     RECT FaceRect() const;
     // Copies the background behind r (control coordinates) into the memory
-    // DC: from the host's back buffer when backgroundLabel is the host's
-    // background label, else from that label's image at the control's place.
-    void CopyBackground(CVPStatic* backgroundLabel, const RECT& r);
+    // DC (or into another DC of the control's size): from the host's back
+    // buffer when backgroundLabel is the host's background label, else from
+    // that label's image at the control's place.
+    void CopyBackground(CVPStatic* backgroundLabel, const RECT& r, HDC into = nullptr);
     void FillSolid(const RECT& r, COLORREF colour);
     void Frame(const RECT& r, COLORREF colour);
 
@@ -111,6 +112,23 @@ protected:
         RequestRedraw();
     }
     void SetRectValue(RECT& member, const RECT* value);
+    // Stores under the lock only: the next redraw shows it.
+    template <class T>
+    void StoreValue(T& member, const T& value) {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        member = value;
+    }
+    // The host's pen for a control with all four pen handlers.
+    template <class Control>
+    static BOOL HandleHostPen(Control* control, UINT message, UINT flags, CPoint point) {
+        switch (message) {
+        case WM_LBUTTONDOWN: control->OnLButtonDown(flags, point); return TRUE;
+        case WM_MOUSEMOVE: control->OnMouseMove(flags, point); return TRUE;
+        case WM_LBUTTONUP: control->OnLButtonUp(flags, point); return TRUE;
+        case WM_LBUTTONDBLCLK: control->OnLButtonDblClk(flags, point); return TRUE;
+        default: return FALSE;
+        }
+    }
     // Redraw request: a windowless control invalidates its rectangle in the
     // host without erasing; a child window invalidates itself with erasing.
     void RequestRedraw();

@@ -16,7 +16,7 @@
 
 class CFont;
 class CIniMap;
-class CSkinFrameWnd;
+class CSkinHostWnd;
 
 // The screen number of the alarm screen.
 #define SKIN_ALARM_SCREEN 255
@@ -31,10 +31,11 @@ public:
     CSkin(const CSkin&) = delete;
     CSkin& operator=(const CSkin&) = delete;
 
-    // The frame whose controls BuildScreenLayout sets up and whose display
-    // metrics choose the variants (the frame that embeds the skin sets itself).
-    void SetFrame(CSkinFrameWnd* frame) { m_frame = frame; }
-    CSkinFrameWnd* GetFrame() const { return m_frame; }
+    // The frame whose display metrics choose the variants and whose controls
+    // BuildScreenLayout sets up (a CSkinFrameWnd; the frame that embeds the
+    // skin sets itself).
+    void SetFrame(CSkinHostWnd* frame) { m_frame = frame; }
+    CSkinHostWnd* GetFrame() const { return m_frame; }
 
     // Deletes the fonts and every variant, empties the screen names.
     void Clear();
@@ -89,6 +90,16 @@ public:
     const CIniMap* GetDescription() const { return m_store; }
 
 private:
+    // The display the variants are chosen for: the frame's metrics (the main
+    // skin host's when the skin has no frame, the screen's when there is none).
+    struct Display {
+        int width, height, menuBarHeight, hiRes, orientation;
+    };
+    Display GetDisplay() const;
+    // The variant of a list that scores best; shared by the three searches.
+    enum class Search { Screen, Selection, Wait };
+    void* FindBest(const CPtrArray* variants, Search kind, int width, int height, BOOL fallback) const;
+
     // A text key with its language forms: key_<language> (alt: altKey_<language>),
     // else key (alt: altKey) translated by the skin language file when
     // translate is set, else the default.
@@ -130,5 +141,5 @@ private:
     CPtrArray* m_selScreens = nullptr;
     CPtrArray* m_waitScreens = nullptr;
     CPtrArray* m_alarmScreens = nullptr;
-    CSkinFrameWnd* m_frame = nullptr;
+    CSkinHostWnd* m_frame = nullptr;
 };

@@ -1,6 +1,7 @@
 // SkinBitmap.h: one decoded skin picture (button faces, backgrounds, slider
-// parts, scroll arrows, covers) and how it is drawn: opaque, or with a key
-// colour whose pixels let the background show through.
+// parts, scroll arrows, covers) and how it is drawn: opaque, with a key
+// colour whose pixels let the background show through, or blended by its own
+// alpha channel (an alpha picture stays with the image library, vellimg).
 //
 // Pictures live in the application's image cache and are shared by every
 // control and screen that names them, so drawing never changes a picture.
@@ -29,6 +30,12 @@ public:
     // size differs from the picture's. Keyed pictures leave the target as it
     // was where the picture has the key colour. An invalid picture draws nothing.
     void Draw(HDC dc, int x, int y, int width, int height);
+    // A new record holding a copy of the picture for another device context
+    // (the wait window draws on its own thread): a bitmap compatible with the
+    // window's DC, or an independent copy of an alpha picture. The copy of an
+    // invalid picture, or of an alpha picture the library cannot copy, is
+    // invalid. The caller destroys and deletes it.
+    CSkinBitmap* CopyForDC(HWND window) const;
 
     HBITMAP m_hBitmap;      // the picture (none for an alpha picture)
     HANDLE m_hAlphaImage;   // an alpha picture held by the image library; null for a plain bitmap

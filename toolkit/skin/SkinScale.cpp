@@ -1,6 +1,7 @@
 // SkinScale.cpp: skin sizes on the display.
 #include "skin/SkinScale.h"
 
+#include "controls/SkinHostWnd.h"
 #include "user/WinShell.h"
 
 int SkinScaleFactor(int width, int height, int hiRes, int displayWidth, int displayHeight) {
@@ -24,7 +25,10 @@ void ScaleRectForSkin(RECT* out, const RECT* in, int width, int height) {
     ScaleRect(out, in, GetSkinScaleFactor(width, height));
 }
 
+// The main frame's metrics; the screen's while there is none.
 int GetSkinScaleFactor(int width, int height) {
+    if (const CSkinHostWnd* main = CSkinHostWnd::GetMain())
+        return SkinScaleFactor(width, height, main->m_hiRes, main->m_screenWidth, main->m_screenHeight);
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     return SkinScaleFactor(width, height, w >= 480 && h >= 480 ? 2 : 1, w, h);
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "SkinTestSupport.h"
+#include "SkinFixtures.h"
 #include "gdi/Gdi.h"
 #include "skin/Skin.h"
 #include "text/IniMap.h"
@@ -84,7 +84,7 @@ TEST(SkinKeys, ImageListsNeedTheirCounts) {
 }
 
 TEST(SkinKeys, ButtonTextsAndSlotKinds) {
-    stest::ScopedLanguage english("en");
+    stest::ScopedProgramFolder english("en");
     CSkin skin;
     CSkinScreen* s = Controls(skin,
                               "[Screen1]\nPlayDirPos=0,0,10,10\nSettingsPos=0,0,10,10\nSettingsLabel=Line1\\Line2\n"
@@ -131,7 +131,7 @@ TEST(SkinKeys, SubstitutedSlots) {
 }
 
 TEST(SkinKeys, LanguageFormsOfTexts) {
-    stest::ScopedLanguage german("de");
+    stest::ScopedProgramFolder german("de");
     CSkin skin;
     skin.Load(W("[Default]\nScreens=4\n[Screen1]\nName=Main\nName_de=Haupt\n[Screen2]\nName=Main\n"
                 "[Screen3]\nName=Other\n[Screen4]\nNextTrackPrefix=Next\nTrackYearLabel=Year\n"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SkinTestSupport.h"
+#include "SkinFixtures.h"
 #include "gdi/Gdi.h"
 #include "skin/Skin.h"
 

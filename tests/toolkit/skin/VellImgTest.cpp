@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "SkinTestSupport.h"
+#include "SkinFixtures.h"
 #include "gdi/Gdi.h"
 #include "vellimg/VellImg.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "SkinTestSupport.h"
+#include "SkinFixtures.h"
 #include "vellzip/VellZip.h"
 
 using ttest::W;
