@@ -59,6 +59,15 @@ void DestroyTree(HWND h) {
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menuOrId, HINSTANCE hInstance, LPVOID param) {
     auto queue = WindowManager::CurrentQueue();
+    bool topLevel = !(style & WS_CHILD) && parent != HWND_MESSAGE;
+    // Other programs must be able to reach a top-level window; one they could
+    // not even see is refused here, with the reason, rather than made silently.
+    if (topLevel) {
+        if (DWORD err = RemoteWindows::StartListener()) {
+            SetLastError(err);
+            return nullptr;
+        }
+    }
     auto w = std::make_unique<Window>();
     HWND h;
     {
@@ -113,11 +122,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         h = w->Handle();
         WindowManager::Add(std::move(w));
     }
-    bool topLevel = !(style & WS_CHILD) && parent != HWND_MESSAGE;
-    if (topLevel) {
-        Display::Get().AttachUiThread();
-        RemoteWindows::StartListener();
-    }
+    if (topLevel) Display::Get().AttachUiThread();
 
     CREATESTRUCTW cs{param, hInstance, menuOrId, parent, height, width, y, x, (LONG)style, windowName, className,
                      exStyle};

@@ -70,6 +70,10 @@ struct SentMessage {
     LRESULT result = 0;
     bool done = false;
     std::shared_ptr<ThreadQueue> sender; // null: nobody waits for the result
+    // WM_COPYDATA sent with a time-out: what the handler sees, owned by the
+    // message, so it outlives a sender that stopped waiting.
+    COPYDATASTRUCT ownedCopy{};
+    std::vector<uint8_t> ownedBytes;
 };
 
 struct Timer {
