@@ -209,6 +209,8 @@ TEST_F(PlayerFrameTest, OnlyTheStatusTimerActsWhileBusy) {
 TEST_F(PlayerFrameTest, ClosingSavesOnce) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
+    // Other programs find the window by its handle, whole in a REG_DWORD.
+    EXPECT_EQ(HWND(uintptr_t(Dword(u"Remote", u"Wnd"))), frame->m_hWnd);
     frame->m_relativeVolume = 111;
     AddError(u"one");
     AddError(u"two");
