@@ -20,8 +20,9 @@ struct PictureHeader {
 using ByteReader = std::function<size_t(uint64_t offset, void* out, size_t n)>;
 
 // The kind and size of the picture; kind Unknown when the bytes are no
-// picture of the four kinds or the header is cut short. For a GIF the larger
-// of the screen and the first frame counts.
+// picture of the four kinds or the header is cut short (for a PNG, anything
+// before its end chunk). For a GIF the larger of the screen and the first
+// frame counts.
 PictureHeader ReadPictureHeader(const ByteReader& read);
 
 // A size the library decodes: both sides from 1 to VELLIMG_MAX_SIDE and at

@@ -1,14 +1,26 @@
-// SkinFixtures.h: what the skin file tests share: shell commands for the
-// fixture tools, the two libraries loaded by path, and readable output.
+// SkinFixtures.h: what the skin tests share: shell commands for the fixture
+// tools, the two libraries loaded by path, a program folder of their own, the
+// sample skin, and a bare skinned frame on the headless screen.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "TextTestSupport.h"
+#include "VellAfx.h"
+#include "controls/SkinApp.h"
 #include "kernel/Module.h"
+#include "skin/SkinFrameWnd.h"
+#include "text/PlayerStrings.h"
+#include "text/Translate.h"
+#include "user/TestDisplay.h"
 
 namespace stest {
 
@@ -33,15 +45,19 @@ Fn Export(HMODULE module, const char* name) {
     return fn;
 }
 
-}  // namespace stest
+// The names of the functions a shared library of the build exports, as
+// "nm -D --defined-only" lists them.
+inline std::vector<std::string> DefinedExports(const char* file) {
+    std::string out;
+    vtest::RunTool({"nm", "-D", "--defined-only", std::string(VELL_BIN_DIR) + "/" + file}, &out);
+    std::vector<std::string> names;
+    std::istringstream lines(out);
+    std::string address, type, name;
+    while (lines >> address >> type >> name) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "text/PlayerStrings.h"
-#include "text/Translate.h"
-
-namespace stest {
 
 // A program folder of its own, as the player's: vellzip.so and vellimg.so
 // (links to the build's), locale.ini naming the language ("en": none) and
@@ -71,62 +87,121 @@ private:
     std::string dir_;
 };
 
-}  // namespace stest
-
-#include <unistd.h>
-
-namespace stest {
-
-// The pictures of the sample skin, made by ImageMagick: PNG, PNG with alpha,
-// JPEG, BMP, GIF and one TGA. Buttons and slider thumbs carry the skin's key
-// colour (magenta) in a corner.
-inline const char* kSamplePictures =
-    "convert -size 240x268 gradient:'#203050-#80A0C0' -quality 90 back.jpg && "
-    "for n in btn play pause paused; do "
-    "  convert -size 50x40 xc:'#3060C0' -fill '#FF00FF' -draw 'rectangle 0,0 7,7' png24:$n.png && "
-    "  convert -size 50x40 xc:'#C06030' -fill '#FF00FF' -draw 'rectangle 0,0 7,7' png24:${n}_p.png && "
-    "  convert -size 50x40 xc:'#808080' -fill '#FF00FF' -draw 'rectangle 0,0 7,7' png24:${n}_d.png; done && "
-    "convert -size 220x20 xc:'#405060' bmp3:slider_back.bmp && "
-    "convert -size 220x20 xc:'#E0C040' bmp3:slider_prog.bmp && "
-    "for n in thumb thumb_p thumb_d; do convert -size 12x20 xc:'#F0F0F0' -fill '#FF00FF' "
-    "  -draw 'point 0,0' $n.gif; done && "
-    "for n in up up_p down down_p; do convert -size 15x15 xc:'#A0A0FF' png24:$n.png; done && "
-    "convert -size 190x110 xc:'#101010' -fill '#202020' -draw 'rectangle 0,0 94,54' list.gif && "
-    "convert -size 32x32 xc:'rgba(0,200,0,0.5)' png32:cover.png && "
-    "convert -size 32x32 xc:'#FFFFFF' logo.tga && "
-    "convert -size 240x320 xc:'#303030' png24:selback.png && "
-    "convert -size 232x24 xc:'#606000' png24:title.png && "
-    "convert -size 200x80 xc:'#000080' png24:wait.png";
 
 // The folder of the sample skin, made once per build (build-test/tests/
-// fixtures/skins): Sample.vps, its pictures in Sample/, both packed into
-// Sample.vpz, and skins_de.lng. Test processes running at the same time each
-// build into a folder of their own and the first one's is renamed into place;
-// a folder whose Sample.vps differs from the committed one is made again.
+// fixtures/skins) by tests/fixtures/skins/make_sample.sh: Sample.vpz, its
+// pictures unpacked in Sample/, and skins_de.lng. Test processes running at
+// the same time each make a folder of their own and the first one's is
+// renamed into place; a folder made from another Sample.vps or script (its
+// stamp tells) is made again.
 inline std::string SampleSkins() {
     namespace fs = std::filesystem;
     const fs::path tests = fs::canonical("/proc/self/exe").parent_path();
     const std::string target = (tests / "fixtures" / "skins").string();
     const std::string source = std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins";
-    const std::string description = vtest::ReadWholeFile(source + "/Sample.vps");
+    const std::string stamp =
+        vtest::ReadWholeFile(source + "/Sample.vps") + vtest::ReadWholeFile(source + "/make_sample.sh");
     auto fresh = [&] {
-        return fs::exists(target + "/Sample.vpz") && vtest::ReadWholeFile(target + "/Sample.vps") == description;
+        return fs::exists(target + "/Sample.vpz") && vtest::ReadWholeFile(target + "/stamp") == stamp;
     };
     if (fresh()) return target;
-    const std::string work = target + ".tmp." + std::to_string(getpid());
+    const std::string self = fs::path(vtest::TempDir()).filename().string();  // this process's own
+    const std::string work = target + ".tmp." + self;
     std::error_code ec;
     fs::remove_all(work, ec);
-    fs::create_directories(work + "/Sample");
-    vtest::WriteWholeFile(work + "/Sample.vps", description);
-    vtest::WriteWholeFile(work + "/skins_de.lng", vtest::ReadWholeFile(source + "/skins_de.lng"));
-    if (!Sh("cd '" + work + "/Sample' && " + kSamplePictures) ||
-        !Sh("cd '" + work + "' && zip -q -r Sample.vpz Sample.vps Sample"))
-        return target;
-    if (fs::exists(target) && !fresh()) fs::rename(target, target + ".old." + std::to_string(getpid()), ec);
+    if (!Sh("'" + source + "/make_sample.sh' '" + work + "'")) return target;
+    vtest::WriteWholeFile(work + "/stamp", stamp);
+    if (fs::exists(target) && !fresh()) fs::rename(target, target + ".old." + self, ec);
     fs::rename(work, target, ec);
     fs::remove_all(work, ec);
-    fs::remove_all(target + ".old." + std::to_string(getpid()), ec);
+    fs::remove_all(target + ".old." + self, ec);
     return target;
 }
+
+// A bare skinned frame that records the commands its controls send and says
+// what the player would (a phone line, an extended screen list).
+class TestFrame : public CSkinFrameWnd {
+public:
+    BOOL phoneLine = FALSE;
+    BOOL extended = FALSE;
+    int extendedCount = 0;
+    std::vector<int> commands;
+
+    BOOL HasOpenPhoneLine() const override { return phoneLine; }
+    BOOL UsesExtendedScreenList() const override { return extended; }
+    int GetExtendedScreenCount() const override { return extendedCount; }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        commands.push_back(int(LOWORD(wParam)));
+        return TRUE;
+    }
+    void PostNcDestroy() override {}  // the fixture owns it
+};
+
+// The frame on the headless screen of a given size, with the application
+// that holds the skin settings and pictures, the fake clock and a program
+// folder with the two libraries.
+class FrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vell::test::UseFakeClock();
+        vell::test::SetAutoAdvance(true);
+        app.m_preCopyPath = ttest::W(vtest::MakeTempSubdir("precopy"));
+    }
+    void TearDown() override {
+        if (frame.m_hWnd) frame.DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        vell::test::RunUntilIdle();
+        vell::test::SetScreen(480, 640, 192);
+        vell::test::UseRealClock();
+        vell::test::SetAutoAdvance(false);
+        AfxDeleteTempMaps();
+    }
+    // The display and the frame over it (made at the first call).
+    void Display(int width, int height, int dpi) {
+        ASSERT_TRUE(vell::test::SetScreen(width, height, dpi));
+        if (!frame.m_hWnd) {
+            ASSERT_TRUE(frame.Create(nullptr, u"frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, width, height)));
+            app.m_pMainWnd = &frame;
+        }
+        vell::test::RunUntilIdle();
+        frame.UpdateScreenMetrics();
+    }
+    // Lays screen n out and shows the frame at its work area.
+    void Layout(int n) {
+        frame.m_currentScreen = BYTE(n);
+        frame.m_skin.BuildScreenLayout(n);
+        const RECT& w = frame.m_workArea;
+        frame.MoveWindow(w.left, w.top, w.right - w.left, w.bottom - w.top, FALSE);
+        frame.Invalidate(FALSE);
+        frame.UpdateWindow();
+        vell::test::RunUntilIdle();
+    }
+    void LoadText(const std::string& text) { frame.m_skin.Load(ttest::W(text), u"T", nullptr); }
+    // The sample skin's folder as the skins folder.
+    void UseSampleSkins() { app.m_skinsPath = ttest::W(SampleSkins()); }
+    // A tap at the centre of a control (frame client coordinates); the commands it sent.
+    std::vector<int> TapOn(CVPStatic& control) {
+        RECT r;
+        control.GetRect(&r);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(frame.m_hWnd, &p);
+        frame.commands.clear();
+        vell::test::Tap(p.x, p.y);
+        vell::test::RunUntilIdle();
+        vell::test::AdvanceClock(1000);
+        return frame.commands;
+    }
+    RECT RectOf(CVPStatic& control) {
+        RECT r;
+        control.GetRect(&r);
+        return r;
+    }
+
+    ScopedProgramFolder program;
+    CSkinApp app;
+    TestFrame frame;
+};
 
 }  // namespace stest

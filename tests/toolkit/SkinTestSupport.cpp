@@ -8,6 +8,7 @@ BEGIN_MESSAGE_MAP(FakeHost, CSkinHostWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
     ON_MESSAGE(FakeHost::kDismissMenu, OnDismissMenu)
+    ON_MESSAGE(FakeHost::kRunLater, OnRunLater)
 END_MESSAGE_MAP()
 
 }  // namespace skintest

@@ -19,6 +19,7 @@
 #include "controls/SkinHostWnd.h"
 #include "skin/SkinBitmap.h"
 #include "text/PlayerStrings.h"
+#include "gdi/Icons.h"
 #include "user/TestDisplay.h"
 
 // Rectangles compare and print in failure messages.
@@ -32,6 +33,34 @@ namespace skintest {
 namespace vt = vell::test;
 
 inline const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// ---- the pinned font -----------------------------------------------------------------------
+
+// DejaVu Sans, 16 pixels: the font the tests measure and draw with.
+inline void MakeTestFont(CFont& font) { font.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"DejaVu Sans"); }
+// The height of a line of text in a font.
+inline int LineHeight(CFont& font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font.m_hObject);
+    SIZE s;
+    GetTextExtentPoint32(dc, u" ", 1, &s);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return s.cy;
+}
+
+// ---- leak checks ----------------------------------------------------------------------------
+
+// The live bitmaps, device contexts and icons of the process.
+struct LiveObjects {
+    int bitmaps = vell::LiveGdiObjectCount(OBJ_BITMAP);
+    int dcs = vell::LiveGdiObjectCount(OBJ_DC);
+    int icons = vell::LiveIconCount();
+    bool operator==(const LiveObjects& o) const { return bitmaps == o.bitmaps && dcs == o.dcs && icons == o.icons; }
+};
+inline void PrintTo(const LiveObjects& l, std::ostream* os) {
+    *os << l.bitmaps << " bitmaps, " << l.dcs << " DCs, " << l.icons << " icons";
+}
 
 // ---- pictures ----------------------------------------------------------------------------
 
@@ -107,6 +136,7 @@ inline void PrintTo(const Command& c, std::ostream* os) { *os << c.id << (c.sent
 class FakeHost : public CSkinHostWnd {
 public:
     static constexpr UINT kDismissMenu = WM_APP + 40;
+    static constexpr UINT kRunLater = WM_APP + 41;
 
     std::vector<Command> commands;
     std::vector<CPoint> frameMenus;
@@ -120,6 +150,11 @@ public:
         for (const Command& c : commands)
             if (withKeepScreen || c.id != ID_RESET_SCREEN_TIMER) out.push_back(c.id);
         return out;
+    }
+    // Runs fn when the thread's loop (a modal one, a menu's) gets to it.
+    void RunLater(std::function<void()> fn) {
+        later_.push_back(std::move(fn));
+        PostMessage(kRunLater);
     }
     void Clear() {
         commands.clear();
@@ -165,7 +200,15 @@ protected:
             vt::KeyPress(VK_ESCAPE);
         return 0;
     }
+    LRESULT OnRunLater(WPARAM, LPARAM) {
+        if (later_.empty()) return 0;
+        auto fn = std::move(later_.front());
+        later_.erase(later_.begin());
+        fn();
+        return 0;
+    }
     int penDepth_ = 0;
+    std::vector<std::function<void()>> later_;
 
     DECLARE_MESSAGE_MAP()
 };

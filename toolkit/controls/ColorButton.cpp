@@ -358,15 +358,7 @@ void CColorButton::DrawSymbol(int symbol, int size, const RECT& labelRect, COLOR
         const POINT strokes[2][4] = {
             {{cx - a + d, cy - a - d}, {cx + a + d, cy + a - d}, {cx + a - d, cy + a + d}, {cx - a - d, cy - a + d}},
             {{cx + a - d, cy - a - d}, {cx - a - d, cy + a - d}, {cx - a + d, cy + a + d}, {cx + a + d, cy - a + d}}};
-        HDC dc = m_memDC->m_hDC;
-        HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
-        HBRUSH brush = ::CreateSolidBrush(colour);
-        HGDIOBJ oldPen = ::SelectObject(dc, pen), oldBrush = ::SelectObject(dc, brush);
-        for (const auto& stroke : strokes) ::Polygon(dc, stroke, 4);
-        ::SelectObject(dc, oldPen);
-        ::SelectObject(dc, oldBrush);
-        ::DeleteObject(pen);
-        ::DeleteObject(brush);
+        for (const auto& stroke : strokes) FillPolygon(stroke, 4, colour);
         break;
     }
     case 18: triangle(cx - r(0.33), cy - r(0.33), cx + r(0.33), cy + r(0.23), 3); break;

@@ -249,12 +249,7 @@ void CColorListBox::DeleteString(int index, BOOL redraw) {
         m_texts.RemoveAt(index);
         m_data.RemoveAt(index);
         m_icons.RemoveAt(index);
-        if (widest) {
-            m_widestWidth = 0;
-            SIZE size;
-            for (int i = 0; i < m_texts.GetSize(); ++i)
-                m_widestWidth = std::max<int>(m_widestWidth, MeasureItem(&size, i)->cx + 4);
-        }
+        if (widest) m_widestWidth = MeasureWidest();
         const int count = m_texts.GetSize();
         if (m_selection > index) --m_selection;
         if (m_selection >= count || m_selection < 0) m_selection = -1;
@@ -447,10 +442,17 @@ void CColorListBox::CreateBuffers(HDC target) {
     SIZE size;
     m_rowHeight = std::max<int>(1, MeasureItem(&size, -1)->cy);
     m_clientRect = FaceRect();
-    m_widestWidth = 0;
-    for (int i = 0; i < m_texts.GetSize(); ++i) m_widestWidth = std::max<int>(m_widestWidth, MeasureItem(&size, i)->cx + 4);
+    m_widestWidth = MeasureWidest();
     UpdateScrollBars();
     SetCurSel(m_selection, TRUE, FALSE);
+}
+
+int CColorListBox::MeasureWidest() {
+    Lock g(m_lock);
+    int widest = 0;
+    SIZE size;
+    for (int i = 0; i < m_texts.GetSize(); ++i) widest = std::max<int>(widest, MeasureItem(&size, i)->cx + 4);
+    return widest;
 }
 
 void CColorListBox::UpdateScrollBars() {
@@ -671,15 +673,7 @@ void CColorListBox::DrawArrowSquares(BOOL vertical) {
             FillSolid(s.rect, m_arrowBoxColor);
             Frame(s.rect, m_scrollBorderColor);
         }
-        COLORREF colour = pressed ? m_pressedArrowColor : m_arrowColor;
-        HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
-        HBRUSH brush = ::CreateSolidBrush(colour);
-        HGDIOBJ oldPen = ::SelectObject(dc, pen), oldBrush = ::SelectObject(dc, brush);
-        ::Polygon(dc, s.tri, 3);
-        ::SelectObject(dc, oldPen);
-        ::SelectObject(dc, oldBrush);
-        ::DeleteObject(pen);
-        ::DeleteObject(brush);
+        FillPolygon(s.tri, 3, pressed ? m_pressedArrowColor : m_arrowColor);
     }
 }
 

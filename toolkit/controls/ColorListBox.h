@@ -125,6 +125,7 @@ protected:
     void StartTimer(int code, UINT period);
     void KillRunningTimer();
     int TimerCode() const;  // the running timer's code, 0 for none
+    int MeasureWidest();    // the widest row's width plus 4
     void ClampHorizontalOffset();
     void MoveRow(int from, int to, BOOL keepVisible);
     void DrawArrowSquares(BOOL vertical);

@@ -200,7 +200,7 @@ void CColorSlider::CreateBuffers(HDC target) {
 CString CColorSlider::CaptionOf(const Look& look) {
     CString caption = look.caption;
     if (look.numberFormat == 1 && look.maximum != 0)
-        caption.Format(u"%d%%", look.position * 100 / look.maximum);
+        caption.Format(u"%d%%", (int)((long long)look.position * 100 / look.maximum));
     else if (look.numberFormat == 2)
         caption.Format(u"%d/%d", look.position, look.maximum);
     return caption;
@@ -342,23 +342,23 @@ void CColorSlider::OnMouseMove(UINT, CPoint point) {
         const BYTE dir = m_look.direction;
         const bool vertical = dir == 1 || dir == 3;
         const long long range = (long long)m_look.maximum - m_look.minimum;
-        int position = m_look.minimum;
+        long long position = m_look.minimum;
         if (!m_look.backImage) {
             int t = dir == 0 ? point.x : dir == 2 ? W - point.x : dir == 1 ? H - point.y : point.y;
             int span = (vertical ? H : W) - 2;
             // Rounded to the nearest step; a face too small to move gives the minimum.
             if (t - 1 >= 0 && span > 0) {
-                int q = (int)((double)(range * (t - 1)) / span * 10 + 5);
+                long long q = (long long)((double)(range * (t - 1)) / span * 10 + 5);
                 position = m_look.minimum + q / 10;
             }
         } else {
             const int T = m_look.thumbSize, half = (int)(T * 0.5 + 0.5);
             int t = dir == 0 ? point.x - half : dir == 2 ? W - half - point.x : dir == 1 ? H - half - point.y : point.y - half;
             int span = (vertical ? H : W) - T;
-            if (t >= 0 && span > 0) position = m_look.minimum + (int)(range * t / span);
+            if (t >= 0 && span > 0) position = m_look.minimum + range * t / span;
         }
-        m_look.position = std::clamp(position, std::min(m_look.minimum, m_look.maximum),
-                                     std::max(m_look.minimum, m_look.maximum));
+        m_look.position = (int)std::clamp<long long>(position, std::min(m_look.minimum, m_look.maximum),
+                                                     std::max(m_look.minimum, m_look.maximum));
         m_imageValid = FALSE;
         command = m_look.command ? m_look.command : ControlId();
     }

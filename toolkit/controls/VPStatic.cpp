@@ -46,6 +46,12 @@ void CVPStatic::DeleteMemoryDC() {
     m_memDC = nullptr;
 }
 
+void CVPStatic::MakeMemoryDC(HDC reference) {
+    m_memDC = new CDC;
+    m_memDC->Attach(::CreateCompatibleDC(reference));
+    m_oldBitmap = ::SelectObject(m_memDC->m_hDC, m_bitmap->m_hObject);
+}
+
 void CVPStatic::FreeBuffers() {
     DeleteMemoryDC();
     m_imageDCMade = FALSE;
@@ -72,11 +78,7 @@ void CVPStatic::CreateBuffers(HDC target) {
         m_bitmap = new CBitmap;
         m_bitmap->Attach(bmp);
         m_bufferSize = SIZE{w, h};
-        if (m_keepDC) {
-            m_memDC = new CDC;
-            m_memDC->Attach(::CreateCompatibleDC(ref));
-            m_oldBitmap = ::SelectObject(m_memDC->m_hDC, bmp);
-        }
+        if (m_keepDC) MakeMemoryDC(ref);
     }
     if (!target) ::ReleaseDC(m_hWnd, ref);
 }
@@ -86,9 +88,7 @@ void CVPStatic::Paint(HDC target) {
     if (!m_bitmap) return;
     if (!m_memDC) {
         HDC ref = target ? target : (m_hWnd ? ::GetDC(m_hWnd) : nullptr);
-        m_memDC = new CDC;
-        m_memDC->Attach(::CreateCompatibleDC(ref));
-        m_oldBitmap = ::SelectObject(m_memDC->m_hDC, m_bitmap->m_hObject);
+        MakeMemoryDC(ref);
         if (!target && ref) ::ReleaseDC(m_hWnd, ref);
     }
     if (!m_imageValid && !m_rendering) Render();
@@ -125,9 +125,7 @@ HDC CVPStatic::AcquireImageDC() {
     }
     if (!m_bitmap) return nullptr;
     if (!m_memDC) {
-        m_memDC = new CDC;
-        m_memDC->Attach(::CreateCompatibleDC(nullptr));
-        m_oldBitmap = ::SelectObject(m_memDC->m_hDC, m_bitmap->m_hObject);
+        MakeMemoryDC(nullptr);
         m_imageDCMade = TRUE;
     }
     if (!m_imageValid && !m_rendering) Render();
@@ -209,12 +207,16 @@ void CVPStatic::DrawTriangle(COLORREF colour, const RECT* rect, int direction) {
     case 4: p[0] = {mx, r.bottom}, p[1] = {r.left, r.top}, p[2] = {r.right, r.top}; break;
     default: return;
     }
+    FillPolygon(p, 3, colour);
+}
+
+void CVPStatic::FillPolygon(const POINT* points, int count, COLORREF colour) {
     HDC dc = m_memDC->m_hDC;
     HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
     HBRUSH brush = ::CreateSolidBrush(colour);
     HGDIOBJ oldPen = ::SelectObject(dc, pen);
     HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-    ::Polygon(dc, p, 3);
+    ::Polygon(dc, points, count);
     ::SelectObject(dc, oldPen);
     ::SelectObject(dc, oldBrush);
     ::DeleteObject(pen);

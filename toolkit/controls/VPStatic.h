@@ -11,7 +11,8 @@
 // Setters may be called from any thread (the player's monitor thread and the
 // wait window's worker change texts and positions): each control has a lock,
 // setters store under it and then invalidate, Render draws from a copy taken
-// under it, and no lock is held while a command is posted or sent.
+// under it (the list box, whose rows are too many to copy, draws its visible
+// rows under it), and no lock is held while a command is posted or sent.
 #pragma once
 
 #include <atomic>
@@ -96,6 +97,8 @@ protected:
     // that label's image at the control's place.
     void CopyBackground(CVPStatic* backgroundLabel, const RECT& r, HDC into = nullptr);
     void FillSolid(const RECT& r, COLORREF colour);
+    // A polygon filled and outlined (one-pixel pen) in colour, in the memory DC.
+    void FillPolygon(const POINT* points, int count, COLORREF colour);
     void Frame(const RECT& r, COLORREF colour);
 
     // ---- setters ----
@@ -165,6 +168,8 @@ protected:
     BOOL m_keepDC = FALSE;
 
 private:
+    // A memory DC compatible with reference, holding the bitmap.
+    void MakeMemoryDC(HDC reference);
     void DeleteMemoryDC();
     HGDIOBJ m_oldBitmap = nullptr;  // what the memory DC held before the bitmap
     SIZE m_bufferSize{0, 0};

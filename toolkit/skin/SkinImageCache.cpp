@@ -109,6 +109,17 @@ BOOL CSkinImageCache::IsInUse(CSkinBitmap* picture) const {
     return m_inUse.Lookup(picture, mark);
 }
 
+BOOL CSkinImageCache::Holds(CSkinBitmap* picture) const {
+    POSITION pos = m_paths.GetStartPosition();
+    while (pos) {
+        CString key;
+        void* value = nullptr;
+        m_paths.GetNextAssoc(pos, key, value);
+        if (value == picture) return TRUE;
+    }
+    return FALSE;
+}
+
 void CSkinImageCache::Free(BOOL unusedOnly) {
     POSITION pos = m_paths.GetStartPosition();
     while (pos) {

@@ -35,6 +35,7 @@ public:
 
     int GetCount() const { return m_paths.GetCount(); }
     BOOL IsInUse(CSkinBitmap* picture) const;
+    BOOL Holds(CSkinBitmap* picture) const;
 
 private:
     CSkinBitmap* LoadPackaged(const CString& package, const CString& entry, COLORREF colour, CSkinApp& app);

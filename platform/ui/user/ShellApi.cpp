@@ -72,6 +72,28 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pvParam, UINT) {
     }
 }
 
+LONG ChangeDisplaySettingsEx(LPCWSTR device, LPDEVMODEW mode, HWND, DWORD flags, LPVOID) {
+    if (device || !mode) return DISP_CHANGE_BADPARAM;
+    Display& d = Display::Get();
+    if (mode->dmFields & DM_DISPLAYQUERYORIENTATION) {
+        mode->dmDisplayOrientation = DMDO_90 | DMDO_180 | DMDO_270;
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    if (!(mode->dmFields & DM_DISPLAYORIENTATION)) return DISP_CHANGE_BADMODE;
+    if (flags & CDS_TEST) {
+        mode->dmDisplayOrientation = (DWORD)d.Metrics().orientation;
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    int want = (int)mode->dmDisplayOrientation;
+    if (want != DMDO_0 && want != DMDO_90 && want != DMDO_180 && want != DMDO_270) return DISP_CHANGE_BADMODE;
+    if (want == d.Metrics().orientation) return DISP_CHANGE_SUCCESSFUL;
+
+    RECT oldScreen = d.ScreenRect(), oldWork = d.WorkArea();
+    d.SetOrientation(want);
+    FollowScreenChange(oldScreen, oldWork);
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
 namespace vell::ui {
 
 void FollowScreenChange(const RECT& oldScreen, const RECT& oldWork) {
@@ -158,28 +180,6 @@ void FollowScreenChange(const RECT& oldScreen, const RECT& oldWork) {
 }
 
 }  // namespace vell::ui
-
-LONG ChangeDisplaySettingsEx(LPCWSTR device, LPDEVMODEW mode, HWND, DWORD flags, LPVOID) {
-    if (device || !mode) return DISP_CHANGE_BADPARAM;
-    Display& d = Display::Get();
-    if (mode->dmFields & DM_DISPLAYQUERYORIENTATION) {
-        mode->dmDisplayOrientation = DMDO_90 | DMDO_180 | DMDO_270;
-        return DISP_CHANGE_SUCCESSFUL;
-    }
-    if (!(mode->dmFields & DM_DISPLAYORIENTATION)) return DISP_CHANGE_BADMODE;
-    if (flags & CDS_TEST) {
-        mode->dmDisplayOrientation = (DWORD)d.Metrics().orientation;
-        return DISP_CHANGE_SUCCESSFUL;
-    }
-    int want = (int)mode->dmDisplayOrientation;
-    if (want != DMDO_0 && want != DMDO_90 && want != DMDO_180 && want != DMDO_270) return DISP_CHANGE_BADMODE;
-    if (want == d.Metrics().orientation) return DISP_CHANGE_SUCCESSFUL;
-
-    RECT oldScreen = d.ScreenRect(), oldWork = d.WorkArea();
-    d.SetOrientation(want);
-    FollowScreenChange(oldScreen, oldWork);
-    return DISP_CHANGE_SUCCESSFUL;
-}
 
 BOOL SHFullScreen(HWND h, DWORD state) {
     if (!IsWindow(h)) return FALSE;

@@ -211,15 +211,11 @@ TEST_F(SkinControlButton, EverySymbolDrawsInsideItsLabel) {
 
 TEST_F(SkinControlButton, ALabelShowsTheLinesThatFitAndThePressedFaceIsInverted) {
     CFont font;
-    font.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"DejaVu Sans");
-    HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, font.m_hObject);
-    SIZE line;
-    GetTextExtentPoint32(dc, u"Xg", 2, &line);
-    DeleteDC(dc);
+    MakeTestFont(font);
+    const int line = LineHeight(font);
     // Label rectangles with room for two lines, not three.
     CColorButton three, two;
-    const RECT a{10, 10, 110, 10 + 2 * line.cy + line.cy / 2}, b{200, 10, 300, 10 + 2 * line.cy + line.cy / 2};
+    const RECT a{10, 10, 110, 10 + 2 * line + line / 2}, b{200, 10, 300, 10 + 2 * line + line / 2};
     Place(three, a);
     Place(two, b);
     for (CColorButton* btn : {&three, &two}) btn->SetFont(&font);

@@ -4,6 +4,9 @@
 #include <optional>
 
 #include "SkinTestSupport.h"
+#include "controls/ColorButton.h"
+#include "controls/ColorListBox.h"
+#include "controls/ColorSlider.h"
 
 using namespace skintest;
 
@@ -212,4 +215,33 @@ TEST_F(SkinControlHost, DrawTriangleFillsItsCornersShape) {
     EXPECT_EQ(Pixel(109, 109), black);
     for (POINT outside : {POINT{100, 100}, POINT{109, 100}, POINT{101, 103}, POINT{109, 103}, POINT{105, 112}})
         EXPECT_NE(Pixel(outside.x, outside.y), black) << outside.x << "," << outside.y;
+}
+
+TEST_F(SkinControlHost, ControlsGiveBackEveryBitmapAndDeviceContext) {
+    const LiveObjects before;
+    {
+        CColorButton button;
+        CColorListBox list;
+        CColorSlider slider;
+        CColorStatic label;
+        RECT r[4] = {{10, 10, 100, 50}, {10, 60, 200, 200}, {10, 210, 200, 240}, {10, 250, 200, 300}};
+        button.SetHost(host_.get());
+        list.SetHost(host_.get());
+        slider.SetHost(host_.get());
+        label.SetHost(host_.get());
+        for (int round = 0; round < 3; ++round) {  // each Setup frees the buffers of the last layout
+            button.Setup(0, (COLORREF)-1, (COLORREF)-1, (COLORREF)-1, 0, nullptr, &background_, &r[0], TRUE);
+            list.Setup(0, (COLORREF)-1, 0, 0, RGB(255, 255, 255), 0, 0, 0, 0, 0, 0, 0, nullptr, 15, 15, &background_,
+                       &r[1], 0, (COLORREF)-1, 0);
+            slider.Setup((COLORREF)-1, (COLORREF)-1, 0, (COLORREF)-1, 0, nullptr, 1, &background_, &r[2], TRUE);
+            label.Setup(0, (COLORREF)-1, (COLORREF)-1, nullptr, &background_, &r[3], TRUE);
+            list.AddString(u"A row", 0, TRUE);
+            button.SetText(u"Play");
+            Show({&button, &list, &slider, &label});
+            Repaint();
+        }
+        EXPECT_GT(LiveObjects().bitmaps, before.bitmaps);
+        Hide();
+    }
+    EXPECT_EQ(LiveObjects(), before);
 }

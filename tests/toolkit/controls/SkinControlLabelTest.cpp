@@ -19,13 +19,8 @@ class SkinControlLabel : public SkinTest {
 protected:
     void SetUp() override {
         SkinTest::SetUp();
-        font_.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"DejaVu Sans");
-        HDC dc = CreateCompatibleDC(nullptr);
-        SelectObject(dc, font_.m_hObject);
-        SIZE s;
-        GetTextExtentPoint32(dc, u" ", 1, &s);
-        DeleteDC(dc);
-        line_ = s.cy;
+        MakeTestFont(font_);
+        line_ = LineHeight(font_);
     }
     void Place(CColorStatic& label, RECT r) {
         label.SetHost(host_.get());

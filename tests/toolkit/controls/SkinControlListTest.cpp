@@ -28,7 +28,7 @@ class SkinControlList : public SkinTest {
 protected:
     void SetUp() override {
         SkinTest::SetUp();
-        font_.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"DejaVu Sans");
+        MakeTestFont(font_);
     }
     void TearDown() override {
         Hide();

@@ -13,7 +13,7 @@ public:
     WrapProbe() {
         m_memDC = new CDC;
         m_memDC->Attach(CreateCompatibleDC(nullptr));
-        font_.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"DejaVu Sans");
+        MakeTestFont(font_);
         m_memDC->SelectObject(&font_);
     }
     ~WrapProbe() override { FreeBuffers(); }

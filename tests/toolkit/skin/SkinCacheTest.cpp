@@ -116,3 +116,35 @@ TEST_F(SkinCache, NamesLeavingTheirFoldersLoadNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class SkinCacheWithFrame : public stest::FrameFixture {};
+
+// The selection screen's pictures are marked by every layout, so freeing
+// the unused ones after a screen change keeps them for the list dialogs.
+TEST_F(SkinCacheWithFrame, SelectionPicturesSurviveFreeingTheUnused) {
+    UseSampleSkins();
+    Display(240, 320, 96);
+    frame.LoadSkin(u"Sample");
+    frame.m_skin.BuildScreenLayout(1);
+    ASSERT_TRUE(frame.m_skin.IsPackaged());
+    CSkinBitmap* selBack = app.LoadSkinImage(u"Sample.vpz/Sample/selback.png", SKIN_COLOR_NONE);
+    CSkinBitmap* back = app.LoadSkinImage(u"Sample.vpz/Sample/back.jpg", SKIN_COLOR_NONE);
+    ASSERT_NE(selBack, nullptr);
+    ASSERT_NE(back, nullptr);
+    frame.m_skin.BuildScreenLayout(2);  // the floating screen: neither picture of its own
+    app.FreeSkinImages(TRUE);
+    EXPECT_TRUE(app.GetSkinImages().Holds(selBack));
+    EXPECT_FALSE(app.GetSkinImages().Holds(back));
+    EXPECT_TRUE(app.GetSkinImages().Holds(app.LoadSkinImage(u"Sample.vpz/Sample/title.png", SKIN_COLOR_NONE)));
+
+    // DelImages: every picture goes at each layout and the used ones come back.
+    app.m_delImages = TRUE;
+    app.LoadSkinImage(u"Sample.vpz/Sample/back.jpg", SKIN_COLOR_NONE);
+    const int before = app.GetSkinImages().GetCount();
+    frame.m_skin.BuildScreenLayout(2);
+    EXPECT_EQ(app.GetSkinImages().GetCount(), before - 1);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "SkinFixtures.h"
 #include "controls/SkinHostWnd.h"
+#include "user/WinShell.h"
 #include "skin/Skin.h"
 #include "skin/SkinScale.h"
 #include "user/TestDisplay.h"
@@ -115,6 +116,61 @@ TEST_F(SkinVariant, SelectionAndWaitVariants) {
     skin.Load(W("[Screen1]\n"), u"T", nullptr);
     EXPECT_EQ(skin.FindSelectionScreen(), nullptr);
     EXPECT_EQ(skin.FindWaitScreen(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Turning the display towards the variant that fits it rotated.
+class SkinVariantRotation : public stest::FrameFixture {
+protected:
+    void TearDown() override {
+        Rotate(DMDO_0);
+        FrameFixture::TearDown();
+    }
+    static void Rotate(DWORD orientation) {
+        DEVMODE mode{};
+        mode.dmSize = sizeof mode;
+        mode.dmFields = DM_DISPLAYORIENTATION;
+        mode.dmDisplayOrientation = orientation;
+        ChangeDisplaySettingsEx(nullptr, &mode, nullptr, 0, nullptr);
+        vell::test::RunUntilIdle();
+    }
+    static DWORD Orientation() {
+        DEVMODE mode{};
+        mode.dmSize = sizeof mode;
+        mode.dmFields = DM_DISPLAYORIENTATION;
+        ChangeDisplaySettingsEx(nullptr, &mode, nullptr, CDS_TEST, nullptr);
+        return mode.dmDisplayOrientation;
+    }
+};
+
+TEST_F(SkinVariantRotation, ApplyOrientationTurnsTheDisplay) {
+    Display(240, 320, 96);
+    LoadText("[Screen1]\n[Screen1_ls]\n[Default]\nScreens=2\n[Screen2]\n");
+    EXPECT_EQ(frame.m_skin.FindBestScreen(frame.m_skin.GetVariants(1), 240, 320, FALSE)->m_width, 240);
+    frame.m_skin.ApplyOrientation(1, FALSE);
+    EXPECT_EQ(Orientation(), DWORD(DMDO_0)) << "not asked to rotate";
+    frame.m_skin.ApplyOrientation(2, TRUE);
+    EXPECT_EQ(Orientation(), DWORD(DMDO_0)) << "screen 2 has no landscape variant";
+
+    frame.m_rotateRight = TRUE;
+    frame.m_skin.ApplyOrientation(1, TRUE);
+    vell::test::RunUntilIdle();
+    EXPECT_EQ(Orientation(), DWORD(DMDO_90));
+    EXPECT_EQ(frame.m_screenWidth, 320) << "the frame follows the display";
+    EXPECT_EQ(frame.m_orientation, SKIN_LANDSCAPE);
+    EXPECT_EQ(frame.m_skin.FindBestScreen(frame.m_skin.GetVariants(1), 320, 240, FALSE)->m_width, 320);
+
+    // Back to the portrait variant: the display's natural orientation.
+    frame.m_skin.ApplyOrientation(1, TRUE);
+    vell::test::RunUntilIdle();
+    EXPECT_EQ(Orientation(), DWORD(DMDO_0));
+    frame.m_rotateRight = FALSE;
+    frame.m_skin.ApplyOrientation(1, TRUE);
+    vell::test::RunUntilIdle();
+    EXPECT_EQ(Orientation(), DWORD(DMDO_270));
 }
 
 }  // namespace

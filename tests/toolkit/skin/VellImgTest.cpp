@@ -41,7 +41,8 @@ protected:
         ASSERT_TRUE(stest::Sh("cd '" + *s_dir + "' && convert " + draw + " png24:plain.png && convert " + draw +
                               " -quality 95 photo.jpg && convert " + draw + " bmp3:plain.bmp && convert " + draw +
                               " plain.gif && convert -size 10x6 xc:'rgba(255,0,0,0.5)' png32:alpha.png && "
-                              "head -c 40 plain.png > cut.png && head -c 4000 /dev/urandom > random.png"));
+                              "head -c 40 plain.png > cut.png && head -c $(( $(stat -c %s plain.png) / 2 )) plain.png > half.png && "
+                              "head -c 4000 /dev/urandom > random.png"));
         s_lib = stest::LoadBuiltLibrary("vellimg.so");
         ASSERT_NE(s_lib, nullptr);
     }
@@ -55,6 +56,13 @@ protected:
 };
 HMODULE VellImg::s_lib = nullptr;
 std::string* VellImg::s_dir = nullptr;
+
+TEST(VellImgLibrary, ExportsExactlyItsElevenFunctions) {
+    EXPECT_EQ(stest::DefinedExports("vellimg.so"),
+              (std::vector<std::string>{"CopyCxImage", "DecodeCxImage", "DecodeImg", "DecodeImgResize", "DrawCxImage",
+                                        "FreeCxImage", "GetCxImageSize", "LoadCxImage", "LoadImg", "LoadImgResize",
+                                        "ResizeCxImage"}));
+}
 
 TEST_F(VellImg, PlainPicturesFromFilesAndMemory) {
     auto load = stest::Export<PFN_LoadImg>(s_lib, "LoadImg");
@@ -144,7 +152,7 @@ TEST_F(VellImg, BrokenPicturesGiveNothing) {
     auto loadCx = stest::Export<PFN_LoadCxImage>(s_lib, "LoadCxImage");
     ASSERT_TRUE(load && decode && loadCx);
     const std::string huge = std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/huge.png";
-    for (const std::string& path : {Path("cut.png"), Path("random.png"), Path("missing.png"), huge}) {
+    for (const std::string& path : {Path("cut.png"), Path("half.png"), Path("random.png"), Path("missing.png"), huge}) {
         SCOPED_TRACE(path);
         HBITMAP bmp = nullptr;
         int w = -1, h = -1;

@@ -54,6 +54,11 @@ protected:
 HMODULE VellZip::s_lib = nullptr;
 std::string* VellZip::s_dir = nullptr;
 
+TEST(VellZipLibrary, ExportsExactlyItsThreeFunctions) {
+    EXPECT_EQ(stest::DefinedExports("vellzip.so"),
+              (std::vector<std::string>{"UnzipToFile", "UnzipToMemory", "UnzipToPath"}));
+}
+
 TEST_F(VellZip, UnzipToMemoryByArchiveAndEntry) {
     auto unzip = stest::Export<PFN_UnzipToMemory>(s_lib, "UnzipToMemory");
     ASSERT_NE(unzip, nullptr);
