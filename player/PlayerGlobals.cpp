@@ -1,9 +1,9 @@
 // PlayerGlobals.cpp: the shared events, mutexes and flags.
 #include "PlayerGlobals.h"
 
-HANDLE g_playerMutex = CreateMutex(nullptr, FALSE, nullptr);
-HANDLE g_coverLock = CreateMutex(nullptr, FALSE, nullptr);
-HANDLE g_errorMutex = CreateMutex(nullptr, FALSE, nullptr);
+CMutex g_playerMutex;
+CMutex g_coverLock;
+CMutex g_errorMutex;
 
 HANDLE g_monitorWakeEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
 HANDLE g_monitorQuitEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);

@@ -12,13 +12,15 @@
 
 #include <atomic>
 
+#include "kernel/Mutex.h"
+#include "kernel/SingleLock.h"
 #include "kernel/Sync.h"
 
-extern HANDLE g_playerMutex;
+extern CMutex g_playerMutex;
 // The cover picture and the screen switch (the layout runs under both, this one second).
-extern HANDLE g_coverLock;
+extern CMutex g_coverLock;
 // The application's error list.
-extern HANDLE g_errorMutex;
+extern CMutex g_errorMutex;
 
 // Auto-reset events of the monitor thread.
 extern HANDLE g_monitorWakeEvent;    // playback started: look at once

@@ -14,12 +14,12 @@ BYTE CMainFrame::LoadSkinToShow() {
 }
 
 void CMainFrame::ApplyScreen(BYTE screen) {
-    // The layout runs under the player's mutex and then the cover lock.
-    WaitForSingleObject(g_playerMutex, INFINITE);
-    WaitForSingleObject(g_coverLock, INFINITE);
-    m_skin.BuildScreenLayout(screen);
-    ReleaseMutex(g_coverLock);
-    ReleaseMutex(g_playerMutex);
+    {
+        // The layout runs under the player's mutex and then the cover lock.
+        CSingleLock player(&g_playerMutex, TRUE);
+        CSingleLock cover(&g_coverLock, TRUE);
+        m_skin.BuildScreenLayout(screen);
+    }
     Invalidate(FALSE);
 }
 

@@ -298,6 +298,8 @@ void CMainFrame::LoadStartFavorites() {
         return;
     }
     m_favoritesFile = theApp.m_favoritesPath + u"/" + name + u".vdl";
+    // The favorites jobs change what the monitor reads: the mutex is held across the window.
+    CSingleLock lock(&g_playerMutex, TRUE);
     CDlgWait wait(this, nullptr);
     wait.AddJob(WaitJobReadFavorites);
     BOOL useCache = theApp.m_favUpd == 1 ||

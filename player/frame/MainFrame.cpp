@@ -1,7 +1,6 @@
 // MainFrame.cpp: the frame's life: creation, the busy bracket and the
 // screen-off timer hook, the timers, the status display, closing and the
 // one shut-down.
-#include "VellCore.h"
 #include "frame/MainFrame.h"
 
 #include "EngineApi.h"
@@ -16,6 +15,7 @@
 #include "registry/Registry.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
+#include "VellCore.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
 
@@ -233,7 +233,7 @@ void CMainFrame::ShutdownFrame() {
     int position;
     {
         // The monitor may be ending a track: the engine stops under the mutex.
-        WaitForSingleObject(g_playerMutex, INFINITE);
+        CSingleLock lock(&g_playerMutex, TRUE);
         if (m_playing && m_engine) {
             position = EngineGetPosition(m_engine);
             EngineSetWindow(m_engine, nullptr);
@@ -244,7 +244,6 @@ void CMainFrame::ShutdownFrame() {
         } else {
             position = lastFile.CompareNoCase(m_lastStoppedFile) == 0 ? m_lastStoppedPos : m_startPosition;
         }
-        ReleaseMutex(g_playerMutex);
     }
     SaveLastState(lastFile, position);
 

@@ -5,31 +5,21 @@
 #include "text/TextFile.h"
 #include "VellPlayerApp.h"
 
-namespace {
-
-class ErrorListLock {
-public:
-    ErrorListLock() { WaitForSingleObject(g_errorMutex, INFINITE); }
-    ~ErrorListLock() { ReleaseMutex(g_errorMutex); }
-};
-
-}  // namespace
-
 void AddError(LPCTSTR text) {
-    ErrorListLock lock;
+    CSingleLock lock(&g_errorMutex, TRUE);
     if (theApp.m_errors.GetSize() >= MAX_ERROR_ENTRIES) theApp.m_errors.RemoveAt(0);
     theApp.m_errors.Add(text ? text : u"");
 }
 
 void ClearErrors() {
-    ErrorListLock lock;
+    CSingleLock lock(&g_errorMutex, TRUE);
     theApp.m_errors.RemoveAll();
 }
 
 void WriteErrorFile() {
     CString text;
     {
-        ErrorListLock lock;
+        CSingleLock lock(&g_errorMutex, TRUE);
         for (int i = 0; i < theApp.m_errors.GetSize(); ++i) text += theApp.m_errors[i] + u"\n";
     }
     // UTF-8 with its mark in place of the ANSI code page: no character is lost.

@@ -8,7 +8,6 @@
 // recursive, so a function that holds it may call another that takes it.
 // Around every stop the frame causes itself the engine's window and callback
 // are detached, so only natural ends and errors reach TrackEndCallback.
-#include "VellCore.h"
 #include "EngineApi.h"
 #include "controls/DlgMessage.h"
 #include "frame/MainFrame.h"
@@ -18,23 +17,15 @@
 #include "playback/ErrorList.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
+#include "VellCore.h"
 
 namespace {
 
-// Holds g_playerMutex for a scope (without limit, or up to a time-out).
-class PlayerLock {
+// Holds g_playerMutex for a scope: without limit, or up to a time-out.
+class PlayerLock : public CSingleLock {
 public:
-    explicit PlayerLock(DWORD timeoutMs = INFINITE)
-        : m_held(WaitForSingleObject(g_playerMutex, timeoutMs) == WAIT_OBJECT_0) {}
-    ~PlayerLock() {
-        if (m_held) ReleaseMutex(g_playerMutex);
-    }
-    PlayerLock(const PlayerLock&) = delete;
-    PlayerLock& operator=(const PlayerLock&) = delete;
-    BOOL Held() const { return m_held; }
-
-private:
-    BOOL m_held;
+    explicit PlayerLock(DWORD timeoutMs = INFINITE) : CSingleLock(&g_playerMutex) { Lock(timeoutMs); }
+    BOOL Held() const { return IsLocked(); }
 };
 
 void SetMonitorPriority(HANDLE monitor, int priority) {
@@ -167,9 +158,10 @@ void CMainFrame::StopPlayback(BOOL releaseEngine) {
     }
     if (m_playing) {
         // The monitor may be opening the next track: it gets the processor until it is done.
-        if (WaitForSingleObject(g_playerMutex, 0) != WAIT_OBJECT_0) {
+        CSingleLock lock(&g_playerMutex);
+        if (!lock.Lock(0)) {
             SetMonitorPriority(m_monitorThread, 1);
-            WaitForSingleObject(g_playerMutex, INFINITE);
+            lock.Lock();
         }
         SetMonitorPriority(m_monitorThread, 3);
         if (!m_isStream) {
@@ -203,7 +195,6 @@ void CMainFrame::StopPlayback(BOOL releaseEngine) {
             StartTrackInfoThread(FALSE);
             UpdateControlStates();
         }
-        ReleaseMutex(g_playerMutex);
     } else if (releaseEngine) {
         ReleaseEngine();
     }
@@ -308,6 +299,8 @@ void CMainFrame::OnPlayPause() {
 
 void CMainFrame::OnStop() {
     EnterBusy();
+    // Held throughout: a track change of the monitor finishes first, and is then stopped.
+    PlayerLock lock;
     if (theApp.m_alarmPlayback) {
         m_alarmPlayList = 0;
         StopAlarmPlayback(TRUE);

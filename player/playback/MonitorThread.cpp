@@ -6,7 +6,6 @@
 //
 // It never waits without the quit event, and it is never killed:
 // ShutdownFrame sets the quit event and waits for the thread's end.
-#include "VellCore.h"
 #include "EngineApi.h"
 #include "frame/MainFrame.h"
 #include "kernel/Thread.h"
@@ -16,6 +15,7 @@
 #include "text/Translate.h"
 #include "user/WinShell.h"
 #include "VellPlayerApp.h"
+#include "VellCore.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ DWORD WINAPI MonitorThreadProc(LPVOID param) {
         if (woke == WAIT_OBJECT_0 + 2) {
             if (!TakePlayerMutex(INFINITE, &quit)) break;
             frame->HandleTrackStopMessage();
-            ReleaseMutex(g_playerMutex);
+            g_playerMutex.Unlock();
             SetThreadPriority(GetCurrentThread(), 2);
         }
 
@@ -81,7 +81,7 @@ DWORD WINAPI MonitorThreadProc(LPVOID param) {
                 preCopyStarted = TRUE;
                 frame->StartPreCopy();
             }
-            ReleaseMutex(g_playerMutex);
+            g_playerMutex.Unlock();
         }
         if (quit) break;
 

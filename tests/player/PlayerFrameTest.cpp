@@ -161,9 +161,8 @@ TEST_F(PlayerFrameTest, ChangedEngineSettingsRestartTheTrackWhereItWas) {
     };
     EXPECT_EQ(lines(), 1);
     {
-        WaitForSingleObject(g_playerMutex, INFINITE);
+        CSingleLock lock(&g_playerMutex, TRUE);
         EngineSeek(frame->m_engine, 12000);
-        ReleaseMutex(g_playerMutex);
     }
 
     auto runEditor = [&](const char* what) {
@@ -282,6 +281,27 @@ TEST_F(PlayerFrameTest, BookmarkOpensOnlyWithResult10) {
     ASSERT_EQ(frame->m_entryPaths.GetSize(), 1);
     EXPECT_EQ(frame->m_startPosition, 1500);
     EXPECT_EQ(frame->m_list.GetCurSel(), 0);
+}
+
+TEST_F(PlayerFrameTest, PenHoldsOffTheScreenTimerAndQuietMessagesAreNotActivity) {
+    SetDword(u"Settings", u"ScreenOffTimeout", 6);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_screenTimer, int(TimerScreenOff));
+    MSG down{frame->m_hWnd, WM_LBUTTONDOWN, 0, 0, 0, {}}, up{frame->m_hWnd, WM_LBUTTONUP, 0, 0, 0, {}};
+    theApp.PreTranslateMessage(&down);
+    EXPECT_EQ(frame->m_screenTimer, -1);
+    theApp.PreTranslateMessage(&up);
+    EXPECT_EQ(frame->m_screenTimer, int(TimerScreenOff));
+    // While busy the pen changes nothing.
+    frame->EnterBusy();
+    EXPECT_EQ(frame->m_screenTimer, -1);
+    theApp.PreTranslateMessage(&up);
+    EXPECT_EQ(frame->m_screenTimer, -1);
+    frame->LeaveBusy(TRUE);
+    MSG quiet{frame->m_hWnd, WM_PLAYER_QUIET, 0, 0, 0, {}}, other{frame->m_hWnd, WM_USER + 5, 0, 0, 0, {}};
+    EXPECT_FALSE(theApp.IsIdleMessage(&quiet));
+    EXPECT_TRUE(theApp.IsIdleMessage(&other));
 }
 
 }  // namespace

@@ -192,25 +192,20 @@ protected:
     // The frame's playing flag, read under the player's mutex: the monitor
     // holds it for the whole of a track change, so what this sees is settled.
     bool Playing() {
-        WaitForSingleObject(g_playerMutex, INFINITE);
-        bool playing = Frame()->m_playing != 0;
-        ReleaseMutex(g_playerMutex);
-        return playing;
+        CSingleLock lock(&g_playerMutex, TRUE);
+        return Frame()->m_playing != 0;
     }
     // Waits until no other thread is in the middle of a track change.
     void Settle() {
-        WaitForSingleObject(g_playerMutex, INFINITE);
-        ReleaseMutex(g_playerMutex);
+        CSingleLock lock(&g_playerMutex, TRUE);
     }
     // Waits for the player to play (or stop) as the frame sees it.
     bool WaitPlaying(bool playing) {
         return PumpUntil([&] { return Playing() == playing; });
     }
     int EnginePosition() {
-        WaitForSingleObject(g_playerMutex, INFINITE);
-        int position = Frame()->m_engine ? EngineGetPosition(Frame()->m_engine) : -1;
-        ReleaseMutex(g_playerMutex);
-        return position;
+        CSingleLock lock(&g_playerMutex, TRUE);
+        return Frame()->m_engine ? EngineGetPosition(Frame()->m_engine) : -1;
     }
     std::string ProgramFile(const std::string& name) const { return m_programDir + "/" + name; }
 
