@@ -15,6 +15,7 @@
 #include "playback/EffectPreset.h"
 #include "playback/ErrorList.h"
 #include "resources/PlayerResources.h"
+#include "skin/ImageBinding.h"
 #include "text/PlayerStrings.h"
 #include "text/Translate.h"
 #include "user/WinNotify.h"
@@ -60,6 +61,7 @@ void CVellPlayerApp::ReleaseApplication() {
     FreeSkinImages(FALSE);
     DeletePresets();
     m_presetNames.RemoveAll();
+    UnbindImageLibrary();
 }
 
 BOOL CVellPlayerApp::InitInstance() {

@@ -180,6 +180,8 @@ void CMainFrame::StopPlayback(BOOL releaseEngine) {
             EnginePlayState state = EngineGetPlayState(m_engine);
             EngineSetWindow(m_engine, nullptr);
             EngineSetCallback(m_engine, nullptr, nullptr);
+            // An end the engine told just before belongs to this track, which stops here.
+            ResetEvent(g_trackEndEvent);
             if (state != EnginePlayStopped) EngineStop(m_engine);
             EngineClose(m_engine);
             EngineSetWindow(m_engine, m_hWnd);

@@ -46,10 +46,13 @@ DWORD WINAPI MonitorThreadProc(LPVOID param) {
     BOOL quit = WaitForSingleObject(g_monitorQuitEvent, 0) == WAIT_OBJECT_0;
     DWORD woke = WAIT_TIMEOUT;
     while (!quit) {
-        // 1. A track ended by itself; an end of the program comes first.
+        // 1. A track ended by itself; an end of the program comes first. When
+        // the user's stop or step overtook the end, the engine plays another
+        // track by now: that end is over.
         if (woke == WAIT_OBJECT_0 + 2) {
             if (!TakePlayerMutex(INFINITE, &quit)) break;
-            frame->HandleTrackStopMessage();
+            if (!frame->m_engine || EngineGetPlayState(frame->m_engine) == EnginePlayStopped)
+                frame->HandleTrackStopMessage();
             g_playerMutex.Unlock();
             SetThreadPriority(GetCurrentThread(), 2);
         }

@@ -259,4 +259,63 @@ TEST_F(PlayerSettingsTest, StreamsFile) {
     EXPECT_EQ(urls[1], CString(u"http://two.example/"));
 }
 
+TEST_F(PlayerSettingsTest, EffectRecordReachesTheEngine) {
+    CSoundEngine* engine = EngineCreate();
+    ASSERT_NE(engine, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void(EffectPreset&)> set;
+        EqualizerSettings eq;
+        EffectParams reverb, echo;
+        int bassBoost;
+    } cases[] = {
+        {"defaults", [](EffectPreset&) {}, {0, 31, {31, 31, 31, 31, 31, 31, 31, 31, 31, 31}}, {0, 100, 24}, {0, 100, 24}, 0},
+        {"preamp alone turns the equalizer on, bands flat",
+         [](EffectPreset& e) {
+             e.preamp = 40;
+             e.bands[0] = 63;
+         },
+         {1, 23, {31, 31, 31, 31, 31, 31, 31, 31, 31, 31}}, {0, 100, 24}, {0, 100, 24}, 0},
+        {"equalizer on, level 6, bass boost",
+         [](EffectPreset& e) {
+             e.equalizerOn = 1;
+             e.bands[0] = 63;
+             e.bands[9] = 0;
+             e.reverbOn = 1;
+             e.reverbLevel = 6;
+             e.echoLevel = 0;
+             e.bassBoostOn = 1;
+             e.bassBoostLevel = 7;
+         },
+         {1, 31, {0, 31, 31, 31, 31, 31, 31, 31, 31, 63}}, {1, 200, 32}, {0, 50, 20}, 7},
+        {"levels from a file beyond the table count as its ends",
+         [](EffectPreset& e) {
+             e.reverbLevel = 9;
+             e.echoLevel = -4;
+         },
+         {0, 31, {31, 31, 31, 31, 31, 31, 31, 31, 31, 31}}, {0, 200, 32}, {0, 50, 20}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectPreset effect;
+        c.set(effect);
+        effect.ApplyTo(engine);
+        EqualizerSettings eq{};
+        EngineGetEqualizer(engine, &eq);
+        EXPECT_EQ(eq.enabled != 0, c.eq.enabled != 0);
+        EXPECT_EQ(eq.preamp, c.eq.preamp);
+        EXPECT_EQ(std::vector<int32_t>(eq.band, eq.band + 10), std::vector<int32_t>(c.eq.band, c.eq.band + 10));
+        EffectParams reverb{}, echo{};
+        EngineGetEffect(engine, EffectReverb, &reverb);
+        EngineGetEffect(engine, EffectEcho, &echo);
+        EXPECT_EQ(reverb.enabled != 0, c.reverb.enabled != 0);
+        EXPECT_EQ(reverb.delay, c.reverb.delay);
+        EXPECT_EQ(reverb.level, c.reverb.level);
+        EXPECT_EQ(echo.delay, c.echo.delay);
+        EXPECT_EQ(echo.level, c.echo.level);
+        EXPECT_EQ(EngineGetBassBoost(engine), c.bassBoost);
+    }
+    EngineDestroy(engine);
+}
+
 }  // namespace
