@@ -42,6 +42,8 @@ std::string MakeTempSubdir(const std::string& prefix) {
     static std::atomic<int> counter{0};
     std::string path = g_tempDir + "/" + prefix + "." + std::to_string(counter++);
     std::filesystem::create_directories(path);
+    // This user's alone whatever the umask, so that it may serve as a VELL_HOME.
+    chmod(path.c_str(), 0700);
     return path;
 }
 

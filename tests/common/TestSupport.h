@@ -11,7 +11,7 @@ namespace vtest {
 
 // The temporary folder of this test process (also its VELL_HOME); removed at exit.
 const std::string& TempDir();
-// A fresh empty sub-folder of TempDir().
+// A fresh empty sub-folder of TempDir(), mode 0700.
 std::string MakeTempSubdir(const std::string& prefix);
 
 // Cross-process tests: a child is this test program started again with

@@ -45,6 +45,26 @@ Fn Export(HMODULE module, const char* name) {
     return fn;
 }
 
+// A suite that makes its fixture files once, in a folder of its own, and
+// loads one library of the build (vellzip.so, vellimg.so).
+class LibrarySuite : public ::testing::Test {
+protected:
+    // make: the shell commands that make the files, run in the folder.
+    static void Open(const char* library, const char* folder, const std::string& make) {
+        s_dir = vtest::MakeTempSubdir(folder);
+        ASSERT_TRUE(Sh("cd '" + s_dir + "' && " + make));
+        s_lib = LoadBuiltLibrary(library);
+        ASSERT_NE(s_lib, nullptr);
+    }
+    static void TearDownTestSuite() {
+        if (s_lib) FreeLibrary(s_lib);
+        s_lib = nullptr;
+    }
+    static std::string Path(const std::string& file) { return s_dir + "/" + file; }
+    static inline HMODULE s_lib = nullptr;
+    static inline std::string s_dir;
+};
+
 // The names of the functions a shared library of the build exports, as
 // "nm -D --defined-only" lists them.
 inline std::vector<std::string> DefinedExports(const char* file) {

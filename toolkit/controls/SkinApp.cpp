@@ -10,8 +10,6 @@ CSkinApp::CSkinApp(LPCTSTR lpszAppName) : CWinApp(lpszAppName) {}
 
 CSkinApp::~CSkinApp() {
     if (m_commandBarImage) DeleteObject(m_commandBarImage);
-    m_skinImages.Free(FALSE);
-    m_zip.Free();
 }
 
 CSkinApp* CSkinApp::Get() { return DYNAMIC_DOWNCAST(CSkinApp, AfxGetApp()); }

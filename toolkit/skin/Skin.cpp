@@ -135,12 +135,16 @@ void CSkin::Load(LPCTSTR text, LPCTSTR skinName, LPCTSTR packageName) {
         }
     };
 
+    // A new variant record of the suffix's size and orientation.
+    auto sized = [](auto* record, WORD w, WORD h, BYTE o) {
+        record->m_width = w;
+        record->m_height = h;
+        record->m_orientation = o;
+        return record;
+    };
     auto newScreen = [&](const CString& section, WORD w, WORD h, BYTE o) {
-        auto* screen = new CSkinScreen;
+        CSkinScreen* screen = sized(new CSkinScreen, w, h, o);
         screen->m_section = section;
-        screen->m_width = w;
-        screen->m_height = h;
-        screen->m_orientation = o;
         ReadScreenSettings(screen);
         return screen;
     };
@@ -169,18 +173,12 @@ void CSkin::Load(LPCTSTR text, LPCTSTR skinName, LPCTSTR packageName) {
         optional(m_alarmScreens, newScreen(section, w, h, o));
     });
     variantsOf(u"selscreen", [&](const CString& section, WORD w, WORD h, BYTE o) {
-        auto* screen = new CSkinSelScreen;
-        screen->m_width = w;
-        screen->m_height = h;
-        screen->m_orientation = o;
+        CSkinSelScreen* screen = sized(new CSkinSelScreen, w, h, o);
         ReadSelectionScreen(screen, section);
         optional(m_selScreens, screen);
     });
     variantsOf(u"wait", [&](const CString& section, WORD w, WORD h, BYTE o) {
-        auto* screen = new CSkinWaitScreen;
-        screen->m_width = w;
-        screen->m_height = h;
-        screen->m_orientation = o;
+        CSkinWaitScreen* screen = sized(new CSkinWaitScreen, w, h, o);
         ReadWaitScreen(screen, section);
         optional(m_waitScreens, screen);
     });

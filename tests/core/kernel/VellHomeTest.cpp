@@ -77,7 +77,6 @@ TEST(VellHome, FoldersAreMadePrivateOrCheckedButNeverChanged) {
         SCOPED_TRACE(c.name);
         if (c.needsRoot && !vtest::IsRoot()) continue;  // only root can give a folder to another user
         std::string dir = vtest::MakeTempSubdir("home");
-        chmod(dir.c_str(), 0700);
         std::string home = c.make(dir);
         vtest::ScopedEnv useHome("VELL_HOME", home);
         std::string tested = c.runFolder ? home + "/run" : home;

@@ -196,7 +196,7 @@ TEST(RegistryStore, DamagedStoreIsSetAsideAndAFreshOneStarted) {
         for (const std::string& n : Names(home))
             aside += n.rfind("registry.db.damaged-", 0) == 0 && n.find("-wal") == std::string::npos;
         EXPECT_EQ(aside, 1);
-        // The next program finds the fresh store in order, and says nothing.
+        // The next program finds the fresh store in order.
         EXPECT_EQ(vtest::RunChild("store_fill", {"1", "5"}), 0);
     }
 }

@@ -32,30 +32,19 @@ int Distance(COLORREF a, COLORREF b) {
     return d;
 }
 
-class VellImg : public ::testing::Test {
+class VellImg : public stest::LibrarySuite {
 protected:
     static void SetUpTestSuite() {
-        s_dir = new std::string(vtest::MakeTempSubdir("vellimg"));
         // 12 x 8 pictures: red, with a green block from (6, 0) to the right edge.
         const std::string draw = "-size 12x8 xc:'#FF0000' -fill '#00FF00' -draw 'rectangle 6,0 11,7'";
-        ASSERT_TRUE(stest::Sh("cd '" + *s_dir + "' && convert " + draw + " png24:plain.png && convert " + draw +
-                              " -quality 95 photo.jpg && convert " + draw + " bmp3:plain.bmp && convert " + draw +
-                              " plain.gif && convert -size 10x6 xc:'rgba(255,0,0,0.5)' png32:alpha.png && "
-                              "head -c 40 plain.png > cut.png && head -c $(( $(stat -c %s plain.png) / 2 )) plain.png > half.png && "
-                              "head -c 4000 /dev/urandom > random.png"));
-        s_lib = stest::LoadBuiltLibrary("vellimg.so");
-        ASSERT_NE(s_lib, nullptr);
+        Open("vellimg.so", "vellimg",
+             "convert " + draw + " png24:plain.png && convert " + draw + " -quality 95 photo.jpg && convert " + draw +
+                 " bmp3:plain.bmp && convert " + draw + " plain.gif && "
+                 "convert -size 10x6 xc:'rgba(255,0,0,0.5)' png32:alpha.png && head -c 40 plain.png > cut.png && "
+                 "head -c $(( $(stat -c %s plain.png) / 2 )) plain.png > half.png && "
+                 "head -c 4000 /dev/urandom > random.png");
     }
-    static void TearDownTestSuite() {
-        FreeLibrary(s_lib);
-        delete s_dir;
-    }
-    static std::string Path(const std::string& file) { return *s_dir + "/" + file; }
-    static HMODULE s_lib;
-    static std::string* s_dir;
 };
-HMODULE VellImg::s_lib = nullptr;
-std::string* VellImg::s_dir = nullptr;
 
 TEST(VellImgLibrary, ExportsExactlyItsElevenFunctions) {
     EXPECT_EQ(stest::DefinedExports("vellimg.so"),

@@ -16,43 +16,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class VellZip : public ::testing::Test {
+class VellZip : public stest::LibrarySuite {
 protected:
     static void SetUpTestSuite() {
-        s_dir = new std::string(vtest::MakeTempSubdir("vellzip"));
-        const std::string& d = *s_dir;
         const std::string text(3000, 'x');
-        ASSERT_TRUE(stest::Sh("cd '" + d + "' && mkdir -p src/Dir && printf 'hello zip' > src/Dir/File.txt && "
-                              "printf '" + text + "' > src/Dir/Long.txt && cd src && "
-                              "zip -q -0 ../stored.zip Dir/File.txt && zip -q -9 ../deflated.zip Dir/Long.txt && "
-                              "zip -q -P secret ../encrypted.zip Dir/File.txt && "
-                              "head -c 300000000 /dev/zero | zip -q -9 ../zeros.zip -"));
+        Open("vellzip.so", "vellzip",
+             "mkdir -p src/Dir && printf 'hello zip' > src/Dir/File.txt && printf '" + text +
+                 "' > src/Dir/Long.txt && cd src && zip -q -0 ../stored.zip Dir/File.txt && "
+                 "zip -q -9 ../deflated.zip Dir/Long.txt && zip -q -P secret ../encrypted.zip Dir/File.txt && "
+                 "head -c 300000000 /dev/zero | zip -q -9 ../zeros.zip -");
         // Cut short; one data byte flipped (the CRC no longer matches); the
         // sizes of a deflated entry lowered in both headers.
-        std::string deflated = vtest::ReadWholeFile(d + "/deflated.zip");
-        vtest::WriteWholeFile(d + "/truncated.zip", deflated.substr(0, deflated.size() / 2));
-        std::string stored = vtest::ReadWholeFile(d + "/stored.zip");
+        std::string deflated = vtest::ReadWholeFile(Path("deflated.zip"));
+        vtest::WriteWholeFile(Path("truncated.zip"), deflated.substr(0, deflated.size() / 2));
+        std::string stored = vtest::ReadWholeFile(Path("stored.zip"));
         stored[stored.find("hello zip")] = 'j';
-        vtest::WriteWholeFile(d + "/crc.zip", stored);
+        vtest::WriteWholeFile(Path("crc.zip"), stored);
         for (const char* sig : {"PK\x03\x04", "PK\x01\x02"}) {
             const size_t at = deflated.find(sig), field = std::strcmp(sig, "PK\x03\x04") == 0 ? 22 : 24;
             ASSERT_NE(at, std::string::npos);
             std::memcpy(&deflated[at + field], "\x0A\0\0\0", 4);
         }
-        vtest::WriteWholeFile(d + "/liar.zip", deflated);
-        s_lib = stest::LoadBuiltLibrary("vellzip.so");
-        ASSERT_NE(s_lib, nullptr);
+        vtest::WriteWholeFile(Path("liar.zip"), deflated);
     }
-    static void TearDownTestSuite() {
-        FreeLibrary(s_lib);
-        delete s_dir;
-    }
-    static std::string Path(const std::string& file) { return *s_dir + "/" + file; }
-    static HMODULE s_lib;
-    static std::string* s_dir;
 };
-HMODULE VellZip::s_lib = nullptr;
-std::string* VellZip::s_dir = nullptr;
 
 TEST(VellZipLibrary, ExportsExactlyItsThreeFunctions) {
     EXPECT_EQ(stest::DefinedExports("vellzip.so"),
