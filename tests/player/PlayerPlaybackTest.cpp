@@ -202,7 +202,7 @@ TEST_F(PlayerPlaybackTest, TracksEndWhileTheUserActs) {
 
 // ---- the played-tracks log ------------------------------------------------------------------
 
-TEST(PlayerLogTemplate, Expansion) {
+TEST(PlayerPlaybackLog, TemplateExpansion) {
     SYSTEMTIME t{};
     t.wYear = 2024;
     t.wMonth = 3;
