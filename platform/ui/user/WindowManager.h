@@ -171,8 +171,9 @@ public:
 // Handles <-> numbers.
 inline uint64_t HandleValue(HWND h) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h)); }
 inline HWND HandleOf(uint64_t v) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(v)); }
-// The process that owns a window handle (0 for special values).
-inline DWORD HandleProcess(HWND h) { return static_cast<DWORD>(HandleValue(h) >> 24); }
+// The process that owns a window handle (0 for special values and handles
+// of no live process); handles are 32 bits (WindowSlots.h).
+DWORD HandleProcess(HWND h);
 
 bool EqualNoCase(const std::u16string& a, const char16_t* b);
 

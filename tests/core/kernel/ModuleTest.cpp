@@ -169,4 +169,17 @@ TEST_F(ModuleTest, ModuleFileNameOfAProcessId) {
     SetLastError(0);
     EXPECT_EQ(ModuleName(reinterpret_cast<HMODULE>(intptr_t(pid))), u"");
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+
+    // A process started with another program folder names its program there,
+    // as it names itself (a second start of a program compares the two).
+    std::string dir = vtest::MakeTempSubdir("peerdir");
+    setenv("VELL_PROGRAM_DIR", dir.c_str(), 1);
+    go += "2";
+    pid = vtest::StartChild("waitforfile", {go});
+    ASSERT_GT(pid, 0);
+    unsetenv("VELL_PROGRAM_DIR");
+    name = ModuleName(reinterpret_cast<HMODULE>(intptr_t(pid)));
+    std::ofstream(go).put('x');
+    EXPECT_EQ(vtest::WaitChild(pid), 0);
+    EXPECT_EQ(name, vell::FromUtf8(dir + "/" + ExeName()));
 }
