@@ -23,18 +23,21 @@ int PairedRuns::AddCommand(const std::string& label, const std::vector<std::stri
 }
 
 int PairedRuns::AddWork(const std::string& label, std::function<bool()> work) {
+    return AddMeasuredWork(label, [work = std::move(work)] {
+        Usage u;
+        const double start = ProcessCpuSeconds();
+        u.ok = work();
+        u.cpu = ProcessCpuSeconds() - start;
+        return u;
+    });
+}
+
+int PairedRuns::AddMeasuredWork(const std::string& label, std::function<Usage()> work) {
     entries_.push_back(Entry{label, {}, {}, std::move(work), {}});
     return (int)entries_.size() - 1;
 }
 
-Usage PairedRuns::RunEntry(const Entry& e) const {
-    if (!e.work) return RunChild(e.argv, e.out);
-    Usage u;
-    const double start = ProcessCpuSeconds();
-    u.ok = e.work();
-    u.cpu = ProcessCpuSeconds() - start;
-    return u;
-}
+Usage PairedRuns::RunEntry(const Entry& e) const { return e.work ? e.work() : RunChild(e.argv, e.out); }
 
 bool PairedRuns::Run() {
     for (Entry& e : entries_) e.runs.clear();

@@ -38,6 +38,9 @@ public:
     // An entry that is work in this process: work() returns false on
     // failure; its cost is the process's CPU time while it runs.
     int AddWork(const std::string& label, std::function<bool()> work);
+    // Work in this process that measures itself (to leave out a start-up it
+    // does not count); ok false on failure.
+    int AddMeasuredWork(const std::string& label, std::function<Usage()> work);
 
     // Runs every round; false (with the failing entry named on stderr) when
     // a run failed.
@@ -63,7 +66,7 @@ private:
         std::string label;
         std::vector<std::string> argv;
         std::string out;
-        std::function<bool()> work;
+        std::function<Usage()> work;
         std::vector<Usage> runs;
     };
 

@@ -14,8 +14,8 @@ std::vector<std::string> g_refused;
 
 bool Refused(const std::string& soname) {
     std::lock_guard<std::mutex> g(g_refusedLock);
-    for (const std::string& r : g_refused)
-        if (r == soname) return true;
+    for (const std::string& prefix : g_refused)
+        if (soname.compare(0, prefix.size(), prefix) == 0) return true;
     return false;
 }
 
@@ -30,7 +30,7 @@ bool LazyLibrary::Load() {
         std::string why;
         for (const std::string& name : sonames_) {
             if (Refused(name)) {
-                why = name + ": refused for a test";
+                why = name + ": refused by a test";
                 continue;
             }
             // Local, as plug-ins are: its symbols reach no other library. Never unloaded.
@@ -66,9 +66,9 @@ LazyLibrary& Sdl2Library() {
     return *lib;
 }
 
-void LazyLibrary::RefuseForTests(const char* soname) {
+void LazyLibrary::RefuseForTests(const char* prefix) {
     std::lock_guard<std::mutex> g(g_refusedLock);
-    g_refused.emplace_back(soname);
+    g_refused.emplace_back(prefix);
 }
 
 }  // namespace vell

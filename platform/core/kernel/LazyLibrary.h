@@ -44,9 +44,10 @@ public:
         return true;
     }
 
-    // For tests: loading a library of this soname fails from now on in this
-    // process, as if it were not installed.
-    static void RefuseForTests(const char* soname);
+    // For tests: loading a library whose file name starts with `prefix`
+    // ("libcurl") fails from now on in this process, as if it were not
+    // installed. Libraries loaded already stay.
+    static void RefuseForTests(const char* prefix);
 
 private:
     void* Symbol(const char* name);
