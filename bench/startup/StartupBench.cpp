@@ -1,10 +1,11 @@
 // StartupBench.cpp: what a process pays before the first sound. An engine
 // process that makes an engine, opens an MP3, reads its information, closes
 // it and ends, without playing, is run against `mpg123 --version` (a decoder
-// that starts and ends at once) and against an empty C++ program that links
-// nothing (the floor of any process), in alternating rounds (PairedRuns.h).
-// Targets: the engine process costs less CPU than mpg123 --version (ratio
-// below 1) and stays under 6 MB resident.
+// that starts and ends at once), against an empty C++ program that links
+// nothing (the floor of any process) and against a C++ program that only
+// uses the C++ library (the floor of any C++ program), in alternating rounds
+// (PairedRuns.h). Targets: the engine process costs less CPU than
+// mpg123 --version (ratio below 1) and stays under 6 MB resident.
 //
 // Usage: bench_startup [work folder, default a folder under /tmp] [rounds, default 21]
 //        (the child mode --engine FILE is for the bench itself)
@@ -53,12 +54,15 @@ int main(int argc, char** argv) {
     const int engine = runs.AddCommand("engine: open, read information, close", {self, "--engine", mp3});
     const int mpg123 = runs.AddCommand("mpg123 --version", {"mpg123", "--version"});
     const int empty = runs.AddCommand("empty C++ program (the floor)", {folder + "bench_startup_empty"});
+    const int cxx = runs.AddCommand("C++ program using the C++ library", {folder + "bench_startup_cxx"});
     if (!runs.Run()) return 1;
     std::printf("start-up: CPU of whole processes, medians of %d rounds\n", runs.Rounds());
     runs.PrintEntries(1000, "ms");
     runs.PrintRatio(engine, mpg123, 0.999);
     runs.PrintRatio(engine, empty, 0, "recorded");
     runs.PrintRatio(mpg123, empty, 0, "recorded");
+    runs.PrintRatio(engine, cxx, 0, "what the engine adds to any C++ program");
+    runs.PrintRatio(cxx, mpg123, 0, "the C++ library alone against the peer");
     const long peak = runs.Median(engine).peakKb;
     std::printf("  engine process peak resident memory: %.2f MB (mpg123 --version %.2f MB, floor %.2f MB); "
                 "target < 6 MB: %s\n",

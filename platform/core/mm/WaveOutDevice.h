@@ -10,7 +10,7 @@
 // calling thread then delivers the WOM_DONEs before its call returns, still
 // in order and with no lock of ours held, and no notifier thread runs. A back
 // end with a thread of its own that is free to call back (the real-time null
-// device) delivers them itself: one thread wakes per buffer, not two.
+// device) delivers them itself: one thread wakes where two would.
 #pragma once
 
 #include "mm/MMSystem.h"

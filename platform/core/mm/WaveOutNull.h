@@ -5,9 +5,10 @@
 // delivers the WOM_DONEs itself. It wakes when the clock says that half of
 // the writer's ring of buffers has played (at least the head buffer), not on
 // a fixed tick, returns those buffers together, and sleeps while there is
-// nothing to play; the position between two wake-ups is read off the clock. The fast device (null:fast, for throughput runs and tests)
-// has no thread and consumes each buffer as it is written, like a sink that
-// is never behind; its WOM_DONEs come inline from the writer's call.
+// nothing to play; the position between two wake-ups is read off the clock.
+// The fast device (null:fast, for throughput runs and tests) has no thread
+// and consumes each buffer as it is written, like a sink that is never
+// behind; its WOM_DONEs come inline from the writer's call.
 #pragma once
 
 #include "mm/WaveOutDevice.h"
