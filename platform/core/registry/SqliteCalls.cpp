@@ -8,7 +8,9 @@
 // (hidden: nothing outside this library sees them) and forward to the library
 // loaded on first use. Without the library, opening fails with
 // SQLITE_CANTOPEN and the store reports it as any open failure; nothing else
-// can be reached without an open database.
+// can be reached without an open database. A SQLite function the store starts
+// to call is added here: the library links without SQLite, so a missing one
+// fails the link of every program.
 #include <sqlite3.h>
 
 #include "kernel/LazyLibrary.h"
@@ -19,6 +21,9 @@ struct SqliteApi {
     decltype(&::sqlite3_open_v2) sqlite3_open_v2;
     decltype(&::sqlite3_close_v2) sqlite3_close_v2;
     decltype(&::sqlite3_busy_timeout) sqlite3_busy_timeout;
+    decltype(&::sqlite3_busy_handler) sqlite3_busy_handler;
+    decltype(&::sqlite3_extended_result_codes) sqlite3_extended_result_codes;
+    decltype(&::sqlite3_errstr) sqlite3_errstr;
     decltype(&::sqlite3_exec) sqlite3_exec;
     decltype(&::sqlite3_wal_checkpoint_v2) sqlite3_wal_checkpoint_v2;
     decltype(&::sqlite3_prepare_v2) sqlite3_prepare_v2;
@@ -44,6 +49,9 @@ const SqliteApi* Sqlite() {
         return VELL_RESOLVE(l, c, sqlite3_open_v2) &&
                VELL_RESOLVE(l, c, sqlite3_close_v2) &&
                VELL_RESOLVE(l, c, sqlite3_busy_timeout) &&
+               VELL_RESOLVE(l, c, sqlite3_busy_handler) &&
+               VELL_RESOLVE(l, c, sqlite3_extended_result_codes) &&
+               VELL_RESOLVE(l, c, sqlite3_errstr) &&
                VELL_RESOLVE(l, c, sqlite3_exec) &&
                VELL_RESOLVE(l, c, sqlite3_wal_checkpoint_v2) &&
                VELL_RESOLVE(l, c, sqlite3_prepare_v2) &&
@@ -84,6 +92,16 @@ int sqlite3_open_v2(const char* filename, sqlite3** db, int flags, const char* v
 }
 int sqlite3_close_v2(sqlite3* db) { return Forward<&SqliteApi::sqlite3_close_v2, SQLITE_OK>(db); }
 int sqlite3_busy_timeout(sqlite3* db, int ms) { return Forward<&SqliteApi::sqlite3_busy_timeout, SQLITE_MISUSE>(db, ms); }
+int sqlite3_busy_handler(sqlite3* db, int (*handler)(void*, int), void* arg) {
+    return Forward<&SqliteApi::sqlite3_busy_handler, SQLITE_MISUSE>(db, handler, arg);
+}
+int sqlite3_extended_result_codes(sqlite3* db, int on) {
+    return Forward<&SqliteApi::sqlite3_extended_result_codes, SQLITE_MISUSE>(db, on);
+}
+const char* sqlite3_errstr(int rc) {
+    const SqliteApi* api = Sqlite();
+    return api ? api->sqlite3_errstr(rc) : "the SQLite library cannot be loaded";
+}
 int sqlite3_exec(sqlite3* db, const char* sql, int (*callback)(void*, int, char**, char**), void* arg, char** error) {
     return Forward<&SqliteApi::sqlite3_exec, SQLITE_MISUSE>(db, sql, callback, arg, error);
 }
