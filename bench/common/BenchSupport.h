@@ -32,6 +32,8 @@ void MakeMusic(const std::string& path);
 // Runs argv (argv[0] looked up on PATH) with its standard output going to
 // `out` (empty: nowhere) and its errors nowhere, waits for it and returns
 // what it cost; ok is false when it could not start or did not exit with 0.
+// It is started by vell_bench_launch (BenchLauncher.cpp), next to the bench
+// program, so that what is measured is the program's own cost.
 Usage RunChild(const std::vector<std::string>& argv, const std::string& out = std::string());
 
 // CPU seconds this process has used so far, all its threads together.
