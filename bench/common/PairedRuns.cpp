@@ -13,7 +13,9 @@ double MedianOf(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-const char* Verdict(double value, double limit) { return value <= limit ? "MET" : "MISSED"; }
+const char* Verdict(double value, double limit, bool below) {
+    return (below ? value < limit : value <= limit) ? "MET" : "MISSED";
+}
 
 PairedRuns::PairedRuns(int rounds) : rounds_(std::max(rounds, kMinRounds)) {}
 
@@ -96,7 +98,7 @@ void PairedRuns::PrintEntries(double scale, const char* unit) const {
     }
 }
 
-void PairedRuns::PrintRatio(int a, int b, double target, const char* note) const {
+void PairedRuns::PrintRatio(int a, int b, double target, const char* note, bool below) const {
     const Ratio r = RatioOf(a, b);
     const std::string what = Label(a) + " / " + Label(b);
     if (!r.ok) {
@@ -104,7 +106,7 @@ void PairedRuns::PrintRatio(int a, int b, double target, const char* note) const
         return;
     }
     std::printf("  %-64s x%.3f min  x%.3f median", what.c_str(), r.min, r.median);
-    if (target > 0) std::printf("   target <= x%.2f: %s", target, Verdict(r.median, target));
+    if (target > 0) std::printf("   target %s x%.2f: %s", below ? "<" : "<=", target, Verdict(r.median, target, below));
     if (note) std::printf("   (%s)", note);
     std::printf("\n");
 }

@@ -58,8 +58,9 @@ public:
     // into what the bench reports (1000, "ms" per round of work...).
     void PrintEntries(double scale = 1, const char* unit = "s") const;
     // Prints "a / b: xMIN min, xMEDIAN median" and, for a target above 0,
-    // "target <= xT: MET" or "MISSED" (judged on the median).
-    void PrintRatio(int a, int b, double target, const char* note = nullptr) const;
+    // "target <= xT: MET" or "MISSED" (judged on the median; with below, the
+    // median must stay under the target: "target < xT").
+    void PrintRatio(int a, int b, double target, const char* note = nullptr, bool below = false) const;
 
 private:
     struct Entry {
@@ -76,8 +77,9 @@ private:
     std::vector<Entry> entries_;
 };
 
-// "MET" or "MISSED" for a value that must stay at or below its limit.
-const char* Verdict(double value, double limit);
+// "MET" or "MISSED" for a value that must stay at or below its limit, or
+// with below, under it.
+const char* Verdict(double value, double limit, bool below = false);
 
 double MedianOf(std::vector<double> v);
 

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         const long growth = playing.peakKb - empty.peakKb;
         std::printf("  peak resident memory while playing: %.1f MB, %ld KB above the empty engine process (%.1f MB); "
                     "target growth < 8192 KB: %s\n",
-                    playing.peakKb / 1024.0, growth, empty.peakKb / 1024.0, bench::Verdict((double)growth, 8191));
+                    playing.peakKb / 1024.0, growth, empty.peakKb / 1024.0, bench::Verdict((double)growth, 8192, true));
         size_t bytes = 0;
         const bool same = BitIdentical(self, work, file, &bytes);
         std::printf("  engine PCM against madplay -d -o raw: %s (%zu bytes)\n", same ? "bit-identical" : "DIFFERENT",

@@ -87,11 +87,11 @@ int main(int argc, char** argv) {
         const double realMs = runs.Median(real).cpu * 1000 / seconds;
         const double fastMs = runs.Median(fast).cpu * 1000 / seconds;
         std::printf("%s:\n", s.name);
-        std::printf("  real time    %6.2f ms CPU per second of audio (%.3f%% of a core)", realMs, realMs / 10);
+        std::printf("  real time    %6.3f ms CPU per second of audio (%.3f%% of a core)", realMs, realMs / 10);
         if (s.msTarget > 0)
             std::printf("   target < %.1f ms (%.1f%% of a core): %s", s.msTarget, s.msTarget / 10,
-                        bench::Verdict(realMs, s.msTarget));
-        std::printf("\n  decode only  %6.2f ms CPU per second of audio\n", fastMs);
+                        bench::Verdict(realMs, s.msTarget, true));
+        std::printf("\n  decode only  %6.3f ms CPU per second of audio\n", fastMs);
         runs.PrintRatio(real, fast, s.ratioTarget, s.ratioTarget > 0 ? nullptr : "recorded");
     }
     return status;

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     if (!runs.Run()) return 1;
     std::printf("start-up: CPU of whole processes, medians of %d rounds\n", runs.Rounds());
     runs.PrintEntries(1000, "ms");
-    runs.PrintRatio(engine, mpg123, 0.999);
+    runs.PrintRatio(engine, mpg123, 1.0, nullptr, true);
     runs.PrintRatio(engine, empty, 0, "recorded");
     runs.PrintRatio(mpg123, empty, 0, "recorded");
     runs.PrintRatio(engine, cxx, 0, "what the engine adds to any C++ program");
@@ -67,6 +67,6 @@ int main(int argc, char** argv) {
     std::printf("  engine process peak resident memory: %.2f MB (mpg123 --version %.2f MB, floor %.2f MB); "
                 "target < 6 MB: %s\n",
                 peak / 1024.0, runs.Median(mpg123).peakKb / 1024.0, runs.Median(empty).peakKb / 1024.0,
-                bench::Verdict((double)peak, 6 * 1024 - 1));
+                bench::Verdict((double)peak, 6 * 1024, true));
     return 0;
 }
