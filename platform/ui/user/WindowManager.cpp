@@ -437,7 +437,12 @@ void WindowManager::ExposeInParent(Window* w, const RECT& rectInParent) {
     Invalidate(p, &rectInParent, true);
 }
 
-Surface* WindowManager::SurfaceOf(Window* top) {
+Surface* WindowManager::SurfaceFor(Window* w) {
+    Window* top = TopLevelOf(w);
+    if (!top->surface && !IsVisibleDeep(w)) {
+        static Surface* none = new Surface(0, 0);  // lives until exit: DCs may outlive their window
+        return none;
+    }
     int cx = std::clamp<int>(top->rect.right - top->rect.left, 0, 8192);
     int cy = std::clamp<int>(top->rect.bottom - top->rect.top, 0, 8192);
     if (!top->surface) {

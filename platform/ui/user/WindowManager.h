@@ -156,8 +156,12 @@ public:
     static void Validate(Window* w, const RECT* r);
     // The area a child window covered in its parent is exposed (hide, move).
     static void ExposeInParent(Window* w, const RECT& rectInParent);
-    // The top-level window's surface, made or resized to its window size.
-    static Surface* SurfaceOf(Window* top);
+    // Where drawing on w goes: its top-level window's surface, made or
+    // resized to the window's size. A top-level window gets its surface when
+    // it is first drawn on while shown: until then (a dialog whose controls
+    // measure text while it is built hidden) drawing goes to an empty surface
+    // that takes nothing, as drawing on a hidden window shows nothing.
+    static Surface* SurfaceFor(Window* w);
 
     // Set when a window's pixels or the window stack changed; the display
     // presents and clears it.
