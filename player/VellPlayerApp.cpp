@@ -11,6 +11,7 @@
 #include "PlayerMessages.h"
 #include "VellPlayerDoc.h"
 #include "dialogs/DlgAbout.h"
+#include "dialogs/PlayerChooserHost.h"
 #include "frame/MainFrame.h"
 #include "playback/EffectPreset.h"
 #include "playback/ErrorList.h"
@@ -67,6 +68,7 @@ void CVellPlayerApp::ReleaseApplication() {
 BOOL CVellPlayerApp::InitInstance() {
     RegisterPlayerStrings();
     RegisterPlayerResources();
+    CPlayerChooserHost::Install();
     // 1. Every setting lives under HKEY_CURRENT_USER\Software\Vell\VellPlayer\<section>.
     SetRegistryKey(u"Vell");
 
