@@ -15,6 +15,7 @@
 #include "frame/MainFrame.h"
 #include "playback/EffectPreset.h"
 #include "playback/ErrorList.h"
+#include "controls/ToolkitResources.h"
 #include "resources/PlayerResources.h"
 #include "skin/ImageBinding.h"
 #include "text/PlayerStrings.h"
@@ -68,6 +69,7 @@ void CVellPlayerApp::ReleaseApplication() {
 BOOL CVellPlayerApp::InitInstance() {
     RegisterPlayerStrings();
     RegisterPlayerResources();
+    RegisterToolkitResources();  // the list dialog and the message box
     CPlayerChooserHost::Install();
     // 1. Every setting lives under HKEY_CURRENT_USER\Software\Vell\VellPlayer\<section>.
     SetRegistryKey(u"Vell");

@@ -36,7 +36,15 @@ BOOL IsInFolder(const CString& path, const CString& folder) {
     return path.GetLength() == n || folder[n - 1] == kSeparator || path[n] == kSeparator;
 }
 
-CString LastPart(const CString& path) { return path.Mid(path.ReverseFind(kSeparator) + 1); }
+// A folder's path without a separator at its end (the root keeps its own).
+CString WithoutSeparator(const CString& folder) {
+    return folder.GetLength() > 1 && folder.Right(1) == u"/" ? folder.Left(folder.GetLength() - 1) : folder;
+}
+
+CString LastPart(const CString& path) {
+    const CString folder = WithoutSeparator(path);
+    return folder.Mid(folder.ReverseFind(kSeparator) + 1);
+}
 
 // A text from data shown in a row: "&" doubled, as the list draws "&&" as one "&".
 CString RowText(CString text) {
@@ -114,7 +122,8 @@ void CDlgOpen::BuildFavoritesTree() {
         m_treeLists.Add((DWORD)i);
         int source = 0;
         while (source < sources.GetSize() && !IsInFolder(path, sources[source])) ++source;
-        if (source < sources.GetSize() && path != sources[source]) {
+        const CString top = source < sources.GetSize() ? WithoutSeparator(sources[source]) : CString();
+        if (source < sources.GetSize() && path != top) {
             // Up from the list to its source: each folder not yet in the tree
             // goes in front of those inserted before it.
             CString folder = path;
@@ -126,7 +135,7 @@ void CDlgOpen::BuildFavoritesTree() {
                 m_treePaths.InsertAt(at, folder);
                 m_treeLists.InsertAt(at, (DWORD)-1);
                 inTree.insert(folder.GetString());
-                if (folder == sources[source] || cut == 0) break;
+                if (folder == top || cut == 0) break;
             }
         }
         inTree.insert(path.GetString());
