@@ -641,5 +641,4 @@ void CDlgOpen::SetTitle(const CString& title) {
 void CDlgOpen::SelectRowToSelect(int fallback) {
     const int row = m_rowToSelect >= 0 && m_rowToSelect < m_list.GetCount() ? m_rowToSelect : fallback;
     if (row < m_list.GetCount()) m_list.SetCurSel(row, TRUE, TRUE);
-    m_list.Invalidate();
 }

@@ -435,6 +435,28 @@ TEST_F(OpenDialog, ManagementRebuildsOrEndsWithABookmark) {
     });
 }
 
+// The folder chooser that "<Other path/playlist>" opens takes its start from
+// MRU\OtherDirPath; its OK ends the Open dialog with the path.
+void CALLBACK PressOkInActiveDialog(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    ::SendMessage(GetActiveWindow(), WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(OpenDialog, OtherPathTakesTheFolderChoosersPath) {
+    SetString(u"MRU", u"OtherDirPath", Wide(Abs("Music/B")));
+    DrivenOpen dialog(1165, Frame());
+    EXPECT_EQ(Run(dialog, "", [](DrivenOpen& d) {
+                  SetTimer(nullptr, 0, 1, PressOkInActiveDialog);
+                  Step(d, '7');
+              }),
+              IDOK);
+    EXPECT_EQ(dialog.m_resultCode, -25);
+    EXPECT_EQ(Rel(dialog.m_path), "Music/B");
+    EXPECT_EQ(Rel(dialog.m_name), "Music/B");
+    EXPECT_EQ(dialog.m_favoriteIndex, -2);
+    EXPECT_EQ(Rel(String(u"MRU", u"OtherDirPath")), "Music/B");
+}
+
 TEST_F(OpenDialog, ShuffledListsStartAtASeededRandomFile) {
     theApp.m_dirDefault = 3;
     theApp.m_startfileSelect = 1;
