@@ -9,9 +9,6 @@
 #define ID_CHOOSER_EDITOR_OK 32784
 #define ID_CHOOSER_EDITOR_CANCEL 32791
 
-// The client height the player's choosers lay out at least.
-#define CHOOSER_MIN_HEIGHT 188
-
 class CChooserDialog : public CDialog {
     DECLARE_DYNAMIC(CChooserDialog)
 public:

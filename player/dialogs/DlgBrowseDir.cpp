@@ -1,9 +1,8 @@
 // DlgBrowseDir.cpp: the folder chooser.
 #include "dialogs/DlgBrowseDir.h"
 
-#include <algorithm>
-
 #include "dialogs/ChooserTemplates.h"
+#include "dialogs/DialogConventions.h"
 
 IMPLEMENT_DYNAMIC(CDlgBrowseDir, CChooserDialog)
 
@@ -63,8 +62,8 @@ void CDlgBrowseDir::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
     CWnd* edit = GetDlgItem(IDC_CHOOSER_FOLDER);
     if (!edit || !m_tree.m_hWnd) return;
-    if (!IsEditor()) cy = std::max(cy, CHOOSER_MIN_HEIGHT);
-    const RECT e = PlaceOf(edit), t = PlaceOf(&m_tree);
-    Place(edit, e.left, e.top, cx - e.left, e.bottom);
+    if (!IsEditor()) cy = DialogLayoutHeight(cy);
+    const RECT t = PlaceOf(&m_tree);
+    StretchToRightMargin(this, edit, cx);
     Place(&m_tree, t.left, t.top, cx - t.left, cy - t.left);
 }

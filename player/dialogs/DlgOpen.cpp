@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "dialogs/ChooserHost.h"
-#include "dialogs/DialogHelpers.h"
+#include "dialogs/DialogConventions.h"
 #include "dialogs/DlgBookmarks.h"
 #include "dialogs/DlgBrowseDir.h"
 #include "dialogs/DlgOpenConfig.h"

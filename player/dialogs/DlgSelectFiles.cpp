@@ -1,9 +1,8 @@
 // DlgSelectFiles.cpp: the file chooser.
 #include "dialogs/DlgSelectFiles.h"
 
-#include <algorithm>
-
 #include "dialogs/ChooserTemplates.h"
+#include "dialogs/DialogConventions.h"
 
 IMPLEMENT_DYNAMIC(CDlgSelectFiles, CChooserDialog)
 
@@ -227,7 +226,7 @@ void CDlgSelectFiles::OnSize(UINT nType, int cx, int cy) {
     CWnd* folder = GetDlgItem(IDC_CHOOSER_FOLDER);
     CWnd* name = GetDlgItem(IDC_CHOOSER_NAME);
     if (!folder || !name || !m_tree.m_hWnd) return;
-    if (!IsEditor()) cy = std::max(cy, CHOOSER_MIN_HEIGHT);
+    if (!IsEditor()) cy = DialogLayoutHeight(cy);
     const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
     const int g = screenW >= 321 && screenH >= 321 ? 2 : 1;
     const RECT e = PlaceOf(folder);

@@ -11,6 +11,8 @@
 
 #include "PlayerTestSupport.h"
 #include "dialogs/ChooserTestHost.h"
+#include "dialogs/ChooserTemplates.h"
+#include "dialogs/DialogConventions.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/DlgBookmarks.h"
 #include "dialogs/DlgOpen.h"
@@ -528,6 +530,70 @@ TEST_F(DialogConventions, EachHelpPageOpensItsFileUrl) {
         const std::string id = "id=\"" + vell::ToUtf8(c.anchor) + "\"";
         EXPECT_NE((c.page ? manual : help).find(id), std::string::npos) << id;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The layout rules and the list editors' parts on a plain dialog of the
+// file chooser's template (the tree 56 dialog units high, the folder chooser's 136).
+TEST_F(DialogConventions, LayoutRulesAndListEditors) {
+    struct Sizes {
+        int value, height, width, smallSize, size;
+    } sizes[] = {{100, 188, 240, 3, 3}, {188, 188, 320, 3, 3}, {300, 300, 321, 3, 6}, {0, 188, 480, 1, 2}};
+    for (const Sizes& s : sizes) {
+        EXPECT_EQ(DialogLayoutHeight(s.value), s.height);
+        EXPECT_EQ(DialogLayoutSize(s.width, s.smallSize), s.size);
+    }
+
+    ASSERT_NE(Start(), nullptr);
+    CDialog dialog(IDD_SELECT_FILES, nullptr);
+    ASSERT_TRUE(dialog.Create(IDD_SELECT_FILES, nullptr));
+    auto place = [&](int id) {
+        RECT r;
+        dialog.GetDlgItem(id)->GetWindowRect(&r);
+        dialog.ScreenToClient(&r);
+        return r;
+    };
+    RECT client;
+    dialog.GetClientRect(&client);
+    const RECT before = place(IDC_CHOOSER_FOLDER);
+    StretchToRightMargin(&dialog, dialog.GetDlgItem(IDC_CHOOSER_FOLDER), client.right + 40);
+    const RECT after = place(IDC_CHOOSER_FOLDER);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.bottom, before.bottom);
+    EXPECT_EQ(after.right, client.right + 40 - before.left);
+
+    // A landscape screen takes the landscape template (here the folder chooser's).
+    const int treeHeight = place(IDC_CHOOSER_TREE).bottom - place(IDC_CHOOSER_TREE).top;
+    for (bool landscape : {false, true}) {
+        ASSERT_TRUE(vt::SetScreen(landscape ? 640 : 480, landscape ? 480 : 640, 192));
+        EXPECT_TRUE(RelayoutForScreen(&dialog, IDD_SELECT_FILES, IDD_BROWSE_DIR));
+        const RECT tree = place(IDC_CHOOSER_TREE);
+        if (landscape)
+            EXPECT_GT(tree.bottom - tree.top, 2 * treeHeight);
+        else
+            EXPECT_EQ(tree.bottom - tree.top, treeHeight);
+    }
+    vt::SetScreen(480, 640, 192);
+
+    // A list editor's list grows its extent; a control that needs a row is off without one.
+    CListBox list;
+    list.Attach(dialog.GetDlgItem(IDC_CHOOSER_NAMES)->m_hWnd);
+    const int narrow = (AddListEditorRow(list, u"a"), list.GetHorizontalExtent());
+    AddListEditorRow(list, u"a much wider row than the first one");
+    EXPECT_GT(list.GetHorizontalExtent(), narrow);
+    EXPECT_EQ(list.GetHorizontalExtent(), SetListHorizontalExtent(&list));
+    CWnd* const needsRow[] = {dialog.GetDlgItem(IDC_CHOOSER_NAME)};
+    EnableForSelection(list, needsRow, 1);
+    EXPECT_FALSE(needsRow[0]->IsWindowEnabled());
+    list.SetCurSel(1);
+    EnableForSelection(list, needsRow, 1);
+    EXPECT_TRUE(needsRow[0]->IsWindowEnabled());
+    list.Detach();
+    dialog.DestroyWindow();
 }
 
 }  // namespace

@@ -1,15 +1,10 @@
 // DialogHelpers.cpp: the landscape test, the re-layout from a second dialog
-// template, the list box extent, the help pages and the dialogs' own
-// command bars.
+// template and the list box extent.
 #include "dialogs/DialogHelpers.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 #include "controls/Controls.h"
-#include "controls/SkinApp.h"
-#include "text/Translate.h"
 
 namespace {
 
@@ -128,43 +123,4 @@ int SetListHorizontalExtent(CListBox* list) {
 BOOL GetTextSize(CDC* dc, SIZE* size, LPCTSTR text) {
     if (!dc || !size || !text) return FALSE;
     return GetTextExtentExPoint(dc->m_hAttribDC, text, (int)wcslen(text), 0, nullptr, nullptr, size);
-}
-
-void ShowHelpPage(LPCTSTR page, LPCTSTR anchor) {
-    CString name = page ? CString(page) : u"help_" + GetLanguageCode() + u".html";
-    if (anchor && *anchor) name += CString(u"#") + anchor;
-    std::u16string commandLine(CSkinApp::GetProgramFilePath(name).GetString());
-    PROCESS_INFORMATION process{};
-    if (CreateProcess(u"iexplore.exe", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                      &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-}
-
-BOOL IsOsVersion4() {
-    OSVERSIONINFO version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    return GetVersionEx(&version) && version.dwMajorVersion == 4;
-}
-
-BOOL CreateOwnCommandBar(CCeCommandBar& bar, CWnd* dialog, const UINT* textIds, int textCount,
-                         const OwnBarButton* buttons, int buttonCount) {
-    if (!bar.Create(dialog, DIALOG_COMMAND_BAR_STYLE, DIALOG_COMMAND_BAR_ID)) return FALSE;
-    const BOOL images = CSkinApp::AddCommandBarImages(bar);
-    CString texts;
-    for (int i = 0; i < textCount; ++i) texts += Translate(textIds[i]) + u'\0';
-    const int first = textCount ? bar.AddStrings(texts) : 0;
-    std::vector<TBBUTTON> made;
-    for (int i = 0; i < buttonCount; ++i) {
-        const OwnBarButton& b = buttons[i];
-        if (b.command == 0) {
-            made.push_back(TBBUTTON{0, 0, TBSTATE_ENABLED, TBSTYLE_SEP, {}, 0, 0});
-            continue;
-        }
-        const int image = images && b.image >= 0 ? b.image : I_IMAGENONE;
-        made.push_back(TBBUTTON{image, b.command, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0,
-                                b.text >= 0 ? INT_PTR(first + b.text) : INT_PTR(-1)});
-    }
-    return bar.AddButtons((int)made.size(), made.data());
 }

@@ -1,12 +1,10 @@
 // DialogHelpers.h: what the player's dialogs share besides their command bar
 // (CSkinApp::CreateDialogCommandBar): the landscape test, moving a dialog's
-// controls to the places of its template for the other orientation, the
-// horizontal scroll extent of a list box, the help pages and the command bar
-// that some dialogs build themselves.
+// controls to the places of its template for the other orientation, and the
+// horizontal scroll extent of a list box.
 #pragma once
 
 #include "VellAfx.h"
-#include "afx/CeCommandBar.h"
 #include "afx/ListBox.h"
 
 // TRUE when the screen is wider than high; a square screen is not landscape.
@@ -32,31 +30,3 @@ int SetListHorizontalExtent(CListBox* list);
 
 // The size of the whole text in the context's font; FALSE when it cannot be measured.
 BOOL GetTextSize(CDC* dc, SIZE* size, LPCTSTR text);
-
-// The manual's page; ShowHelpPage's page for the language's help page is null.
-#define HELP_MANUAL_PAGE u"manual.html"
-
-// Shows a help page of the program folder in the browser ("iexplore.exe"),
-// without waiting: page (null: "help_" + the language code + ".html"), then
-// "#" + anchor when one is given. A browser that does not start is not
-// reported.
-void ShowHelpPage(LPCTSTR page, LPCTSTR anchor);
-
-// One button of a dialog's own command bar: command 0 is a separator; image
-// is the application's command-bar picture (0 OK, 1 Cancel, 2 Back, 3 Help;
-// -1 none); text indexes the bar's texts (-1 none).
-struct OwnBarButton {
-    int command;
-    int image;
-    int text;
-};
-
-// TRUE when the system's major version is 4: the dialogs' own bars then
-// carry their separators, Customize and Help buttons.
-BOOL IsOsVersion4();
-
-// Builds a dialog's own command bar (id 0xE800, style 0x50002800): the
-// application's four pictures when it holds them, the texts (ids, through
-// Translate) and the buttons; without the pictures no button shows one.
-BOOL CreateOwnCommandBar(CCeCommandBar& bar, CWnd* dialog, const UINT* textIds, int textCount,
-                         const OwnBarButton* buttons, int buttonCount);

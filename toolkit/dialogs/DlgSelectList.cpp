@@ -4,7 +4,7 @@
 
 #include "controls/SkinApp.h"
 #include "controls/ToolkitResources.h"
-#include "dialogs/DialogHelpers.h"
+#include "dialogs/DialogConventions.h"
 #include "skin/SkinFrameWnd.h"
 #include "skin/SkinScale.h"
 #include "text/Translate.h"
@@ -67,12 +67,7 @@ BOOL UseImages() {
 
 CDlgSelectList::CDlgSelectList(UINT titleTextId, CWnd* pParent) : CDialog(IDD_SELECT_LIST, pParent) {
     if (titleTextId != (UINT)-1) m_title = Translate(titleTextId);
-    CSkinApp* app = CSkinApp::Get();
-    const int symbolSize = app ? app->m_symbolSize : 0;
-    m_upButton.SetSymbol(18);
-    m_upButton.SetSymbolSize(symbolSize);
-    m_downButton.SetSymbol(19);
-    m_downButton.SetSymbolSize(symbolSize);
+    SetUpMoveButtons(m_upButton, m_downButton, 18, 19);
 }
 
 CDlgSelectList::~CDlgSelectList() {
