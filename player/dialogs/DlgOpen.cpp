@@ -86,8 +86,7 @@ void CDlgOpen::CreateCommandBar() {
 }
 
 BOOL CDlgOpen::OnInitDialog() {
-    CDlgSelectList::OnInitDialog();  // with the own command bar
-    ApplyScreenMode();
+    CDlgSelectList::OnInitDialog();  // with the own command bar, in the selection screen's mode
     if (m_addMode) {
         m_sources.RemoveAll();
         m_sources.Add(SourceFavorites, 2, 0);
@@ -537,7 +536,10 @@ void CDlgOpen::ListFiles(int code) {
 BOOL CDlgOpen::ChooseOtherPath() {
     CDlgBrowseDir browse(this);
     browse.m_startPath = theApp.GetProfileString(u"MRU", u"OtherDirPath", u"");
-    if (browse.DoModal() != IDOK) return FALSE;
+    if (browse.DoModal() != IDOK) {
+        ApplyScreenMode();  // the list's own bars again
+        return FALSE;
+    }
     theApp.WriteProfileString(u"MRU", u"OtherDirPath", browse.m_path);
     m_path = browse.m_path;
     m_name = browse.m_path;
