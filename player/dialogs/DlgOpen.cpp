@@ -14,6 +14,7 @@
 #include "dialogs/DlgStreams.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
+#include "PlayerGlobals.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -526,6 +527,8 @@ void CDlgOpen::ListFiles(int code) {
     } else if (audiobook || !frame || frame->m_shuffleMode == 0 || (frame->m_changerMode && frame->m_shuffleMode == 1)) {
         row = firstRow;
     } else {
+        // Every draw of the player runs under its mutex, so seeded sequences do not interleave.
+        CSingleLock lock(&g_playerMutex, TRUE);
         srand(frame->m_randomSeed);
         row = rand() % count + firstRow;
         frame->m_randomSeed = (DWORD)rand();

@@ -459,6 +459,25 @@ TEST_F(OpenDialog, OtherPathTakesTheFolderChoosersPath) {
     EXPECT_EQ(Rel(String(u"MRU", u"OtherDirPath")), "Music/B");
 }
 
+// The frame's Open and Add commands show the dialog with their titles.
+std::string g_shownTitle;
+void CALLBACK CancelActiveDialog(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    WCHAR title[64] = {};
+    GetWindowText(GetActiveWindow(), title, 64);
+    g_shownTitle = vell::ToUtf8(title);
+    ::SendMessage(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(OpenDialog, TheFramesOpenAndAddCommandsShowIt) {
+    for (UINT command : {ID_OPEN, ID_ADD}) {
+        g_shownTitle.clear();
+        SetTimer(nullptr, 0, 1, CancelActiveDialog);
+        Command(command);
+        EXPECT_EQ(g_shownTitle, command == ID_OPEN ? "Open" : "Add");
+    }
+}
+
 TEST_F(OpenDialog, ShuffledListsStartAtASeededRandomFile) {
     theApp.m_dirDefault = 3;
     theApp.m_startfileSelect = 1;
