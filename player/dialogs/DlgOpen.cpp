@@ -12,6 +12,7 @@
 #include "dialogs/DlgBrowseDir.h"
 #include "dialogs/DlgOpenConfig.h"
 #include "dialogs/DlgStreams.h"
+#include "dialogs/StandInDialogs.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
@@ -84,6 +85,11 @@ void CDlgOpen::CreateCommandBar() {
         buttons[n++] = {IDCANCEL, 2, 1};
     }
     CreateOwnCommandBar(m_commandBar, this, kTexts, 3, buttons, n);
+}
+
+INT_PTR CDlgOpen::DoModal() {
+    if (CStandInDialogs::HasQueued<CDlgOpen>()) return CStandInDialogs::Run(*this);
+    return CDlgSelectList::DoModal();
 }
 
 BOOL CDlgOpen::OnInitDialog() {

@@ -476,6 +476,10 @@ TEST_F(OpenDialog, TheFramesOpenAndAddCommandsShowIt) {
         Command(command);
         EXPECT_EQ(g_shownTitle, command == ID_OPEN ? "Open" : "Add");
     }
+    // An outcome a test queues is taken without showing the dialog.
+    CStandInDialogs::Queue<CDlgOpen>(IDCANCEL, [](CDlgOpen& d) { EXPECT_EQ(d.m_addMode, 1); });
+    Command(ID_ADD);
+    EXPECT_EQ(CStandInDialogs::Runs<CDlgOpen>(), 1);
 }
 
 TEST_F(OpenDialog, ShuffledListsStartAtASeededRandomFile) {
