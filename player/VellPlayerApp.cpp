@@ -11,9 +11,11 @@
 #include "PlayerMessages.h"
 #include "VellPlayerDoc.h"
 #include "dialogs/DlgAbout.h"
+#include "dialogs/PlayerChooserHost.h"
 #include "frame/MainFrame.h"
 #include "playback/EffectPreset.h"
 #include "playback/ErrorList.h"
+#include "controls/ToolkitResources.h"
 #include "resources/PlayerResources.h"
 #include "skin/ImageBinding.h"
 #include "text/PlayerStrings.h"
@@ -67,6 +69,8 @@ void CVellPlayerApp::ReleaseApplication() {
 BOOL CVellPlayerApp::InitInstance() {
     RegisterPlayerStrings();
     RegisterPlayerResources();
+    RegisterToolkitResources();  // the list dialog and the message box
+    CPlayerChooserHost::Install();
     // 1. Every setting lives under HKEY_CURRENT_USER\Software\Vell\VellPlayer\<section>.
     SetRegistryKey(u"Vell");
 

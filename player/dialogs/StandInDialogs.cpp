@@ -48,3 +48,9 @@ int CStandInDialogs::RunCount(std::type_index type) {
     std::lock_guard<std::mutex> g(State().lock);
     return State().runs[type];
 }
+
+int CStandInDialogs::QueuedCount(std::type_index type) {
+    std::lock_guard<std::mutex> g(State().lock);
+    auto found = State().queued.find(type);
+    return found == State().queued.end() ? 0 : (int)found->second.size();
+}

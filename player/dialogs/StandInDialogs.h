@@ -26,6 +26,13 @@ public:
     static int Runs() {
         return RunCount(typeid(D));
     }
+    // Is an outcome queued for the next dialog of that class? A dialog that
+    // is built takes a queued outcome in place of showing (the frame's tests
+    // queue what the Open dialog returns).
+    template <class D>
+    static bool HasQueued() {
+        return QueuedCount(typeid(D)) > 0;
+    }
     // Forgets queued outcomes and counts.
     static void Reset();
 
@@ -33,4 +40,5 @@ private:
     static void Push(std::type_index type, std::function<int(void*)> outcome);
     static int Pop(std::type_index type, void* dialog);
     static int RunCount(std::type_index type);
+    static int QueuedCount(std::type_index type);
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dialogs/DlgOpen.h"
 #include "frame/MainFrame.h"
 #include "kernel/Files.h"
 #include "VellPlayerApp.h"
@@ -51,8 +52,20 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
     }
 }
 
-void CMainFrame::OnOpen() {}
-void CMainFrame::OnAdd() {}
+void CMainFrame::OnOpen() {
+    BeginModal();
+    CDlgOpen dialog(1165, this);
+    dialog.DoModal();
+    EndModal();
+}
+
+void CMainFrame::OnAdd() {
+    BeginModal();
+    CDlgOpen dialog(1208, this);
+    dialog.m_addMode = 1;
+    dialog.DoModal();
+    EndModal();
+}
 
 int CMainFrame::OpenFileAt(CString file, CString, int positionMs) {
     OpenItem(file, TRUE, TRUE);

@@ -333,6 +333,16 @@ public:
     void LoadListPath(BOOL startup);
     void FindCurrentFavorite();
 
+    // ---- what the Open dialog needs of the playlist and favorites code
+    // (frame/FrameOpenStandIns.cpp holds stand-ins until that code lands) ----
+    // The indices first to last-1 of paths (last -1: to the end) in the order of sort kind 0 to 14.
+    static void ComputeSortOrder(int kind, int first, int last, CStringArray* paths, CStringArray* labels,
+                                 CDWordArray* order);
+    void WriteAudiobookMarks();
+    BOOL SelectCurrentFavorite(BOOL load);
+    // Audiobooks: lower-cased list path -> its last file.
+    CMapStringToString m_listLastFile;
+
     // ---- setup wizard (dialogs) ----
     void RunSetupWizard();
 

@@ -611,7 +611,7 @@ void CColorListBox::DrawItem(int index, int y, int textOffset) {
     const CString& text = m_texts[index];
     auto draw = [&](const CString& part, const CSize& size) {
         RECT r{x, y + textOffset, clientW, y + textOffset + size.cy};
-        dc->DrawText(part, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        dc->DrawText(part, &r, DT_SINGLELINE | DT_VCENTER);  // "&&" shows one "&"
     };
     for (int start = 0;;) {
         int tab = text.Find(u'\t', start);

@@ -2,10 +2,9 @@
 // from the skin's selection screen and its keys.
 #include "dialogs/DlgSelectList.h"
 
-#include <string>
-
 #include "controls/SkinApp.h"
 #include "controls/ToolkitResources.h"
+#include "dialogs/DialogConventions.h"
 #include "skin/SkinFrameWnd.h"
 #include "skin/SkinScale.h"
 #include "text/Translate.h"
@@ -68,12 +67,7 @@ BOOL UseImages() {
 
 CDlgSelectList::CDlgSelectList(UINT titleTextId, CWnd* pParent) : CDialog(IDD_SELECT_LIST, pParent) {
     if (titleTextId != (UINT)-1) m_title = Translate(titleTextId);
-    CSkinApp* app = CSkinApp::Get();
-    const int symbolSize = app ? app->m_symbolSize : 0;
-    m_upButton.SetSymbol(18);
-    m_upButton.SetSymbolSize(symbolSize);
-    m_downButton.SetSymbol(19);
-    m_downButton.SetSymbolSize(symbolSize);
+    SetUpMoveButtons(m_upButton, m_downButton, 18, 19);
 }
 
 CDlgSelectList::~CDlgSelectList() {
@@ -148,27 +142,13 @@ BOOL CDlgSelectList::OnInitDialog() {
 }
 
 void CDlgSelectList::CreateCommandBar() {
-    if (!m_commandBar.Create(this, DIALOG_COMMAND_BAR_STYLE, DIALOG_COMMAND_BAR_ID)) return;
-    const BOOL images = CSkinApp::AddCommandBarImages(m_commandBar);
-    const int first = m_commandBar.AddStrings(Translate(1140) + u'\0' + Translate(1045) + u'\0');
-    OSVERSIONINFO version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    GetVersionEx(&version);
-    const bool version4 = version.dwMajorVersion == 4;
-    auto button = [images](int image, int command, INT_PTR text) {
-        return TBBUTTON{images ? image : I_IMAGENONE, command, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, text};
-    };
-    const TBBUTTON separator{0, 0, TBSTATE_ENABLED, TBSTYLE_SEP, {}, 0, 0};
-    TBBUTTON buttons[5];
-    int n = 0;
-    buttons[n++] = button(0, IDOK, first);
-    if (version4) buttons[n++] = separator;
-    buttons[n++] = button(2, IDCANCEL, first + 1);
-    if (version4) {
-        buttons[n++] = separator;
-        buttons[n++] = button(3, ID_SELECT_HELP, -1);
-    }
-    m_commandBar.AddButtons(n, buttons);
+    static const UINT kTexts[] = {1140, 1045};
+    const OwnBarButton full[] = {{IDOK, 0, 0}, {0, 0, 0}, {IDCANCEL, 2, 1}, {0, 0, 0}, {ID_SELECT_HELP, 3, -1}};
+    const OwnBarButton bare[] = {{IDOK, 0, 0}, {IDCANCEL, 2, 1}};
+    if (IsOsVersion4())
+        CreateOwnCommandBar(m_commandBar, this, kTexts, 2, full, 5);
+    else
+        CreateOwnCommandBar(m_commandBar, this, kTexts, 2, bare, 2);
 }
 
 void CDlgSelectList::ApplyScreenMode() {
@@ -415,16 +395,7 @@ void CDlgSelectList::SelectNext() {
     m_list.SetCurSel(row < 0 || row >= count - 1 ? 0 : row + 1, FALSE, TRUE);
 }
 
-void CDlgSelectList::ShowHelp() {
-    const CString page = CSkinApp::GetProgramFilePath(u"help_" + GetLanguageCode() + u".html#select");
-    std::u16string commandLine(page.GetString());
-    PROCESS_INFORMATION process{};
-    if (CreateProcess(u"iexplore.exe", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                      &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-}
+void CDlgSelectList::ShowHelp() { ShowHelpPage(nullptr, u"select"); }
 
 void CDlgSelectList::Customize() {}
 

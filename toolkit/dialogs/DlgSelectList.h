@@ -93,7 +93,8 @@ protected:
     CSkinHostWnd* GetHost() const;
     CSkinFrameWnd* GetFrame() const;
     CSkinSelScreen* GetSelScreen() const;
-    void CreateCommandBar();
+    // The bar of OK, Back and Help; a derived dialog may build its own.
+    virtual void CreateCommandBar();
     // Hides or shows the command bar, the input-panel button and the task
     // bar as the selection screen asks; the dialog's height and top follow.
     void ApplyBars(CSkinSelScreen* s, int& height, int& top);
