@@ -2,9 +2,24 @@
 #include "frame/DlgWait.h"
 
 #include "frame/MainFrame.h"
+#include "VellAfx.h"
 #include "VellPlayerApp.h"
 
 CDlgWait::CDlgWait(CMainFrame* frame, CWnd* owner) : m_frame(frame), m_hasOwner(owner != nullptr) {}
+
+void CDlgWait::RunLock() {
+    if (theApp.m_pWaitDlg) return;
+    theApp.m_pWaitDlg = this;
+    m_keyWindow = m_frame->m_hWnd;
+    while (m_frame->m_displayState >= 3) {
+        if (!AfxPumpMessage()) {
+            ::PostQuitMessage(0);  // the outer loop must see it too
+            break;
+        }
+    }
+    m_keyWindow = nullptr;
+    theApp.m_pWaitDlg = nullptr;
+}
 
 int CDlgWait::DoModal() {
     for (int i = 0; i < m_jobs.GetSize(); ++i) {
@@ -22,6 +37,7 @@ int CDlgWait::DoModal() {
             if (theApp.m_favoriteLists.GetSize()) m_frame->BuildFavoritesStructure(nullptr);
             break;
         case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
+        case WaitJobLock: RunLock(); break;
         default: break;
         }
     }
