@@ -11,10 +11,29 @@ void CDlgWait::RunLock() {
     if (theApp.m_pWaitDlg) return;
     theApp.m_pWaitDlg = this;
     m_keyWindow = m_frame->m_hWnd;
+    // A lock that begins as the player goes behind another program takes the keys at once.
+    if (::GetForegroundWindow() != m_frame->m_hWnd) m_frame->GrabAppKeysFor(m_keyWindow);
     while (m_frame->m_displayState >= 3) {
-        if (!AfxPumpMessage()) {
-            ::PostQuitMessage(0);  // the outer loop must see it too
+        MSG m;
+        if (!::GetMessage(&m, nullptr, 0, 0)) {
+            ::PostQuitMessage(int(m.wParam));  // the outer loop must see it too
             break;
+        }
+        // The application keys reach the lock as hot keys while another program is in front.
+        if (m.message == WM_HOTKEY && m.hwnd == m_keyWindow) {
+            UINT key = HIWORD(m.lParam) & 0xFF;
+            if (LOWORD(m.lParam) & MOD_KEYUP) {
+                m_frame->OnKeyUp(key, 1, 0);
+                m_frame->m_pressedKeys[key] = 0;
+            } else if (!m_frame->m_pressedKeys[key]) {
+                m_frame->OnKeyDown(key, 1, 0);
+                m_frame->m_pressedKeys[key] = 1;
+            }
+            continue;
+        }
+        if (!AfxPreTranslateMessage(&m)) {
+            ::TranslateMessage(&m);
+            ::DispatchMessage(&m);
         }
     }
     m_keyWindow = nullptr;

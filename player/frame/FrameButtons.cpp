@@ -92,6 +92,16 @@ void CMainFrame::UnregisterAppButtons() {
     m_hotkeyState = 0;
 }
 
+void CMainFrame::GrabAppKeysFor(HWND window) {
+    m_hotkeyState = 2;
+    for (int n = 0; window && n <= m_appKeyCount; ++n) {
+        UINT key = kAppKeyFirst + n;
+        ReleaseShellHold(key);
+        RegisterHotKey(window, int(key), MOD_WIN, key);
+        RegisterHotKey(window, int(key), MOD_WIN | MOD_KEYUP, key);
+    }
+}
+
 // ---- mapping ------------------------------------------------------------------------------------
 
 BYTE CMainFrame::MapKeyToAction(UINT key) const {
@@ -128,15 +138,14 @@ BYTE CMainFrame::MapKeyToAction(UINT key) const {
 // ---- routing ---------------------------------------------------------------------------------------
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
-    switch (pMsg->message) {
-    case WM_INITMENUPOPUP:
-    case WM_ENTERMENULOOP: KillScreenTimer(); break;
-    case WM_EXITMENULOOP: RestartScreenTimer(); break;
-    default: break;
-    }
     if (RouteKeyMessage(pMsg)) return TRUE;
     return CSkinFrameWnd::PreTranslateMessage(pMsg);
 }
+
+// The menu loop's messages are sent, not posted: they arrive here rather
+// than through PreTranslateMessage. No screen-off while a menu is open.
+void CMainFrame::OnEnterMenuLoop(BOOL) { KillScreenTimer(); }
+void CMainFrame::OnExitMenuLoop(BOOL) { RestartScreenTimer(); }
 
 BOOL CMainFrame::RouteKeyMessage(MSG* pMsg) {
     if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return FALSE;
@@ -489,14 +498,7 @@ LRESULT CMainFrame::CaptureHardwareKeys(WPARAM foreground, LPARAM) {
     } else {
         KillScreenTimer();
         // The lock window takes the keys while another program is in front.
-        m_hotkeyState = 2;
-        HWND keys = theApp.m_pWaitDlg ? theApp.m_pWaitDlg->GetSafeHwnd() : nullptr;
-        for (int n = 0; keys && n <= m_appKeyCount; ++n) {
-            UINT key = kAppKeyFirst + n;
-            ReleaseShellHold(key);
-            RegisterHotKey(keys, int(key), MOD_WIN, key);
-            RegisterHotKey(keys, int(key), MOD_WIN | MOD_KEYUP, key);
-        }
+        if (theApp.m_pWaitDlg) GrabAppKeysFor(theApp.m_pWaitDlg->GetSafeHwnd());
         m_screenTimer = (int)SetTimer(TimerScreenOff, 10000, nullptr);
     }
     if (m_onTopMode != 2) LeaveFullScreen();

@@ -167,6 +167,9 @@ public:
     LRESULT CaptureHardwareKeys(WPARAM foreground, LPARAM);
     // The key routing of PreTranslateMessage; TRUE when it took the message.
     BOOL RouteKeyMessage(MSG* pMsg);
+    // Every application key becomes a hot key of the window (the lock
+    // window's, while another program is in front).
+    void GrabAppKeysFor(HWND window);
     // The ButtonAction a key is bound to (8: the key keeps its system meaning).
     BYTE MapKeyToAction(UINT key) const;
     // The key-up column of the action table; repeat is 1 for swipes and repeats.
@@ -459,6 +462,8 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
     void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnEnterMenuLoop(BOOL bIsTrackPopupMenu);
+    void OnExitMenuLoop(BOOL bIsTrackPopupMenu);
 
     DECLARE_MESSAGE_MAP()
 

@@ -2,6 +2,8 @@
 // menus), the display states with the lock, the screen-off timer, and the
 // pen's swipes and hold, driven by injected input on the fake clock.
 #include <cstdlib>
+#include <future>
+#include <thread>
 
 #include "ButtonAction.h"
 #include "FrameTrace.h"
@@ -264,6 +266,51 @@ TEST_F(PlayerDisplayTest, TheLockWindowHoldsUntilTheLockEnds) {
     EXPECT_EQ(frame->m_displayState, 0);
     EXPECT_TRUE(FrameTrace::DisplayOn());
     EXPECT_EQ(frame->m_hotkeyState, 1);  // the keys are taken again
+}
+
+// Another program in front: a window of its own thread, which pumps its messages.
+class OtherProgram {
+public:
+    OtherProgram() {
+        std::promise<HWND> made;
+        m_thread = std::thread([&] {
+            HWND w = CreateWindowEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                    nullptr);
+            SetForegroundWindow(w);
+            made.set_value(w);
+            MSG m;
+            while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+            DestroyWindow(w);
+        });
+        m_window = made.get_future().get();
+        m_threadId = GetWindowThreadProcessId(m_window, nullptr);
+    }
+    ~OtherProgram() {
+        PostThreadMessage(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+    HWND m_window;
+
+private:
+    std::thread m_thread;
+    DWORD m_threadId = 0;
+};
+
+TEST_F(PlayerDisplayTest, TheLockTakesTheKeysBehindAnotherProgram) {
+    CMainFrame* frame = StartWith({{u"UseAppButtons", 1}, {u"AppButtonsBg", 1}, {u"Button1", 2}, {u"Button2", 9}},
+                                  {{u"ScreenOffType", 3}});
+    ASSERT_NE(frame, nullptr);
+    {
+        OtherProgram other;
+        ASSERT_EQ(GetForegroundWindow(), other.m_window);
+        frame->SetDisplayPower(1);  // the lock begins behind the other program
+        vt::KeyPress(VK_APP2);      // a hot key now, which the lock window takes
+        Pump();
+        EXPECT_EQ(frame->m_displayState, 0);
+        EXPECT_TRUE(FrameTrace::DisplayOn());
+    }
+    frame->SetForegroundWindow();
+    Pump();
 }
 
 TEST_F(PlayerDisplayTest, LeavingBusyBringsTheDisplayOnWithItsState) {
