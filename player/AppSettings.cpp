@@ -1,13 +1,13 @@
 // AppSettings.cpp: the player's settings loader, the user effect in the
 // registry and the two data lists of the program folder (effect presets and
 // streams).
+#include "ButtonAction.h"
 #include "EngineApi.h"
 #include "kernel/Files.h"
 #include "kernel/Module.h"
 #include "kernel/SystemInfo.h"
 #include "playback/EffectPreset.h"
-#include "text/SplitString.h"
-#include "text/TextFile.h"
+#include "text/DataLines.h"
 #include "VellPlayerApp.h"
 
 namespace {
@@ -33,21 +33,6 @@ int ReadSize(CWinApp& app, LPCTSTR entry, int dflt) {
 BYTE ReadStartMode(CWinApp& app, LPCTSTR entry, int restoreDefault) {
     BYTE mode = BYTE(app.GetProfileInt(kSettings, entry, 10));
     return mode == 10 ? BYTE(app.GetProfileInt(kRestore, entry, restoreDefault)) : mode;
-}
-
-// Each line of a data file cut at TAB into its fields; FALSE when the file
-// cannot be read.
-template <class F>
-BOOL ForEachDataLine(LPCTSTR path, F&& visit) {
-    CString text;
-    if (!ReadTextFile(path, text, 0)) return FALSE;
-    CStringArray lines, fields;
-    SplitString(text, u'\n', lines, FALSE);
-    for (int i = 0; i < lines.GetSize(); ++i) {
-        SplitString(lines[i], u'\t', fields, FALSE);
-        visit(fields);
-    }
-    return TRUE;
 }
 
 }  // namespace
@@ -220,6 +205,16 @@ void CVellPlayerApp::LoadButtons() {
     m_lockTap = (int)GetProfileInt(kButtons, u"LockTap", 1);
 }
 
+UINT CVellPlayerApp::GetScreenToggleKey() const {
+    const BYTE toggle = ActionScreenToggle;
+    if (m_buttonActions.GetSize() > 4 && m_buttonActions[4] == toggle) return 13;
+    for (int slot = 9; slot < m_buttonActions.GetSize(); ++slot)
+        if (m_buttonActions[slot] == toggle) return UINT(0xB8 + slot);
+    for (int i = m_userButtonActions.GetSize() - 1; i >= 0; --i)
+        if (m_userButtonActions[i] == toggle) return m_userButtonCodes[i];
+    return 0;
+}
+
 void CVellPlayerApp::MigrateSingleAlarm() {
     if (GetProfileInt(kSleep, u"OnceWakeTime", 1500) != 1500) return;
     int minutes = m_wakeUpHour * 60 + m_wakeUpMinute;
@@ -293,7 +288,7 @@ EffectPreset* CVellPlayerApp::GetPreset(int index) const {
 void CVellPlayerApp::ReadEffectsFile() {
     DeletePresets();
     m_presetNames.RemoveAll();
-    ForEachDataLine(GetProgramFilePath(u"effects.data"), [this](const CStringArray& fields) {
+    ForEachDataLine(GetProgramFilePath(u"effects.data"), FALSE, [this](const CStringArray& fields) {
         if (fields.GetSize() != 23) return;
         // The file holds name, switch, preamp, bands, effects; the record switch, bands, preamp, effects.
         auto* preset = new EffectPreset;
@@ -310,7 +305,7 @@ void CVellPlayerApp::ReadEffectsFile() {
 BOOL CVellPlayerApp::ReadStreamsFile(CStringArray& names, CStringArray& urls) {
     names.RemoveAll();
     urls.RemoveAll();
-    return ForEachDataLine(GetProgramFilePath(u"streams.data"), [&](const CStringArray& fields) {
+    return ForEachDataLine(GetProgramFilePath(u"streams.data"), FALSE, [&](const CStringArray& fields) {
         if (fields.GetSize() != 2) return;
         CString name = fields[0], url = fields[1];
         names.Add(name.TrimRight());

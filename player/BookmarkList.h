@@ -1,7 +1,12 @@
 // BookmarkList.h: named positions in files, kept in bookmarks.data in the
-// program folder. The callers read the four arrays by index.
+// program folder (UTF-8 with its mark; one bookmark a line: name, file,
+// position in ms, list, separated by TAB). The list is a playlist path or a
+// folder, or empty for the recently modified playlist (the default playlist
+// file). The callers read the four arrays by index.
 //
-// For now the list is not read from or written to the file.
+// The line format cannot hold TAB, CR or LF: Save writes them in a name as
+// blanks and leaves out a bookmark whose file or list holds one (the error
+// list names it).
 #pragma once
 
 #include "kernel/Collections.h"
@@ -9,10 +14,20 @@
 class CBookmarkList {
 public:
     CBookmarkList() = default;
-    void Load() {}
-    void Save() {}
+    // Replaces the contents from the file; a missing or unreadable file
+    // gives an empty list, malformed lines are skipped.
+    void Load();
+    // Writes every bookmark to the file; a failure shows the error box and
+    // leaves the list as it is. FALSE on failure.
+    BOOL Save();
+    // Appends. A null list stores the file's folder; a list equal to the
+    // default playlist file is stored empty.
     void Add(LPCTSTR name, LPCTSTR file, DWORD positionMs, LPCTSTR list);
+    // Inserts before index; a null or empty list stores the file's folder.
+    void InsertAt(int index, LPCTSTR name, LPCTSTR file, DWORD positionMs, LPCTSTR list);
+    void RemoveAt(int index);
     void RemoveAll();
+    int GetCount() const { return m_names.GetSize(); }
 
     CStringArray m_names;
     CStringArray m_files;

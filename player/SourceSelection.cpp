@@ -2,71 +2,79 @@
 #include "SourceSelection.h"
 
 #include "controls/DlgMessage.h"
-#include "text/SplitString.h"
-#include "text/TextFile.h"
+#include "kernel/Module.h"
+#include "text/DataLines.h"
 #include "text/Translate.h"
-#include "VellPlayerApp.h"
 
-namespace {
-
-CString FilePath() { return CVellPlayerApp::GetProgramFilePath(u"srcsel.data"); }
-
-}  // namespace
-
-DWORD CSourceSelection::Pack(int type, int showMode, int showManagement) {
-    return (DWORD(type & 0xFF) << 16) | (DWORD(showManagement & 0xFF) << 8) | DWORD(showMode & 0xFF);
-}
-
-void CSourceSelection::Add(int type, int showMode, int showManagement) {
-    m_entries.Add(Pack(type, showMode, showManagement));
-}
-
-void CSourceSelection::InsertAt(int index, int type, int showMode, int showManagement) {
-    m_entries.InsertAt(index, Pack(type, showMode, showManagement));
-}
-
-void CSourceSelection::GetAt(int index, BYTE* type, BYTE* showMode, BYTE* showManagement) const {
-    const DWORD e = m_entries[index];
-    if (type) *type = BYTE(e >> 16);
-    if (showManagement) *showManagement = BYTE(e >> 8);
-    if (showMode) *showMode = BYTE(e);
-}
+CString CSourceSelection::GetFilePath() { return CString(vell::ProgramDir().c_str()) + u"/srcsel.data"; }
 
 void CSourceSelection::Load() {
-    m_entries.RemoveAll();
-    CString text;
-    if (ReadTextFile(FilePath(), text, 0)) {
-        CStringArray lines, fields;
-        SplitString(text, u'\n', lines, FALSE);
-        for (int i = 0; i < lines.GetSize(); ++i) {
-            if (SplitString(lines[i], u'\t', fields, TRUE) != 3) continue;
-            Add(_ttoi(fields[0]), _ttoi(fields[1]), _ttoi(fields[2]));
-        }
-    }
+    RemoveAll();
+    ForEachDataLine(GetFilePath(), TRUE, [this](const CStringArray& fields) {
+        if (fields.GetSize() != 3) return;
+        Add(_ttoi(fields[0]), _ttoi(fields[1]), _ttoi(fields[2]));
+    });
     AddMissingDefaults();
+}
+
+BOOL CSourceSelection::Save() {
+    CString text, line;
+    for (int i = 0; i < GetCount(); ++i) {
+        BYTE type, showMode, showManagement;
+        GetAt(i, &type, &showMode, &showManagement);
+        line.Format(u"%d\t%d\t%d\n", type, showMode, showManagement);
+        text += line;
+    }
+    CString path = GetFilePath();
+    // UTF-8 with its mark in place of the ANSI code page; every reader honours the mark.
+    if (WriteTextFile(path, text, FALSE, 65001)) return TRUE;
+    CString message;
+    message.Format(Translate(2004), (LPCTSTR)path);
+    ShowMessageByCaptionId(message, 2000, MessageWarning, nullptr);
+    return FALSE;
 }
 
 void CSourceSelection::AddMissingDefaults() {
     BOOL present[5] = {};
-    for (int i = 0; i < m_entries.GetSize(); ++i) {
-        const BYTE type = BYTE(m_entries[i] >> 16);
+    for (int i = 0; i < GetCount(); ++i) {
+        BYTE type = BYTE(GetPacked(i) >> 16);
         if (type < 5) present[type] = TRUE;
     }
     for (int type = 0; type < 5; ++type)
-        if (!present[type]) Add(type, type == SourceFavorites ? 2 : 1, 1);
+        if (!present[type]) Add(type, type == SourceFavorites ? SourceTopLevel : SourceSubmenu, 1);
 }
 
-void CSourceSelection::Save() {
-    CString text, line;
-    for (int i = 0; i < m_entries.GetSize(); ++i) {
-        BYTE type, mode, management;
-        GetAt(i, &type, &mode, &management);
-        line.Format(u"%d\t%d\t%d\n", type, mode, management);
-        text += line;
-    }
-    if (!WriteTextFile(FilePath(), text, FALSE, 0)) {
-        CString message;
-        message.Format(Translate(2004), (LPCTSTR)FilePath());
-        ShowMessageByCaptionId(message, 2000, MessageWarning, nullptr);
-    }
+void CSourceSelection::Add(int type, int showMode, int showManagement) {
+    m_entries.Add(PackSourceEntry(type, showMode, showManagement));
+}
+
+void CSourceSelection::AddPacked(DWORD entry) { m_entries.Add(entry & 0x00FFFFFF); }
+
+void CSourceSelection::InsertAt(int index, int type, int showMode, int showManagement) {
+    InsertPacked(index, PackSourceEntry(type, showMode, showManagement));
+}
+
+void CSourceSelection::InsertPacked(int index, DWORD entry) {
+    if (index < 0) index = 0;
+    if (index > GetCount()) index = GetCount();
+    m_entries.InsertAt(index, entry & 0x00FFFFFF);
+}
+
+void CSourceSelection::RemoveAt(int index) {
+    if (index >= 0 && index < GetCount()) m_entries.RemoveAt(index);
+}
+
+void CSourceSelection::RemoveAll() { m_entries.RemoveAll(); }
+
+int CSourceSelection::GetCount() const { return m_entries.GetSize(); }
+
+DWORD CSourceSelection::GetPacked(int index) const {
+    return index >= 0 && index < GetCount() ? m_entries[index] : 0;
+}
+
+void CSourceSelection::GetAt(int index, BYTE* type, BYTE* showMode, BYTE* showManagement) const {
+    DWORD entry = GetPacked(index);
+    if (type) *type = BYTE(entry >> 16);
+    if (showManagement) *showManagement = BYTE(entry >> 8);
+    if (showMode) *showMode = BYTE(entry);
 }

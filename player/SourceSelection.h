@@ -1,15 +1,17 @@
-// SourceSelection.h: CSourceSelection, which sources the Open dialog shows
-// (favorites, bookmarks, streams, another path or playlist, other files),
-// how and in which order, kept in srcsel.data in the program folder.
+// SourceSelection.h: which sources the Open dialog shows (favorites,
+// bookmarks, streams, another path or playlist, other files), in which
+// order, how (hidden, one submenu entry, or their entries at the top level)
+// and whether with their management entry. Kept in srcsel.data in the
+// program folder, one line per source: "type\tshowMode\tshowManagement".
 //
-// Each entry is packed into one DWORD: source type in bits 16-23,
-// showManagement in bits 8-15, showMode (0 hidden, 1 one submenu row, 2 the
-// source's rows at the top level) in bits 0-7. The file holds one line per
-// entry, "type<TAB>showMode<TAB>showManagement".
+// The player and the configuration plug-in both compile this class; it
+// depends on nothing but the toolkit and the platform.
 #pragma once
 
 #include "kernel/Collections.h"
 
+// One entry packed in a DWORD: type in bits 16-23, showManagement in bits
+// 8-15, showMode in bits 0-7.
 enum SourceType : BYTE {
     SourceFavorites = 0,
     SourceBookmarks = 1,
@@ -17,30 +19,42 @@ enum SourceType : BYTE {
     SourceOtherPath = 3,
     SourceOtherFiles = 4,
 };
+enum SourceShowMode : BYTE {
+    SourceHidden = 0,
+    SourceSubmenu = 1,
+    SourceTopLevel = 2,
+};
+
+inline DWORD PackSourceEntry(int type, int showMode, int showManagement) {
+    return DWORD(type & 0xFF) << 16 | DWORD(showManagement & 0xFF) << 8 | DWORD(showMode & 0xFF);
+}
 
 class CSourceSelection {
 public:
     CSourceSelection() = default;
 
-    // Replaces the list from the file, then adds the missing defaults.
+    // Replaces the list from srcsel.data (a missing file gives no entries),
+    // then adds the defaults of the missing types.
     void Load();
-    void Save();
-
-    void Add(int type, int showMode, int showManagement);
-    void AddPacked(DWORD entry) { m_entries.Add(entry); }
-    void InsertAt(int index, int type, int showMode, int showManagement);
-    void InsertPacked(int index, DWORD entry) { m_entries.InsertAt(index, entry); }
-    void RemoveAt(int index) { m_entries.RemoveAt(index); }
-    void RemoveAll() { m_entries.RemoveAll(); }
-    int GetCount() const { return m_entries.GetSize(); }
-    DWORD GetPacked(int index) const { return m_entries[index]; }
-    void GetAt(int index, BYTE* type, BYTE* showMode, BYTE* showManagement) const;
-    // Appends the default entry of each type 0-4 the list lacks, in type
+    // Writes srcsel.data; a failure shows the error box. FALSE on failure.
+    BOOL Save();
+    // Appends the default entry of each type 0 to 4 the list lacks, in type
     // order: favorites at the top level, the others as submenus, all with
-    // their management row.
+    // their management entries.
     void AddMissingDefaults();
 
-    static DWORD Pack(int type, int showMode, int showManagement);
+    void Add(int type, int showMode, int showManagement);
+    void AddPacked(DWORD entry);
+    void InsertAt(int index, int type, int showMode, int showManagement);
+    void InsertPacked(int index, DWORD entry);
+    void RemoveAt(int index);
+    void RemoveAll();
+    int GetCount() const;
+    DWORD GetPacked(int index) const;
+    void GetAt(int index, BYTE* type, BYTE* showMode, BYTE* showManagement) const;
+
+    // srcsel.data in the program folder.
+    static CString GetFilePath();
 
 private:
     CDWordArray m_entries;

@@ -162,6 +162,9 @@ public:
     CByteArray m_userButtonActions;
     BYTE m_lockKey = 0;
     int m_lockTap = 1;
+    // The key bound to the screen toggle (action 9), or 0: Return for the
+    // Select slot, else the first application button, else the last user button.
+    UINT GetScreenToggleKey() const;
 
     // ---- Sleep ----
     BYTE m_wakeUpHour = 8;

@@ -2,9 +2,43 @@
 #include "frame/DlgWait.h"
 
 #include "frame/MainFrame.h"
+#include "VellAfx.h"
 #include "VellPlayerApp.h"
 
 CDlgWait::CDlgWait(CMainFrame* frame, CWnd* owner) : m_frame(frame), m_hasOwner(owner != nullptr) {}
+
+void CDlgWait::RunLock() {
+    if (theApp.m_pWaitDlg) return;
+    theApp.m_pWaitDlg = this;
+    m_keyWindow = m_frame->m_hWnd;
+    // A lock that begins as the player goes behind another program takes the keys at once.
+    if (::GetForegroundWindow() != m_frame->m_hWnd) m_frame->GrabAppKeysFor(m_keyWindow);
+    while (m_frame->m_displayState >= 3) {
+        MSG m;
+        if (!::GetMessage(&m, nullptr, 0, 0)) {
+            ::PostQuitMessage(int(m.wParam));  // the outer loop must see it too
+            break;
+        }
+        // The application keys reach the lock as hot keys while another program is in front.
+        if (m.message == WM_HOTKEY && m.hwnd == m_keyWindow) {
+            UINT key = HIWORD(m.lParam) & 0xFF;
+            if (LOWORD(m.lParam) & MOD_KEYUP) {
+                m_frame->OnKeyUp(key, 1, 0);
+                m_frame->m_pressedKeys[key] = 0;
+            } else if (!m_frame->m_pressedKeys[key]) {
+                m_frame->OnKeyDown(key, 1, 0);
+                m_frame->m_pressedKeys[key] = 1;
+            }
+            continue;
+        }
+        if (!AfxPreTranslateMessage(&m)) {
+            ::TranslateMessage(&m);
+            ::DispatchMessage(&m);
+        }
+    }
+    m_keyWindow = nullptr;
+    theApp.m_pWaitDlg = nullptr;
+}
 
 int CDlgWait::DoModal() {
     for (int i = 0; i < m_jobs.GetSize(); ++i) {
@@ -22,6 +56,7 @@ int CDlgWait::DoModal() {
             if (theApp.m_favoriteLists.GetSize()) m_frame->BuildFavoritesStructure(nullptr);
             break;
         case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
+        case WaitJobLock: RunLock(); break;
         default: break;
         }
     }

@@ -3,7 +3,9 @@
 // happening.
 //
 // For now the jobs run at once on the calling thread, as they do when
-// another wait window already shows, and no window appears.
+// another wait window already shows, and no window appears. The lock (job
+// 16) runs the thread's messages until the display leaves the lock states;
+// the frame then gets the keys itself.
 #pragma once
 
 #include "kernel/Collections.h"
@@ -42,11 +44,21 @@ public:
     int GetJobResult() const { return m_jobResult; }
     int DoModal();
 
+    // What the frame asks of the lock window: show the lock message, come to
+    // the front, and the window that takes the application keys as hot keys
+    // while another program is in front.
+    void ShowLockMessage() {}
+    void BringToFront() {}
+    HWND GetSafeHwnd() const { return m_keyWindow; }
+
 private:
+    void RunLock();
+
     CMainFrame* m_frame;
     CDWordArray m_jobs;
     int m_jobParam = -1;
     CString m_jobPath;
     int m_jobResult = 0;
     BOOL m_hasOwner;
+    HWND m_keyWindow = nullptr;
 };

@@ -66,6 +66,8 @@ void CMainFrame::EnterBusy() {
 void CMainFrame::LeaveBusy(BOOL restartScreen) {
     if (m_busyLevel > 0 && --m_busyLevel == 0) {
         if (m_displayState < 3 && (restartScreen || m_displayState == 0)) {
+            // The display state follows the display: a dark display comes on with state 0.
+            if (m_displayState != 0) SetDisplayPower(0);
             m_displayState = 0;
             RestartScreenTimer();
         }

@@ -167,6 +167,13 @@ public:
     LRESULT CaptureHardwareKeys(WPARAM foreground, LPARAM);
     // The key routing of PreTranslateMessage; TRUE when it took the message.
     BOOL RouteKeyMessage(MSG* pMsg);
+    // Every application key becomes a hot key of the window (the lock
+    // window's, while another program is in front).
+    void GrabAppKeysFor(HWND window);
+    // The ButtonAction a key is bound to (8: the key keeps its system meaning).
+    BYTE MapKeyToAction(UINT key) const;
+    // The key-up column of the action table; repeat is 1 for swipes and repeats.
+    void ExecuteButtonAction(BYTE action, BOOL repeat);
 
     // ---- pen, display power and lock (frame/FramePen.cpp) ----
     void SetDisplayPower(int mode);
@@ -193,6 +200,7 @@ public:
     void OnEffectsPage();
     void OnEqualizerPage();
     void AddBookmarkWithDialog();
+    void CreateAutoBookmark();
     void UpdateEffectLabel();
 
     // ---- alarm clock and sleep timer (frame/FrameAlarm.cpp) ----
@@ -414,6 +422,10 @@ public:
     int m_startItemKind = 0;
     int m_appKeyCount = 0;
     UINT m_heldKey = 0;
+    int m_keyDown = 0;
+    int m_hotkeyState = 0;       // 0, 1 key capture open, 2 application keys grabbed as hot keys
+    BYTE m_pressedKeys[256]{};   // keys seen going down (1) and not yet up
+    CDWordArray m_keyBuffer;     // key downs held back from the default processing
     int m_screenTimer = -1;
     int m_statusTimer = -1;
     int m_alarmTimer = -1;
@@ -433,7 +445,9 @@ public:
     HLINE* m_lines = nullptr;
     HLINE m_phoneLine = 0;
     HWND m_todayWnd = nullptr;
+    DWORD m_todayVersion = 300;
     HMENU m_mainMenu = nullptr;
+    HMENU m_controlMenu = nullptr;
     HMENU m_trayMenu = nullptr;
     HMENU m_listMenu = nullptr;
     HMENU m_openMenu = nullptr;
@@ -458,6 +472,8 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
     void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnEnterMenuLoop(BOOL bIsTrackPopupMenu);
+    void OnExitMenuLoop(BOOL bIsTrackPopupMenu);
 
     DECLARE_MESSAGE_MAP()
 
@@ -488,4 +504,14 @@ private:
     PlayLogTexts LogTexts();
     // The 2000 ms status timer.
     void OnStatusTimer();
+    // Volume and preamp (frame/FrameVolume.cpp): one step of the volume, or
+    // of the preamp with SwapVolSliders; a held button's repeating step; the
+    // live effect to the engine, the preamp slider and the Effects button;
+    // "Preamp|%d" to a Today item that takes it.
+    void StepLevel(int direction);
+    void StartHeldRepeat(UINT command);
+    void ApplyLiveEffect();
+    void SendPreampToToday();
+    // The playing file and position, else the selected entry's; FALSE for neither.
+    BOOL GetBookmarkPoint(CString& file, DWORD& positionMs);
 };

@@ -55,6 +55,13 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The system library by its bare name: callers look up the layer's own
+// exports in it (UnregisterFunc1), which the program's handle finds.
+bool IsSystemLibraryName(LPCWSTR name) {
+    std::string s = ToUtf8(name);
+    return strcasecmp(s.c_str(), "coredll.dll") == 0 || strcasecmp(s.c_str(), "coredll") == 0;
+}
+
 // "x.dll" -> <program folder>/x.so; see LoadLibrary in the header.
 std::string ResolveLibraryPath(LPCWSTR name) {
     std::string path = ToUtf8(name);
@@ -161,6 +168,7 @@ HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
+    if (IsSystemLibraryName(lpLibFileName)) return reinterpret_cast<HMODULE>(ExeHandle());
     std::string path = ResolveLibraryPath(lpLibFileName);
     // Not under our lock: the library's start-up code may call ModuleFromAddress.
     void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -185,6 +193,7 @@ HMODULE LoadLibrary(LPCTSTR lpLibFileName) { return LoadLibraryW(lpLibFileName);
 
 BOOL FreeLibrary(HMODULE hLibModule) {
     void* h = hLibModule;
+    if (h && h == ExeHandle()) return TRUE;  // the system library's handle holds no reference
     {
         ModuleTable& t = Modules();
         std::lock_guard<std::mutex> g(t.lock);
@@ -241,7 +250,7 @@ FARPROC GetProcAddressW(HMODULE hModule, LPCWSTR lpProcName) {
 FARPROC GetProcAddress(HMODULE hModule, LPCWSTR lpProcName) { return GetProcAddressW(hModule, lpProcName); }
 
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
-    if (!lpModuleName) return reinterpret_cast<HMODULE>(ExeHandle());
+    if (!lpModuleName || IsSystemLibraryName(lpModuleName)) return reinterpret_cast<HMODULE>(ExeHandle());
     std::string path = ResolveLibraryPath(lpModuleName);
     ModuleTable& t = Modules();
     std::lock_guard<std::mutex> g(t.lock);

@@ -26,6 +26,9 @@ typedef void (*FARPROC)();
 // - A name without a leading "/" is taken relative to the program folder
 //   ("vellzip.dll" -> <program folder>/vellzip.so); there is no search path.
 // - Loading a library that is loaded already counts one more reference.
+// - The system library's bare name "coredll.dll" (any case) gives the handle
+//   of GetModuleHandle(NULL): its exports are the layer's own (UnregisterFunc1,
+//   an extern "C" export of the UI library); FreeLibrary of it does nothing.
 // A file that exists but cannot be loaded (a missing dependency or symbol) is
 // reported with the loader's message on stderr, since nothing else would show
 // why a plug-in is missing.

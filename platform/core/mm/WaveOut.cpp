@@ -259,12 +259,20 @@ MMRESULT waveOutGetPosition(HWAVEOUT hwo, LPMMTIME pmmt, UINT cbmmt) {
 }
 
 MMRESULT waveOutSetVolume(HWAVEOUT hwo, DWORD dwVolume) {
+    if (!hwo) {
+        vell::WaveOutDevice::SystemVolume() = dwVolume;
+        return MMSYSERR_NOERROR;
+    }
     DevicePtr dev = vell::Lookup(hwo);
     return dev ? dev->SetVolume(dwVolume) : MMSYSERR_INVALHANDLE;
 }
 
 MMRESULT waveOutGetVolume(HWAVEOUT hwo, LPDWORD pdwVolume) {
     if (!pdwVolume) return MMSYSERR_INVALPARAM;
+    if (!hwo) {
+        *pdwVolume = vell::WaveOutDevice::SystemVolume();
+        return MMSYSERR_NOERROR;
+    }
     DevicePtr dev = vell::Lookup(hwo);
     return dev ? dev->GetVolume(pdwVolume) : MMSYSERR_INVALHANDLE;
 }

@@ -65,5 +65,7 @@ VELL_API MMRESULT waveOutGetPosition(HWAVEOUT hwo, LPMMTIME pmmt, UINT cbmmt);
 // Low word left, high word right, 0xFFFF full; applied to what is played
 // (also to what wav: records). Channels 0, 2, 4... follow the left volume,
 // 1, 3, 5... the right one; mono uses the low word.
+// A null handle is the device's own (system) volume, full at the start: it
+// scales what every open output plays on top of the output's volume.
 VELL_API MMRESULT waveOutSetVolume(HWAVEOUT hwo, DWORD dwVolume);
 VELL_API MMRESULT waveOutGetVolume(HWAVEOUT hwo, LPDWORD pdwVolume);

@@ -149,6 +149,17 @@ MMRESULT WaveOutDevice::GetPosition(MMTIME* time) {
     return MMSYSERR_NOERROR;
 }
 
+std::atomic<DWORD>& WaveOutDevice::SystemVolume() {
+    static std::atomic<DWORD> volume{0xFFFFFFFF};
+    return volume;
+}
+
+DWORD WaveOutDevice::MixVolume(DWORD own) {
+    DWORD system = SystemVolume();
+    DWORD left = (own & 0xFFFF) * (system & 0xFFFF) / 0xFFFF, right = (own >> 16) * (system >> 16) / 0xFFFF;
+    return right << 16 | left;
+}
+
 MMRESULT WaveOutDevice::SetVolume(DWORD volume) {
     std::lock_guard<std::mutex> g(mu_);
     if (closed_) return MMSYSERR_INVALHANDLE;

@@ -15,6 +15,7 @@
 
 #include "mm/MMSystem.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -61,6 +62,10 @@ public:
     // 4 bytes per sample).
     static void ScaleFrames(const WaveOutFormat& f, const BYTE* src, BYTE* dst, uint64_t frames,
                             DWORD volume, bool widen24);
+    // The device's system volume (waveOutSetVolume on a null handle).
+    static std::atomic<DWORD>& SystemVolume();
+    // This output's volume scaled by the system volume, channel by channel.
+    static DWORD MixVolume(DWORD own);
 
 protected:
     // Back-end hooks. StartBackend runs before any header is written;

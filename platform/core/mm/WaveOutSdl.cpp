@@ -158,7 +158,7 @@ void WaveOutSdl::Fill(unsigned char* stream, int len) {
 }
 
 void WaveOutSdl::EmitLocked(const BYTE* data, uint64_t frames) {
-    ScaleFrames(format_, data, out_, frames, volume_, true);
+    ScaleFrames(format_, data, out_, frames, MixVolume(volume_), true);
     out_ += frames * (uint64_t)outFrameBytes_;
 }
 

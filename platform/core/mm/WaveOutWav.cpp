@@ -86,7 +86,7 @@ void WaveOutWav::EmitLocked(const BYTE* data, uint64_t frames) {
     const BYTE* out = data;
     if (volume_ != 0xFFFFFFFF) {
         scratch_.resize(bytes);
-        ScaleFrames(format_, data, scratch_.data(), bytes / format_.blockAlign, volume_, false);
+        ScaleFrames(format_, data, scratch_.data(), bytes / format_.blockAlign, MixVolume(volume_), false);
         out = scratch_.data();
     }
     if (!WriteAll(fd_, out, bytes)) {

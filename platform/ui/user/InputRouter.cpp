@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
+#include "kernel/Thread.h"
 #include "user/Display.h"
 #include "user/MessageQueue.h"
 #include "user/ShellTray.h"
@@ -37,7 +39,7 @@ struct InputState {
     bool lastDownValid = false;
     std::array<BYTE, 256> keys{};
     std::vector<HotKey> hotKeys;
-    int capture = 0;
+    std::map<DWORD, int> capture;  // threads that opened the key capture, and how often
     bool suspended = false;  // VK_OFF: the next key or pen down wakes the device and is used up
 };
 
@@ -56,6 +58,14 @@ bool WakeFromSuspend() {
 }
 
 bool IsAppKey(UINT vk) { return vk >= 0xC1 && vk <= 0xCF; }
+
+// The key capture holds while a thread that opened it owns the foreground
+// window; behind another program its hot keys fire again (lock held).
+bool CaptureInFront() {
+    if (I().capture.empty()) return false;
+    Window* fg = WindowManager::Find(WindowManager::Foreground());
+    return fg && I().capture.count(fg->tid) > 0;
+}
 
 UINT CurrentMods(UINT vk) {
     const auto& k = I().keys;
@@ -195,7 +205,7 @@ void InputRouter::Key(UINT vk, bool down, bool repeat) {
             }
             return;
         }
-        if (s.capture == 0) {
+        if (!CaptureInFront()) {
             UINT mods = CurrentMods(vk);
             for (const HotKey& h : s.hotKeys) {
                 if (h.vk != vk) continue;
@@ -284,12 +294,13 @@ bool InputRouter::UnregisterHotKey(HWND h, int id) {
 
 void InputRouter::OpenCapture() {
     Guard g(WindowManager::Lock());
-    ++I().capture;
+    ++I().capture[GetCurrentThreadId()];
 }
 
 void InputRouter::CloseCapture() {
     Guard g(WindowManager::Lock());
-    if (I().capture > 0) --I().capture;
+    auto it = I().capture.find(GetCurrentThreadId());
+    if (it != I().capture.end() && --it->second <= 0) I().capture.erase(it);
 }
 
 void InputRouter::ForgetWindow(HWND h) {

@@ -28,8 +28,9 @@
 //   as the device's hardware buttons do. A registration with MOD_KEYUP
 //   delivers the key up as WM_HOTKEY with MOD_KEYUP in the modifiers; without
 //   one the key up goes to the focus window as usual.
-// - While GXOpenInput is open every key goes to the focus window as a key
-//   message; hot keys do not fire.
+// - While GXOpenInput is open on the thread of the foreground window, every
+//   key goes to the focus window as a key message and hot keys do not fire;
+//   while another program's window is in front the hot keys fire as usual.
 #pragma once
 
 #include "kernel/WinTypes.h"

@@ -66,11 +66,21 @@ TEST_F(ModuleTest, NamesResolveToTheSameLibraryAndCountReferences) {
 }
 
 TEST_F(ModuleTest, MissingLibraryFails) {
-    for (const char16_t* name : {u"nosuchplugin.dll", u"Coredll.dll", u"/nonexistent/folder/x.dll", u""}) {
+    for (const char16_t* name : {u"nosuchplugin.dll", u"/nonexistent/folder/x.dll", u""}) {
         SetLastError(0);
         EXPECT_EQ(LoadLibrary(name), nullptr) << vell::ToUtf8(name);
         EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND) << vell::ToUtf8(name);
     }
+}
+
+TEST_F(ModuleTest, TheSystemLibraryIsTheProgramsOwnHandle) {
+    for (const char16_t* name : {u"coredll.dll", u"Coredll.DLL"}) {
+        HMODULE h = LoadLibrary(name);
+        EXPECT_EQ(h, GetModuleHandle(nullptr)) << vell::ToUtf8(name);
+        EXPECT_EQ(GetModuleHandle(name), h);
+        EXPECT_TRUE(FreeLibrary(h));
+    }
+    EXPECT_EQ(LoadLibrary(u"/somewhere/coredll.dll"), nullptr);
 }
 
 TEST_F(ModuleTest, GetProcAddressFindsOnlyTheModulesOwnExports) {

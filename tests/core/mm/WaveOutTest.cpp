@@ -311,6 +311,37 @@ TEST_F(WaveOutTest, VolumeScalesWhatIsPlayed) {
     }
 }
 
+TEST_F(WaveOutTest, TheSystemVolumeScalesEveryOutput) {
+    std::string path = vtest::TempDir() + "/system.wav";
+    Use("wav:" + path);
+    DWORD v = 0;
+    ASSERT_EQ(waveOutGetVolume(nullptr, &v), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(v, 0xFFFFFFFFu);
+    ASSERT_EQ(waveOutSetVolume(nullptr, 0x80008000), (MMRESULT)MMSYSERR_NOERROR);
+    ASSERT_EQ(waveOutGetVolume(nullptr, &v), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(v, 0x80008000u);
+    {
+        Recorder rec;
+        HWAVEOUT h = Open(rec, 2, 44100, 16);
+        ASSERT_EQ(waveOutSetVolume(h, 0x8000FFFF), (MMRESULT)MMSYSERR_NOERROR);  // the output's own stays apart
+        ASSERT_EQ(waveOutGetVolume(h, &v), (MMRESULT)MMSYSERR_NOERROR);
+        EXPECT_EQ(v, 0x8000FFFFu);
+        std::vector<int16_t> s = {32000, 32000};
+        std::vector<std::unique_ptr<Buffer>> bufs;
+        bufs.push_back(std::make_unique<Buffer>(std::vector<char>((char*)s.data(), (char*)(s.data() + s.size()))));
+        Write(h, *bufs[0]);
+        ASSERT_TRUE(rec.WaitDone(1));
+        CloseAll(h, bufs);
+    }
+    waveOutSetVolume(nullptr, 0xFFFFFFFF);
+    WavFile w;
+    ASSERT_TRUE(ReadWav(path, &w));
+    ASSERT_EQ(w.data.size(), 4u);
+    const int16_t* out = reinterpret_cast<const int16_t*>(w.data.data());
+    EXPECT_NEAR(out[0], 16000, 2);  // left: system half, own full
+    EXPECT_NEAR(out[1], 8000, 2);   // right: both half
+}
+
 // On the real-time device: writes are accepted while paused and nothing is
 // consumed; Pause stops the position at once; Restart resumes.
 TEST_F(WaveOutTest, PauseFreezesConsumptionAndAcceptsWrites) {

@@ -2,6 +2,9 @@
 // tap-and-hold, key codes and repeat bits, hot keys and the key capture.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "UiTestSupport.h"
 
 using namespace uitest;
@@ -209,6 +212,31 @@ TEST_F(InputTest, HotKeysTakeAppButtonsUnlessTheKeyCaptureIsOpen) {
     vt::KeyPress(0xC1);
     vt::RunUntilIdle();
     EXPECT_EQ(Recorder::Get().Of(other, WM_KEYDOWN).size(), 1u);
+}
+
+TEST_F(InputTest, KeyCaptureHoldsOnlyWhileItsThreadIsInFront) {
+    HWND frame = MakeTop(u"frame", RECT{0, 60, 480, 580});
+    HWND other = MakeTop(u"other", RECT{0, 60, 480, 580});
+    ASSERT_EQ(GetForegroundWindow(), other);
+    ASSERT_TRUE(RegisterHotKey(frame, 0xC1, MOD_WIN, 0xC1));
+    // Another thread, with no window in front, holds the capture: the hot key still fires.
+    std::promise<void> opened, done;
+    std::thread holder([&] {
+        GXOpenInput();
+        opened.set_value();
+        done.get_future().wait();
+        GXCloseInput();
+    });
+    opened.get_future().wait();
+    vt::RunUntilIdle();
+    Recorder::Get().Clear();
+    vt::KeyPress(0xC1);
+    vt::RunUntilIdle();
+    EXPECT_EQ(Recorder::Get().Of(frame, WM_HOTKEY).size(), 1u);
+    EXPECT_TRUE(Recorder::Get().Of(other, WM_KEYDOWN).empty());
+    done.set_value();
+    holder.join();
+    UnregisterHotKey(frame, 0xC1);
 }
 
 TEST_F(InputTest, MouseEventAbsoluteCornersAndPenActivation) {
