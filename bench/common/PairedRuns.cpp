@@ -98,8 +98,10 @@ void PairedRuns::PrintEntries(double scale, const char* unit) const {
         inProcess = inProcess || entries_[i].work;
         std::printf("\n");
     }
-    if (inProcess) std::printf("  %-44s peak %6.1f MB resident\n", "this process", ProcessPeakKb() / 1024.0);
+    if (inProcess) PrintProcessPeak();
 }
+
+void PrintProcessPeak() { std::printf("  %-44s peak %6.1f MB resident\n", "this process", ProcessPeakKb() / 1024.0); }
 
 void PairedRuns::PrintRatio(int a, int b, double target, const char* note, bool below) const {
     const Ratio r = RatioOf(a, b);

@@ -84,4 +84,7 @@ const char* Verdict(double value, double limit, bool below = false);
 
 double MedianOf(std::vector<double> v);
 
+// Prints the peak resident memory of this process, for work that ran in it.
+void PrintProcessPeak();
+
 }  // namespace bench

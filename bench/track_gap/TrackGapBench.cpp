@@ -110,6 +110,6 @@ int main(int argc, char** argv) {
     std::printf("  gap / bound: x%.3f min  x%.3f median  x%.3f max (%.1f ms median)   target <= x%.2f: %s\n",
                 least / kBoundMs, median / kBoundMs, worst / kBoundMs, median, kTarget,
                 bench::Verdict(median / kBoundMs, kTarget));
-    std::printf("  this process: peak %.1f MB resident\n", bench::ProcessPeakKb() / 1024.0);
+    bench::PrintProcessPeak();
     return 0;
 }
