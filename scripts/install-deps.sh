@@ -13,8 +13,8 @@ PACKAGES=(
   libmad0-dev libvorbisidec-dev libogg-dev
   fonts-dejavu-core
   lame vorbis-tools sox ffmpeg madplay mpg123
-  icecast2 zip imagemagick xvfb python3 iproute2 time
-  libjpeg-turbo-progs netpbm
+  icecast2 zip imagemagick xvfb python3 iproute2
+  libjpeg-turbo-progs netpbm unzip
 )
 
 missing=()

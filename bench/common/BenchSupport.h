@@ -39,6 +39,9 @@ Usage RunChild(const std::vector<std::string>& argv, const std::string& out = st
 // CPU seconds this process has used so far, all its threads together.
 double ProcessCpuSeconds();
 
+// The peak resident memory of this process so far, in KB.
+long ProcessPeakKb();
+
 // The absolute path of this bench program (to start it again as a child).
 std::string SelfPath();
 

@@ -89,14 +89,19 @@ PairedRuns::Ratio PairedRuns::RatioOf(int a, int b) const {
 }
 
 void PairedRuns::PrintEntries(double scale, const char* unit) const {
+    bool inProcess = false;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Usage m = Median((int)i);
         std::printf("  %-44s %9.3f %s CPU (%.3f system)", entries_[i].label.c_str(), m.cpu * scale, unit,
                     m.system * scale);
         if (!entries_[i].work) std::printf("   peak %6.1f MB", m.peakKb / 1024.0);
+        inProcess = inProcess || entries_[i].work;
         std::printf("\n");
     }
+    if (inProcess) PrintProcessPeak();
 }
+
+void PrintProcessPeak() { std::printf("  %-44s peak %6.1f MB resident\n", "this process", ProcessPeakKb() / 1024.0); }
 
 void PairedRuns::PrintRatio(int a, int b, double target, const char* note, bool below) const {
     const Ratio r = RatioOf(a, b);

@@ -54,8 +54,9 @@ public:
     Ratio RatioOf(int a, int b) const;
 
     // Prints one line per entry: median CPU (and system) seconds, with the
-    // peak resident memory for programs; scale and unit turn the seconds
-    // into what the bench reports (1000, "ms" per round of work...).
+    // peak resident memory for programs, and when work ran in this process,
+    // this process's peak; scale and unit turn the seconds into what the
+    // bench reports (1000, "ms" per round of work...).
     void PrintEntries(double scale = 1, const char* unit = "s") const;
     // Prints "a / b: xMIN min, xMEDIAN median" and, for a target above 0,
     // "target <= xT: MET" or "MISSED" (judged on the median; with below, the
@@ -82,5 +83,8 @@ private:
 const char* Verdict(double value, double limit, bool below = false);
 
 double MedianOf(std::vector<double> v);
+
+// Prints the peak resident memory of this process, for work that ran in it.
+void PrintProcessPeak();
 
 }  // namespace bench

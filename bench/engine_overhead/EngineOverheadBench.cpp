@@ -100,5 +100,6 @@ int main(int argc, char** argv) {
     }
     runs.PrintRatio(on, off, 0, "what the effects cost");
     runs.PrintRatio(off, instant, 0, "what handing buffers back on the device's thread costs");
+    bench::PrintProcessPeak();
     return 0;
 }

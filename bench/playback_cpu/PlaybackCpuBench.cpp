@@ -94,5 +94,6 @@ int main(int argc, char** argv) {
         std::printf("\n  decode only  %6.3f ms CPU per second of audio\n", fastMs);
         runs.PrintRatio(real, fast, s.ratioTarget, s.ratioTarget > 0 ? nullptr : "recorded");
     }
+    bench::PrintProcessPeak();
     return status;
 }

@@ -2,16 +2,18 @@
 // 480 x 640 display, warm against cold. Cold: the skin just loaded, so the
 // controls are read and every picture is unpacked and decoded. Warm: the
 // same screen again after screen 2, when the pictures come from the image
-// cache. CPU time of BuildScreenLayout alone, the cheapest of five each;
-// the ratio is warm over cold.
+// cache. A run lays the screen out a few times and counts the CPU time of
+// BuildScreenLayout alone; cold and warm runs alternate in rounds
+// (PairedRuns.h) and the target is judged on the median of the per-round
+// ratios, warm over cold.
 //
-// Usage: bench_skin_layout [work folder, default a folder under /tmp]
+// Usage: bench_skin_layout [work folder, default a folder under /tmp] [rounds, default 7]
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
-#include "../common/BenchTiming.h"
+#include "../common/BenchSupport.h"
+#include "../common/PairedRuns.h"
 #include "VellAfx.h"
 #include "controls/SkinApp.h"
 #include "kernel/Utf.h"
@@ -25,7 +27,22 @@ protected:
     void PostNcDestroy() override {}
 };
 
-double Seconds(std::clock_t start) { return double(std::clock() - start) / CLOCKS_PER_SEC; }
+constexpr int kLayoutsPerRun = 5;
+constexpr double kTarget = 0.25;
+
+// The CPU time of kLayoutsPerRun layouts of screen 1, each after `before`.
+template <class F>
+bench::Usage LayoutScreen1(CSkin& skin, F before) {
+    bench::Usage u;
+    for (int i = 0; i < kLayoutsPerRun; ++i) {
+        before();
+        const double start = bench::ProcessCpuSeconds();
+        skin.BuildScreenLayout(1);
+        u.cpu += bench::ProcessCpuSeconds() - start;
+    }
+    u.ok = true;
+    return u;
+}
 
 }  // namespace
 
@@ -46,28 +63,29 @@ int main(int argc, char** argv) {
     app.m_pMainWnd = &frame;
     frame.UpdateScreenMetrics();
 
-    double cold = -1, warm = -1;
-    for (int round = 0; round < 5; ++round) {
-        frame.LoadSkin(u"Sample");
-        std::clock_t start = std::clock();
-        frame.m_skin.BuildScreenLayout(1);
-        const double c = Seconds(start);
-        frame.m_skin.BuildScreenLayout(2);
-        start = std::clock();
-        frame.m_skin.BuildScreenLayout(1);
-        const double w = Seconds(start);
-        if (cold < 0 || c < cold) cold = c;
-        if (warm < 0 || w < warm) warm = w;
-    }
+    const int rounds = argc >= 3 ? std::atoi(argv[2]) : 7;
+    bench::PairedRuns runs(rounds);
+    const int cold = runs.AddMeasuredWork("cold (skin just loaded)", [&] {
+        return LayoutScreen1(frame.m_skin, [&] { frame.LoadSkin(u"Sample"); });
+    });
+    const int warm = runs.AddMeasuredWork("warm (after screen 2)", [&] {
+        return LayoutScreen1(frame.m_skin, [&] { frame.m_skin.BuildScreenLayout(2); });
+    });
+    // The skin loaded once and both screens laid out: fonts and allocator warm.
+    frame.LoadSkin(u"Sample");
+    frame.m_skin.BuildScreenLayout(1);
+    frame.m_skin.BuildScreenLayout(2);
     const bool packaged = frame.m_skin.IsPackaged();
+    const bool ran = packaged && runs.Run();
     frame.DestroyWindow();
     app.m_pMainWnd = nullptr;
-    if (!packaged || cold <= 0) {
+    if (!packaged || !ran) {
         std::printf("skin layout: the sample package did not load\n");
         return 1;
     }
-    std::printf("skin layout: Sample.vpz screen 1 at 480 x 640, CPU time, cheapest of five: cold %.2f ms, "
-                "warm %.2f ms, ratio %.2f (target at most 0.25)\n",
-                cold * 1000, warm * 1000, warm / cold);
+    std::printf("skin layout: Sample.vpz screen 1 at 480 x 640, CPU per layout, medians of %d rounds of %d layouts\n",
+                runs.Rounds(), kLayoutsPerRun);
+    runs.PrintEntries(1000.0 / kLayoutsPerRun, "ms");
+    runs.PrintRatio(warm, cold, kTarget);
     return 0;
 }

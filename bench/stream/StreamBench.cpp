@@ -161,5 +161,6 @@ int main(int argc, char** argv) {
     std::printf("  stream          %6.2f ms (%.3f%% of one core)\n", streamMs, streamMs / 10.0);
     std::printf("  generated PCM   %6.2f ms (the same engine and device without network or decoder)\n", pcmMs);
     runs.PrintRatio(stream, pcm, 0, "recorded: what the stream path costs");
+    bench::PrintProcessPeak();
     return 0;
 }

@@ -1,18 +1,22 @@
 // ListBoxBench.cpp: what the skin list box and its host cost, as paired
-// ratios on the headless display (CPU time of this process).
+// ratios on the headless display (CPU time of this process). The two sides
+// of each ratio alternate in rounds (PairedRuns.h) and each target is judged
+// on the median of the per-round ratios.
 //
 // - Render with 100,000 rows versus 100 rows (target at most 1.5): a render
 //   draws only the visible rows, whatever the count.
 // - 100,000 AddString calls versus 10,000 (target at most 12): adding grows
 //   with the rows, no more.
-// - A host paint of an unchanged screen versus the screen's first paint
+// - A host paint of an unchanged screen versus a new screen's first paint
 //   (target at most 0.3): unchanged pictures and the background are not
 //   drawn again, only copied.
+//
+// Usage: bench_toolkit_listbox [renders per run, default 300] [rounds, default 7]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
+#include "../common/PairedRuns.h"
 #include "VellAfx.h"
 #include "controls/ColorButton.h"
 #include "controls/ColorListBox.h"
@@ -23,8 +27,6 @@
 #include "skin/SkinBitmap.h"
 
 namespace {
-
-double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 void RunUntilIdle() {
     MSG m;
@@ -139,65 +141,118 @@ public:
     CColorSlider slider;
 };
 
-// CPU seconds per render of the list with `rows` rows, scrolled to the middle.
-double RenderCost(Screen& s, int rows, int renders) {
+// The CPU time of f alone.
+template <class F>
+bench::Usage Measured(F f) {
+    bench::Usage u;
+    const double start = bench::ProcessCpuSeconds();
+    f();
+    u.cpu = bench::ProcessCpuSeconds() - start;
+    u.ok = true;
+    return u;
+}
+
+// A list of `rows` rows, drawn once (buffers and the widest row) and
+// scrolled to the middle.
+void FillAndScroll(Screen& s, int rows) {
+    s.Show();
     s.Fill(rows);
     s.list.FreeBuffers();
-    s.list.Paint(s.host->m_backDC->m_hDC);  // buffers and the widest row
+    s.list.Paint(s.host->m_backDC->m_hDC);
     s.list.SetTopIndex(rows / 2, FALSE);
-    double start = CpuSeconds();
+}
+
+void Render(Screen& s, int renders) {
     for (int i = 0; i < renders; ++i) {
         s.list.InvalidateImage();
         s.list.Paint(s.host->m_backDC->m_hDC);
     }
-    return (CpuSeconds() - start) / renders;
 }
 
-// CPU seconds for `rows` AddString calls on a list that has drawn itself.
-double AddCost(Screen& s, int rows) {
+// The CPU time of `rows` AddString calls on a list that has drawn itself.
+bench::Usage AddCost(Screen& s, int rows) {
     s.Fill(0);
     s.list.AddString(u"first", 0, FALSE);
     s.list.Paint(s.host->m_backDC->m_hDC);
-    double start = CpuSeconds();
-    for (int i = 0; i < rows; ++i) s.list.AddString(u"01234\tAnother track\tAnd its artist", (DWORD)i, FALSE);
-    return CpuSeconds() - start;
+    return Measured([&] {
+        for (int i = 0; i < rows; ++i) s.list.AddString(u"01234\tAnother track\tAnd its artist", (DWORD)i, FALSE);
+    });
 }
 
-const char* Verdict(double ratio, double target) { return ratio <= target ? "met" : "missed"; }
+// The player's screen: 100 rows and the other controls.
+void FillScreen(Screen& s) {
+    s.Fill(100);
+    s.AddControls();
+    s.Show();
+}
+
+// Runs the rounds and prints the entries in milliseconds (seconds times
+// scale) and a over b against its target.
+bool RunAndPrint(bench::PairedRuns& runs, double scale, int a, int b, double target) {
+    if (!runs.Run()) return false;
+    runs.PrintEntries(scale, "ms");
+    runs.PrintRatio(a, b, target);
+    return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("VELL_DISPLAY", "headless", 1);
     const int renders = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+    const int repaints = std::max(10, renders / 10);
     BenchApp app;
     app.MakeBackground(480, 536);
-
-    // The first paint of a whole screen, cold, then the same screen unchanged.
-    double first, again;
+    std::printf("skin list box and host on the headless display, CPU time, medians of %d rounds\n",
+                std::max(rounds, bench::PairedRuns::kMinRounds));
+    int status = 0;
+    {
+        Screen small, large;
+        FillAndScroll(small, 100);
+        FillAndScroll(large, 100000);
+        bench::PairedRuns runs(rounds);
+        const int few = runs.AddWork("render, 100 rows", [&] {
+            Render(small, renders);
+            return true;
+        });
+        const int many = runs.AddWork("render, 100000 rows", [&] {
+            Render(large, renders);
+            return true;
+        });
+        if (!RunAndPrint(runs, 1000.0 / renders, many, few, 1.5)) status = 1;
+    }
     {
         Screen s;
-        s.Fill(100);
-        s.AddControls();
         s.Show();
-        double start = CpuSeconds();
-        s.Paint();
-        first = CpuSeconds() - start;
-        const int repaints = std::max(10, renders / 10);
-        start = CpuSeconds();
-        for (int i = 0; i < repaints; ++i) s.Paint();
-        again = (CpuSeconds() - start) / repaints;
+        bench::PairedRuns runs(rounds);
+        const int tenK = runs.AddMeasuredWork("AddString, 10000 calls", [&] { return AddCost(s, 10000); });
+        const int hundredK = runs.AddMeasuredWork("AddString, 100000 calls", [&] { return AddCost(s, 100000); });
+        if (!RunAndPrint(runs, 1000.0, hundredK, tenK, 12)) status = 1;
     }
-    Screen s;
-    s.Show();
-    double small = RenderCost(s, 100, renders), large = RenderCost(s, 100000, renders);
-    double add10k = AddCost(s, 10000), add100k = AddCost(s, 100000);
-
-    std::printf("render, 100 rows: %.3f ms, 100000 rows: %.3f ms CPU; ratio %.2f (target 1.5: %s)\n", small * 1e3,
-                large * 1e3, large / small, Verdict(large / small, 1.5));
-    std::printf("AddString, 10000 calls: %.1f ms, 100000 calls: %.1f ms CPU; ratio %.2f (target 12: %s)\n",
-                add10k * 1e3, add100k * 1e3, add100k / add10k, Verdict(add100k / add10k, 12));
-    std::printf("host paint, first: %.3f ms, unchanged screen: %.3f ms CPU; ratio %.2f (target 0.3: %s)\n",
-                first * 1e3, again * 1e3, again / first, Verdict(again / first, 0.3));
-    return 0;
+    {
+        Screen shown;
+        FillScreen(shown);
+        shown.Paint();
+        {
+            Screen warm;  // glyphs and pictures of a first paint, before the rounds
+            FillScreen(warm);
+            warm.Paint();
+        }
+        bench::PairedRuns runs(rounds);
+        const int first = runs.AddMeasuredWork("host paint, a new screen's first", [&] {
+            Screen s;
+            FillScreen(s);
+            return Measured([&] { s.Paint(); });
+        });
+        const int again = runs.AddMeasuredWork("host paint, unchanged screen", [&] {
+            bench::Usage u = Measured([&] {
+                for (int i = 0; i < repaints; ++i) shown.Paint();
+            });
+            u.cpu /= repaints;
+            return u;
+        });
+        if (!RunAndPrint(runs, 1000.0, again, first, 0.3)) status = 1;
+    }
+    return status;
 }

@@ -5,7 +5,9 @@
 // callback runs) to the next track's start (the engine's next state after
 // EnginePlay) is taken from the messages' post times. The monitor thread
 // waits at most 199 ms for a track end, so the gap is printed as a fraction
-// of that bound.
+// of that bound: min, median (which the target judges) and max over the 29
+// changes, with the process's peak resident memory. There is no peer: the
+// bound is the reference.
 //
 // Usage: bench_track_gap [work folder]
 #include <algorithm>
@@ -13,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "../common/BenchTiming.h"
+#include "../common/BenchSupport.h"
+#include "../common/PairedRuns.h"
 #include "VellAfx.h"
 #include "VellCore.h"
 #include "frame/MainFrame.h"
@@ -27,9 +30,10 @@ namespace {
 
 constexpr int kTracks = 30;
 constexpr double kBoundMs = 199.0;
+constexpr double kTarget = 0.25;
 
 struct Gaps {
-    std::vector<DWORD> ms;
+    std::vector<double> ms;
     DWORD endedAt = 0;
     bool ended = false;
     int starts = 0;
@@ -45,18 +49,12 @@ LRESULT CALLBACK WatchState(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             g_gaps.ended = true;
             g_gaps.endedAt = at;
         } else if (wParam == EnginePlayPlaying || wParam == EnginePlayOpening) {
-            if (g_gaps.ended) g_gaps.ms.push_back(at - g_gaps.endedAt);
+            if (g_gaps.ended) g_gaps.ms.push_back((double)(at - g_gaps.endedAt));
             if (g_gaps.ended || g_gaps.starts == 0) ++g_gaps.starts;
             g_gaps.ended = false;
         }
     }
     return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);
-}
-
-double Median(std::vector<DWORD> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
 }  // namespace
@@ -105,10 +103,13 @@ int main(int argc, char** argv) {
         std::printf("track gap: no track followed another\n");
         return 1;
     }
-    double median = Median(g_gaps.ms);
-    DWORD worst = *std::max_element(g_gaps.ms.begin(), g_gaps.ms.end());
-    std::printf("track gap over %zu track changes: median %.1f ms = %.3f of the %.0f ms bound (target <= 0.25), "
-                "max %lu ms = %.3f\n",
-                g_gaps.ms.size(), median, median / kBoundMs, kBoundMs, (unsigned long)worst, worst / kBoundMs);
+    const double median = bench::MedianOf(g_gaps.ms);
+    const double least = *std::min_element(g_gaps.ms.begin(), g_gaps.ms.end());
+    const double worst = *std::max_element(g_gaps.ms.begin(), g_gaps.ms.end());
+    std::printf("track gap over %zu track changes, as a share of the %.0f ms bound:\n", g_gaps.ms.size(), kBoundMs);
+    std::printf("  gap / bound: x%.3f min  x%.3f median  x%.3f max (%.1f ms median)   target <= x%.2f: %s\n",
+                least / kBoundMs, median / kBoundMs, worst / kBoundMs, median, kTarget,
+                bench::Verdict(median / kBoundMs, kTarget));
+    bench::PrintProcessPeak();
     return 0;
 }

@@ -1,47 +1,39 @@
 // VellZipBench.cpp: UnzipToMemory of vellzip.so against "unzip -p" on the
 // same 20 MB deflated entry. The library is loaded once, as the player does,
-// and UnzipToMemory's CPU time per extraction is measured in this process;
-// unzip runs five times in one timed shell (the entry to /dev/null). Both
-// keep the cheapest of three rounds; the ratio is ours over unzip's.
+// and one extraction's CPU time is measured in this process; unzip runs as a
+// child process (the entry to nowhere), so its figure also holds its own
+// start, about a millisecond. The two alternate in rounds (PairedRuns.h);
+// the target is judged on the median of the per-round ratios, ours over
+// unzip's.
 //
-// Usage: bench_vellzip [work folder, default a folder under /tmp]
+// Usage: bench_vellzip [work folder, default a folder under /tmp] [rounds, default 7]
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
-#include "../common/BenchTiming.h"
+#include "../common/BenchSupport.h"
+#include "../common/PairedRuns.h"
 #include "kernel/Module.h"
 #include "kernel/Utf.h"
 #include "vellzip/VellZip.h"
 
 namespace {
 
-constexpr int kRuns = 5;
 constexpr DWORD kEntryBytes = 20u * 1024 * 1024;
+constexpr double kTarget = 1.2;
 
-// CPU seconds of one extraction (cheapest of three rounds of kRuns); -1 on failure.
-double UnzipSeconds(PFN_UnzipToMemory unzip, const std::string& archive) {
-    const std::u16string path = vell::FromUtf8(archive);
-    double best = -1;
-    for (int round = 0; round < 4; ++round) {  // the first round warms the allocator and the disk cache
-        const std::clock_t start = std::clock();
-        for (int i = 0; i < kRuns; ++i) {
-            DWORD size = 0x32000;
-            void* data = unzip(path.c_str(), u"entry.txt", &size);
-            std::free(data);
-            if (!data || size != kEntryBytes) return -1;
-        }
-        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC / kRuns;
-        if (round > 0 && (best < 0 || seconds < best)) best = seconds;
-    }
-    return best;
+bool Extract(PFN_UnzipToMemory unzip, const std::u16string& archive) {
+    DWORD size = 0x32000;
+    void* data = unzip(archive.c_str(), u"entry.txt", &size);
+    std::free(data);
+    return data && size == kEntryBytes;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string work = bench::WorkFolder(argc, argv, "/tmp/vell_bench_vellzip");
+    const int rounds = argc >= 3 ? std::atoi(argv[2]) : 7;
     const std::string archive = work + "/big.zip";
     if (!bench::Exists(archive))
         bench::Run("cd '" + work + "' && base64 -w 76 /dev/urandom | head -c " + std::to_string(kEntryBytes) +
@@ -56,17 +48,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vellzip.so not found next to the bench\n");
         return 1;
     }
-    const bench::Usage peer =
-        bench::Timed(work, "sh -c 'for i in 1 2 3 4 5; do unzip -p \"" + archive + "\" entry.txt; done'");
-    const double ours = UnzipSeconds(unzip, archive);
+    const std::u16string path = vell::FromUtf8(archive);
+    bench::PairedRuns runs(rounds);
+    const int ours = runs.AddWork("UnzipToMemory, in this process", [&] { return Extract(unzip, path); });
+    const int peer = runs.AddCommand("unzip -p", {"unzip", "-p", archive, "entry.txt"});
+    // The allocator and the disk cache warm before the rounds.
+    const bool ran = Extract(unzip, path) && bench::RunChild({"unzip", "-p", archive, "entry.txt"}).ok && runs.Run();
     FreeLibrary(lib);
-    if (!peer.ok || ours < 0) {
+    if (!ran) {
         std::printf("vellzip: a run failed\n");
         return 1;
     }
-    const double theirs = peer.cpu / kRuns;
-    std::printf("vellzip: 20 MB deflated entry, CPU time per extraction, cheapest of three rounds of %d: "
-                "unzip -p %.4f s, UnzipToMemory %.4f s, ratio %.2f (target at most 1.2)\n",
-                kRuns, theirs, ours, theirs > 0 ? ours / theirs : 0.0);
+    std::printf("vellzip: 20 MB deflated entry, CPU per extraction, medians of %d rounds\n", runs.Rounds());
+    runs.PrintEntries();
+    runs.PrintRatio(ours, peer, kTarget);
     return 0;
 }
