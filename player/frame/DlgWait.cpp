@@ -19,8 +19,10 @@ int CDlgWait::DoModal() {
             if (!m_frame->m_favoritesFile.IsEmpty()) m_frame->ReadFavoritesFile();
             break;
         case WaitJobBuildFavorites:
-            if (theApp.m_favoriteLists.GetSize()) m_frame->BuildFavoritesStructure(nullptr);
+            if (theApp.m_favoriteSources.GetSize()) m_frame->BuildFavoritesStructure(nullptr);
             break;
+        case WaitJobAddFavoritesSorted: m_frame->AddFavoritesRangeSorted(); break;
+        case WaitJobAddFavoritesShuffled: m_frame->AddFavoritesRangeShuffled(); break;
         case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
         default: break;
         }

@@ -16,6 +16,8 @@
 #pragma once
 
 #include <atomic>
+#include <set>
+#include <utility>
 
 #include "afx/CeCommandBar.h"
 #include "kernel/Collections.h"
@@ -225,8 +227,16 @@ public:
     void ClearPlaylist();
     int ReadPlaylist(const CString& path, BOOL countOnly, BOOL stoppable, CStringArray* paths, CStringArray* labels);
     void ListEntries(int sorted, int first, int last, BOOL toNextList);
+    void ListEntriesSorted(int kind, int first, int last, BOOL toNextList);
+    void ListEntriesShuffled(int first, int last);
+    // text: a path on entry, its label on return.
+    static void MakeEntryLabel(CString& text, CSoundEngine** tagEngine);
     void UpdateListNameLabel();
     void CloseCurrentList();
+    // Before every change of the list; FALSE when the change must not happen.
+    BOOL ConfirmSaveModified();
+    // After every change of the list.
+    void SaveRecentPlaylist();
     // The list row's entry index (item data); -1 for no row.
     int EntryOfRow(int row) const;
     // The path of the entry a row shows; empty for no row.
@@ -255,13 +265,44 @@ public:
     void OnSavePlaylist();
     void OnSavePlaylistAs();
 
+    // ---- playlist files (frame/FramePlaylistFiles.cpp) ----
+    // Each reader appends the accepted entries of one file (or folder) to
+    // paths and labels and returns how many it accepted; countOnly counts
+    // without appending. An unreadable file gives 0 and one error-list line.
+    int ReadDirectory(const CString& folder, CStringArray* paths, CStringArray* labels, BOOL countOnly,
+                      BOOL stoppable);
+    int ReadM3uPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
+    int ReadPlsPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
+    int ReadAsxPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
+    int ReadWplPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
+    int ReadRssFeed(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
+    // An entry of a list in playlistFolder as a path of the host (a URL as it is).
+    static CString ResolveEntryPath(CString entry, CString playlistFolder);
+    // The rows as the player's own playlist; FALSE after the error box.
+    BOOL WritePlaylist(const CString& path);
+    // FALSE, with an error-list line, for a path that holds a TAB, CR or LF:
+    // no line format of the player can store it.
+    static BOOL CheckStorableName(const CString& path);
+
     // ---- favorites and audiobook marks (frame/FrameFavorites.cpp) ----
     BOOL IsAudiobookList();
     void UpdateAudiobookMark(DWORD positionMs, BOOL write);
     void RestoreLastEntry(BOOL fromFavorite);
     BOOL ReadFavoritesFile();
     void BuildFavoritesStructure(CColorStatic* progressLabel);
+    // The lists under folder appended to the structure; the number of audio
+    // files directly in folder.
+    int ScanFavoritesFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfolders, BOOL audiobook,
+                            CColorStatic* progressLabel);
     BOOL ReadFavoritesCache();
+    // Whether the start takes the structure from the cache (Settings\FavUpd).
+    BOOL FavoritesCacheIsDue() const;
+    void ReadAudiobookMarks();
+    void WriteAudiobookMarks();
+    // The stored position of a file in ms, 0 for none.
+    int GetAudiobookPosition(const CString& path);
+    void AddFavoritesRangeSorted();
+    void AddFavoritesRangeShuffled();
     void OnSortedPlay(BOOL restore);
     void OnSortedPlayCommand();
     void OnShufflePlay();
@@ -374,13 +415,26 @@ public:
     // ---- playlist and orders ----
     CStringArray m_entryPaths;
     CStringArray m_entryLabels;
+    int m_favRangeFirst = 0;  // the favorites lists changer mode walks
+    int m_favRangeLast = -1;
+    // The next list of changer mode, read ahead for the next track's information.
+    CStringArray m_nextPaths;
+    CStringArray m_nextLabels;
+    CDWordArray m_nextOrder;
+    int m_nextFavorite = 0xFFFF;  // 0xFFFF none
     CDWordArray m_playOrder;
     WORD m_orderPos = 0;
     CDWordArray m_listOrder;
     WORD m_listOrderPos = 0;
     CString m_listPath;
+    CString m_recentPlaylistName;
     int m_listReplaced = 0;
     int m_currentFavorite = 0;  // 0xFFFF none
+    // Audiobooks: lower-cased list path -> its last file; lower-cased file path -> position in ms.
+    CMapStringToString m_listLastFile;
+    CMapStringToPtr m_audiobookPositions;
+    // Every audio file of the audiobook sources, while the structure is built.
+    CStringArray* m_audiobookFiles = nullptr;
     int m_changerMode = 0;
     BYTE m_shuffleMode = 0;
     BYTE m_repeatMode = 2;
@@ -478,4 +532,19 @@ private:
     PlayLogTexts LogTexts();
     // The 2000 ms status timer.
     void OnStatusTimer();
+    // Playlist files: the save chooser's name (".vpl" appended); the named
+    // file now holds the list.
+    BOOL ChoosePlaylistName(const CString& start, CString& name, CString* folder);
+    void KeepSavedName(const CString& name);
+    // Favorites: the files of one list (read whole for an audiobook list,
+    // into m_audiobookFiles); the folder walk, which enters each folder once;
+    // the range's lists appended, each listed as read when listEach; sorted
+    // and shuffled play.
+    int CountListFiles(const CString& path, BOOL audiobook);
+    BOOL EnterScanFolder(const CString& folder);
+    int ScanFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfolders, BOOL audiobook,
+                   CColorStatic* progressLabel);
+    int ReadFavoritesRange(BOOL listEach);
+    void PlayAllFavorites(BOOL shuffled, BOOL restore);
+    std::set<std::pair<DWORD, uint64_t>> m_scannedFolders;  // volume, file index
 };
