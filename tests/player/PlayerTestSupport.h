@@ -212,13 +212,16 @@ protected:
         EXPECT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
         return frame;
     }
-    // A player with the files in its list, nothing played yet.
+    // A player with the files in its list and the first row selected,
+    // nothing played yet; it plays the list once.
     CMainFrame* StartWith(const std::vector<std::string>& files) {
         SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+        SetDword(u"Settings", u"RepeatPM", 0);
         CMainFrame* frame = Start();
         EXPECT_NE(frame, nullptr);
-        if (frame)
-            for (const std::string& f : files) Open(f);
+        if (!frame) return nullptr;
+        for (const std::string& f : files) Open(f);
+        if (!files.empty()) frame->m_list.SetCurSel(0, TRUE, FALSE);
         return frame;
     }
     // Closes the frame (WM_CLOSE) and ends the application as the program's end does.
