@@ -68,7 +68,7 @@ void CVellPlayerApp::ReleaseApplication() {
 BOOL CVellPlayerApp::InitInstance() {
     RegisterPlayerStrings();
     RegisterPlayerResources();
-    // The message box and the list dialog are the toolkit's.
+    // The message box and the list dialog come from the toolkit.
     RegisterToolkitResources();
     // 1. Every setting lives under HKEY_CURRENT_USER\Software\Vell\VellPlayer\<section>.
     SetRegistryKey(u"Vell");

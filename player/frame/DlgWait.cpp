@@ -23,7 +23,11 @@ int CDlgWait::DoModal() {
             break;
         case WaitJobAddFavoritesSorted: m_frame->AddFavoritesRangeSorted(); break;
         case WaitJobAddFavoritesShuffled: m_frame->AddFavoritesRangeShuffled(); break;
+        case WaitJobFileOrder: m_frame->BuildFileOrder(TRUE); break;
+        case WaitJobListOrder: m_frame->BuildListOrder(); break;
+        case WaitJobFavoritesOrder: m_frame->BuildFavoritesOrder(nullptr); break;
         case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
+        case WaitJobSort: m_frame->ListEntriesSorted(m_sortKind, 0, m_sortCount, FALSE); break;
         default: break;
         }
     }
