@@ -200,7 +200,9 @@ int CMainFrame::ScanFavoritesFolder(const CString& folder, BOOL onlyPlaylists, B
                                     CColorStatic* progressLabel) {
     m_scannedFolders.clear();
     EnterScanFolder(folder);
-    return ScanFolder(folder, onlyPlaylists, subfolders, audiobook, progressLabel);
+    int files = ScanFolder(folder, onlyPlaylists, subfolders, audiobook, progressLabel);
+    m_scannedFolders.clear();
+    return files;
 }
 
 BOOL CMainFrame::EnterScanFolder(const CString& folder) {

@@ -272,18 +272,22 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
     theApp.m_overwriteMode = 0;
     const std::string recent = ProgramFile("playlist.vpl");
     ASSERT_EQ(Narrow(frame->m_defaultPlaylistPath), recent);
-    ASSERT_TRUE(vtest::WriteWholeFile(recent, "\xEF\xBB\xBF#utf-8\n/x/earlier.mp3\n"));
+    const std::string earlier = "\xEF\xBB\xBF#utf-8\n/x/earlier.mp3\n";
     SetString(u"MRU", u"PlaylistPath", Wide(m_root));
-    std::string saved = m_root + "/kept.vpl";
+    const std::string saved = m_root + "/kept.vpl";
+    const std::string a = m_lists + "/a.mp3", b = m_lists + "/sub/b.mp3";
     struct Case {
         int answer;
-        bool changes;
+        bool edited;
         bool copied;
     } cases[] = {{IDCANCEL, false, false}, {IDNO, true, false}, {IDYES, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         fs::remove(saved);
-        frame->m_listPath = Wide(m_lists);
+        ASSERT_TRUE(vtest::WriteWholeFile(recent, earlier));
+        List({{a, ""}, {b, ""}});
+        frame->m_listPath = Wide(m_lists);  // a list read from a folder
+        frame->SelectRowSilently(1);
         std::vector<std::pair<UINT, int>> answers{{93, c.answer}};
         if (c.answer == IDYES) {
             CStandInDialogs::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
@@ -295,11 +299,17 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
             answers.push_back({1246, IDOK});
         }
         MessageAnswers answer(answers);
-        EXPECT_EQ(frame->ConfirmSaveModified(), c.changes);
+        Command(ID_MOVE_TO_TOP);
         EXPECT_TRUE(answer.AllGiven());
-        EXPECT_EQ(frame->m_listPath.IsEmpty(), c.changes);  // the folder list is closed
+        EXPECT_EQ(Narrow(frame->EntryPathOfRow(0)), c.edited ? b : a);
+        // The edited list is the recent list now: closed, and written over the earlier one.
+        EXPECT_EQ(frame->m_listPath.IsEmpty(), c.edited);
+        if (c.edited)
+            EXPECT_EQ(Read(recent), (Entries{{b, "b"}, {a, "a"}}));
+        else
+            EXPECT_EQ(vtest::ReadWholeFile(recent), earlier);
         EXPECT_EQ(fs::exists(saved), c.copied);
-        if (c.copied) EXPECT_EQ(vtest::ReadWholeFile(saved), vtest::ReadWholeFile(recent));
+        if (c.copied) EXPECT_EQ(vtest::ReadWholeFile(saved), earlier);
     }
     // OverwriteMode 1 never asks; nor is there a question without a recent list.
     theApp.m_overwriteMode = 1;
