@@ -174,6 +174,20 @@ TEST_F(PlayerPlaylistsTest, FoldersAndUnreadableLists) {
     EXPECT_EQ(result, -1);
     EXPECT_EQ(Count(m_lists), 1);  // a.mp3; no subfolders, no playlists
 
+    // A stopped scan empties the pair it was filling, never the frame's, and
+    // leaves the stop set for its owner.
+    CMainFrame* frame = Frame();
+    frame->m_entryPaths.Add(u"/kept.mp3");
+    frame->m_entryLabels.Add(u"kept");
+    CStringArray paths, labels;
+    paths.Add(u"/earlier.mp3");
+    labels.Add(u"earlier");
+    SetEvent(g_trackInfoStopEvent);
+    EXPECT_EQ(frame->ReadDirectory(Wide(m_lists), &paths, &labels, FALSE, TRUE), -1);
+    EXPECT_EQ(paths.GetSize() + labels.GetSize(), 0);
+    EXPECT_EQ(frame->m_entryPaths.GetSize(), 1);
+    EXPECT_EQ(WaitForSingleObject(g_trackInfoStopEvent, 0), WAIT_OBJECT_0);
+
     theApp.m_errors.RemoveAll();
     EXPECT_TRUE(Read(m_lists + "/missing.m3u", &result).empty());
     EXPECT_EQ(result, 2);
