@@ -41,15 +41,8 @@ CString Lower(CString text) {
     return text;
 }
 
-// What follows the last "/" or "\" (the whole text without one).
-CString LastPart(const CString& path) {
-    int slash = path.ReverseFind(u'/');
-    int backslash = path.ReverseFind(u'\\');
-    return path.Mid((slash > backslash ? slash : backslash) + 1);
-}
-
 void ShowProgress(CColorStatic* label, const CString& path) {
-    if (label) label->SetText(Translate(1232) + u"\n" + LastPart(path), TRUE);
+    if (label) label->SetText(Translate(1232) + u"\n" + CMainFrame::FileNameOf(path), TRUE);
 }
 
 DWORD Today() {
@@ -128,7 +121,7 @@ void CMainFrame::BuildFavoritesStructure(CColorStatic* progressLabel) {
     lists.RemoveAll();
     counts.RemoveAll();
     listFlags.RemoveAll();
-    m_nextFavorite = 0xFFFF;  // the list read ahead may be gone
+    EmptyNextList();  // the list read ahead may be gone
     CStringArray audiobookFiles;
     m_audiobookFiles = &audiobookFiles;
 

@@ -36,15 +36,17 @@ int LastSeparator(const CString& path) {
     return slash > backslash ? slash : backslash;
 }
 
-// What follows the last separator (the whole text without one).
-CString FileNameOf(const CString& path) { return path.Mid(LastSeparator(path) + 1); }
+// The error-list line for a list that cannot be read: its file name.
+void AddUnreadableList(const CString& path) {
+    CString error;
+    error.Format(Translate(2004), (LPCTSTR)CMainFrame::FileNameOf(path));
+    AddError(error);
+}
 
-// The text of a list file, or FALSE after the error-list line that names it.
+// The text of a list file, or FALSE after its error-list line.
 BOOL ReadListText(const CString& path, CString& text) {
     if (ReadText(path, text, CP_DETECT_ANSI)) return TRUE;
-    CString error;
-    error.Format(Translate(2004), (LPCTSTR)FileNameOf(path));
-    AddError(error);
+    AddUnreadableList(path);
     return FALSE;
 }
 
@@ -117,6 +119,8 @@ void ReadQuotedValues(const CString& text, const CString& search, LPCTSTR tag, i
 BOOL HoldsLineBreakOrTab(const CString& text) { return text.FindOneOf(u"\t\r\n") >= 0; }
 
 }  // namespace
+
+CString CMainFrame::FileNameOf(const CString& path) { return path.Mid(LastSeparator(path) + 1); }
 
 BOOL CMainFrame::CheckStorableName(const CString& path) {
     if (!HoldsLineBreakOrTab(path)) return TRUE;
@@ -204,9 +208,7 @@ int CMainFrame::ReadM3uPlaylist(const CString& path, CStringArray* paths, CStrin
 int CMainFrame::ReadPlsPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly) {
     CIniMap ini;
     if (!ini.Load(path, CP_DETECT_ANSI)) {
-        CString error;
-        error.Format(Translate(2004), (LPCTSTR)FileNameOf(path));
-        AddError(error);
+        AddUnreadableList(path);
         return 0;
     }
     EntrySink sink(this, path, paths, labels, countOnly);

@@ -320,6 +320,8 @@ public:
     static CString ResolveEntryPath(CString entry, CString playlistFolder);
     // The rows as the player's own playlist; FALSE after the error box.
     BOOL WritePlaylist(const CString& path);
+    // What follows the last "/" or "\" of a path (the whole path without one).
+    static CString FileNameOf(const CString& path);
     // FALSE, with an error-list line, for a path that holds a TAB, CR or LF:
     // no line format of the player can store it.
     static BOOL CheckStorableName(const CString& path);
