@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
     const int rounds = argc >= 3 ? std::atoi(argv[2]) : 5;
     const std::string program = work + "/program", home = work + "/home";
     bench::Run("mkdir -p '" + program + "'; rm -rf '" + home + "'; mkdir -p '" + home + "'");
+    const std::string bin = vell::ExecutablePathUtf8().substr(0, vell::ExecutablePathUtf8().rfind('/'));
+    bench::Run("ln -sf '" + bin + "/vellzip.so' '" + bin + "/vellimg.so' '" + program + "/'");
     setenv("VELL_HOME", home.c_str(), 1);
     setenv("VELL_PROGRAM_DIR", program.c_str(), 1);
     setenv("VELL_DISPLAY", "headless", 1);
@@ -86,7 +88,11 @@ int main(int argc, char** argv) {
     vell::RegWriteDWord(HKEY_CURRENT_USER, settings, u"FirstStart", 333);
     vell::RegWriteDWord(HKEY_CURRENT_USER, settings, u"RunChgWiz", 0);
     vell::RegWriteDWord(HKEY_CURRENT_USER, settings, u"ShowTray", 0);
-    std::u16string commandLine;
+    vell::RegWriteDWord(HKEY_CURRENT_USER, settings, u"PlayAssociatedFiles", 0);
+    // An empty folder to open: a start without one would ask about the favorites.
+    const std::string empty = work + "/empty";
+    bench::Run("mkdir -p '" + empty + "'");
+    std::u16string commandLine = u"\"" + vell::FromUtf8(empty) + u"\"";
     AfxWinInit(GetModuleHandle(nullptr), nullptr, commandLine.data(), SW_SHOW);
     if (!theApp.InitInstance() || !theApp.m_pFrame) {
         std::printf("play orders: the player did not start\n");
