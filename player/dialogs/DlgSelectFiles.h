@@ -13,11 +13,13 @@ class CDlgSelectFiles {
 public:
     CDlgSelectFiles(LPCTSTR startFolder, CWnd*) : m_startFolder(startFolder) {}
     int DoModal() { return CStandInDialogs::Run(*this); }
-    CStringArray* GetSelectedFiles() { return &m_chosen; }
+    CStringArray* GetSelectedFiles() { return &m_selected; }
 
     BOOL m_saveMode = FALSE;
     CString m_folder;
     CString m_fileName;
     CString m_startFolder;
-    CStringArray m_chosen;  // what GetSelectedFiles gives
+
+private:
+    CStringArray m_selected;
 };

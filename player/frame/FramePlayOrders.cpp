@@ -9,6 +9,7 @@
 // numbers are drawn under it too, so each order continues the seeded
 // sequence of m_randomSeed. While m_advancing is set (a track change is in
 // progress) the mode commands leave the display alone.
+#include <algorithm>
 #include <vector>
 
 #include "EngineApi.h"
@@ -58,10 +59,14 @@ void CMainFrame::FavoriteRange(int* first, int* last) const {
 void CMainFrame::DrawRandomOrder(std::vector<DWORD>& pool, CDWordArray& order, int limit) {
     CSingleLock lock(&g_playerMutex, TRUE);
     srand(m_randomSeed);
-    while (!pool.empty() && order.GetSize() < limit) {
+    const int first = order.GetSize();
+    const int count = first >= limit ? 0 : int(std::min(pool.size(), size_t(limit - first)));
+    order.SetSize(first + count);
+    DWORD* out = order.GetData();
+    for (int i = first; i < first + count; ++i) {
         // The drawn entry leaves the pool by the last one taking its place.
         size_t k = size_t(rand()) % pool.size();
-        order.Add(pool[k]);
+        out[i] = pool[k];
         pool[k] = pool.back();
         pool.pop_back();
     }
