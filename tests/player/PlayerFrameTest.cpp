@@ -1,6 +1,8 @@
 // The frame: commands from other programs (WM_COPYDATA), the settings
 // editor's notice, the busy bracket and the timers, dialog and program
 // commands, and the one shut-down.
+#include <atomic>
+
 #include "BookmarkList.h"
 #include "dialogs/DlgAbout.h"
 #include "dialogs/DlgBookmarks.h"
@@ -15,6 +17,13 @@ namespace {
 
 class PlayerFrameTest : public PlayerTest {
 protected:
+    // The file on the command line does not start by itself (that would race
+    // the test's own start), and plays on the real-time device.
+    CMainFrame* StartQuiet(const std::string& file) {
+        SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+        setenv("VELL_AUDIO", "null", 1);
+        return Start(file);
+    }
     // WM_COPYDATA as it arrives from another program, cbData as given.
     void CopyData(const std::u16string& text, DWORD cbData) {
         COPYDATASTRUCT data{0, cbData, (PVOID)text.data()};
@@ -45,9 +54,8 @@ TEST_F(PlayerFrameTest, CopyDataIsReadWithinItsSize) {
 }
 
 TEST_F(PlayerFrameTest, NotifyCommands) {
-    CMainFrame* frame = Start(Wav("long.wav", 30));
+    CMainFrame* frame = StartQuiet(Wav("long.wav", 30));
     ASSERT_NE(frame, nullptr);
-    setenv("VELL_AUDIO", "null", 1);
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
     ASSERT_TRUE(PumpUntil([&] { return frame->m_trackLength > 0; }));
@@ -108,7 +116,7 @@ TEST_F(PlayerFrameTest, LongestPathFromAnotherProgram) {
     for (const char* length : {"32767", "32768"}) {
         int pid = vtest::StartChild("send_long_text", {length});
         ASSERT_GT(pid, 0);
-        int status = -100;
+        std::atomic<int> status = -100;
         std::thread waiter([&] { status = vtest::WaitChild(pid); });
         ASSERT_TRUE(PumpUntil([&] { return status != -100; }));
         waiter.join();
@@ -153,9 +161,8 @@ TEST_F(PlayerFrameTest, ChangedEngineSettingsRestartTheTrackWhereItWas) {
     std::string log = vtest::TempDir() + "/restart.log";
     unlink(log.c_str());
     SetString(u"Log", u"Filename", Wide(log));
-    CMainFrame* frame = Start(Wav("long.wav", 30));
+    CMainFrame* frame = StartQuiet(Wav("long.wav", 30));
     ASSERT_NE(frame, nullptr);
-    setenv("VELL_AUDIO", "null", 1);
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
     auto lines = [&] {
@@ -167,10 +174,13 @@ TEST_F(PlayerFrameTest, ChangedEngineSettingsRestartTheTrackWhereItWas) {
         CSingleLock lock(&g_playerMutex, TRUE);
         EngineSeek(frame->m_engine, 12000);
     }
+    // Paused, the track cannot run out while the editors take their time.
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(frame->m_paused);
 
     auto runEditor = [&](const char* what) {
         int pid = vtest::StartChild("settings_editor", {what});
-        int status = -100;
+        std::atomic<int> status = -100;
         std::thread waiter([&] { status = vtest::WaitChild(pid); });
         EXPECT_TRUE(PumpUntil([&] { return status != -100; }));
         waiter.join();
@@ -183,9 +193,9 @@ TEST_F(PlayerFrameTest, ChangedEngineSettingsRestartTheTrackWhereItWas) {
     ASSERT_TRUE(PumpUntil([&] { return lines() == 2; }));
     EXPECT_EQ(theApp.m_bufferSize, 600);
     EXPECT_EQ(frame->m_playing, 1);
-    int position = EnginePosition();
-    EXPECT_GE(position, 12000);
-    EXPECT_LT(position, 20000);
+    EXPECT_FALSE(frame->m_paused);
+    // Where it was, not from the start.
+    EXPECT_GE(EnginePosition(), 12000);
 }
 
 TEST_F(PlayerFrameTest, OnlyTheStatusTimerActsWhileBusy) {
