@@ -4,6 +4,7 @@
 #include "VellPlayerApp.h"
 
 #include "afx/SingleDocTemplate.h"
+#include "controls/ToolkitResources.h"
 #include "kernel/Files.h"
 #include "kernel/Module.h"
 #include "kernel/SystemInfo.h"

@@ -33,6 +33,12 @@ public:
     static bool HasQueued() {
         return QueuedCount(typeid(D)) > 0;
     }
+    // A dialog that cannot take a queued outcome itself (the choosers'
+    // library knows nothing of the player) is run through this.
+    template <class D>
+    static INT_PTR RunOrShow(D& dialog) {
+        return HasQueued<D>() ? Run(dialog) : dialog.DoModal();
+    }
     // Forgets queued outcomes and counts.
     static void Reset();
 

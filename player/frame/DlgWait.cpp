@@ -53,10 +53,16 @@ int CDlgWait::DoModal() {
             if (!m_frame->m_favoritesFile.IsEmpty()) m_frame->ReadFavoritesFile();
             break;
         case WaitJobBuildFavorites:
-            if (theApp.m_favoriteLists.GetSize()) m_frame->BuildFavoritesStructure(nullptr);
+            if (theApp.m_favoriteSources.GetSize()) m_frame->BuildFavoritesStructure(nullptr);
             break;
+        case WaitJobAddFavoritesSorted: m_frame->AddFavoritesRangeSorted(); break;
+        case WaitJobAddFavoritesShuffled: m_frame->AddFavoritesRangeShuffled(); break;
+        case WaitJobFileOrder: m_frame->BuildFileOrder(TRUE); break;
+        case WaitJobListOrder: m_frame->BuildListOrder(); break;
+        case WaitJobFavoritesOrder: m_frame->BuildFavoritesOrder(nullptr); break;
         case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
         case WaitJobLock: RunLock(); break;
+        case WaitJobSort: m_frame->ListEntriesSorted(m_sortKind, 0, m_sortCount, FALSE); break;
         default: break;
         }
     }

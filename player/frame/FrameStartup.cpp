@@ -29,14 +29,6 @@ const WCHAR kUiPluginsKey[] = u"Software\\Microsoft\\MediaPlayer\\UIPlugins";
 // The platform's own skin plug-in, never loaded.
 const WCHAR kSkippedPlugin[] = u"{A03F7E46-78BF-4166-ABA5-E9AF49F2B28C}";
 
-CString Today() {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    CString text;
-    text.Format(u"%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
-    return text;
-}
-
 }  // namespace
 
 void CMainFrame::InitFrame() {
@@ -302,9 +294,7 @@ void CMainFrame::LoadStartFavorites() {
     CSingleLock lock(&g_playerMutex, TRUE);
     CDlgWait wait(this, nullptr);
     wait.AddJob(WaitJobReadFavorites);
-    BOOL useCache = theApp.m_favUpd == 1 ||
-                    (theApp.m_favUpd == 2 && theApp.GetProfileString(u"Directories", u"LastDirectoryUpdate", u"") == Today());
-    if (useCache) ReadFavoritesCache();
+    if (FavoritesCacheIsDue()) ReadFavoritesCache();
     if (theApp.m_favoriteLists.GetSize() == 0) wait.AddJob(WaitJobBuildFavorites);
     wait.DoModal();
 }

@@ -2,6 +2,7 @@
 // against hold, the monitor's natural end, a stream that ends, a file that
 // has gone, autosave, the played-tracks log, and tracks ending while the UI
 // thread seeks, pauses and steps.
+#include <algorithm>
 #include <thread>
 
 #include "IcecastServer.h"
@@ -14,15 +15,6 @@ namespace {
 
 class PlayerPlaybackTest : public PlayerTest {
 protected:
-    // A player with the files in its list, nothing played yet.
-    CMainFrame* StartWith(const std::vector<std::string>& files) {
-        SetDword(u"Settings", u"PlayAssociatedFiles", 0);
-        CMainFrame* frame = Start();
-        EXPECT_NE(frame, nullptr);
-        if (frame)
-            for (const std::string& f : files) Open(f);
-        return frame;
-    }
     void Seek(int ms) {
         CSingleLock lock(&g_playerMutex, TRUE);
         EngineSeek(Frame()->m_engine, ms);
@@ -177,7 +169,8 @@ TEST_F(PlayerPlaybackTest, AutosaveTimespan) {
 }
 
 // Fifty tracks of a few milliseconds end one after another while the UI
-// thread seeks, pauses, steps and stops; the sanitizers watch.
+// thread seeks, pauses, steps, moves and removes rows, switches the shuffle
+// mode and stops; the sanitizers watch.
 TEST_F(PlayerPlaybackTest, TracksEndWhileTheUserActs) {
     std::vector<std::string> files;
     for (int i = 0; i < 50; ++i) files.push_back(Wav("tiny" + std::to_string(i) + ".wav", 0.02));
@@ -186,9 +179,15 @@ TEST_F(PlayerPlaybackTest, TracksEndWhileTheUserActs) {
         frame->m_list.SetCurSel(0, TRUE, FALSE);
         Command(ID_PLAY_PAUSE);
         for (int i = 0; i < 40 && Playing(); ++i) {
-            UINT commands[] = {ID_FAST_FORWARD, ID_REWIND, ID_PLAY_PAUSE, ID_PLAY_PAUSE, ID_NEXT_TRACK,
-                               ID_PREVIOUS_TRACK};
-            Command(commands[i % 6]);
+            UINT commands[] = {ID_FAST_FORWARD, ID_REWIND,   ID_PLAY_PAUSE,        ID_PLAY_PAUSE,
+                               ID_NEXT_TRACK,   ID_MOVE_UP,  ID_STEP_SHUFFLE_MODE, ID_PREVIOUS_TRACK,
+                               ID_MOVE_DOWN,    ID_MOVE_TO_TOP, ID_REMOVE_ENTRY};
+            {
+                // The monitor reads the rows under the player's mutex, as a pen's selection is made.
+                CSingleLock lock(&g_playerMutex, TRUE);
+                frame->m_list.SetCurSel(i % std::max(1, frame->m_list.GetCount()), TRUE, TRUE);
+            }
+            Command(commands[i % 11]);
             frame->PositionSlider().SetPos(i * 25);
             Command(ID_POSITION_SLIDER);
             MSG m;

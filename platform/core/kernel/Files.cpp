@@ -479,6 +479,31 @@ BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAcces
     return TRUE;
 }
 
+BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation) {
+    auto f = GetFile(hFile);
+    if (!f) return FALSE;
+    EntryInfo info;
+    struct stat st;
+    if (!lpFileInformation) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int err = StatEntry(f->fd, "", AT_EMPTY_PATH, "", info);
+    if (!err && fstat(f->fd, &st) != 0) err = errno;
+    if (err) {
+        SetLastError(ErrorFromErrno(err));
+        return FALSE;
+    }
+    memset(lpFileInformation, 0, sizeof(*lpFileInformation));
+    FillFileData(info, lpFileInformation);
+    uint64_t device = uint64_t(st.st_dev), inode = uint64_t(st.st_ino);
+    lpFileInformation->dwVolumeSerialNumber = DWORD(device ^ (device >> 32));
+    lpFileInformation->nNumberOfLinks = DWORD(st.st_nlink);
+    lpFileInformation->nFileIndexHigh = DWORD(inode >> 32);
+    lpFileInformation->nFileIndexLow = DWORD(inode & 0xFFFFFFFFu);
+    return TRUE;
+}
+
 BOOL SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,
                  const FILETIME* lpLastWriteTime) {
     auto f = GetFile(hFile);

@@ -110,6 +110,24 @@ typedef struct _WIN32_FIND_DATA {
     WCHAR cFileName[MAX_PATH];
 } WIN32_FIND_DATA, *LPWIN32_FIND_DATA, WIN32_FIND_DATAW, *LPWIN32_FIND_DATAW;
 
+// What GetFileInformationByHandle reports. Volume serial and file index
+// together identify a file or folder: they are its device and inode numbers
+// (the device number folded to 32 bits), so two paths that reach one folder
+// through a symbolic link report the same identity.
+typedef struct _BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+    DWORD dwOID;  // object store id of the platform; always 0 here
+} BY_HANDLE_FILE_INFORMATION, *LPBY_HANDLE_FILE_INFORMATION;
+
 typedef enum _GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel } GET_FILEEX_INFO_LEVELS;
 
 typedef struct _WIN32_FILE_ATTRIBUTE_DATA {
@@ -150,6 +168,9 @@ VELL_API BOOL FlushFileBuffers(HANDLE hFile);
 // else its last write time.
 VELL_API BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
                           LPFILETIME lpLastWriteTime);
+// Attributes, times, size, link count and identity of an open file or of a
+// folder opened with FILE_FLAG_BACKUP_SEMANTICS.
+VELL_API BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation);
 // Sets the access and write times; a creation time cannot be set and is ignored.
 VELL_API BOOL SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,
                           const FILETIME* lpLastWriteTime);

@@ -340,6 +340,44 @@ TEST(Files, Directories) {
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
 }
 
+// A folder reached through a symbolic link has the identity of the folder
+// itself; a hard link shares its file's identity; other files differ.
+TEST(Files, FileInformationIdentifiesFilesAndFolders) {
+    std::string dir = vtest::MakeTempSubdir("identity");
+    fs::create_directory(dir + "/real");
+    fs::create_directory_symlink(dir + "/real", dir + "/link");
+    vtest::WriteWholeFile(dir + "/a", "12345");
+    vtest::WriteWholeFile(dir + "/b", "");
+    fs::create_hard_link(dir + "/a", dir + "/a2");
+    auto info = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& out) {
+        HANDLE h = CreateFile(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        bool ok = GetFileInformationByHandle(h, &out);
+        CloseHandle(h);
+        return ok;
+    };
+    auto same = [](const BY_HANDLE_FILE_INFORMATION& x, const BY_HANDLE_FILE_INFORMATION& y) {
+        return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+               x.nFileIndexLow == y.nFileIndexLow;
+    };
+    BY_HANDLE_FILE_INFORMATION real, link, a, a2, b;
+    ASSERT_TRUE(info(dir + "/real", real));
+    ASSERT_TRUE(info(dir + "/link", link));
+    ASSERT_TRUE(info(dir + "/a", a));
+    ASSERT_TRUE(info(dir + "/a2", a2));
+    ASSERT_TRUE(info(dir + "/b", b));
+    EXPECT_TRUE(same(real, link));
+    EXPECT_TRUE(same(a, a2));
+    EXPECT_FALSE(same(a, b));
+    EXPECT_FALSE(same(real, a));
+    EXPECT_TRUE(real.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(a.nFileSizeLow, 5u);
+    EXPECT_EQ(a.nNumberOfLinks, 2u);
+    EXPECT_FALSE(GetFileInformationByHandle(INVALID_HANDLE_VALUE, &a));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+}
+
 TEST(Files, CopyAndMove) {
     std::string dir = vtest::MakeTempSubdir("copy");
     std::string a = dir + "/a", b = dir + "/b", c = dir + "/c";

@@ -1,0 +1,322 @@
+// Favorites: the structure built from each kind of source over a generated
+// tree (mixed-case names, a hidden folder, playlists, a linked folder and a
+// link back up the tree), its cache and when the start takes it, the
+// audiobook marks, and sorted and shuffled play of all favorites.
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "PlayerTestSupport.h"
+#include "dialogs/DlgFavSetup.h"
+#include "dialogs/DlgFavorites.h"
+
+using namespace playertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Structure = std::vector<std::tuple<std::string, int, int>>;  // list, count, audiobook
+
+Structure CurrentStructure() {
+    Structure out;
+    for (int i = 0; i < theApp.m_favoriteLists.GetSize(); ++i)
+        out.emplace_back(Narrow(theApp.m_favoriteLists[i]), int(theApp.m_favoriteListCounts[i]),
+                         int(theApp.m_favoriteListFlags[i]));
+    return out;
+}
+
+}  // namespace
+
+class PlayerFavoritesTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        m_root = vtest::MakeTempSubdir("favorites");
+        m_music = m_root + "/Music";
+        for (const char* dir : {"alpha", "Beta/deep", "charlie", ".hidden", "new\nline"})
+            fs::create_directories(m_music + "/" + dir);
+        fs::create_directories(m_root + "/Other");
+        for (const char* file : {"a.mp3", "alpha/x.mp3", "Beta/b1.mp3", "Beta/b2.MP3", "Beta/deep/d.mp3",
+                                 ".hidden/h.mp3", "new\nline/n.mp3"})
+            fs::copy_file(Mp3("a.mp3", 0.3), m_music + "/" + file);
+        fs::copy_file(Wav("c.wav", 0.3), m_music + "/charlie/c.wav");
+        fs::copy_file(Mp3("a.mp3", 0.3), m_root + "/Other/o.mp3");
+        ASSERT_TRUE(vtest::WriteWholeFile(m_music + "/top.m3u", "a.mp3\n"));
+        ASSERT_TRUE(vtest::WriteWholeFile(m_music + "/alpha/Z.m3u", "x.mp3\nmissing.mp3\n"));
+        ASSERT_TRUE(vtest::WriteWholeFile(m_music + "/Beta/list.m3u", "b1.mp3\n"));
+        ASSERT_TRUE(vtest::WriteWholeFile(m_music + "/.hidden/h.m3u", "h.mp3\n"));
+        fs::create_directory_symlink(m_root + "/Other", m_music + "/elsewhere");  // followed
+        fs::create_directory_symlink(m_music, m_music + "/loop");                 // entered once only
+        m_vdl = m_root + "/music.vdl";
+    }
+    void WriteFavorites(const std::string& lines) {
+        ASSERT_TRUE(vtest::WriteWholeFile(m_vdl, "\xEF\xBB\xBF" + lines));
+    }
+    // The start takes the favorites file music.vdl of the tree's root.
+    CMainFrame* StartWithFavorites(DWORD favUpd) {
+        SetString(u"Paths", u"Favorites", Wide(m_root));
+        SetString(u"Directories", u"LastDirectoryList", u"music");
+        SetDword(u"Settings", u"FavUpd", favUpd);
+        SetDword(u"Settings", u"StartMode", 0);
+        return Start();
+    }
+    // Builds the structure of music.vdl in a started player.
+    Structure Build() {
+        CMainFrame* frame = Frame();
+        frame->m_favoritesFile = Wide(m_vdl);
+        EXPECT_TRUE(frame->ReadFavoritesFile());
+        frame->BuildFavoritesStructure(nullptr);
+        return CurrentStructure();
+    }
+    std::string m_root, m_music, m_vdl;
+};
+
+TEST_F(PlayerFavoritesTest, StructureOfEachKindOfSource) {
+    ASSERT_NE(Start(), nullptr);
+    const std::string m = m_music;
+    const Structure folders{{m, 1, 0},         {m + "/alpha", 1, 0}, {m + "/Beta", 2, 0},
+                            {m + "/Beta/deep", 1, 0}, {m + "/charlie", 1, 0}, {m + "/elsewhere", 1, 0}};
+    Structure books = folders;
+    for (auto& list : books) std::get<2>(list) = 1;
+    struct Case {
+        const char* flags;
+        Structure expected;
+    } cases[] = {
+        {"00000", {{m, 1, 0}}},
+        {"01000", folders},
+        // Only the playlists: the folder's own before its subfolders'; no list for a folder.
+        {"00100", {{m + "/top.m3u", 1, 0}}},
+        {"01100", {{m + "/top.m3u", 1, 0}, {m + "/alpha/Z.m3u", 2, 0}, {m + "/Beta/list.m3u", 1, 0}}},
+        {"00001", {{m, 1, 1}}},
+        {"01001", books},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        theApp.m_errors.RemoveAll();
+        WriteFavorites(std::string(c.flags) + "\t" + m_music + "\n");
+        EXPECT_EQ(Build(), c.expected);
+        EXPECT_EQ(Frame()->m_favRangeFirst, 0);
+        EXPECT_EQ(Frame()->m_favRangeLast, int(c.expected.size()) - 1);
+        // The folder whose name holds a line break is left out with one line.
+        EXPECT_EQ(theApp.m_errors.GetSize(), c.flags[1] == '1' ? 1 : 0);
+    }
+    // The cache holds the last structure; LastDirectoryUpdate is today.
+    std::string cache = vtest::ReadWholeFile(m_vdl + ".data");
+    EXPECT_EQ(cache.substr(0, 8), "\xEF\xBB\xBFUTF8\n");
+    EXPECT_NE(cache.find(m_music + "/Beta\t2\t1\n"), std::string::npos);
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    EXPECT_EQ(Dword(u"Directories", u"LastDirectoryUpdate"), DWORD(now.wYear * 10000 + now.wMonth * 100 + now.wDay));
+
+    // Several sources in file order; a line without a TAB is a path without flags.
+    WriteFavorites("00100\t" + m_music + "\n" + m_root + "/Other\n");
+    EXPECT_EQ(Build(), (Structure{{m + "/top.m3u", 1, 0}, {m_root + "/Other", 1, 0}}));
+}
+
+TEST_F(PlayerFavoritesTest, TheStartTakesTheCacheAsFavUpdSays) {
+    WriteFavorites("01000\t" + m_music + "\n");
+    auto hasList = [](const std::string& path) {
+        for (auto& [list, count, flag] : CurrentStructure())
+            if (list == path) return true;
+        return false;
+    };
+    ASSERT_NE(StartWithFavorites(0), nullptr);  // 0: always rebuilt
+    EXPECT_TRUE(hasList(m_music + "/charlie"));
+    Stop();
+    // Each start sees a folder that is new since the last build.
+    struct Step {
+        DWORD favUpd;
+        DWORD lastUpdate;  // 0: as the last build left it
+        const char* added;
+        bool rebuilt;
+    } steps[] = {
+        {2, 0, "delta", false},        // built today: the cache
+        {1, 20000101, "echo", false},  // 1: always the cache
+        {2, 20000101, "foxtrot", true}, // built another day: rebuilt
+        {0, 0, "golf", true},           // 0: always rebuilt
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.added);
+        if (s.lastUpdate) SetDword(u"Directories", u"LastDirectoryUpdate", s.lastUpdate);
+        fs::create_directories(m_music + "/" + s.added);
+        ASSERT_NE(StartWithFavorites(s.favUpd), nullptr);
+        EXPECT_EQ(hasList(m_music + "/" + s.added), s.rebuilt);
+        EXPECT_TRUE(hasList(m_music + "/charlie"));
+        EXPECT_EQ(theApp.m_favoriteSources.GetSize(), 1);
+        Stop();
+    }
+}
+
+TEST_F(PlayerFavoritesTest, CacheLinesWithoutAFlagAreNoAudiobooks) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(vtest::WriteWholeFile(m_vdl + ".data", "\xEF\xBB\xBFUTF8\n/m/a\t5\n/m/b \t 3 \t 1\nlonely\n"));
+    frame->m_favoritesFile = Wide(m_vdl);
+    EXPECT_TRUE(frame->ReadFavoritesCache());
+    EXPECT_EQ(CurrentStructure(), (Structure{{"/m/a", 5, 0}, {"/m/b", 3, 1}}));
+    EXPECT_EQ(frame->m_favRangeLast, 1);
+}
+
+TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->m_favoritesFile = Wide(m_vdl);
+    frame->m_listPath = u"/Books/Story";
+    frame->m_entryPaths.RemoveAll();
+    for (const char16_t* path : {u"/Books/Story/One.mp3", u"/Books/Story/Two.mp3"}) frame->m_entryPaths.Add(path);
+    frame->m_currentFile = u"/Books/Story/Two.mp3";
+    frame->m_trackLength = 600000;
+    struct Case {
+        int minDiff, setBack, rewind;
+        int stored, next;  // ms; stored 0: none
+        bool taken;
+    } cases[] = {
+        {10, 1, 0, 0, 9999, false},       {10, 1, 0, 0, 10000, true},       // forward by at least MinDiff
+        {10, 1, 0, 60000, 69000, false},  {10, 1, 0, 60000, 75000, true},
+        {10, 1, 0, 60000, 40000, true},   {10, 0, 0, 60000, 40000, false},  // back only with SetBack
+        {10, 1, 0, 60000, 55000, false},                                    // back by less than MinDiff
+        {0, 1, 5, 60000, 54000, false},   {0, 1, 5, 60000, 53999, true},    // back by more than Rewind + 1 s
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minDiff << " " << c.setBack << " " << c.rewind << " " << c.stored
+                                        << " -> " << c.next);
+        theApp.m_autoBookmarkMinDiff = WORD(c.minDiff);
+        theApp.m_autoBookmarkSetBack = c.setBack;
+        theApp.m_autoBookmarkRewind = c.rewind;
+        frame->m_audiobookPositions.RemoveAll();
+        frame->m_listLastFile.RemoveAll();
+        frame->m_audiobookPositions[u"/books/story/one.mp3"] = reinterpret_cast<void*>(uintptr_t(1234));
+        if (c.stored) frame->m_audiobookPositions[u"/books/story/two.mp3"] = reinterpret_cast<void*>(uintptr_t(c.stored));
+        frame->UpdateAudiobookMark(DWORD(c.next), FALSE);
+        EXPECT_EQ(frame->GetAudiobookPosition(u"/Books/Story/Two.mp3"), c.taken ? c.next : c.stored);
+        // A list keeps one position: taking one drops the others.
+        EXPECT_EQ(frame->GetAudiobookPosition(u"/Books/Story/One.mp3"), c.taken ? 0 : 1234);
+        CString last;
+        EXPECT_EQ(frame->m_listLastFile.Lookup(u"/books/story", last) == TRUE, c.taken);
+        if (c.taken) EXPECT_EQ(last, CString(u"/books/story/two.mp3"));
+    }
+
+    // At the end of a file the following one becomes the list's last file.
+    frame->m_nextFile = u"/Books/Story/Three.mp3";
+    for (int lastFileOnly : {0, 1}) {
+        SCOPED_TRACE(lastFileOnly);
+        theApp.m_autoBookmarkLastFileOnly = lastFileOnly;
+        frame->m_audiobookPositions.RemoveAll();
+        frame->m_audiobookPositions[u"/books/story/one.mp3"] = reinterpret_cast<void*>(uintptr_t(1234));
+        frame->m_audiobookPositions[u"/books/story/two.mp3"] = reinterpret_cast<void*>(uintptr_t(5000));
+        frame->UpdateAudiobookMark(600000, TRUE);
+        EXPECT_EQ(frame->GetAudiobookPosition(u"/Books/Story/Two.mp3"), 0);
+        EXPECT_EQ(frame->GetAudiobookPosition(u"/Books/Story/One.mp3"), lastFileOnly ? 0 : 1234);
+        // Written with write set, and read back as written.
+        frame->ReadAudiobookMarks();
+        EXPECT_EQ(frame->m_listLastFile[u"/books/story"], CString(u"/books/story/three.mp3"));
+        EXPECT_EQ(frame->GetAudiobookPosition(u"/Books/Story/One.mp3"), lastFileOnly ? 0 : 1234);
+    }
+}
+
+TEST_F(PlayerFavoritesTest, AudiobookListsResumeAndRebuildsDropStaleMarks) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    WriteFavorites("01001\t" + m_music + "\n");
+    Build();
+    const std::string beta = m_music + "/Beta";
+    CString betaKey = Wide(beta), b2Key = Wide(beta + "/b2.mp3"), xKey = Wide(m_music + "/alpha/x.mp3");
+    betaKey.MakeLower();
+    b2Key.MakeLower();
+    xKey.MakeLower();
+    frame->m_listLastFile[betaKey] = b2Key;
+    frame->m_listLastFile[u"/gone/list"] = u"/gone/list/a.mp3";
+    frame->m_audiobookPositions[b2Key] = reinterpret_cast<void*>(uintptr_t(42000));
+    frame->m_audiobookPositions[xKey] = reinterpret_cast<void*>(uintptr_t(7000));
+    frame->WriteAudiobookMarks();
+
+    // Beta's list resumes with its last file at its position.
+    frame->ReadFavoritesFile();
+    frame->m_listPath = Wide(beta);
+    frame->FindCurrentFavorite();
+    ASSERT_TRUE(frame->IsAudiobookList());
+    frame->ClearPlaylist();
+    frame->ReadPlaylist(Wide(beta), FALSE, FALSE, nullptr, nullptr);
+    frame->ListEntries(0, 0, -1, FALSE);
+    frame->RestoreLastEntry(FALSE);
+    ASSERT_GE(frame->m_list.GetCurSel(), 0);
+    EXPECT_EQ(frame->EntryPathOfRow(frame->m_list.GetCurSel()).CompareNoCase(Wide(beta + "/b2.MP3")), 0);
+    EXPECT_EQ(frame->m_startPosition, 42000);
+
+    // Without alpha, its file's position goes, as does the list that was already gone.
+    fs::remove_all(m_music + "/alpha");
+    frame->BuildFavoritesStructure(nullptr);
+    frame->ReadAudiobookMarks();
+    CString last;
+    EXPECT_TRUE(frame->m_listLastFile.Lookup(betaKey, last));
+    EXPECT_FALSE(frame->m_listLastFile.Lookup(u"/gone/list", last));
+    EXPECT_EQ(frame->GetAudiobookPosition(b2Key), 42000);
+    EXPECT_EQ(frame->GetAudiobookPosition(xKey), 0);
+}
+
+TEST_F(PlayerFavoritesTest, SortedAndShuffledPlayOfAllFavorites) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    // Without favorites lists nothing changes.
+    frame->ClearPlaylist();
+    frame->m_entryPaths.Add(u"/kept.mp3");
+    frame->m_entryLabels.Add(u"kept");
+    frame->ListEntries(0, 0, -1, FALSE);
+    frame->m_listPath = u"/some/folder";
+    Command(11013);
+    EXPECT_EQ(frame->m_list.GetCount(), 1);
+    EXPECT_EQ(frame->m_listPath, CString(u"/some/folder"));
+    EXPECT_FALSE(Playing());
+
+    WriteFavorites("01000\t" + m_music + "\n");
+    Build();
+    auto entries = [&] {
+        std::multiset<std::string> out;
+        for (int row = 0; row < frame->m_list.GetCount(); ++row) out.insert(Narrow(frame->EntryPathOfRow(row)));
+        return out;
+    };
+    frame->OnSortedPlay(TRUE);
+    const std::multiset<std::string> all{m_music + "/a.mp3",         m_music + "/alpha/x.mp3",
+                                         m_music + "/Beta/b1.mp3",    m_music + "/Beta/b2.MP3",
+                                         m_music + "/Beta/deep/d.mp3", m_music + "/charlie/c.wav",
+                                         m_music + "/elsewhere/o.mp3"};
+    EXPECT_EQ(entries(), all);
+    EXPECT_EQ(frame->m_listPath, CString(u"*"));
+    EXPECT_FALSE(Playing());
+    // The all-favorites list survives in templist.vpl.
+    CStringArray saved, labels;
+    frame->ReadPlaylist(Wide(ProgramFile("templist.vpl")), FALSE, FALSE, &saved, &labels);
+    EXPECT_EQ(saved.GetSize(), int(all.size()));
+
+    Command(11013);
+    EXPECT_EQ(entries(), all);
+    EXPECT_EQ(frame->m_listPath, CString(u"*"));
+    EXPECT_TRUE(WaitPlaying(true));
+}
+
+TEST_F(PlayerFavoritesTest, ManageFavoritesPicksTheQuickSetupOrTheManager) {
+    ASSERT_NE(Start(), nullptr);
+    // One music and one audiobook folder, both with subfolders: the quick setup, preset.
+    WriteFavorites("01010\t" + m_music + "\n01001\t" + m_root + "/Other\n");
+    Build();
+    CStandInDialogs::Queue<CDlgFavSetup>(IDC_FAV_ADVANCED, [&](CDlgFavSetup& d) {
+        EXPECT_EQ(d.m_musicPath, Wide(m_music));
+        EXPECT_EQ(d.m_audiobookPath, Wide(m_root + "/Other"));
+        EXPECT_TRUE(d.m_showOnlySubfolders);
+    });
+    CStandInDialogs::Queue<CDlgFavorites>(IDOK);  // "Advanced configuration" leads to the manager
+    EXPECT_TRUE(theApp.ChooseFavoritesSource(Frame()));
+    CStandInDialogs::Queue<CDlgFavSetup>(IDOK);
+    EXPECT_TRUE(theApp.ChooseFavoritesSource(Frame()));
+    EXPECT_FALSE(theApp.ChooseFavoritesSource(Frame()));  // cancelled
+    EXPECT_EQ(CStandInDialogs::Runs<CDlgFavSetup>(), 3);
+    EXPECT_EQ(CStandInDialogs::Runs<CDlgFavorites>(), 1);
+    // A source without subfolders is for the manager only.
+    WriteFavorites("00000\t" + m_music + "\n");
+    Build();
+    CStandInDialogs::Queue<CDlgFavorites>(IDOK);
+    EXPECT_TRUE(theApp.ChooseFavoritesSource(Frame()));
+    EXPECT_EQ(CStandInDialogs::Runs<CDlgFavSetup>(), 3);
+}

@@ -1,0 +1,398 @@
+// Playlist files: each reader over lists written as the usual programs write
+// them (tests/fixtures/playlists/, copied into a tree whose folders the
+// relative entries point at), lists fetched from a web server, the writer
+// read back, hostile lists, and the save flows with their questions.
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+#include "IcecastServer.h"
+#include "LoopbackHttpServer.h"
+#include "PlayerTestSupport.h"
+#include "dialogs/DlgSelectFiles.h"
+#include "text/Translate.h"
+
+using namespace playertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;  // path, label
+
+std::string Fixture(const std::string& name) {
+    return std::string(VELL_SOURCE_DIR) + "/tests/fixtures/playlists/" + name;
+}
+
+// Answers the player's message boxes in order, by their caption, as the
+// user would: each answer is sent once that box shows.
+class MessageAnswers {
+public:
+    explicit MessageAnswers(std::vector<std::pair<UINT, int>> answers) {
+        s_answers = std::move(answers);
+        m_timer = SetTimer(nullptr, 0, 10, &MessageAnswers::Look);
+    }
+    ~MessageAnswers() {
+        KillTimer(nullptr, m_timer);
+        s_answers.clear();
+    }
+    bool AllGiven() const { return s_answers.empty(); }
+
+private:
+    static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+        if (s_answers.empty()) return;
+        HWND box = FindWindow(nullptr, Translate(s_answers.front().first));
+        if (!box || !IsWindowVisible(box)) return;
+        int answer = s_answers.front().second;
+        s_answers.erase(s_answers.begin());
+        PostMessage(box, WM_COMMAND, answer, 0);
+    }
+    static inline std::vector<std::pair<UINT, int>> s_answers;
+    UINT_PTR m_timer;
+};
+
+}  // namespace
+
+class PlayerPlaylistsTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        m_root = vtest::MakeTempSubdir("lists");
+        m_lists = m_root + "/Lists/Sub";
+        fs::create_directories(m_lists + "/sub");
+        fs::create_directories(m_root + "/Music");
+        fs::copy_file(Mp3("a.mp3", 0.5), m_lists + "/a.mp3");
+        fs::copy_file(Mp3("a.mp3", 0.5), m_lists + "/sub/b.mp3");
+        fs::copy_file(Mp3("a.mp3", 0.5), m_root + "/Music/a.mp3");
+    }
+    // A fixture copied into the list folder; its path there.
+    std::string Place(const std::string& fixture, const std::string& name = "") {
+        std::string path = m_lists + "/" + (name.empty() ? fixture : name);
+        fs::copy_file(Fixture(fixture), path, fs::copy_options::overwrite_existing);
+        return path;
+    }
+    // {S} stands for the list folder, {R} for the tree's root.
+    std::string Expand(std::string text) const {
+        for (auto [mark, value] : {std::pair<std::string, std::string>{"{S}", m_lists}, {"{R}", m_root}})
+            for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
+        return text;
+    }
+    Entries Read(const std::string& path, int* result = nullptr) {
+        CStringArray paths, labels;
+        int r = Frame()->ReadPlaylist(Wide(path), FALSE, FALSE, &paths, &labels);
+        if (result) *result = r;
+        Entries out;
+        EXPECT_EQ(paths.GetSize(), labels.GetSize());
+        for (int i = 0; i < paths.GetSize(); ++i) out.push_back({Narrow(paths[i]), Narrow(labels[i])});
+        return out;
+    }
+    int Count(const std::string& path) {
+        CStringArray paths, labels;
+        int n = Frame()->ReadPlaylist(Wide(path), TRUE, FALSE, &paths, &labels);
+        EXPECT_EQ(paths.GetSize(), 0);
+        return n;
+    }
+    // Puts entries into the frame's list as rows.
+    void List(const Entries& entries) {
+        CMainFrame* frame = Frame();
+        frame->ClearPlaylist();
+        for (auto& [path, label] : entries) {
+            frame->m_entryPaths.Add(Wide(path));
+            frame->m_entryLabels.Add(Wide(label));
+        }
+        frame->ListEntries(0, 0, -1, FALSE);
+    }
+    std::string m_root, m_lists;
+};
+
+TEST_F(PlayerPlaylistsTest, EachReaderResolvesEntriesAndLabels) {
+    ASSERT_NE(Start(), nullptr);
+    const std::string s = "{S}", r = "{R}";
+    struct Case {
+        const char* fixture;
+        Entries expected;
+    } cases[] = {
+        {"plain.m3u", {{s + "/a.mp3", "a"}, {s + "/sub/b.mp3", "b"}, {s + "/c.ogg", "c"}}},
+        {"extended_crlf.m3u", {{s + "/a.mp3", "Artist - Title"}, {s + "/sub/b.mp3", "Second Song"}}},
+        // "#EXTINF" without a comma labels nothing; a comment keeps the label, an empty line clears it.
+        {"quirks.m3u", {{s + "/a.mp3", "a"}, {s + "/b.mp3", "Kept Label"}, {s + "/c.ogg", "c"}}},
+        {"entries.m3u",
+         {{r + "/Music/a.mp3", "a"},
+          {s + "/a.mp3", "a"},
+          {r + "/Lists/Music/a.mp3", "a"},
+          {s + "/a.mp3", "a"},  // a drive path of another system: the name beside the list
+          {"/srv/music/x.mp3", "x"},
+          {"/Music/y.mp3", "y"},
+          {"http://127.0.0.1:8000/s", "http://127.0.0.1:8000/s"}}},
+        // Only NumberOfEntries entries; a missing title labels by the path.
+        {"radio.pls",
+         {{"http://127.0.0.1:8000/radio", "(#1 - 12/500) Loopback Radio"},
+          {"http://127.0.0.1:8000/radio2", "http://127.0.0.1:8000/radio2"}}},
+        // Tags in any case; the empty href gives nothing.
+        {"show.asx", {{r + "/Lists/Music/a.mp3", "a"}, {"http://127.0.0.1:8000/live", "http://127.0.0.1:8000/live"}}},
+        // Entities are not decoded: the second path names a file that is not there.
+        {"mix.wpl", {{r + "/Lists/Music/a.mp3", "a"}, {r + "/Lists/Music/Tom &amp; Jerry.mp3", "Tom &amp; Jerry"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        std::string path = Place(c.fixture);
+        Entries expected;
+        for (auto& [p, l] : c.expected) expected.push_back({Expand(p), l});
+        int result = 0;
+        EXPECT_EQ(Read(path, &result), expected);
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(Count(path), int(expected.size()));
+    }
+}
+
+TEST_F(PlayerPlaylistsTest, EncodingsOfM3uLabels) {
+    ASSERT_NE(Start(), nullptr);
+    const std::string label = "Café Crème – Déjà vu";
+    std::string cp1252, utf16;
+    ASSERT_EQ(vtest::RunTool({"iconv", "-f", "UTF-8", "-t", "WINDOWS-1252", Fixture("encoding.m3u")}, &cp1252), 0);
+    ASSERT_EQ(vtest::RunTool({"iconv", "-f", "UTF-8", "-t", "UTF-16LE", Fixture("encoding.m3u")}, &utf16), 0);
+    const std::pair<const char*, std::string> variants[] = {
+        {"cp1252.m3u", cp1252},
+        {"utf8bom.m3u", "\xEF\xBB\xBF" + vtest::ReadWholeFile(Fixture("encoding.m3u"))},
+        {"utf16.m3u", "\xFF\xFE" + utf16},
+    };
+    for (auto& [name, bytes] : variants) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(vtest::WriteWholeFile(m_lists + "/" + name, bytes));
+        EXPECT_EQ(Read(m_lists + "/" + name), (Entries{{m_lists + "/a.mp3", label}}));
+    }
+}
+
+TEST_F(PlayerPlaylistsTest, FoldersAndUnreadableLists) {
+    ASSERT_NE(Start(), nullptr);
+    int result = 0;
+    Entries entries = Read(m_lists + "/sub", &result);
+    EXPECT_EQ(entries, (Entries{{m_lists + "/sub/b.mp3", "b"}}));
+    EXPECT_EQ(result, 1);
+    fs::create_directories(m_root + "/Empty");
+    EXPECT_TRUE(Read(m_root + "/Empty", &result).empty());
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Count(m_lists), 1);  // a.mp3; no subfolders, no playlists
+
+    // A stopped scan empties the pair it was filling, never the frame's, and
+    // leaves the stop set for its owner.
+    CMainFrame* frame = Frame();
+    frame->m_entryPaths.Add(u"/kept.mp3");
+    frame->m_entryLabels.Add(u"kept");
+    CStringArray paths, labels;
+    paths.Add(u"/earlier.mp3");
+    labels.Add(u"earlier");
+    SetEvent(g_trackInfoStopEvent);
+    EXPECT_EQ(frame->ReadDirectory(Wide(m_lists), &paths, &labels, FALSE, TRUE), -1);
+    EXPECT_EQ(paths.GetSize() + labels.GetSize(), 0);
+    EXPECT_EQ(frame->m_entryPaths.GetSize(), 1);
+    EXPECT_EQ(WaitForSingleObject(g_trackInfoStopEvent, 0), WAIT_OBJECT_0);
+
+    theApp.m_errors.RemoveAll();
+    EXPECT_TRUE(Read(m_lists + "/missing.m3u", &result).empty());
+    EXPECT_EQ(result, 2);
+    ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+    CString expected;
+    expected.Format(Translate(2004), u"missing.m3u");
+    EXPECT_EQ(theApp.m_errors[0], expected);
+}
+
+TEST_F(PlayerPlaylistsTest, ListsFromTheWeb) {
+    ASSERT_NE(Start(), nullptr);
+    LoopbackHttpServer http;
+    ASSERT_TRUE(http.Running());
+    std::string feed = vtest::ReadWholeFile(Fixture("feed.xml"));
+    for (size_t at; (at = feed.find("@BASE@")) != std::string::npos;) feed.replace(at, 6, http.Url(""));
+    http.PutFile("feed.xml", feed);
+    http.PutFile("ep1.mp3", vtest::ReadWholeFile(Mp3("a.mp3", 0.5)));
+    http.PutFile("ep4.mp3", vtest::ReadWholeFile(Mp3("a.mp3", 0.5)));
+    // Exactly audio/mpeg; the title trimmed; the URL as it stands; the attributes in either order.
+    Entries expected{{http.Url("/file/ep1.mp3"), "Episode 1: Pilot"}, {http.Url("/file/ep4.mp3"), "ep4"}};
+    EXPECT_EQ(Read(http.Url("/file/feed.xml")), expected);
+    // The same feed stored as a file.
+    ASSERT_TRUE(vtest::WriteWholeFile(m_lists + "/feed.xml", feed));
+    EXPECT_EQ(Read(m_lists + "/feed.xml"), expected);
+
+    std::string why;
+    if (!vtest::IcecastServer::Available(&why)) GTEST_SKIP() << why;
+    vtest::IcecastServer server;
+    ASSERT_TRUE(server.Start()) << server.Log();
+    vtest::IcecastSource source;
+    ASSERT_TRUE(source.Start(server, "/stream", "audio/mpeg", vtest::ReadWholeFile(Mp3("a.mp3", 0.5)), 16000));
+    // The server's list for a mount names the mount.
+    Entries stream;
+    ASSERT_TRUE(PumpUntil([&] { return !(stream = Read(server.Url("/stream.m3u"))).empty(); }));
+    ASSERT_EQ(stream.size(), 1u);
+    EXPECT_EQ(stream[0].first, server.Url("/stream"));
+}
+
+TEST_F(PlayerPlaylistsTest, WrittenListsReadBack) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    Entries entries{{m_lists + "/a.mp3", "Artist - Title"},
+                    {m_root + "/Music/a.mp3", ""},
+                    {"http://127.0.0.1:8000/s", "Radio"},
+                    {m_lists + "/sub/b.mp3", "Injected\n/etc/passwd.mp3\r\nline"}};
+    List(entries);
+    std::string path = m_root + "/out.vpl";
+    ASSERT_TRUE(frame->WritePlaylist(Wide(path)));
+    std::string bytes = vtest::ReadWholeFile(path);
+    EXPECT_EQ(bytes.substr(0, 21), "\xEF\xBB\xBF#utf-8\n#EXTINF:-1,");
+    EXPECT_EQ(bytes.find('\r'), std::string::npos);
+    EXPECT_EQ(bytes.back(), '\n');
+    entries[1].second = "a";  // written without a label, read with a file-name label
+    entries[3].second = "Injected /etc/passwd.mp3  line";
+    EXPECT_EQ(Read(path), entries);
+
+    // A name no line format can hold is left out, with a line in the error list.
+    theApp.m_errors.RemoveAll();
+    List({{m_root + "/bad\nname.mp3", "x"}, {m_lists + "/a.mp3", ""}});
+    ASSERT_TRUE(frame->WritePlaylist(Wide(path)));
+    EXPECT_EQ(Read(path), (Entries{{m_lists + "/a.mp3", "a"}}));
+    EXPECT_EQ(theApp.m_errors.GetSize(), 1);
+}
+
+TEST_F(PlayerPlaylistsTest, HostileListsEndWithoutHarm) {
+    ASSERT_NE(Start(), nullptr);
+    std::string random(10 << 20, '\0');
+    uint32_t state = 12345;
+    for (char& c : random) c = char((state = state * 1103515245u + 12345u) >> 24);
+    std::string longLine(1 << 20, 'x');
+    const std::pair<const char*, std::string> cases[] = {
+        {"random.m3u", random},
+        {"random.asx", random},
+        {"random.xml", random},
+        {"random.pls", random},
+        {"long.m3u", longLine + ".mp3\n"},
+        {"long.wpl", "<media src=\"" + longLine},
+        {"open.asx", "<asx><entry><ref href=\""},
+        {"items.xml", "<rss><item><title>a<enclosure type=\"audio/mpeg\" url=\"http://x/a.mp3\"><item><item>"},
+    };
+    for (auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(vtest::WriteWholeFile(m_lists + "/" + name, bytes));
+        Entries entries = Read(m_lists + "/" + name);
+        EXPECT_EQ(Count(m_lists + "/" + name), int(entries.size()));
+    }
+    EXPECT_EQ(Read(m_lists + "/long.m3u").size(), 1u);
+    EXPECT_TRUE(Read(m_lists + "/open.asx").empty());
+    EXPECT_TRUE(Read(m_lists + "/items.xml").empty());
+}
+
+// The recent list and the question before it is overwritten.
+TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    theApp.m_overwriteMode = 0;
+    const std::string recent = ProgramFile("playlist.vpl");
+    ASSERT_EQ(Narrow(frame->m_defaultPlaylistPath), recent);
+    const std::string earlier = "\xEF\xBB\xBF#utf-8\n/x/earlier.mp3\n";
+    SetString(u"MRU", u"PlaylistPath", Wide(m_root));
+    const std::string saved = m_root + "/kept.vpl";
+    const std::string a = m_lists + "/a.mp3", b = m_lists + "/sub/b.mp3";
+    struct Case {
+        int answer;
+        bool edited;
+        bool copied;
+    } cases[] = {{IDCANCEL, false, false}, {IDNO, true, false}, {IDYES, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        fs::remove(saved);
+        ASSERT_TRUE(vtest::WriteWholeFile(recent, earlier));
+        List({{a, ""}, {b, ""}});
+        frame->m_listPath = Wide(m_lists);  // a list read from a folder
+        frame->SelectRowSilently(1);
+        std::vector<std::pair<UINT, int>> answers{{93, c.answer}};
+        if (c.answer == IDYES) {
+            CStandInDialogs::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
+                EXPECT_TRUE(d.m_saveMode);
+                EXPECT_EQ(d.m_startFolder, Wide(m_root));
+                d.m_folder = Wide(m_root);
+                d.m_fileName = u"kept";
+            });
+            answers.push_back({1246, IDOK});
+        }
+        MessageAnswers answer(answers);
+        Command(ID_MOVE_TO_TOP);
+        EXPECT_TRUE(answer.AllGiven());
+        EXPECT_EQ(Narrow(frame->EntryPathOfRow(0)), c.edited ? b : a);
+        // The edited list is the recent list now: closed, and written over the earlier one.
+        EXPECT_EQ(frame->m_listPath.IsEmpty(), c.edited);
+        if (c.edited)
+            EXPECT_EQ(Read(recent), (Entries{{b, "b"}, {a, "a"}}));
+        else
+            EXPECT_EQ(vtest::ReadWholeFile(recent), earlier);
+        EXPECT_EQ(fs::exists(saved), c.copied);
+        if (c.copied) EXPECT_EQ(vtest::ReadWholeFile(saved), earlier);
+    }
+    // OverwriteMode 1 never asks; nor is there a question without a recent list.
+    theApp.m_overwriteMode = 1;
+    frame->m_listPath = Wide(m_lists);
+    EXPECT_TRUE(frame->ConfirmSaveModified());
+    theApp.m_overwriteMode = 0;
+    fs::remove(recent);
+    frame->m_listPath = Wide(m_lists);
+    EXPECT_TRUE(frame->ConfirmSaveModified());
+    EXPECT_EQ(CStandInDialogs::Runs<CDlgSelectFiles>(), 1);
+}
+
+TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const std::string recent = ProgramFile("playlist.vpl");
+    List({{m_lists + "/a.mp3", "One"}});
+    frame->m_listPath.Empty();
+    frame->m_listReplaced = 0;
+    frame->SaveRecentPlaylist();
+    ASSERT_TRUE(fs::exists(recent));
+    EXPECT_EQ(String(u"Restore", u"RecentPlaylistName"), CString());
+
+    // A folder list has no name to save to: Save asks for one, ".vpl" appended.
+    frame->m_listPath = Wide(m_lists);
+    frame->m_recentPlaylistName.Empty();
+    CStandInDialogs::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
+        EXPECT_TRUE(d.m_saveMode);
+        d.m_folder = Wide(m_root);
+        d.m_fileName = u"mine";
+    });
+    {
+        MessageAnswers answer({{1246, IDOK}});
+        Command(11011);
+        EXPECT_TRUE(answer.AllGiven());
+    }
+    std::string named = m_root + "/mine.vpl";
+    EXPECT_EQ(Read(named), (Entries{{m_lists + "/a.mp3", "One"}}));
+    EXPECT_EQ(frame->m_listPath, Wide(named));
+    EXPECT_EQ(String(u"MRU", u"PlaylistPath"), Wide(m_root));
+    EXPECT_FALSE(fs::exists(recent));  // the named file holds the list now
+
+    // Save writes the named list again without asking for a name.
+    List({{m_lists + "/a.mp3", "One"}, {m_lists + "/sub/b.mp3", "Two"}});
+    {
+        MessageAnswers answer({{1246, IDOK}});
+        Command(11011);
+        EXPECT_TRUE(answer.AllGiven());
+    }
+    EXPECT_EQ(Read(named).size(), 2u);
+    EXPECT_EQ(CStandInDialogs::Runs<CDlgSelectFiles>(), 1);
+
+    // Save as starts at the named list; a name that ends in ".vpl" is kept.
+    CStandInDialogs::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
+        EXPECT_EQ(d.m_startFolder, Wide(named));
+        d.m_folder = Wide(m_lists);
+        d.m_fileName = u"Other.VPL";
+    });
+    {
+        MessageAnswers answer({{1246, IDOK}});
+        Command(16039);
+        EXPECT_TRUE(answer.AllGiven());
+    }
+    EXPECT_EQ(Read(m_lists + "/Other.VPL").size(), 2u);
+    EXPECT_EQ(String(u"MRU", u"PlaylistPath"), Wide(m_lists));
+
+    // The all-favorites list goes to templist.vpl.
+    frame->m_listPath = u"*";
+    frame->SaveRecentPlaylist();
+    EXPECT_EQ(Read(ProgramFile("templist.vpl")).size(), 2u);
+    EXPECT_EQ(String(u"Restore", u"RecentPlaylistName"), CString(u"*"));
+}
