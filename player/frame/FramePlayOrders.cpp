@@ -88,9 +88,15 @@ void CMainFrame::BuildFileOrder(BOOL clear, int favorite) {
     int current = favorite == m_currentFavorite ? ChosenEntry() : -1;
     std::vector<DWORD> pool;
     pool.reserve(size_t(count));
-    for (int row = 0; row < count; ++row) {
-        int entry = EntryOfRow(row);
-        if (entry != current) pool.push_back(DWORD(entry));
+    if (count == m_entryPaths.GetSize()) {
+        // Every entry has its row: the rows' data words are the indices 0 to count - 1.
+        for (int entry = 0; entry < count; ++entry)
+            if (entry != current) pool.push_back(DWORD(entry));
+    } else {
+        for (int row = 0; row < count; ++row) {
+            int entry = EntryOfRow(row);
+            if (entry != current) pool.push_back(DWORD(entry));
+        }
     }
     if (current >= 0) m_playOrder.Add(DWORD(current));
     DrawRandomOrder(pool, m_playOrder);

@@ -437,6 +437,32 @@ TEST_F(PlayerOrdersTest, StepsSkipTheChangerOnlyModes) {
     EXPECT_EQ(frame->m_shuffleMode, 0);
 }
 
+// The next mode list that shows: its rows' data and texts and the row
+// preselected; the row `tap` is tapped.
+struct ModeList {
+    std::vector<DWORD> data;
+    std::vector<CString> texts;
+    int preselected = -1;
+};
+void TapModeList(ModeList& seen, int tap) {
+    WhenDialogShows([&seen, tap](HWND window) {
+        auto* dialog = DYNAMIC_DOWNCAST(CDlgSelectList, CWnd::FromHandlePermanent(window));
+        ASSERT_NE(dialog, nullptr);
+        seen.data.assign(dialog->m_itemData.begin(), dialog->m_itemData.end());
+        for (int row = 0; row < dialog->m_list.GetCount(); ++row) {
+            CString text;
+            dialog->m_list.GetText(row, text);
+            seen.texts.push_back(text);
+        }
+        seen.preselected = dialog->m_list.GetCurSel();
+        RECT area = dialog->m_list.GetListArea();
+        int height = dialog->m_list.GetRowHeight();
+        POINT p{area.left + 10, area.top + height * tap + height / 2};
+        ::ClientToScreen(dialog->m_list.m_hWnd, &p);
+        vell::test::Tap(p.x, p.y);
+    });
+}
+
 TEST_F(PlayerOrdersTest, ShuffleListInChangerMode) {
     SetDword(u"Settings", u"SelDialogs", 1);
     ASSERT_NE(Start(), nullptr);
@@ -444,37 +470,28 @@ TEST_F(PlayerOrdersTest, ShuffleListInChangerMode) {
     Favorites({3, 3});
     InChanger(0, 0);
     frame->m_shuffleMode = 2;
-    std::vector<DWORD> data;
-    std::vector<CString> texts;
-    int preselected = -1;
-    WhenDialogShows([&](HWND window) {
-        auto* dialog = DYNAMIC_DOWNCAST(CDlgSelectList, CWnd::FromHandlePermanent(window));
-        ASSERT_NE(dialog, nullptr);
-        data.assign(dialog->m_itemData.begin(), dialog->m_itemData.end());
-        for (int row = 0; row < dialog->m_list.GetCount(); ++row) {
-            CString text;
-            dialog->m_list.GetText(row, text);
-            texts.push_back(text);
-        }
-        preselected = dialog->m_list.GetCurSel();
-        // A tap on the row of "Shuffle all".
-        RECT area = dialog->m_list.GetListArea();
-        POINT p{area.left + 10, area.top + dialog->m_list.GetRowHeight() * 4 + dialog->m_list.GetRowHeight() / 2};
-        ::ClientToScreen(dialog->m_list.m_hWnd, &p);
-        vell::test::Tap(p.x, p.y);
-    });
+    ModeList seen;
+    TapModeList(seen, 4);  // "Shuffle all"
     frame->m_repeatMode = 1;
     Command(ID_SHUFFLE_MODE);
-    EXPECT_EQ(data, (std::vector<DWORD>{0, 1, 2, 3, 4}));
-    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(seen.data, (std::vector<DWORD>{0, 1, 2, 3, 4}));
+    ASSERT_EQ(seen.texts.size(), 5u);
     UINT ids[] = {1181, 1178, 1179, 1176, 1177};
     for (size_t i = 0; i < 5; ++i) {
-        EXPECT_FALSE(texts[i].IsEmpty());
-        EXPECT_EQ(Translate(ids[i]).Left(texts[i].GetLength()), texts[i]) << i;
+        EXPECT_FALSE(seen.texts[i].IsEmpty());
+        EXPECT_EQ(Translate(ids[i]).Left(seen.texts[i].GetLength()), seen.texts[i]) << i;
     }
-    EXPECT_EQ(preselected, 2);
+    EXPECT_EQ(seen.preselected, 2);
     EXPECT_EQ(frame->m_shuffleMode, 4);
     EXPECT_EQ(frame->m_repeatMode, 2);  // repeat list does not exist with shuffle all: RepeatPM
+
+    // The repeat list, without the modes shuffle all does not have.
+    ModeList repeat;
+    TapModeList(repeat, 1);  // "Repeat track"
+    Command(ID_REPEAT_MODE);
+    EXPECT_EQ(repeat.data, (std::vector<DWORD>{2, 3, 5, 0}));
+    EXPECT_EQ(repeat.preselected, 0);
+    EXPECT_EQ(frame->m_repeatMode, 3);
 }
 
 }  // namespace
