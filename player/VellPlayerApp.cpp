@@ -4,6 +4,7 @@
 #include "VellPlayerApp.h"
 
 #include "afx/SingleDocTemplate.h"
+#include "controls/ToolkitResources.h"
 #include "kernel/Files.h"
 #include "kernel/Module.h"
 #include "kernel/SystemInfo.h"
@@ -67,6 +68,8 @@ void CVellPlayerApp::ReleaseApplication() {
 BOOL CVellPlayerApp::InitInstance() {
     RegisterPlayerStrings();
     RegisterPlayerResources();
+    // The message box and the list dialog come from the toolkit.
+    RegisterToolkitResources();
     // 1. Every setting lives under HKEY_CURRENT_USER\Software\Vell\VellPlayer\<section>.
     SetRegistryKey(u"Vell");
 

@@ -21,7 +21,11 @@ int CDlgWait::DoModal() {
         case WaitJobBuildFavorites:
             if (theApp.m_favoriteLists.GetSize()) m_frame->BuildFavoritesStructure(nullptr);
             break;
+        case WaitJobFileOrder: m_frame->BuildFileOrder(TRUE); break;
+        case WaitJobListOrder: m_frame->BuildListOrder(); break;
+        case WaitJobFavoritesOrder: m_frame->BuildFavoritesOrder(nullptr); break;
         case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
+        case WaitJobSort: m_frame->ListEntriesSorted(m_sortKind, 0, m_sortCount, FALSE); break;
         default: break;
         }
     }

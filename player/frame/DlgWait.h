@@ -39,6 +39,11 @@ public:
     void AddJob(WaitJob job) { m_jobs.Add(job); }
     void SetJobParam(int param) { m_jobParam = param; }
     void SetJobPath(LPCTSTR path) { m_jobPath = path; }
+    // Job 17: the sort kind and the number of entries sorted.
+    void SetSortJob(int kind, int count) {
+        m_sortKind = kind;
+        m_sortCount = count;
+    }
     int GetJobResult() const { return m_jobResult; }
     int DoModal();
 
@@ -48,5 +53,7 @@ private:
     int m_jobParam = -1;
     CString m_jobPath;
     int m_jobResult = 0;
+    int m_sortKind = 0;
+    int m_sortCount = 0;
     BOOL m_hasOwner;
 };

@@ -1,75 +1,517 @@
-// FrameOpenItems.cpp: opening a path (a file, a folder, a stream, a
-// playlist or favorites file) and what the Open dialog returns.
+// FrameOpenItems.cpp: opening things into the playlist: a path of any kind
+// (a file, a folder, a stream, a playlist, a favorites file, a skin), what
+// the Open and Add dialogs return, and a bookmark's file at its position.
 //
-// For now a file or stream is appended as one entry and a folder appends
-// its audio files in name order; at start-up the entries are listed by the
-// start-up itself, otherwise here, and a file passed by another program
-// starts playing when Settings\PlayAssociatedFiles says so.
-#include <algorithm>
-#include <vector>
-
+// At start-up (startup set) only the entry arrays are filled: the start-up
+// lists, selects and plays, by the start kind left in m_startItemKind.
+#include "EngineApi.h"
+#include "controls/DlgMessage.h"
+#include "dialogs/DlgOpen.h"
+#include "dialogs/DlgSelectFiles.h"
+#include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
-#include "kernel/Files.h"
+#include "PlayerGlobals.h"
+#include "text/Translate.h"
 #include "VellPlayerApp.h"
+
+namespace {
+
+BOOL IsWebPath(const CString& path) { return path.Left(7) == u"http://"; }
+
+// The row of the first entry whose path is path (case-insensitive), -1 none.
+int RowOfPath(const CMainFrame& frame, const CString& path) {
+    for (int row = 0, count = frame.m_list.GetCount(); row < count; ++row)
+        if (frame.EntryPathOfRow(row).CompareNoCase(path) == 0) return row;
+    return -1;
+}
+
+}  // namespace
+
+// ---- a path of any kind ---------------------------------------------------------------------------
 
 void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
     CString item = path ? path : u"";
+    if (clearFirst && m_list.GetCount() > 0) ClearList();
     PathKind kind = theApp.ClassifyPath(item, ClassifyOnDisk);
-    std::vector<CString> files;
-    if (kind == PathFolder) {
-        WIN32_FIND_DATA found{};
-        HANDLE find = FindFirstFile(item + u"/*", &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                CString file = item + u"/" + found.cFileName;
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                    theApp.ClassifyPath(file, ClassifyByName) == PathAudioFile)
-                    files.push_back(file);
-            } while (FindNextFile(find, &found));
-            FindClose(find);
+    CString text;
+    int startRow = -1;
+    CSoundEngine* tagEngine = nullptr;
+    switch (kind) {
+    case PathMissing:
+        text.Format(Translate(1105), (LPCTSTR)item);
+        ShowMessageByCaptionId(text, 2000, MessageWarning, this);
+        return;
+    case PathUnknown:
+        text.Format(Translate(1216), (LPCTSTR)item);
+        ShowMessageByCaptionId(text, 2000, MessageSuccess, this);
+        return;
+    case PathFolder:
+    case PathStream:
+    case PathPlaylist:
+        if (m_playing) StopPlayback(TRUE);
+        ClearPlaylist();
+        OpenPathIntoList(item, nullptr, -1, startup);
+        startRow = 0;
+        if (startup) m_startItemKind = kind;
+        break;
+    case PathAudioFile: {
+        if (!ConfirmSaveModified()) return;
+        CSingleLock lock(&g_playerMutex, TRUE);
+        CString label = item;
+        MakeEntryLabel(label, &tagEngine);
+        int entry = m_entryPaths.Add(item);
+        m_entryLabels.SetAtGrow(entry, label);
+        if (startup) {
+            m_startItemKind = 1;
+        } else {
+            startRow = m_list.GetCount();
+            ListEntry(&m_list, entry, &tagEngine);
+            m_list.SetCurSel(m_list.GetCurSel(), TRUE, TRUE);
         }
-        std::sort(files.begin(), files.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
-    } else if (kind == PathAudioFile || kind == PathStream || theApp.ClassifyPath(item, ClassifyByName) == PathStream) {
-        files.push_back(item);
+        break;
     }
-    if (files.empty()) return;
-    if (clearFirst) ClearPlaylist();
-    int first = m_entryPaths.GetSize();
-    for (const CString& file : files) {
-        m_entryPaths.Add(file);
-        m_entryLabels.Add(u"");
+    case PathFavoritesFile: {
+        WriteAudiobookMarks();
+        m_favoritesFile = item;
+        {
+            // The favorites change what the monitor reads: the mutex is held across the window.
+            CSingleLock lock(&g_playerMutex, TRUE);
+            CDlgWait wait(this, nullptr);
+            wait.AddJob(WaitJobReadFavorites);
+            wait.AddJob(WaitJobBuildFavorites);
+            wait.DoModal();
+        }
+        if (startup) {
+            SelectStartEntry(-1);
+            startRow = m_list.GetCurSel();
+            m_startItemKind = theApp.m_vdlShuffle >= 2 ? 4 : 3;
+        } else if (theApp.m_vdlShuffle < 2) {
+            CloseCurrentList();
+            OnSortedPlay(FALSE);
+        } else if (!m_changerMode) {
+            ToggleChangerMode(FALSE);
+        } else {
+            RebuildFavoritesStructure();
+        }
+        if (!startup) startRow = m_list.GetCurSel();
+        break;
     }
-    if (startup) {
-        m_startItemKind = kind == PathFolder || kind == PathAudioFile ? 1 : 2;
+    case PathSkin: {
+        CString name = item.Mid(item.ReverseFind(u'/') + 1);
+        theApp.m_skinToLoad = name.Left(name.GetLength() - 4);
+        LoadSkinToShow();
+        ApplyScreen(1);
+        break;
+    }
+    }
+    if (tagEngine) EngineDestroy(tagEngine);
+    if (startup || kind == PathSkin) return;
+
+    if (theApp.m_playAssociatedFiles && !(theApp.m_dontSkipWhenPlaying && m_playing && !m_changerMode) &&
+        startRow >= 0 && startRow < m_list.GetCount()) {
+        SelectRowSilently(startRow);
+        m_playOrder.RemoveAll();
+        if (m_playing) StopPlayback(FALSE);
+        OnPlayPause();
+    } else {
+        m_playOrder.RemoveAll();
+        if (!m_playing) {
+            if (startRow >= 0) SelectRowSilently(startRow);
+            ShowSelectedEntry();
+        } else {
+            StartTrackInfoThread(FALSE);
+        }
+    }
+    UpdateControlStates();
+}
+
+void CMainFrame::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex, BOOL startup) {
+    CString item = path ? path : u"";
+    // "http://host:port/..." is a station; any other web address is a list (a feed or a playlist).
+    BOOL web = IsWebPath(item);
+    int colon = item.Find(u':', 7), slash = item.Find(u'/', 7);
+    BOOL stream = web && colon >= 0 && (slash < 0 || colon < slash);
+    m_listPath = item;
+    if (stream) {
+        if (!startup) CloseCurrentList();
+        CString name = label && *label ? CString(label) : item;
+        CSingleLock lock(&g_playerMutex, TRUE);
+        int entry = m_entryPaths.Add(item);
+        m_entryLabels.SetAtGrow(entry, name);
+        if (startup) return;
+        int row = m_list.AddString(RowText(name), DWORD(entry), TRUE);
+        SelectRowSilently(row);
         return;
     }
-    int firstRow = m_list.GetCount();
-    ListEntries(0, first, -1, FALSE);
-    if (theApp.m_playAssociatedFiles && (!m_playing || !theApp.m_dontSkipWhenPlaying)) {
-        m_list.SetCurSel(firstRow, TRUE, TRUE);
-        PlaySelected();
+    LoadListPath(startup);
+    if (web && !startup) {
+        CloseCurrentList();
+    } else if (favoriteIndex >= 0) {
+        m_currentFavorite = favoriteIndex;
+    } else if (!startup) {
+        m_currentFavorite = kNoFavorite;
+        if (!web) FindCurrentFavorite();
     }
+    if (web) {
+        // A list from the web is played in its own order.
+        if (startup) {
+            m_shuffleMode = 0;
+        } else {
+            m_shuffleMode = 255;
+            StepShuffleMode();
+        }
+    }
+    SelectStartEntry(-1);
+    if (!startup) UpdateListNameLabel();
 }
 
-void CMainFrame::OnOpen() {}
-void CMainFrame::OnAdd() {}
-
-int CMainFrame::OpenFileAt(CString file, CString, int positionMs) {
-    OpenItem(file, TRUE, TRUE);
-    ListEntries(0, 0, -1, FALSE);
-    if (m_list.GetCount() > 0) m_list.SetCurSel(0, TRUE, TRUE);
-    m_startPosition = positionMs;
-    m_exactPosition = 1;
-    return 0;
+void CMainFrame::LoadListPath(BOOL startup) {
+    int first = m_entryPaths.GetSize();
+    CDlgWait wait(this, nullptr);
+    wait.SetJobPath(m_listPath);
+    wait.AddJob(WaitJobReadList);
+    wait.DoModal();
+    if (!startup) ListEntries(wait.GetJobResult(), first, -1, FALSE);
 }
-
-void CMainFrame::LoadListPath(BOOL) {}
 
 void CMainFrame::FindCurrentFavorite() {
-    m_currentFavorite = 0xFFFF;
+    m_currentFavorite = kNoFavorite;
     for (int i = 0; i < theApp.m_favoriteLists.GetSize(); ++i)
         if (theApp.m_favoriteLists[i].CompareNoCase(m_listPath) == 0) {
             m_currentFavorite = i;
             return;
         }
+}
+
+// ---- the Open and Add dialogs -----------------------------------------------------------------------
+
+BOOL CMainFrame::FavoritesRangeOf(const CString& path, int favoriteIndex, int* first, int* last) const {
+    int count = theApp.m_favoriteLists.GetSize();
+    *first = 0;
+    *last = count - 1;
+    if (path.IsEmpty()) return TRUE;
+    // The lists whose path begins with path (as written), from the one named on.
+    int length = path.GetLength();
+    auto under = [&](int i) { return theApp.m_favoriteLists[i].Left(length) == path; };
+    *first = favoriteIndex;
+    for (int i = 0; i < count && *first < 0; ++i)
+        if (under(i)) *first = i;
+    if (*first < 0 || *first >= count) return FALSE;
+    *last = *first;
+    while (*last + 1 < count && under(*last + 1)) ++*last;
+    return TRUE;
+}
+
+BOOL CMainFrame::ChooseFiles(const CString& path, CStringArray& files) {
+    CString start = path.IsEmpty() ? theApp.GetProfileString(u"MRU", u"OtherFilesPath", u"") : path;
+    CDlgSelectFiles dialog(start, this);
+    if (dialog.DoModal() != IDOK || IsWebPath(dialog.m_folder)) return FALSE;
+    if (path.IsEmpty()) theApp.WriteProfileString(u"MRU", u"OtherFilesPath", dialog.m_folder);
+    files.Copy(*dialog.GetSelectedFiles());
+    return TRUE;
+}
+
+int CMainFrame::AppendFiles(const CStringArray& files) {
+    CSingleLock lock(&g_playerMutex, TRUE);
+    int first = m_entryPaths.GetSize();
+    CSoundEngine* tagEngine = nullptr;
+    for (const CString& file : files) {
+        CString label = file;
+        MakeEntryLabel(label, &tagEngine);
+        int entry = m_entryPaths.Add(file);
+        m_entryLabels.SetAtGrow(entry, label);
+    }
+    if (tagEngine) EngineDestroy(tagEngine);
+    return first;
+}
+
+void CMainFrame::LeaveChangerMode() {
+    if (m_changerMode) ToggleChangerMode(FALSE);
+}
+
+void CMainFrame::PlayOrShowNewList() {
+    if (m_list.GetCount() > 0 && theApp.m_autoPlay)
+        OnPlayPause();
+    else
+        ShowSelectedEntry();
+}
+
+void CMainFrame::ShuffleOffForAudiobook(BOOL wasAudiobook, int savedShuffle) {
+    if (IsAudiobookList()) {
+        m_shuffleMode = 255;
+        StepShuffleMode();
+    } else if (wasAudiobook) {
+        SetShuffleMode(BYTE(savedShuffle));
+    }
+}
+
+void CMainFrame::OnOpen() {
+    BeginModal();
+    BOOL wasPlaying = m_playing;
+    CString favoritesFile = m_favoritesFile;
+    CDlgOpen dialog(1165, this);
+    if (dialog.DoModal() != IDOK) {
+        // The dialog may have switched the favorites.
+        if (m_currentFavorite != kNoFavorite && m_favoritesFile != favoritesFile) {
+            if (SelectCurrentFavorite(FALSE) && wasPlaying)
+                OnPlayPause();
+            else
+                ShowSelectedEntry();
+        }
+        EndModal();
+        return;
+    }
+    StopTrackInfoThread();
+    m_favRangeFirst = 0;
+    m_favRangeLast = theApp.m_favoriteLists.GetSize() - 1;
+    m_startPosition = 0;
+    m_exactPosition = 0;
+    m_isStream = 0;
+    BOOL go = OpenDialogResult(dialog);
+    if (go) {
+        if (!m_playing) ReleaseEngine();
+        int row = m_list.GetCurSel();
+        if (row < 0 || EntryPathOfRow(row) != m_currentFile)
+            ShowSelectedEntry();
+        else
+            StartTrackInfoThread(m_playing);
+        UpdateControlStates();
+    }
+    EndModal();
+}
+
+BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
+    int first, last;
+    switch (dialog.m_resultCode) {
+    case OpenBookmark: return OpenFileAt(dialog.m_file, dialog.m_path, dialog.m_position) != 1;
+
+    case OpenStream:
+    case OpenPath:
+    case OpenFolderContents: {
+        BeginWaitCursor();
+        if (m_playing) StopPlayback(FALSE);
+        BOOL wasAudiobook = IsAudiobookList();
+        LeaveChangerMode();
+        m_listReplaced = 1;
+        ClearPlaylist();
+        m_prevPlaylistName.Empty();
+        // An empty path reads the recently modified playlist.
+        OpenPathIntoList(dialog.m_path, dialog.m_name, dialog.m_favoriteIndex, FALSE);
+        ShuffleOffForAudiobook(wasAudiobook, m_savedModes[0]);
+        SelectStartEntry(dialog.m_position);
+        PlayOrShowNewList();
+        EndWaitCursor();
+        return TRUE;
+    }
+
+    case OpenSelectFiles: {
+        if (!ConfirmSaveModified()) return FALSE;
+        CStringArray files;
+        if (!ChooseFiles(dialog.m_path, files)) return TRUE;
+        StopPlayback(FALSE);
+        LeaveChangerMode();
+        m_recentPlaylistName.Empty();
+        ClearPlaylist();
+        AppendFiles(files);
+        ListEntries(0, 0, -1, FALSE);
+        SelectStartEntry(-1);
+        m_playOrder.RemoveAll();
+        SaveRecentPlaylist();
+        PlayOrShowNewList();
+        return TRUE;
+    }
+
+    case OpenCompleteTree:
+        if (!FavoritesRangeOf(dialog.m_path, dialog.m_favoriteIndex, &first, &last)) return TRUE;
+        LeaveChangerMode();
+        StopPlayback(FALSE);
+        {
+            CSingleLock lock(&g_playerMutex, TRUE);
+            m_entryPaths.RemoveAll();
+            m_entryLabels.RemoveAll();
+            m_list.ResetContent();
+        }
+        m_listReplaced = 1;
+        CloseCurrentList();
+        m_favRangeFirst = first;
+        m_favRangeLast = last;
+        {
+            CDlgWait wait(this, nullptr);
+            wait.AddJob(WaitJobAddFavoritesSorted);
+            wait.DoModal();
+        }
+        m_favRangeFirst = 0;
+        m_favRangeLast = theApp.m_favoriteLists.GetSize() - 1;
+        UpdateControlStates();
+        m_listPath = u"*";
+        SaveRecentPlaylist();
+        SelectStartEntry(-1);
+        m_playOrder.RemoveAll();
+        PlayOrShowNewList();
+        return TRUE;
+
+    case OpenInChanger: {
+        if (!FavoritesRangeOf(dialog.m_path, dialog.m_favoriteIndex, &first, &last)) return TRUE;
+        m_favRangeFirst = first;
+        m_favRangeLast = last;
+        BOOL reload = m_listPath.IsEmpty() || m_currentFavorite < first || m_currentFavorite > last;
+        if (reload) {
+            StopPlayback(FALSE);
+            m_currentFavorite = kNoFavorite;
+            LoadFavoriteList(first, FALSE);
+        }
+        if (m_changerMode) {
+            SelectStartEntry(-1);
+            CSingleLock lock(&g_playerMutex, TRUE);
+            m_playOrder.RemoveAll();
+            m_listOrder.RemoveAll();
+        } else {
+            ToggleChangerMode(FALSE);
+        }
+        StartInChanger(FALSE);
+        return TRUE;
+    }
+
+    case OpenSelectInChanger:
+        BeginWaitCursor();
+        if (!m_changerMode) ToggleChangerMode(FALSE);
+        if (dialog.m_favoriteIndex != -1) {
+            if (dialog.m_favoriteIndex != m_currentFavorite || m_listPath.IsEmpty()) {
+                StopPlayback(FALSE);
+                BOOL wasAudiobook = IsAudiobookList();
+                m_currentFavorite = kNoFavorite;
+                LoadFavoriteList(dialog.m_favoriteIndex, FALSE);
+                if (IsAudiobookList() && wasAudiobook) m_savedModes[2] = m_shuffleMode;
+                ShuffleOffForAudiobook(wasAudiobook, m_savedModes[2]);
+            }
+            SelectStartEntry(dialog.m_position);
+            CSingleLock lock(&g_playerMutex, TRUE);
+            m_playOrder.RemoveAll();
+        }
+        StartInChanger(TRUE);
+        EndWaitCursor();
+        return TRUE;
+
+    default: return TRUE;
+    }
+}
+
+void CMainFrame::StartInChanger(BOOL noShuffleAll) {
+    // An empty list goes on to the next one, which is read when the choice settles.
+    if (m_list.GetCount() == 0) {
+        EnsurePlayOrder(FALSE);
+        OnNextList();
+    }
+    if (noShuffleAll && m_shuffleMode == 4) SetShuffleMode(3);
+    if (!m_playing && m_list.GetCount() > 0 && theApp.m_autoPlay)
+        OnPlayPause();
+    else if (m_list.GetCount() == 0 || !theApp.m_autoPlay)
+        ShowSelectedEntry();
+}
+
+void CMainFrame::OnAdd() {
+    BeginModal();
+    if (ConfirmSaveModified()) {
+        CDlgOpen dialog(1208, this);
+        dialog.m_addMode = 1;
+        if (dialog.DoModal() == IDOK) {
+            StopTrackInfoThread();
+            AddDialogResult(dialog);
+            m_list.SetCurSel(m_list.GetCurSel(), TRUE, TRUE);
+            StartTrackInfoThread(FALSE);
+        }
+    }
+    UpdateControlStates();
+    EndModal();
+}
+
+void CMainFrame::AddDialogResult(CDlgOpen& dialog) {
+    int first, last;
+    switch (dialog.m_resultCode) {
+    case OpenSelectFiles: {
+        CStringArray files;
+        if (!ChooseFiles(dialog.m_path, files)) return;
+        ListEntries(0, AppendFiles(files), -1, FALSE);
+        break;
+    }
+    case OpenPath:
+    case OpenFolderContents: {
+        if (IsWebPath(dialog.m_path)) return;
+        if (!dialog.m_file.IsEmpty()) {
+            OpenItem(dialog.m_file, FALSE, FALSE);
+            return;
+        }
+        int firstEntry = m_entryPaths.GetSize();
+        CDlgWait wait(this, nullptr);
+        wait.SetJobPath(dialog.m_path);
+        wait.AddJob(WaitJobReadList);
+        wait.DoModal();
+        ListEntries(wait.GetJobResult(), firstEntry, -1, FALSE);
+        break;
+    }
+    case OpenCompleteTree: {
+        if (!FavoritesRangeOf(dialog.m_path, dialog.m_favoriteIndex, &first, &last)) return;
+        int oldFirst = m_favRangeFirst, oldLast = m_favRangeLast;
+        m_favRangeFirst = first;
+        m_favRangeLast = last;
+        CDlgWait wait(this, nullptr);
+        wait.AddJob(WaitJobAddFavoritesSorted);
+        wait.DoModal();
+        m_favRangeFirst = oldFirst;
+        m_favRangeLast = oldLast;
+        break;
+    }
+    default: return;
+    }
+    {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        m_playOrder.RemoveAll();
+    }
+    if (m_changerMode) EnsurePlayOrder(FALSE);
+    SaveRecentPlaylist();
+}
+
+// ---- a bookmark ------------------------------------------------------------------------------------
+
+int CMainFrame::OpenFileAt(CString file, CString list, int positionMs) {
+    StopPlayback(FALSE);
+    int row = RowOfPath(*this, file);
+    if (row < 0 && !list.IsEmpty()) {
+        if (m_changerMode) {
+            for (int i = 0; i < theApp.m_favoriteLists.GetSize(); ++i)
+                if (theApp.m_favoriteLists[i].CompareNoCase(list) == 0) {
+                    LoadFavoriteList(i, FALSE);
+                    row = RowOfPath(*this, file);
+                    break;
+                }
+        }
+        if (row < 0 && theApp.ClassifyPath(list, ClassifyOnDisk) != PathMissing) {
+            StopPlayback(FALSE);
+            LeaveChangerMode();
+            m_listPath = list;
+            m_currentFavorite = kNoFavorite;
+            ClearPlaylist();
+            LoadListPath(FALSE);
+            row = RowOfPath(*this, file);
+        }
+    }
+    if (row < 0) {
+        if (!ConfirmSaveModified()) return 1;
+        CStringArray files;
+        files.Add(file);
+        ListEntries(0, AppendFiles(files), -1, FALSE);
+        row = m_list.GetCount() - 1;
+        SaveRecentPlaylist();
+    }
+    SelectRowSilently(row);
+    m_startPosition = positionMs;
+    m_entryChosen = 1;
+    m_exactPosition = 1;
+    if (theApp.m_autoPlay) {
+        OnPlayPause();
+    } else {
+        ShowSelectedEntry();
+        UpdateLengthDisplay();
+    }
+    return 0;
 }

@@ -16,6 +16,8 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
+#include <vector>
 
 #include "afx/CeCommandBar.h"
 #include "kernel/Collections.h"
@@ -26,6 +28,11 @@
 
 class CSoundEngine;
 class CMainFrame;
+class CDlgOpen;
+enum WaitJob : DWORD;
+
+// m_currentFavorite and the other favorite indices: no favorite.
+constexpr int kNoFavorite = 0xFFFF;
 
 // The frame's timers.
 enum FrameTimer : UINT {
@@ -133,11 +140,28 @@ public:
     void DeleteLogFile();
 
     // ---- play orders and changer mode (frame/FramePlayOrders.cpp) ----
+    // The random orders: the tracks of a list (favorite -1: the current
+    // one), the lists of the favorites range, the tracks over all favorites.
+    void BuildFileOrder(BOOL clear, int favorite = -1);
+    void BuildListOrder();
+    void BuildFavoritesOrder(CColorStatic* progressLabel);
+    // The orders the modes need: behind the wait window, or directly.
+    void RebuildPlayOrder();
+    void BuildPlayOrders();
     void EnsurePlayOrder(BOOL withLabel);
+    // A list index; -1 nothing more, -2 a list cannot be read, -3 order not ready.
     int GetNextTrackIndex(int direction, BOOL peek);
     void AdvanceAfterTrack(int direction);
+    // 0; -1 the list is empty, -2 read error, -3 order not ready.
     int SelectNextList(int direction, BOOL preRead, BOOL userChange, BOOL load);
+    BOOL LoadFavoriteList(int favorite, BOOL preRead);
     void SelectStartEntry(int entry);
+    BOOL SelectCurrentFavorite(BOOL load);
+    // Which lists the walk to another list may take (AutoBookmarkIgnoreMan/Auto).
+    void GetListSkipRule(BOOL userChange, BOOL* takeMusic, BOOL* takeAudiobooks);
+    // 0 when another list follows the current one, else -1 (-3: order not ready).
+    int IsLastList(BOOL peek);
+    // The step rule: the mode becomes mode - 1, then one step.
     void SetShuffleMode(BYTE mode);
     void SetRepeatMode(BYTE mode);
     void ToggleChangerMode(BOOL quiet);
@@ -221,14 +245,38 @@ public:
     void StopPreCopy();
     void DeletePreCopiedFiles();
 
-    // ---- playlist (frame/FramePlaylist.cpp, frame/FramePlaylistFiles.cpp) ----
+    // ---- playlist (frame/FramePlaylist.cpp, frame/FrameSorting.cpp, frame/FramePlaylistFiles.cpp) ----
     void ClearPlaylist();
     int ReadPlaylist(const CString& path, BOOL countOnly, BOOL stoppable, CStringArray* paths, CStringArray* labels);
+    // Appends entry index as a row of list (data word index); its label is
+    // made again when empty or with PlaylistDisplay 2. *tagEngine is made on
+    // first need; the caller destroys it after the batch.
+    void ListEntry(CColorListBox* list, int index, CSoundEngine** tagEngine);
+    // Entries first to last-1 (last -1: to the end); sorted 1 in the order of
+    // DefaultSorting, else array order. toNextList: into m_nextOrder instead.
     void ListEntries(int sorted, int first, int last, BOOL toNextList);
+    void ListEntriesSorted(int kind, int first, int last, BOOL toNextList);
+    void ListEntriesShuffled(int first, int last);
+    // The indices first to last-1 of paths (last -1: to the end) in the order
+    // of sort kind 0 to 14; the file chooser sorts its own arrays with it.
+    static void ComputeSortOrder(int kind, int first, int last, CStringArray* paths, CStringArray* labels,
+                                 CDWordArray* order);
+    // text: a path on entry, its label on return.
+    static void MakeEntryLabel(CString& text, CSoundEngine** tagEngine);
+    // The tag label of an MP3, MP2 or Ogg file in a label style; FALSE without one.
+    static BOOL MakeTagLabel(CString path, BYTE style, CString* label, CSoundEngine** tagEngine);
+    // A label as a row shows it: "&" doubled, "_" as a blank.
+    static CString RowText(const CString& label);
     void UpdateListNameLabel();
     void CloseCurrentList();
+    // Before every change of the list; FALSE when the change must not happen.
+    BOOL ConfirmSaveModified();
+    // After every change of the list.
+    void SaveRecentPlaylist();
     // The list row's entry index (item data); -1 for no row.
     int EntryOfRow(int row) const;
+    // The row that shows an entry; -1 for none.
+    int RowOfEntry(int entry) const;
     // The path of the entry a row shows; empty for no row.
     CString EntryPathOfRow(int row) const;
     // Selects a row without telling anyone (no selection notification).
@@ -257,6 +305,7 @@ public:
 
     // ---- favorites and audiobook marks (frame/FrameFavorites.cpp) ----
     BOOL IsAudiobookList();
+    void WriteAudiobookMarks();
     void UpdateAudiobookMark(DWORD positionMs, BOOL write);
     void RestoreLastEntry(BOOL fromFavorite);
     BOOL ReadFavoritesFile();
@@ -361,6 +410,7 @@ public:
 
     // ---- opening items (frame/FrameOpenItems.cpp) ----
     void OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup);
+    void OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex, BOOL startup);
     void OnOpen();
     void OnAdd();
     int OpenFileAt(CString file, CString list, int positionMs);
@@ -408,13 +458,25 @@ public:
     // ---- playlist and orders ----
     CStringArray m_entryPaths;
     CStringArray m_entryLabels;
-    CDWordArray m_playOrder;
-    WORD m_orderPos = 0;
-    CDWordArray m_listOrder;
-    WORD m_listOrderPos = 0;
+    // Positions, ranges and counts are 32-bit: a list may hold more than 65535 entries.
+    CDWordArray m_playOrder;  // entry indices; with shuffle 4 favorite x 65536 + entry
+    int m_orderPos = 0;
+    CDWordArray m_listOrder;  // favorite indices
+    int m_listOrderPos = 0;
+    int m_favRangeFirst = 0;  // the favorites lists changer mode walks
+    int m_favRangeLast = -1;
+    // The next list of changer mode, read ahead for the next track's information.
+    CStringArray m_nextPaths;
+    CStringArray m_nextLabels;
+    CDWordArray m_nextOrder;
+    int m_nextFavorite = 0xFFFF;  // 0xFFFF none
     CString m_listPath;
+    CString m_recentPlaylistName;
     int m_listReplaced = 0;
     int m_currentFavorite = 0;  // 0xFFFF none
+    // Audiobooks: lower-cased list path -> its last file; lower-cased file path -> position in ms.
+    CMapStringToString m_listLastFile;
+    CMapStringToPtr m_audiobookPositions;
     int m_changerMode = 0;
     BYTE m_shuffleMode = 0;
     BYTE m_repeatMode = 2;
@@ -446,6 +508,7 @@ public:
     int m_longPressTimer = -1;
     int m_wakeTimer = -1;
     int m_refreshTimer = -1;
+    int m_listChoiceTimer = -1;
     int m_alarmPending = 0;
     int m_volumeRampTimer = -1;
     int m_pausedByCall = 0;
@@ -526,4 +589,66 @@ private:
     PlayLogTexts LogTexts();
     // The 2000 ms status timer.
     void OnStatusTimer();
+
+    // Playlist steps (frame/FramePlaylist.cpp).
+    void RefreshList();
+    // Runs a command now and again every 500 ms until its button is released.
+    void RepeatCommand(UINT command);
+    // Moves the selected row (ID_MOVE_TO_TOP, ID_MOVE_UP, ID_MOVE_DOWN, ID_MOVE_TO_BOTTOM).
+    void MoveEntry(int command);
+    // Removes the selected row and its entry (and its file with deleteFile).
+    void RemoveSelectedRow(BOOL deleteFile);
+    // The play order, start position and audiobook position for the selected row.
+    void PrepareSelectedStart();
+
+    // Play order steps (frame/FramePlayOrders.cpp).
+    BOOL ShuffleOn() const;
+    BOOL UsesListOrder() const;
+    // The favorites range, clamped to the lists there are.
+    void FavoriteRange(int* first, int* last) const;
+    // The random draw of every builder: pool into order, up to limit entries.
+    void DrawRandomOrder(std::vector<DWORD>& pool, CDWordArray& order, int limit = INT_MAX);
+    // The entry the orders begin with: the playing or selected one, when chosen; else -1.
+    int ChosenEntry() const;
+    // The wait jobs that build the orders of the modes.
+    std::vector<WaitJob> OrderJobs() const;
+    int NextUnshuffled(int direction, BOOL peek);
+    int NextShuffled(int direction, BOOL peek);
+    // Shuffle 4: the place from pos on (by step) of the first order entry that exists in its list.
+    int FindOrderEntry(int pos, int step, BOOL peek, int* candidate);
+    int RandomPlaceInNextList();
+    int PlaceInNextOrder(int entry) const;
+    BOOL AtFirstList() const;
+    // SelectNextList for the next track; a peek may land in the list read ahead.
+    int StepToOtherList(int direction, BOOL peek);
+    // The rows of the list the next track is taken from.
+    int ListSize() const;
+    // The favorite the walk to another list takes, -1 none; *orderPos follows it along the list order.
+    int FindNextList(int direction, BOOL userChange, BOOL wrap, int* orderPos);
+    BOOL IsUiThread() const;
+    void EmptyNextList();
+    // The selection list of the shuffle or repeat modes; TRUE when a mode was chosen.
+    BOOL ChooseMode(BOOL shuffle);
+    void OnModeCommand(BOOL shuffle, BOOL alternative);
+    // Next (1) or previous (-1) list, read 1111 ms after the last press.
+    void StepList(int direction);
+    BOOL m_peekIntoNextList = FALSE;  // the peeked next track lies in the list read ahead
+    BOOL m_preReadTaken = FALSE;      // the last walk read its list ahead
+
+    // Opening steps (frame/FrameOpenItems.cpp).
+    // The favorites lists under path (from favoriteIndex on); FALSE when none is.
+    BOOL FavoritesRangeOf(const CString& path, int favoriteIndex, int* first, int* last) const;
+    // The file chooser's files at path (MRU\OtherFilesPath when empty); FALSE when none were chosen.
+    BOOL ChooseFiles(const CString& path, CStringArray& files);
+    // Appends files with their labels; the index of the first.
+    int AppendFiles(const CStringArray& files);
+    void LeaveChangerMode();
+    void PlayOrShowNewList();
+    // Shuffle off for an audiobook list; savedShuffle back after one.
+    void ShuffleOffForAudiobook(BOOL wasAudiobook, int savedShuffle);
+    // What an Open result does; FALSE when the command ends without its closing steps.
+    BOOL OpenDialogResult(CDlgOpen& dialog);
+    void AddDialogResult(CDlgOpen& dialog);
+    // After a changer-mode result: an empty list goes on to the next; play or show.
+    void StartInChanger(BOOL noShuffleAll);
 };

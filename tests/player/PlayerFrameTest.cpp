@@ -28,17 +28,19 @@ TEST_F(PlayerFrameTest, CopyDataIsReadWithinItsSize) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     // No NUL within cbData: the text ends with the data (the rest of the buffer is not read).
-    std::u16string buffer = u"http://one.example/abcdefgh";
-    CopyData(buffer, DWORD(std::u16string(u"http://one.example/").size() * 2));
+    std::u16string buffer = u"http://one.example:8000/abcdefgh";
+    CopyData(buffer, DWORD(std::u16string(u"http://one.example:8000/").size() * 2));
     ASSERT_EQ(frame->m_entryPaths.GetSize(), 1);
-    EXPECT_EQ(frame->m_entryPaths[0], CString(u"http://one.example/"));
-    // A quoted path opens without its quotes.
-    CopyText(u"\"http://two.example/\"");
+    EXPECT_EQ(frame->m_entryPaths[0], CString(u"http://one.example:8000/"));
+    // A quoted path opens without its quotes (a station replaces the list).
+    CopyText(u"\"http://two.example:8000/\"");
+    ASSERT_EQ(frame->m_entryPaths.GetSize(), 1);
+    EXPECT_EQ(frame->m_entryPaths[0], CString(u"http://two.example:8000/"));
+    // A file is appended; with AppendAssociatedFiles 0 it replaces the list.
+    CopyText(vell::FromUtf8(Wav("copied.wav", 0.1)));
     ASSERT_EQ(frame->m_entryPaths.GetSize(), 2);
-    EXPECT_EQ(frame->m_entryPaths[1], CString(u"http://two.example/"));
-    // AppendAssociatedFiles 0 replaces the list.
     theApp.m_appendAssociatedFiles = 0;
-    CopyText(u"http://three.example/");
+    CopyText(vell::FromUtf8(Wav("copied.wav", 0.1)));
     EXPECT_EQ(frame->m_entryPaths.GetSize(), 1);
 }
 
@@ -92,7 +94,8 @@ VELL_TEST_CHILD(send_long_text) {
     HWND frame = FindWindow(u"VellPlayer", nullptr);
     if (!frame) return 10;
     size_t length = std::stoul(args.at(0));
-    std::u16string text = u"http://" + std::u16string(length - 7, u'x');
+    // A station (a port follows the host): it becomes an entry as it stands.
+    std::u16string text = u"http://h:1/" + std::u16string(length - 11, u'x');
     COPYDATASTRUCT data{0, DWORD((text.size() + 1) * 2), (PVOID)text.c_str()};
     SendMessage(frame, WM_COPYDATA, 0, (LPARAM)&data);
     return 0;
@@ -267,6 +270,7 @@ TEST_F(PlayerFrameTest, DialogAndProgramCommands) {
 }
 
 TEST_F(PlayerFrameTest, BookmarkOpensOnlyWithResult10) {
+    SetDword(u"Settings", u"AutoPlay", 0);
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     std::string file = Wav("marked.wav", 3);

@@ -14,15 +14,6 @@ namespace {
 
 class PlayerPlaybackTest : public PlayerTest {
 protected:
-    // A player with the files in its list, nothing played yet.
-    CMainFrame* StartWith(const std::vector<std::string>& files) {
-        SetDword(u"Settings", u"PlayAssociatedFiles", 0);
-        CMainFrame* frame = Start();
-        EXPECT_NE(frame, nullptr);
-        if (frame)
-            for (const std::string& f : files) Open(f);
-        return frame;
-    }
     void Seek(int ms) {
         CSingleLock lock(&g_playerMutex, TRUE);
         EngineSeek(Frame()->m_engine, ms);

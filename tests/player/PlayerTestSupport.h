@@ -102,6 +102,31 @@ inline std::string Mp3(const std::string& name, double seconds) {
         EXPECT_EQ(vtest::RunTool({"lame", "--quiet", "-b", "128", Wav(name + ".wav", seconds), path}), 0);
     return path;
 }
+// The tag fields a tagged fixture gets; an empty field is left out.
+struct Tag {
+    std::string title, artist, album;
+    int track = 0;
+};
+// A short tagged MP3 (lame) or Ogg (oggenc, by the ".ogg" name) at path.
+inline std::string Tagged(const std::string& path, const Tag& tag) {
+    bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+    std::vector<std::string> argv = ogg ? std::vector<std::string>{"oggenc", "-Q"}
+                                        : std::vector<std::string>{"lame", "--quiet", "-b", "64"};
+    auto field = [&](const char* mp3, const char* vorbis, const std::string& value) {
+        if (value.empty()) return;
+        argv.push_back(ogg ? vorbis : mp3);
+        argv.push_back(value);
+    };
+    field("--tt", "-t", tag.title);
+    field("--ta", "-a", tag.artist);
+    field("--tl", "-l", tag.album);
+    if (tag.track) field("--tn", "-N", std::to_string(tag.track));
+    argv.push_back(Wav("tag-source.wav", 0.1, 22050));
+    if (ogg) argv.push_back("-o");
+    argv.push_back(path);
+    EXPECT_EQ(vtest::RunTool(argv), 0) << path;
+    return path;
+}
 
 // ---- the loop ---------------------------------------------------------------------------------
 // Runs the thread's messages until done() holds; false when it did not hold
@@ -129,6 +154,29 @@ inline void Pump() {
         MSG m;
         return !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
     });
+}
+
+// Runs act(window) from the thread's loop (a modal one too) once a window
+// other than the frame is active: a message box or a list dialog that
+// shows. One at a time.
+inline std::function<void(HWND)>& PendingDialogAct() {
+    static std::function<void(HWND)> act;
+    return act;
+}
+inline void WhenDialogShows(std::function<void(HWND)> act) {
+    PendingDialogAct() = std::move(act);
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+        HWND active = GetActiveWindow();
+        if (!active || (theApp.m_pFrame && active == theApp.m_pFrame->m_hWnd)) return;
+        KillTimer(nullptr, id);
+        auto act = std::move(PendingDialogAct());
+        PendingDialogAct() = nullptr;
+        if (act) act(active);
+    });
+}
+// Answers the next dialog that shows with a button (IDYES, IDNO, IDOK ...).
+inline void AnswerDialog(UINT button) {
+    WhenDialogShows([button](HWND dialog) { PostMessage(dialog, WM_COMMAND, button, 0); });
 }
 
 // ---- the player -----------------------------------------------------------------------------
@@ -162,6 +210,18 @@ protected:
         m_started = true;
         CMainFrame* frame = theApp.m_pFrame;
         EXPECT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+        return frame;
+    }
+    // A player with the files in its list and the first row selected,
+    // nothing played yet; it plays the list once.
+    CMainFrame* StartWith(const std::vector<std::string>& files) {
+        SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+        SetDword(u"Settings", u"RepeatPM", 0);
+        CMainFrame* frame = Start();
+        EXPECT_NE(frame, nullptr);
+        if (!frame) return nullptr;
+        for (const std::string& f : files) Open(f);
+        if (!files.empty()) frame->m_list.SetCurSel(0, TRUE, FALSE);
         return frame;
     }
     // Closes the frame (WM_CLOSE) and ends the application as the program's end does.
