@@ -328,7 +328,7 @@ void CMainFrame::BuildMenus() {
     st.playing = m_playing != 0;
     st.paused = m_paused != 0;
     st.changer = m_changerMode != 0;
-    const BOOL canSave = !RecentPlaylistName().IsEmpty() || m_listPath.Right(4).CompareNoCase(u".vpl") == 0;
+    const BOOL canSave = !m_recentPlaylistName.IsEmpty() || m_listPath.Right(4).CompareNoCase(u".vpl") == 0;
 
     for (HMENU* menu : {&m_mainMenu, &m_controlMenu, &m_trayMenu, &m_listMenu}) {
         if (!*menu) *menu = CreatePopupMenu();

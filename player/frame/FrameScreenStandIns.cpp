@@ -1,8 +1,5 @@
-// FrameScreenStandIns.cpp: what the screens and menus use of other parts of
-// the frame before those parts exist: the cover search and the name the
-// playlist was last saved as.
+// FrameScreenStandIns.cpp: what the screens use of other parts of the frame
+// before those parts exist: the cover search.
 #include "frame/MainFrame.h"
 
 void CMainFrame::FindCover(const CString&) {}
-
-CString CMainFrame::RecentPlaylistName() const { return m_prevPlaylistName; }

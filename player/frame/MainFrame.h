@@ -399,8 +399,6 @@ public:
     void WireControls();
     // The press-and-release commands the layout overwrites, after every layout.
     void WirePressReleaseButtons();
-    // The name of the playlist file the list was last saved as (frame/FrameScreenStandIns.cpp for now).
-    CString RecentPlaylistName() const;
     // The command the Open button sends (by Settings\OpenCommand).
     UINT GetOpenButtonCommand() const;
     void OnTogglePositionDisplay();

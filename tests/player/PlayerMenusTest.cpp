@@ -118,8 +118,8 @@ TEST_F(PlayerMenusTest, ControlStatesFollowThePlayer) {
          11028, 11025, 11026, true},
         {"skip mode 1 stopped", {three, 1, false, false, false, false, true, 1}, "1111101111", 2, 10002, 10004,
          10003, 10005, false},
-        {"a stream plays", {{"a.wav", "http://radio.example/"}, 1, true, false, true, false, false, 0, 2, 1},
-         "1100111100", 3, 10002, 10004, 10003, 10005, false},
+        {"a stream plays", {{"http://radio.example:8000/", "a.wav"}, 0, true, false, true, false, false, 0, 2, 0},
+         "1100111010", 3, 10002, 10004, 10003, 10005, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,7 +180,7 @@ TEST_F(PlayerMenusTest, MenusMatchTheState) {
     EXPECT_EQ(Describe(frame->m_openDataMenu), "11005 16036 | 16032 16033");
 
     // A stream plays: no pause item; the first row selected grays the upward moves.
-    Apply({{"http://radio.example/", "a.wav"}, 0, true, false, true});
+    Apply({{"http://radio.example:8000/", "a.wav"}, 0, true, false, true});
     EXPECT_EQ(Describe(frame->m_controlMenu), "10000 16007 10003 10002 | 10007");
     EXPECT_EQ(Describe(frame->m_listMenu), "10007 12105 11001 | > > ~ ~ 12102 12100 | 11009 12104 16037 | ~ 16039");
 

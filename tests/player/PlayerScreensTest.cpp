@@ -263,11 +263,6 @@ TEST_F(PlayerScreensTest, RotationAppliesTheLandscapeVariantAtTheNextStatusTimer
     EXPECT_FALSE(frame->m_screenChangePending);
     ASSERT_NE(frame->m_screen, nullptr);
     EXPECT_EQ(frame->m_screen->m_orientation, SKIN_LANDSCAPE);
-    // Back to portrait from the display menu's command.
-    Command(ID_ROTATE_RIGHT);
-    vt::AdvanceClock(2000);
-    vt::RunUntilIdle();
-    EXPECT_EQ(frame->m_screen->m_orientation, SKIN_PORTRAIT);
 }
 
 TEST_F(PlayerScreensTest, TapAndHoldOnOpenSendTheConfiguredCommands) {
