@@ -14,12 +14,7 @@
 
 #include "../common/PaintScene.h"
 #include "../common/PairedRuns.h"
-#include "VellAfx.h"
-#include "VellCore.h"
-#include "frame/MainFrame.h"
-#include "kernel/Module.h"
-#include "registry/Registry.h"
-#include "VellPlayerApp.h"
+#include "../common/PlayerInProcess.h"
 
 namespace {
 
@@ -32,28 +27,12 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     char* folderArgs[] = {argv[0], argc > 3 ? argv[3] : nullptr};
     const std::string work = bench::WorkFolder(argc > 3 ? 2 : 1, folderArgs, "/tmp/vell-bench-screen-switch");
-    const std::string program = work + "/program", home = work + "/home";
-    bench::Run("mkdir -p '" + program + "'; rm -rf '" + home + "'; mkdir -p '" + home + "'");
-    const std::string bin = vell::ExecutablePathUtf8().substr(0, vell::ExecutablePathUtf8().rfind('/'));
-    bench::Run("ln -sf '" + bin + "/vellzip.so' '" + bin + "/vellimg.so' '" + program + "/'");
-    setenv("VELL_HOME", home.c_str(), 1);
-    setenv("VELL_PROGRAM_DIR", program.c_str(), 1);
-    setenv("VELL_DISPLAY", "headless", 1);
     setenv("VELL_SCREEN", "480x640@192", 1);
-    setenv("VELL_AUDIO", "null", 1);
-    // A player that has run before: no start-up questions.
-    const char16_t* settings = u"Software\\Vell\\VellPlayer\\Settings";
-    vell::RegWriteDWord(HKEY_CURRENT_USER, settings, u"FirstStart", 333);
-    vell::RegWriteDWord(HKEY_CURRENT_USER, settings, u"RunChgWiz", 0);
-    vell::RegWriteDWord(HKEY_CURRENT_USER, settings, u"ShowTray", 0);
-
-    std::u16string commandLine;
-    AfxWinInit(GetModuleHandle(nullptr), nullptr, commandLine.data(), SW_SHOW);
-    if (!theApp.InitInstance() || !theApp.m_pFrame) {
+    CMainFrame* frame = bench::StartPlayerInProcess(work, "null", u"");
+    if (!frame) {
         std::printf("screen switch: the player did not start\n");
         return 1;
     }
-    CMainFrame* frame = theApp.m_pFrame;
     auto settle = [] {
         MSG m;
         while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {

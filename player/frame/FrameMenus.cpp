@@ -89,11 +89,24 @@ OSVERSIONINFO SystemVersion() {
     return version;
 }
 
-// The state the enable rules and the menus read.
+// The state the enable rules and the menus read: stream is a selected row
+// that names a stream, favs a favorites structure with lists.
 struct FrameState {
     int rows, sel;
     BOOL favs, stream, playing, paused, changer;
 };
+
+FrameState StateOf(const CMainFrame& frame) {
+    FrameState st{};
+    st.rows = frame.m_list.GetCount();
+    st.sel = frame.m_list.GetCurSel();
+    st.favs = theApp.m_favoriteLists.GetSize() > 0;
+    st.stream = st.sel != -1 && frame.EntryPathOfRow(st.sel).Left(7).CompareNoCase(u"http://") == 0;
+    st.playing = frame.m_playing != 0;
+    st.paused = frame.m_paused != 0;
+    st.changer = frame.m_changerMode != 0;
+    return st;
+}
 
 }  // namespace
 
@@ -166,14 +179,7 @@ void CMainFrame::SetOpenButtonCommands() {
 // ---- states and labels ---------------------------------------------------------------------------------
 
 void CMainFrame::UpdateControlStates() {
-    FrameState st{};
-    st.rows = m_list.GetCount();
-    st.sel = m_list.GetCurSel();
-    st.favs = theApp.m_favoriteLists.GetSize() > 0;
-    st.stream = st.sel != -1 && EntryPathOfRow(st.sel).Left(7).CompareNoCase(u"http://") == 0;
-    st.playing = m_playing != 0;
-    st.paused = m_paused != 0;
-    st.changer = m_changerMode != 0;
+    const FrameState st = StateOf(*this);
     auto button = [&](LPCTSTR key) -> CColorButton& { return m_buttons[SlotOf(key)]; };
 
     // 1 to 7. What can be used.
@@ -321,13 +327,7 @@ void CMainFrame::BuildMenus() {
     }
     m_menuRebuildPending = 0;
 
-    FrameState st{};
-    st.rows = m_list.GetCount();
-    st.sel = m_list.GetCurSel();
-    st.favs = theApp.m_favoriteLists.GetSize() > 0;
-    st.playing = m_playing != 0;
-    st.paused = m_paused != 0;
-    st.changer = m_changerMode != 0;
+    const FrameState st = StateOf(*this);
     const BOOL canSave = !m_recentPlaylistName.IsEmpty() || m_listPath.Right(4).CompareNoCase(u".vpl") == 0;
 
     for (HMENU* menu : {&m_mainMenu, &m_controlMenu, &m_trayMenu, &m_listMenu}) {
@@ -402,12 +402,11 @@ void CMainFrame::BuildMenus() {
         w.Item(58, ID_EXIT_NO_QUESTION);
     }
 
-    // Playlist.
-    {
-        MenuWriter w{m_playlistMenu};
-        const BOOL noRows = st.rows == 0, noSel = st.sel == -1;
+    // The playlist submenu and the list's context menu begin alike (the
+    // submenu grays "Empty playlist", the context menu leaves it out) and end alike.
+    auto listHead = [&](const MenuWriter& w, BOOL grayEmpty) {
         w.Dialog(1165, ID_OPEN);
-        w.Item(63, ID_CLEAR_LIST, noRows);
+        if (grayEmpty || st.rows > 0) w.Item(63, ID_CLEAR_LIST, st.rows == 0);
         w.Dialog(62, ID_ADD);
         w.Separator();
         if (st.favs) {
@@ -415,14 +414,24 @@ void CMainFrame::BuildMenus() {
             w.Item(60, ID_PREVIOUS_LIST);
             w.Separator();
         }
+    };
+    auto listTail = [&](const MenuWriter& w) {
+        w.Item(1160, ID_SAVE_LIST, !canSave);
+        w.Dialog(1163, ID_SAVE_LIST_AS);
+    };
+
+    // Playlist.
+    {
+        MenuWriter w{m_playlistMenu};
+        const BOOL noRows = st.rows == 0, noSel = st.sel == -1;
+        listHead(w, TRUE);
         w.Item(180, ID_QUEUE_NEXT, noSel);
         w.Item(1009, ID_REMOVE_ENTRY, noSel);
         w.Item(1298, ID_DELETE_FILE, noSel);
         w.Popup(77, m_sortMenu, noRows);
         w.Popup(184, m_labelsMenu, noRows);
         w.Separator();
-        w.Item(1160, ID_SAVE_LIST, !canSave);
-        w.Dialog(1163, ID_SAVE_LIST_AS);
+        listTail(w);
     }
 
     // Data for "Open".
@@ -489,15 +498,7 @@ void CMainFrame::BuildMenus() {
     // The playlist's context menu.
     {
         MenuWriter w{m_listMenu};
-        w.Dialog(1165, ID_OPEN);
-        if (st.rows > 0) w.Item(63, ID_CLEAR_LIST);
-        w.Dialog(62, ID_ADD);
-        w.Separator();
-        if (st.favs) {
-            w.Item(61, ID_NEXT_LIST);
-            w.Item(60, ID_PREVIOUS_LIST);
-            w.Separator();
-        }
+        listHead(w, FALSE);
         if (st.rows > 0) {
             w.Popup(77, m_sortMenu);
             w.Popup(184, m_labelsMenu);
@@ -514,8 +515,7 @@ void CMainFrame::BuildMenus() {
             }
             w.Separator();
         }
-        w.Item(1160, ID_SAVE_LIST, !canSave);
-        w.Dialog(1163, ID_SAVE_LIST_AS);
+        listTail(w);
     }
 }
 
