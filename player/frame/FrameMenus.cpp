@@ -319,10 +319,14 @@ void CMainFrame::AddSortSubmenu(UINT textId, UINT ascendingCommand, UINT descend
 
 void CMainFrame::BuildMenus() {
     if (m_displayState >= 3) return;
-    if (!m_hWnd || ::GetWindowThreadProcessId(m_hWnd, nullptr) != GetCurrentThreadId() || m_menuLoopLevel > 0) {
-        // Another thread, or a menu on the screen: the UI thread rebuilds later, once.
-        if (!m_menuRebuildPending.exchange(1) && m_hWnd && m_menuLoopLevel == 0)
-            PostMessage(WM_PLAYER_REBUILDMENUS);
+    if (!m_hWnd || ::GetWindowThreadProcessId(m_hWnd, nullptr) != GetCurrentThreadId()) {
+        // Another thread: the UI thread rebuilds, once for any number of requests.
+        if (m_hWnd && !m_menuRebuildPending.exchange(1)) PostMessage(WM_PLAYER_REBUILDMENUS);
+        return;
+    }
+    if (m_menuLoopLevel > 0) {
+        // A menu is on the screen: the rebuild follows its close (OnExitMenuLoop).
+        m_menuRebuildPending = 1;
         return;
     }
     m_menuRebuildPending = 0;
