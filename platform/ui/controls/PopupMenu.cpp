@@ -52,8 +52,10 @@ thread_local Tracker* t_tracker = nullptr;
 ItemInfo ReadItem(HMENU m, int pos) {
     ItemInfo it;
     it.state = GetMenuState(m, (UINT)pos, MF_BYPOSITION);
-    it.separator = (it.state & MF_SEPARATOR) != 0;
     it.popup = (it.state & MF_POPUP) != 0;
+    // A popup item's state holds its submenu's item count in the high byte.
+    if (it.popup) it.state &= 0xFF;
+    it.separator = (it.state & MF_SEPARATOR) != 0;
     it.enabled = !(it.state & (MF_GRAYED | MF_DISABLED));
     it.id = GetMenuItemID(m, pos);
     if (it.popup) it.sub = GetSubMenu(m, pos);

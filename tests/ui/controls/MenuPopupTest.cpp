@@ -167,3 +167,14 @@ TEST_F(MenuPopupTest, AMenuRebuiltWhileShownKeepsWhatItShowed) {
     EXPECT_EQ(Recorder::Get().Of(parent_, WM_INITMENUPOPUP).size(), 1u);
     EXPECT_EQ(GetMenuItemCount(menu_), 1);
 }
+
+TEST_F(MenuPopupTest, ASubmenuOfEightItemsOrMoreIsAPopupItem) {
+    // The submenu's item count stands in the high byte of the item's state.
+    for (UINT id = 102; id < 108; ++id) AppendMenu(sub_, MF_STRING, id, u"Inner");
+    Post(kTapItem, 4, reinterpret_cast<LPARAM>(menu_));
+    Recorder::Get().On(parent_, WM_INITMENUPOPUP, [this](HWND, WPARAM w, LPARAM) -> LRESULT {
+        if (reinterpret_cast<HMENU>(w) == sub_) Post(kTapItem, 7, reinterpret_cast<LPARAM>(sub_));
+        return 0;
+    });
+    EXPECT_EQ(TrackPopupMenuEx(menu_, TPM_RETURNCMD, 10, 100, parent_, nullptr), 107);
+}
