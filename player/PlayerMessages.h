@@ -19,6 +19,9 @@
 // The sound engine could not be made (posted by the thread that tried, which
 // holds the player's mutex and so may not show the message itself).
 #define WM_PLAYER_ENGINEFAILED (WM_USER + 101)  // 1125
+// A thread other than the UI thread changed the player's state: the UI
+// thread rebuilds the menus (posted once until it has run).
+#define WM_PLAYER_REBUILDMENUS (WM_USER + 110)  // 1134
 
 // ---- commands (WM_COMMAND ids) -------------------------------------------------------
 #define ID_SKIN_CHANGED 1048

@@ -17,6 +17,7 @@
 
 #include "../common/BenchSupport.h"
 #include "../common/PairedRuns.h"
+#include "../common/PlayerInProcess.h"
 #include "VellAfx.h"
 #include "VellCore.h"
 #include "frame/MainFrame.h"
@@ -61,8 +62,8 @@ LRESULT CALLBACK WatchState(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int main(int argc, char** argv) {
     const std::string work = bench::WorkFolder(argc, argv, "/tmp/vell-bench-track-gap");
-    const std::string music = work + "/music", program = work + "/program", home = work + "/home";
-    bench::Run("mkdir -p '" + music + "' '" + program + "'; rm -rf '" + home + "'; mkdir -p '" + home + "'");
+    const std::string music = work + "/music";
+    bench::Run("mkdir -p '" + music + "'");
     for (int i = 0; i < kTracks; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/track%02d.mp3", i);
@@ -70,25 +71,11 @@ int main(int argc, char** argv) {
             bench::Run("sox -n -r 44100 -c 2 -b 16 '" + work + "/one.wav' synth 1 sine " + std::to_string(300 + 20 * i) +
                        " vol 0.4 2>/dev/null && lame --quiet -b 128 '" + work + "/one.wav' '" + music + name + "'");
     }
-    const std::string bin = vell::ExecutablePathUtf8().substr(0, vell::ExecutablePathUtf8().rfind('/'));
-    bench::Run("ln -sf '" + bin + "/vellzip.so' '" + bin + "/vellimg.so' '" + program + "/'");
-    setenv("VELL_HOME", home.c_str(), 1);
-    setenv("VELL_PROGRAM_DIR", program.c_str(), 1);
-    setenv("VELL_DISPLAY", "headless", 1);
-    setenv("VELL_AUDIO", "null", 1);
-    // A player that has run before: no start-up questions.
-    const char16_t* settings = u"Software\\Vell\\VellPlayer\\Settings";
-    vell::RegWriteDWord(HKEY_CURRENT_USER, settings, u"FirstStart", 333);
-    vell::RegWriteDWord(HKEY_CURRENT_USER, settings, u"RunChgWiz", 0);
-    vell::RegWriteDWord(HKEY_CURRENT_USER, settings, u"ShowTray", 0);
-
-    std::u16string commandLine = u"\"" + vell::FromUtf8(music) + u"\"";
-    AfxWinInit(GetModuleHandle(nullptr), nullptr, commandLine.data(), SW_SHOW);
-    if (!theApp.InitInstance() || !theApp.m_pFrame) {
+    CMainFrame* frame = bench::StartPlayerInProcess(work, "null", u"\"" + vell::FromUtf8(music) + u"\"");
+    if (!frame) {
         std::printf("track gap: the player did not start\n");
         return 1;
     }
-    CMainFrame* frame = theApp.m_pFrame;
     g_frameProc = (WNDPROC)SetWindowLongPtr(frame->m_hWnd, GWL_WNDPROC, (LONG_PTR)WatchState);
     // The last track's end has no next start; the run is over when it stopped.
     MSG m;

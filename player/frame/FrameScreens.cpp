@@ -1,11 +1,32 @@
-// FrameScreens.cpp: the skin's screens on the frame: loading the skin, laying
-// a screen out, full screen, and the bracket around modal dialogs.
+// FrameScreens.cpp: the skin's screens on the frame: loading the skin,
+// laying a screen out and refreshing what depends on it, full screen, the
+// bracket around modal dialogs, the commands that switch screens, skins and
+// the display's orientation, and the reactions to display changes.
 //
-// For now the frame shows the screen it started with; screen and skin
-// switching, rotation and full screen change nothing.
+// All of it runs on the UI thread (or on the wait window's worker while the
+// UI thread waits in the wait window).
+#include "controls/DlgMessage.h"
+#include "dialogs/DlgSelectSkin.h"
+#include "dialogs/DlgSelectList.h"
 #include "frame/MainFrame.h"
+#include "frame/WmpButtonWnd.h"
+#include "kernel/Files.h"
 #include "PlayerGlobals.h"
+#include "PlayerMessages.h"
+#include "skin/SkinPaths.h"
+#include "text/IniMap.h"
+#include "text/SplitString.h"
+#include "text/Translate.h"
+#include "user/WinShell.h"
 #include "VellPlayerApp.h"
+
+namespace {
+
+// The next- and previous-screen buttons' texts when there is nothing to switch to.
+const UINT kNextScreenText = 1135;
+const UINT kPrevScreenText = 1146;
+
+}  // namespace
 
 BYTE CMainFrame::LoadSkinToShow() {
     // The skin sets the application's screen back to 1 when it has no such screen.
@@ -13,34 +34,362 @@ BYTE CMainFrame::LoadSkinToShow() {
     return BYTE(theApp.m_skinScreen);
 }
 
+BOOL CMainFrame::UsesExtendedScreenList() const { return theApp.m_extendedSkins != 0; }
+
+int CMainFrame::GetExtendedScreenCount() const { return theApp.m_extSkinNames.GetSize(); }
+
+int CMainFrame::SwitchableScreenCount() const {
+    return UsesExtendedScreenList() ? GetExtendedScreenCount() : m_skin.GetScreenCount();
+}
+
 void CMainFrame::ApplyScreen(BYTE screen) {
+    // 1. Links above 100 lead back to the screen shown so far (not from the alarm screen).
+    if (m_currentScreen != SKIN_ALARM_SCREEN) {
+        m_nextScreen = m_currentScreen;
+        m_prevScreen = m_currentScreen;
+    }
+    m_currentScreen = screen;
+    m_screen = nullptr;
+
+    // 2, 3. Neither the monitor nor a cover search touches the controls while they are rebuilt.
+    StopTrackInfoThread();
     {
-        // The layout runs under the player's mutex and then the cover lock.
         CSingleLock player(&g_playerMutex, TRUE);
         CSingleLock cover(&g_coverLock, TRUE);
         m_skin.BuildScreenLayout(screen);
     }
+    m_layoutWidth = m_screenWidth;
+    m_layoutHeight = m_screenHeight;
+
+    // 4.
+    m_onTopMode = m_screen ? m_screen->m_onTopMode : 0;
+
+    // 5. The extended list: the entry shown, and its neighbours' labels on the buttons.
+    const int count = SwitchableScreenCount();
+    if (UsesExtendedScreenList() && count > 0) {
+        int shown = 0;
+        for (int i = 0; i < count; ++i) {
+            if (theApp.m_extSkinNames[i] == theApp.m_skinToLoad && theApp.m_extSkinScreens[i] == screen) {
+                shown = i;
+                break;
+            }
+        }
+        m_nextScreen = BYTE(shown + 1 < count ? shown + 1 : 0);
+        m_prevScreen = BYTE(shown > 0 ? shown - 1 : count - 1);
+        if (m_nextScreenButton) m_nextScreenButton->SetText(theApp.m_extSkinLabels[m_nextScreen]);
+        if (m_prevScreenButton) m_prevScreenButton->SetText(theApp.m_extSkinLabels[m_prevScreen]);
+    }
+
+    // 6. With one screen there is nothing to switch to (the alarm screen still leads back).
+    const BOOL single = screen != SKIN_ALARM_SCREEN && count == 1;
+    if (single) {
+        if (m_nextScreenButton) m_nextScreenButton->SetText(Translate(kNextScreenText));
+        if (m_prevScreenButton) m_prevScreenButton->SetText(Translate(kPrevScreenText));
+    }
+    for (CColorButton* button : {m_nextScreenButton, m_prevScreenButton, m_chooseScreenButton})
+        if (button) button->Enable(!single);
+
+    // 7. Where the position text goes.
+    if (m_screen && m_screen->m_labels[SkinLblTrackTime].present) {
+        m_positionOutput = 2;
+        PositionSlider().SetLabelMode(0);
+    } else {
+        m_positionOutput = PositionSlider().GetLabelMode() != 0 ? 1 : 0;
+    }
+
+    // 8 to 12.
+    if (!m_playing) UpdateLengthDisplay();
+    if (m_skipMode == 1) ToggleSkipMode();
+    CreateSkinFont(TRUE);
+    UpdateTrackCombination();
+    FindCover(m_currentFile);
+
+    // 13. The layout gave the press-and-release buttons the skin's commands.
+    WirePressReleaseButtons();
+
+    // 14 to 16.
+    UpdateSleepLabel();
+    UpdateModeLabels();
+    UpdateEffectLabel();
+    BuildMenus();
+    SetOpenButtonCommands();
+    if (g_wmpButtonWnd) g_wmpButtonWnd->ReadSkinButtons();
+    EnterFullScreen(TRUE);
+}
+
+void CMainFrame::EnterFullScreen(BOOL force) {
+    SHSipPreference(m_hWnd, SIP_DOWN);
+    if (m_commandBar.m_hWnd) m_commandBar.Show(!(m_screenFlags & SKIN_HIDE_MENU));
+    SHFullScreen(m_hWnd, SHFS_HIDESIPBUTTON);
+    if (HWND sipButton = ::FindWindow(u"MS_SIPBUTTON", u"MS_SIPBUTTON")) ::ShowWindow(sipButton, SW_HIDE);
+    SHFullScreen(m_hWnd, (m_screenFlags & SKIN_HIDE_TITLE) ? SHFS_HIDETASKBAR : SHFS_SHOWTASKBAR);
+    CRect now;
+    GetWindowRect(&now);
+    const CRect work(m_workArea);
+    if (!force && now == work) return;
+    SetWindowPos(m_onTopMode == 2 ? &wndTopMost : &wndTop, work.left, work.top, work.Width(), work.Height(),
+                 SWP_SHOWWINDOW);
     Invalidate(FALSE);
 }
 
-void CMainFrame::EnterFullScreen(BOOL) {}
-void CMainFrame::LeaveFullScreen() {}
-void CMainFrame::CreateSkinFont(BOOL) {}
-void CMainFrame::BeginModal() { EnterBusy(); }
-void CMainFrame::EndModal() { LeaveBusy(TRUE); }
-BOOL CMainFrame::HasFullScreenFlags() const { return FALSE; }
-void CMainFrame::ApplyPendingScreenChange() { m_screenChangePending = 0; }
-void CMainFrame::ShowAlarmScreen() {}
-void CMainFrame::OnNextScreen() {}
-void CMainFrame::OnPrevScreen() {}
-void CMainFrame::OnChooseScreen() {}
-void CMainFrame::OnChooseSkin() {}
-void CMainFrame::OnLoadSkinButton() {}
-void CMainFrame::OnRotateLeft() {}
-void CMainFrame::OnRotateRight() {}
-void CMainFrame::OnMinimize() { ShowWindow(SW_MINIMIZE); }
-void CMainFrame::OnShowPlayer() {}
-void CMainFrame::OnSkinChanged() {}
+void CMainFrame::LeaveFullScreen() {
+    SHFullScreen(m_hWnd, SHFS_SHOWTASKBAR);
+    const CRect work(m_workArea);
+    SetWindowPos(nullptr, work.left, work.top, work.Width(), work.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+void CMainFrame::CreateSkinFont(BOOL redraw) {
+    // The list lets go of the old font before it is deleted.
+    CFont* old = m_listFont;
+    m_listFont = nullptr;
+    CFont* skinFont = nullptr;
+    if (m_screen) {
+        WORD& index = m_screen->m_list.font;
+        if (index == 0 || index > m_skin.GetFontCount()) index = 1;
+        skinFont = m_skin.GetFont(index, 1);
+    }
+    if (!theApp.m_playlistFont.IsEmpty()) {
+        LOGFONT lf{};
+        lf.lfHeight = int(theApp.m_playlistFontSize * m_scale);
+        lf.lfWeight = theApp.m_playlistFontBold ? 700 : 400;
+        lf.lfItalic = theApp.m_playlistFontItalics ? 1 : 0;
+        lf.lfCharSet = 255;
+        const CString& face = theApp.m_playlistFont;
+        for (int i = 0; i < face.GetLength() && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
+        CFont* font = new CFont;
+        if (font->CreateFontIndirect(&lf)) {
+            m_listFont = font;
+            m_list.SetFont(font, redraw);
+        } else {
+            delete font;
+        }
+    }
+    // The skin's font, also when the user's cannot be made (the old one is going).
+    if (!m_listFont && (skinFont || old)) m_list.SetFont(skinFont, theApp.m_playlistFont.IsEmpty() || redraw);
+    delete old;
+}
+
+void CMainFrame::BeginModal() {
+    SetDisplayPower(0);
+    EnterBusy();
+    LeaveFullScreen();
+    SHFullScreen(m_hWnd, SHFS_SHOWSIPBUTTON);
+    UnregisterAppButtons();
+}
+
+void CMainFrame::EndModal() {
+    if (m_screenChangePending) {
+        BeginWaitCursor();
+        ApplyPendingScreenChange();
+        EndWaitCursor();
+    }
+    EnterFullScreen(TRUE);
+    ModifyStyle(WS_BORDER, 0);
+    RegisterAppButtons();
+    LeaveBusy(TRUE);
+}
+
+BOOL CMainFrame::HasFullScreenFlags() const {
+    return m_screen && (m_screenFlags & (SKIN_HIDE_MENU | SKIN_HIDE_TITLE));
+}
+
+void CMainFrame::ApplyPendingScreenChange() {
+    m_screen = nullptr;
+    // The skin's fonts were made for the scale of the display it was loaded on.
+    if (CIniMap::GetFontScale() != m_scale) LoadSkin(theApp.m_skinToLoad);
+    ApplyScreen(m_currentScreen);
+    m_screenChangePending = 0;
+}
+
+void CMainFrame::ShowAlarmScreen() {
+    if (m_skin.GetVariants(SKIN_ALARM_SCREEN)) ApplyScreen(SKIN_ALARM_SCREEN);
+}
+
+CString CMainFrame::CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
+                                      const CString& album) {
+    if (format.IsEmpty()) return CString();
+    if (artist.IsEmpty() && album.IsEmpty()) return title;
+    CStringArray parts;
+    SplitString(format, u'|', parts, FALSE);
+    CString separator = parts.GetSize() > 0 ? parts[0] : CString();
+    separator.Replace(u"\\n", u"\n");
+    separator.Replace(u"\\I", u"|");
+    CString text;
+    for (int i = 1; i < parts.GetSize(); ++i) {
+        CString part = parts[i];
+        if ((artist.IsEmpty() && part.Find(u"%artist%") >= 0) || (album.IsEmpty() && part.Find(u"%album%") >= 0))
+            continue;
+        part.Replace(u"%track%", title);
+        part.Replace(u"%artist%", artist);
+        part.Replace(u"%album%", album);
+        if (!text.IsEmpty()) text += separator;
+        text += part;
+    }
+    return text;
+}
+
+void CMainFrame::UpdateTrackCombination() {
+    Label(SkinLblTrackCombination)
+        .SetText(CombineTrackTexts(m_trackCombinationLabel, Label(LabelTrackTitle).GetText(),
+                                   Label(LabelTrackArtist).GetText(), Label(LabelTrackAlbum).GetText()),
+                 TRUE);
+}
+
+// ---- screen and skin commands -------------------------------------------------------------------
+
+void CMainFrame::SwitchToScreen(BYTE target) {
+    EnterBusy();
+    BeginWaitCursor();
+    if (UsesExtendedScreenList()) {
+        if (target < GetExtendedScreenCount()) {
+            const CString& skin = theApp.m_extSkinNames[target];
+            if (skin != theApp.m_skinToLoad) {
+                theApp.m_skinToLoad = skin;
+                LoadSkin(skin);
+            }
+            ApplyScreen(theApp.m_extSkinScreens[target]);
+        }
+    } else {
+        ApplyScreen(target);
+    }
+    EnterFullScreen(TRUE);
+    EndWaitCursor();
+    LeaveBusy(TRUE);
+}
+
+void CMainFrame::OnNextScreen() { SwitchToScreen(m_nextScreen); }
+
+void CMainFrame::OnPrevScreen() { SwitchToScreen(m_prevScreen); }
+
+void CMainFrame::OnChooseScreen() {
+    const int count = SwitchableScreenCount();
+    if (count <= 1) return;
+    if (count < 3) {
+        EnterBusy();
+        OnNextScreen();
+        LeaveBusy(TRUE);
+        return;
+    }
+    BeginModal();
+    CDlgSelectList chooser(1061, this);
+    if (UsesExtendedScreenList()) {
+        for (int i = 0; i < count; ++i) chooser.AddItem(theApp.m_extSkinLabels[i], DWORD(i));
+        chooser.m_selectedData = m_nextScreen;
+    } else {
+        for (int n = 1; n <= count; ++n) chooser.AddItem(m_skin.GetScreenName(n), DWORD(n));
+        if (m_skin.GetVariants(SKIN_ALARM_SCREEN)) chooser.AddItemById(94, SKIN_ALARM_SCREEN);
+        chooser.m_selectedData = m_nextScreen - 1;
+    }
+    const BOOL chosen = chooser.DoModal() == IDOK && chooser.m_selectedData >= 0;
+    EndModal();
+    if (!chosen) return;
+    m_nextScreen = BYTE(chooser.m_selectedData);
+    OnNextScreen();
+}
+
+void CMainFrame::OnChooseSkin() {
+    BeginModal();
+    CDlgSelectSkin skinChooser(this);
+    if (skinChooser.DoModal() != IDOK) {
+        EndModal();
+        return;
+    }
+    const CString name = skinChooser.m_skinName;
+    theApp.m_extendedSkins = 0;
+    theApp.m_skinToLoad = name;
+    theApp.m_skinName = name;
+    theApp.m_skinScreen = 1;
+    FreeBackBuffer();
+    m_screen = nullptr;
+    BeginWaitCursor();
+    LoadSkin(name);
+    EndWaitCursor();
+
+    // What follows the choice: 0 ask, 1 keep it, 2 this run only; 3 to 5 the
+    // same after choosing a screen (a skin of one screen has none to choose).
+    int after = (int)theApp.GetProfileInt(u"Skin", u"AfterSelection", 3);
+    if (after > 2) {
+        if (m_skin.GetScreenCount() > 1) {
+            CDlgSelectList screens(1061, this);
+            for (int n = 1; n <= m_skin.GetScreenCount(); ++n) screens.AddItem(m_skin.GetScreenName(n), DWORD(n));
+            screens.m_selectedData = 1;
+            if (screens.DoModal() == IDOK && screens.m_selectedData >= 1) theApp.m_skinScreen = screens.m_selectedData;
+        }
+        after -= 3;
+    }
+    ApplyScreen(BYTE(theApp.m_skinScreen));
+    if (after == 0 && ShowMessageById(1277, 1278, MessageQuestion, this) == IDYES) after = 1;
+    if (after == 1) {
+        theApp.WriteProfileString(u"Skin", u"Skin", name);
+        theApp.WriteProfileInt(u"Skin", u"Screen", theApp.m_skinScreen);
+        theApp.WriteProfileInt(u"Skin", u"Extended", 0);
+    }
+    EnterFullScreen(TRUE);
+    EndModal();
+}
+
+void CMainFrame::OnLoadSkinButton() {
+    if (!m_screen || m_screen->m_loadSkinName.IsEmpty()) return;
+    EnterBusy();
+    const CString name = m_screen->m_loadSkinName;
+    BYTE screen = m_screen->m_loadSkinScreen;
+    const CString path = JoinPath(theApp.GetSkinsFolder(), name + u".vps");
+    // The name comes from the skin: only a bare name inside the skins folder is loaded.
+    if (!IsBareSkinName(name) || GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) {
+        CString text;
+        text.Format(Translate(1282), (LPCTSTR)path);
+        ShowMessageByCaptionId(text, 2000, MessageError, this);
+        LeaveBusy(TRUE);
+        return;
+    }
+    theApp.m_skinToLoad = name;
+    theApp.m_skinName = name;
+    LoadSkin(name);
+    if (screen == 0 || screen > m_skin.GetScreenCount()) screen = 1;
+    theApp.m_skinScreen = screen;
+    ApplyScreen(screen);
+    LeaveBusy(TRUE);
+}
+
+void CMainFrame::RotateDisplay(BOOL right) {
+    EnterBusy();
+    m_rotateRight = right;
+    m_skin.ApplyOrientation(m_currentScreen, TRUE);
+    LeaveBusy(TRUE);
+}
+
+void CMainFrame::OnRotateLeft() { RotateDisplay(TRUE); }
+
+void CMainFrame::OnRotateRight() { RotateDisplay(FALSE); }
+
+void CMainFrame::OnMinimize() {
+    KillScreenTimer();
+    LeaveFullScreen();
+    m_foreground = 0;
+    ShowWindow(SW_MINIMIZE);
+}
+
+void CMainFrame::OnShowPlayer() {
+    SetForegroundWindow();
+    CaptureHardwareKeys(TRUE, 0);
+}
+
+void CMainFrame::OnSkinChanged() {
+    EnterBusy();
+    LoadLanguage();
+    DestroySubmenus();
+    StopTrackInfoThread();
+    LoadSkin(theApp.m_skinToLoad);
+    ApplyScreen(m_currentScreen);
+    EnterFullScreen(TRUE);
+    UpdateEffectLabel();
+    // The same repeat mode again, so that its label is made in the new language.
+    m_repeatMode = BYTE(m_repeatMode - 1);
+    StepRepeatMode();
+    ShowSelectedEntry();
+    CreateMenuBar();
+    LeaveBusy(TRUE);
+}
 
 LRESULT CMainFrame::OnSkinChangedMessage(WPARAM, LPARAM) {
     OnSkinChanged();
@@ -52,8 +401,20 @@ LRESULT CMainFrame::OnFreeSkinImages(WPARAM, LPARAM) {
     return 0;
 }
 
-void CMainFrame::OnSize(UINT nType, int cx, int cy) { CSkinFrameWnd::OnSize(nType, cx, cy); }
+// ---- display changes ------------------------------------------------------------------------------
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy) {
+    CSkinFrameWnd::OnSize(nType, cx, cy);  // the display metrics
+    if (!m_screen) return;
+    const CSkinScreen* best = m_skin.FindBestScreen(m_skin.GetVariants(m_currentScreen), m_screenWidth,
+                                                    m_screenHeight, TRUE);
+    // A display of another size needs the layout again even with the same
+    // variant: the variant is scaled to the display.
+    m_screenChangePending =
+        best != m_screen || m_layoutWidth != m_screenWidth || m_layoutHeight != m_screenHeight;
+}
 
 void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
     CSkinFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    if (nState != WA_INACTIVE && ::GetForegroundWindow() == m_hWnd && m_screen) EnterFullScreen(TRUE);
 }

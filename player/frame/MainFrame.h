@@ -374,13 +374,32 @@ public:
     void SendTodayText(LPCTSTR text);
     // Advances the scrolling of the track labels one step (monitor thread).
     void ScrollTrackLabels();
+    // The Cover label's picture for a track (frame/FrameScreenStandIns.cpp for now).
+    void FindCover(const CString& path);
+    // The combined track text by the skin's format ("<separator>|part|part",
+    // "\n" a line feed and "\I" a "|" in the separator; parts with %track%,
+    // %artist%, %album%); an empty format gives an empty text.
+    static CString CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
+                                     const CString& album);
 
     // ---- screens and skins (frame/FrameScreens.cpp) ----
     // Loads CVellPlayerApp::m_skinToLoad (the built-in skin when it cannot be
     // read); returns the screen to show: the application's screen number, or
     // 1 when the skin has no such screen.
     BYTE LoadSkinToShow();
+    // UI thread only: takes g_playerMutex, then g_coverLock, for the layout.
     void ApplyScreen(BYTE screen);
+    // The screen commands cycle through the extended list (Skin\Extended).
+    BOOL UsesExtendedScreenList() const override;
+    int GetExtendedScreenCount() const override;
+    // Shows screen target (with the extended list: entry target, loading its skin first).
+    void SwitchToScreen(BYTE target);
+    void RotateDisplay(BOOL right);
+    // The TrackCombination label from the TrackTitle, TrackArtist and TrackAlbum labels.
+    void UpdateTrackCombination();
+    // How many screens the screen commands switch between (the extended
+    // entries, or the skin's screens).
+    int SwitchableScreenCount() const;
     void EnterFullScreen(BOOL force);
     void LeaveFullScreen();
     void CreateSkinFont(BOOL redraw);
@@ -403,18 +422,31 @@ public:
     LRESULT OnFreeSkinImages(WPARAM wParam, LPARAM lParam);
 
     // ---- menus, control states and labels (frame/FrameMenus.cpp) ----
+    // On the UI thread the menus are rebuilt at once (after the popup menu on
+    // screen has closed); other threads post WM_PLAYER_REBUILDMENUS.
     void BuildMenus();
     void CreateMenuBar();
     void DestroyMenus();
+    // The seven submenus BuildMenus keeps, destroyed so the next build makes
+    // them in the current language.
+    void DestroySubmenus();
+    void AddSortSubmenu(UINT textId, UINT ascendingCommand, UINT descendingCommand);
+    // Any thread: control setters are thread-safe; the menus follow on the UI thread.
     void UpdateControlStates();
+    void UpdateModeLabels();
     void UpdateSleepLabel();
     void UpdateVolumeLabel();
     void UpdatePreampLabel();
     void SetOpenButtonCommands();
     void WireControls();
+    // The press-and-release commands the layout overwrites, after every layout.
+    void WirePressReleaseButtons();
     // The command the Open button sends (by Settings\OpenCommand).
     UINT GetOpenButtonCommand() const;
     void OnTogglePositionDisplay();
+    LRESULT OnRebuildMenus(WPARAM wParam, LPARAM lParam);
+    void OnEnterMenuLoop(BOOL bIsTrackPopupMenu);
+    void OnExitMenuLoop(BOOL bIsTrackPopupMenu);
 
     // ---- opening items (frame/FrameOpenItems.cpp) ----
     void OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup);
@@ -539,7 +571,21 @@ public:
     HMENU m_controlMenu = nullptr;
     HMENU m_trayMenu = nullptr;
     HMENU m_listMenu = nullptr;
-    HMENU m_openMenu = nullptr;
+    // ---- menus (frame/FrameMenus.cpp) ----
+    HMENU m_controlMenu = nullptr;
+    HMENU m_playlistMenu = nullptr;
+    HMENU m_openDataMenu = nullptr;
+    HMENU m_displayMenu = nullptr;
+    HMENU m_sortMenu = nullptr;
+    HMENU m_labelsMenu = nullptr;
+    HMENU m_playbackMenu = nullptr;
+    HMENU m_settingsMenu = nullptr;
+    int m_menuLoopLevel = 0;                   // a popup menu of the frame is on screen
+    std::atomic<int> m_menuRebuildPending{0};  // a rebuild waits for the UI thread
+    // ---- screens (frame/FrameScreens.cpp) ----
+    BYTE m_positionOutput = 0;  // 0 none, 1 the position slider's label, 2 the TrackTime label
+    // The display size the screen shown was laid out for.
+    WORD m_layoutWidth = 0, m_layoutHeight = 0;
     HICON m_icon = nullptr;
     HICON m_trayIcon = nullptr;
     DWORD m_startTime = 0;

@@ -10,6 +10,8 @@ class CWmpButtonWnd : public CWnd {
 public:
     // For now no window is made: the headset buttons do nothing.
     BOOL Create() { return TRUE; }
+    // The skin's buttons the plug-ins may press; none while there is no window.
+    void ReadSkinButtons() {}
 };
 
 // The hidden window; it exists from the frame's start-up to its shut-down.

@@ -1,4 +1,4 @@
-// PlayerResources.h: the player program's own resources (the program icon).
+// PlayerResources.h: the player program's own resources (the program icon, the tool bar pictures).
 #pragma once
 
 // Registers the tables for the program (once; later calls do nothing). The

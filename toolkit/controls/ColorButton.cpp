@@ -122,6 +122,31 @@ int CColorButton::GetState() const {
     return m_look.state;
 }
 
+CString CColorButton::GetText() const {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return m_look.text;
+}
+
+int CColorButton::GetSymbol() const {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return m_look.symbol;
+}
+
+int CColorButton::GetCommand() const {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return m_look.command;
+}
+
+int CColorButton::GetHoldCommand() const {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return m_look.holdCommand;
+}
+
+BOOL CColorButton::IsPressReleaseMode() const {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return m_look.pressReleaseMode;
+}
+
 // ---- pictures -------------------------------------------------------------------------------------
 
 CSkinBitmap* CColorButton::ImageOf(const CPtrArray& images, int state) {

@@ -59,6 +59,11 @@ public:
     BOOL IsPressed() const { return m_pressed; }
     BOOL IsEnabled() const;
     int GetState() const;
+    CString GetText() const;
+    int GetSymbol() const;
+    int GetCommand() const;
+    int GetHoldCommand() const;
+    BOOL IsPressReleaseMode() const;
 
 protected:
     struct Look {

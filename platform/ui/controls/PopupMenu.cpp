@@ -2,6 +2,7 @@
 #include "controls/PopupMenu.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "controls/ControlSupport.h"
@@ -14,11 +15,24 @@ namespace {
 
 const char16_t* const kMenuClass = u"#32768";
 
+struct ItemInfo {
+    UINT state = 0;
+    UINT id = 0;
+    std::u16string text;
+    bool separator = false;
+    bool popup = false;
+    bool enabled = true;
+    HMENU sub = nullptr;
+};
+
+// A shown level draws and acts on the items as they were when it opened
+// (after WM_INITMENUPOPUP): the program may rebuild the menu meanwhile.
 struct Level {
     HMENU menu = nullptr;
     HWND wnd = nullptr;
     int hot = -1;
-    std::vector<RECT> rects;  // client coordinates of every item
+    std::vector<ItemInfo> items;  // the snapshot
+    std::vector<RECT> rects;      // client coordinates of every item
 };
 
 struct Tracker {
@@ -28,26 +42,23 @@ struct Tracker {
     bool done = false;
     UINT result = 0;
     bool penDown = false;
+    // The pen down just opened a submenu: until the pen moves, its up belongs
+    // to the popup item (the submenu may lie under it on a narrow screen).
+    size_t openedFrom = SIZE_MAX;
 };
 
 thread_local Tracker* t_tracker = nullptr;
 
-struct ItemInfo {
-    UINT state = 0;
-    UINT id = 0;
-    std::u16string text;
-    bool separator = false;
-    bool popup = false;
-    bool enabled = true;
-};
-
 ItemInfo ReadItem(HMENU m, int pos) {
     ItemInfo it;
     it.state = GetMenuState(m, (UINT)pos, MF_BYPOSITION);
-    it.separator = (it.state & MF_SEPARATOR) != 0;
     it.popup = (it.state & MF_POPUP) != 0;
+    // A popup item's state holds its submenu's item count in the high byte.
+    if (it.popup) it.state &= 0xFF;
+    it.separator = (it.state & MF_SEPARATOR) != 0;
     it.enabled = !(it.state & (MF_GRAYED | MF_DISABLED));
     it.id = GetMenuItemID(m, pos);
+    if (it.popup) it.sub = GetSubMenu(m, pos);
     int n = GetMenuString(m, (UINT)pos, nullptr, 0, MF_BYPOSITION);
     if (n > 0) {
         it.text.resize(size_t(n) + 1);
@@ -85,8 +96,10 @@ SIZE Measure(Level& lv) {
     int w = Scale(80), y = 1;
     int rowH = RowHeight(m.dc);
     lv.rects.clear();
+    lv.items.clear();
     for (int i = 0; i < n; ++i) {
-        ItemInfo it = ReadItem(lv.menu, i);
+        lv.items.push_back(ReadItem(lv.menu, i));
+        const ItemInfo& it = lv.items.back();
         int h = it.separator ? SeparatorHeight() : rowH;
         if (!it.separator) {
             std::u16string label, accel;
@@ -108,9 +121,9 @@ void PaintLevel(HWND h, HDC dc, const Level& lv) {
     Frame(dc, cr, GetSysColor(COLOR_WINDOWFRAME));
     HGDIOBJ of = SelectObject(dc, MenuFont());
     SetBkMode(dc, TRANSPARENT);
-    int n = std::min<int>((int)lv.rects.size(), std::max(0, GetMenuItemCount(lv.menu)));
+    int n = (int)lv.items.size();
     for (int i = 0; i < n; ++i) {
-        ItemInfo it = ReadItem(lv.menu, i);
+        const ItemInfo& it = lv.items[size_t(i)];
         RECT r = lv.rects[size_t(i)];
         if (it.separator) {
             int my = (r.top + r.bottom) / 2;
@@ -207,7 +220,7 @@ void SetHot(size_t level, int item) {
         lv.hot = item;
         InvalidateRect(lv.wnd, nullptr, FALSE);
         if (item >= 0 && !(t->flags & TPM_NONOTIFY) && IsWindow(t->owner)) {
-            ItemInfo it = ReadItem(lv.menu, item);
+            const ItemInfo& it = lv.items[size_t(item)];
             UINT f = (it.state & 0xFF) | MF_HILITE | (it.popup ? MF_POPUP : 0);
             SendMessage(t->owner, WM_MENUSELECT, MAKEWPARAM(it.popup ? (UINT)item : it.id, f),
                         reinterpret_cast<LPARAM>(lv.menu));
@@ -218,8 +231,8 @@ void SetHot(size_t level, int item) {
 void OpenSubmenu(size_t level, int item) {
     Tracker* t = t_tracker;
     Level& lv = t->levels[level];
-    HMENU sub = GetSubMenu(lv.menu, item);
-    if (!sub) return;
+    HMENU sub = lv.items[size_t(item)].sub;
+    if (!sub || !IsMenu(sub)) return;
     CloseLevelsAbove(level + 1);
     RECT wr;
     GetWindowRect(lv.wnd, &wr);
@@ -230,12 +243,11 @@ void OpenSubmenu(size_t level, int item) {
 
 void Choose(size_t level, int item) {
     Tracker* t = t_tracker;
-    Level& lv = t->levels[level];
-    ItemInfo it = ReadItem(lv.menu, item);
+    const ItemInfo it = t->levels[level].items[size_t(item)];
     if (it.separator || !it.enabled) return;
     if (it.popup) {
         // Already open (the pen went down on it): keep it as it is.
-        if (t->levels.size() > level + 1 && t->levels[level + 1].menu == GetSubMenu(lv.menu, item)) return;
+        if (t->levels.size() > level + 1 && t->levels[level + 1].menu == it.sub) return;
         OpenSubmenu(level, item);
         if (t->levels.size() > level + 1) SetHot(level + 1, -1);
         return;
@@ -277,13 +289,19 @@ void Pen(HWND h, UINT msg, LPARAM lParam) {
             return;
         }
         t->penDown = true;
+        t->openedFrom = SIZE_MAX;
         SetHot(level, item);
-        if (item >= 0 && ReadItem(t->levels[level].menu, item).popup) OpenSubmenu(level, item);
-        else CloseLevelsAbove(level + 1);
+        if (item >= 0 && t->levels[level].items[size_t(item)].popup) {
+            OpenSubmenu(level, item);
+            if (t->levels.size() > level + 1) t->openedFrom = level;
+        } else {
+            CloseLevelsAbove(level + 1);
+        }
         return;
     }
     if (!t->penDown) return;
     if (msg == WM_MOUSEMOVE) {
+        if (t->openedFrom != SIZE_MAX && !(inside && level == t->openedFrom)) t->openedFrom = SIZE_MAX;
         if (inside) {
             if (item >= 0 && level + 1 < t->levels.size() && t->levels[level].hot != item) CloseLevelsAbove(level + 1);
             SetHot(level, item);
@@ -292,6 +310,9 @@ void Pen(HWND h, UINT msg, LPARAM lParam) {
     }
     if (msg == WM_LBUTTONUP) {
         t->penDown = false;
+        const size_t from = t->openedFrom;
+        t->openedFrom = SIZE_MAX;
+        if (from != SIZE_MAX && inside && level > from) return;  // the tap that opened the submenu
         if (inside && item >= 0) Choose(level, item);
     }
 }
@@ -300,8 +321,7 @@ int NextItem(const Level& lv, int from, int dir) {
     int n = (int)lv.rects.size();
     for (int k = 1; k <= n; ++k) {
         int i = ((from < 0 ? (dir > 0 ? -1 : 0) : from) + dir * k % n + n * 2) % n;
-        ItemInfo it = ReadItem(lv.menu, i);
-        if (!it.separator) return i;
+        if (!lv.items[size_t(i)].separator) return i;
     }
     return -1;
 }
@@ -315,7 +335,7 @@ void Key(UINT vk) {
     case VK_UP: SetHot(level, NextItem(lv, lv.hot, -1)); break;
     case VK_DOWN: SetHot(level, NextItem(lv, lv.hot, +1)); break;
     case VK_RIGHT:
-        if (lv.hot >= 0 && ReadItem(lv.menu, lv.hot).popup) {
+        if (lv.hot >= 0 && lv.items[size_t(lv.hot)].popup) {
             OpenSubmenu(level, lv.hot);
             if (t->levels.size() > level + 1) SetHot(level + 1, NextItem(t->levels[level + 1], -1, +1));
         }

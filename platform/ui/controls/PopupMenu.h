@@ -10,6 +10,10 @@
 //   the items), then runs a nested loop that keeps delivering the thread's
 //   posted messages, sent messages and timers until the user chooses or
 //   dismisses, and sends WM_EXITMENULOOP(TRUE).
+// - Each level is drawn and acts on the items as they were when it opened
+//   (a snapshot taken after WM_INITMENUPOPUP): a program that rebuilds the
+//   menu meanwhile changes nothing on the screen; a submenu destroyed
+//   meanwhile does not open.
 // - A tap on an enabled command item chooses it; a tap on a popup item opens
 //   its submenu beside it; a tap outside every level dismisses the menu (the
 //   tap goes nowhere else). Keys: Up/Down move, Right/Return open a

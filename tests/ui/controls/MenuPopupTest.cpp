@@ -149,3 +149,32 @@ TEST_F(MenuPopupTest, MenuStaysOnTheScreenAndHonoursAlignment) {
     EXPECT_FALSE(TrackPopupMenuEx(menu_, TPM_RETURNCMD, 0, 0, nullptr, nullptr));
     EXPECT_FALSE(TrackPopupMenuEx(reinterpret_cast<HMENU>(0x1234), TPM_RETURNCMD, 0, 0, parent_, nullptr));
 }
+
+TEST_F(MenuPopupTest, AMenuRebuiltWhileShownKeepsWhatItShowed) {
+    // While the menu is up the program empties it and fills it anew (as a
+    // rebuild from another message does): the shown items stay, their
+    // commands too, and the destroyed submenu no longer opens.
+    constexpr UINT kRebuild = WM_APP + 4;
+    Recorder::Get().On(parent_, kRebuild, [this](HWND, WPARAM, LPARAM) -> LRESULT {
+        while (GetMenuItemCount(menu_) > 0) DeleteMenu(menu_, 0, MF_BYPOSITION);  // frees sub_
+        AppendMenu(menu_, MF_STRING, 1, u"New");
+        return 0;
+    });
+    Post(kRebuild);
+    Post(kTapItem, 4, reinterpret_cast<LPARAM>(menu_));  // "More": its submenu is gone
+    Post(kTapItem, 3, reinterpret_cast<LPARAM>(menu_));  // "Paste" as it was shown
+    EXPECT_EQ(TrackPopupMenuEx(menu_, TPM_RETURNCMD, 100, 200, parent_, nullptr), 57637);
+    EXPECT_EQ(Recorder::Get().Of(parent_, WM_INITMENUPOPUP).size(), 1u);
+    EXPECT_EQ(GetMenuItemCount(menu_), 1);
+}
+
+TEST_F(MenuPopupTest, ASubmenuOfEightItemsOrMoreIsAPopupItem) {
+    // The submenu's item count stands in the high byte of the item's state.
+    for (UINT id = 102; id < 108; ++id) AppendMenu(sub_, MF_STRING, id, u"Inner");
+    Post(kTapItem, 4, reinterpret_cast<LPARAM>(menu_));
+    Recorder::Get().On(parent_, WM_INITMENUPOPUP, [this](HWND, WPARAM w, LPARAM) -> LRESULT {
+        if (reinterpret_cast<HMENU>(w) == sub_) Post(kTapItem, 7, reinterpret_cast<LPARAM>(sub_));
+        return 0;
+    });
+    EXPECT_EQ(TrackPopupMenuEx(menu_, TPM_RETURNCMD, 10, 100, parent_, nullptr), 107);
+}

@@ -1,0 +1,365 @@
+// The frame's menus, control states and labels: the items of every menu
+// for the player's state, read back through the menu calls; the enable
+// states, the Play symbol and the skip buttons' commands as one table; the
+// mode, sleep, volume and preamp texts; the menu bar; a language change; and
+// a control-state update from the monitor thread while a menu is shown.
+#include <fstream>
+#include <thread>
+
+#include "PlayerScreenSupport.h"
+
+using namespace playertest;
+namespace vt = vell::test;
+
+namespace {
+
+// The items of a menu in one line: the command id, "|" a separator, "~" a
+// grayed item, ">" a submenu, "*id" a checked item.
+std::string Describe(HMENU menu) {
+    std::string out;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        const UINT state = GetMenuState(menu, (UINT)i, MF_BYPOSITION);
+        std::string item;
+        if (state & MF_POPUP)  // the high byte holds the submenu's item count
+            item = ">";
+        else if (state & MF_SEPARATOR)
+            item = "|";
+        else if (state & MF_GRAYED)
+            item = "~";
+        else
+            item = std::string(state & MF_CHECKED ? "*" : "") + std::to_string(GetMenuItemID(menu, i));
+        out += (out.empty() ? "" : " ") + item;
+    }
+    return out;
+}
+
+CString ItemText(HMENU menu, int position) {
+    WCHAR text[128] = {};
+    GetMenuString(menu, (UINT)position, text, 128, MF_BYPOSITION);
+    return text;
+}
+
+}  // namespace
+
+class PlayerMenusTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+        LinkToolBarPictures(m_programDir);
+    }
+    // The list holds rows (stream rows for the names starting with "http"),
+    // sel selected; the state flags set under the player's mutex, so the
+    // monitor sees a settled state, and the controls and menus brought up to date.
+    struct State {
+        std::vector<std::string> rows;
+        int sel = -1;
+        bool playing = false, paused = false, isStream = false, changer = false, favs = false;
+        int skipMode = 0;
+        int repeat = 2;
+        int current = -1;
+    };
+    void Apply(const State& s) {
+        CMainFrame* frame = Frame();
+        frame->ClearPlaylist();
+        for (const std::string& r : s.rows) Open(r.rfind("http", 0) == 0 ? r : Wav(r, 1));
+        CSingleLock lock(&g_playerMutex, TRUE);
+        frame->SelectRowSilently(s.sel);
+        frame->m_playing = s.playing;
+        frame->m_paused = s.paused;
+        frame->m_isStream = s.isStream;
+        frame->m_changerMode = s.changer;
+        frame->m_skipMode = BYTE(s.skipMode);
+        frame->m_repeatMode = BYTE(s.repeat);
+        frame->m_currentEntry = s.current;
+        theApp.m_favoriteLists.RemoveAll();
+        if (s.favs) theApp.m_favoriteLists.Add(u"favorite");
+        frame->UpdateControlStates();
+    }
+    // Back to a state the shut-down may see.
+    void TearDown() override {
+        if (CMainFrame* frame = Frame()) {
+            CSingleLock lock(&g_playerMutex, TRUE);
+            frame->m_playing = 0;
+            frame->m_paused = 0;
+            theApp.m_favoriteLists.RemoveAll();
+        }
+        PlayerTest::TearDown();
+    }
+};
+
+TEST_F(PlayerMenusTest, ControlStatesFollowThePlayer) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<std::string> three = {"a.wav", "b.wav", "c.wav"};
+    struct Case {
+        const char* name;
+        State state;
+        // Enabled: Prev Next DirPrev DirNext Play Stop Remove Up Down FastForward, as 0/1.
+        const char* enabled;
+        int playSymbol;
+        // The pair that skips tracks: back tap, back hold, forward tap, forward hold, press-and-release.
+        int back, backHold, forward, forwardHold;
+        bool pressRelease;
+    } cases[] = {
+        {"empty", {}, "0000000000", 2, 10002, 10004, 10003, 10005, false},
+        {"empty, changer with favorites", {{}, -1, false, false, false, true, true}, "1111100000", 2, 10002, 10004,
+         10003, 10005, false},
+        {"empty, changer, repeat list", {{}, -1, false, false, false, true, true, 0, 1}, "1111000000", 2, 10002,
+         10004, 10003, 10005, false},
+        {"playing the selected row", {three, 1, true, false, false, false, false, 0, 2, 1}, "1100111111", 3, 11027,
+         11028, 11025, 11026, true},
+        {"paused, last row selected", {three, 2, true, true, false, false, false, 0, 2, 0}, "1100111101", 4, 11027,
+         11028, 11025, 11026, true},
+        {"playing another row", {three, 0, true, false, false, false, false, 0, 2, 1}, "1100111011", 2, 11027, 11028,
+         11025, 11026, true},
+        {"skip mode 1 playing a file", {three, 1, true, false, false, false, false, 1, 2, 1}, "0011111111", 3, 11027,
+         11028, 11025, 11026, true},
+        {"skip mode 1 stopped", {three, 1, false, false, false, false, true, 1}, "1111101111", 2, 10002, 10004,
+         10003, 10005, false},
+        {"a stream plays", {{"http://radio.example:8000/", "a.wav"}, 0, true, false, true, false, false, 0, 2, 0},
+         "1100111010", 3, 10002, 10004, 10003, 10005, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Apply(c.state);
+        CColorButton* buttons[] = {&frame->m_buttons[SkinBtnPrev],    &frame->m_buttons[SkinBtnNext],
+                                   &frame->m_buttons[SkinBtnDirPrev], &frame->m_buttons[SkinBtnDirNext],
+                                   &frame->m_buttons[SkinBtnPlay],    &frame->m_buttons[SkinBtnStop],
+                                   &Button(frame, u"Remove"),         &Button(frame, u"Up"),
+                                   &Button(frame, u"Down"),           &Button(frame, u"FastForward")};
+        std::string enabled;
+        for (CColorButton* b : buttons) enabled += b->IsEnabled() ? '1' : '0';
+        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_EQ(frame->m_buttons[SkinBtnPlay].GetSymbol(), c.playSymbol);
+        CColorButton& back = frame->m_buttons[c.state.skipMode ? SkinBtnDirPrev : SkinBtnPrev];
+        CColorButton& forward = frame->m_buttons[c.state.skipMode ? SkinBtnDirNext : SkinBtnNext];
+        EXPECT_EQ(back.GetCommand(), c.back);
+        EXPECT_EQ(back.GetHoldCommand(), c.backHold);
+        EXPECT_EQ(forward.GetCommand(), c.forward);
+        EXPECT_EQ(forward.GetHoldCommand(), c.forwardHold);
+        EXPECT_EQ(back.IsPressReleaseMode(), c.pressRelease);
+        EXPECT_EQ(frame->m_buttons[SkinBtnPrev].GetState(), c.state.skipMode);
+        EXPECT_EQ(frame->m_buttons[SkinBtnSwitchSkip].GetText(),
+                  CString(c.state.skipMode ? u"Skip list_\u00BB" : u"Skip file_\u00BB"));
+    }
+}
+
+TEST_F(PlayerMenusTest, MenusMatchTheState) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<std::string> three = {"a.wav", "b.wav", "c.wav"};
+
+    // Nothing to play.
+    Apply({});
+    EXPECT_EQ(Describe(frame->m_controlMenu), "| 10007");
+    EXPECT_EQ(Describe(frame->m_trayMenu), "| 10007 | 11032 57665");
+    EXPECT_EQ(Describe(frame->m_playlistMenu), "10007 ~ 11001 | ~ ~ ~ ~ ~ | ~ 16039");
+    EXPECT_EQ(Describe(frame->m_listMenu), "10007 11001 | ~ 16039");
+    EXPECT_EQ(Describe(frame->m_openDataMenu), "11005 ~ | 16032 16033");
+    EXPECT_EQ(Describe(frame->m_mainMenu), "> > 16007 | > > | > 11014 | 12251 57664 | 11030 57665");
+    // Two screens of the built-in skin: the next screen, not the chooser; the
+    // landscape variants offer both rotations.
+    EXPECT_EQ(Describe(frame->m_displayMenu), "16063 11008 16083 16082 | 11022");
+    EXPECT_EQ(ItemText(frame->m_displayMenu, 5), CString(u"Time remaining"));
+    EXPECT_EQ(Describe(frame->m_sortMenu), "> > > > > > > 16088");
+    EXPECT_EQ(Describe(GetSubMenu(frame->m_sortMenu, 0)), "16068 16067");
+    EXPECT_EQ(Describe(frame->m_labelsMenu), "16095 16096 16097 16098 16099 16100 16101");
+    EXPECT_EQ(Describe(frame->m_playbackMenu), "10010 10011 | 16031 16030 | 10014 14314 | 11003");
+    EXPECT_EQ(Describe(frame->m_settingsMenu), "11012 14000 16081");
+    EXPECT_EQ(ItemText(frame->m_settingsMenu, 0), CString(u"Settings..."));
+
+    // Paused on a file with favorites, the middle row selected.
+    Apply({three, 1, true, true, false, false, true, 0, 2, 1});
+    EXPECT_EQ(Describe(frame->m_controlMenu), "10001 10000 16007 10003 10002 | 10007 10005 10004");
+    EXPECT_EQ(ItemText(frame->m_controlMenu, 0), CString(u"Continue"));
+    EXPECT_EQ(Describe(frame->m_playlistMenu), "10007 12105 11001 | 10005 10004 | 11009 12104 16037 > > | ~ 16039");
+    EXPECT_EQ(Describe(frame->m_listMenu),
+              "10007 12105 11001 | 10005 10004 | > > 12110 12111 12102 12100 | 11009 12104 16037 | ~ 16039");
+    EXPECT_EQ(Describe(frame->m_openDataMenu), "11005 16036 | 16032 16033");
+
+    // A stream plays: no pause item; the first row selected grays the upward moves.
+    Apply({{"http://radio.example:8000/", "a.wav"}, 0, true, false, true});
+    EXPECT_EQ(Describe(frame->m_controlMenu), "10000 16007 10003 10002 | 10007");
+    EXPECT_EQ(Describe(frame->m_listMenu), "10007 12105 11001 | > > ~ ~ 12102 12100 | 11009 12104 16037 | ~ 16039");
+
+    // A list from a playlist file can be saved; a floating screen toggles on top.
+    Apply({three, -1});
+    frame->m_listPath = u"/music/list.VPL";
+    frame->m_onTopMode = 2;
+    frame->m_posDisplay = 1;
+    frame->BuildMenus();
+    EXPECT_EQ(Describe(frame->m_playlistMenu), "10007 12105 11001 | ~ ~ ~ > > | 11011 16039");
+    EXPECT_EQ(Describe(frame->m_listMenu), "10007 12105 11001 | > > | 11011 16039");
+    EXPECT_EQ(Describe(frame->m_displayMenu), "16063 11008 16083 16082 | *16035 | 11022");
+    EXPECT_EQ(ItemText(frame->m_displayMenu, 7), CString(u"Time played"));
+
+    // Locked: nothing is rebuilt.
+    frame->m_displayState = 3;
+    Apply({});
+    EXPECT_EQ(Describe(frame->m_listMenu), "10007 12105 11001 | > > | 11011 16039");
+    frame->m_displayState = 0;
+}
+
+TEST_F(PlayerMenusTest, ThreeScreensOfferTheChooser) {
+    WriteSkin(m_programDir, "Three", SkinText(3));
+    SetString(u"Skin", u"Skin", u"Three");
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    // The portrait variant also serves a turned display, so rotation is offered.
+    EXPECT_EQ(Describe(frame->m_displayMenu), "16063 11004 16083 16082 | 11022");
+}
+
+TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        int volume, preamp;
+        const char16_t *volumeText, *preampText;
+    } values[] = {{255, 63, u"100%", u"100%"}, {128, 31, u"50%", u"49%"}};
+    for (const auto& v : values) {
+        frame->VolumeSlider().SetPos(v.volume);
+        frame->PreampSlider().SetPos(v.preamp);
+        frame->UpdateVolumeLabel();
+        frame->UpdatePreampLabel();
+        EXPECT_EQ(frame->Label(17).GetText(), CString(v.volumeText));
+        EXPECT_EQ(frame->Label(LabelPreamp).GetText(), CString(v.preampText));
+    }
+
+    theApp.m_wakeUpType = 1;
+    theApp.m_wakeUpHour = 6;
+    theApp.m_wakeUpMinute = 5;
+    theApp.m_autoSwitchOff = 15;
+    frame->m_sleepTimer = TimerSleep;
+    frame->UpdateSleepLabel();
+    EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Al.: 6:05\nSw. off in 15 m."));
+    frame->m_switchOffAfterTrack = 1;
+    theApp.m_wakeUpType = 3;  // no such type: alarm off
+    frame->UpdateSleepLabel();
+    EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Alarm off\nSw. off after song"));
+    frame->m_sleepTimer = -1;
+
+    // Shuffle lists in changer mode: the short form, or the long one with the choice mark.
+    frame->m_changerMode = 1;
+    frame->m_shuffleMode = 1;
+    frame->m_screen->m_shuffleShortLabel = 1;
+    frame->UpdateModeLabels();
+    EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Favs"));
+    frame->m_screen->m_shuffleShortLabel = 0;
+    theApp.m_selDialogs = 0;
+    frame->UpdateModeLabels();
+    EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Shuffle lists_\u00BB"));
+    theApp.m_selDialogs = 1;
+    frame->m_repeatMode = 3;
+    frame->UpdateModeLabels();
+    EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Shuffle lists"));
+    EXPECT_EQ(frame->m_buttons[SkinBtnRepeat].GetText(), CString(u"Repeat track"));
+    frame->m_changerMode = 0;
+}
+
+TEST_F(PlayerMenusTest, MenuBarOpensTheMainMenu) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CToolBarCtrl& bar = frame->m_commandBar;
+    // Version 4.21: the Menu button, then the tool bar's nine entries.
+    ASSERT_EQ(bar.GetButtonCount(), 10);
+    TBBUTTON menu{};
+    bar.SendMessage(TB_GETBUTTON, 0, (LPARAM)&menu);
+    EXPECT_EQ(menu.fsStyle, 0x98);
+    EXPECT_EQ(menu.iBitmap, I_IMAGENONE);
+    const int tools[] = {12251, 0, 11005, 11012, 11014, 10014, 16007, 0, 11004};
+    for (int i = 0; i < 9; ++i) {
+        TBBUTTON b{};
+        bar.SendMessage(TB_GETBUTTON, i + 1, (LPARAM)&b);
+        EXPECT_EQ(b.idCommand, tools[i]) << i;
+        if (tools[i]) EXPECT_GE(b.iBitmap, 0) << "the picture of " << tools[i];
+    }
+
+    // A tap on "Menu" opens the main menu; "Display > Next Screen" switches the screen.
+    RECT r{};
+    bar.SendMessage(TB_GETITEMRECT, 0, (LPARAM)&r);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(bar.m_hWnd, &p);
+    auto tapItem = [](HMENU menu, int position) {
+        RECT item{};
+        ASSERT_TRUE(GetMenuItemRect(nullptr, menu, (UINT)position, &item));
+        vt::Tap((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    };
+    // Act from inside the menu's loop: the taps come once the menu is up.
+    int opened = 0;
+    static std::function<void()> step;
+    step = [&] {
+        if (frame->m_menuLoopLevel == 0) return;
+        if (opened == 0) {
+            ++opened;
+            tapItem(frame->m_mainMenu, 5);  // Display (its submenu may open over it)
+        } else if (opened == 1) {
+            ++opened;
+            tapItem(frame->m_displayMenu, 1);  // Next Screen
+        }
+    };
+    const UINT_PTR stepper = ::SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) { step(); });
+
+    vt::Tap(p.x, p.y);
+    const bool switched = PumpUntil([&] { return frame->m_currentScreen == 2; }, 5000);
+    ::KillTimer(nullptr, stepper);
+    step = nullptr;
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(PlayerMenusTest, SkinChangedReloadsTheLanguage) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ItemText(frame->m_mainMenu, 0), CString(u"Playlist"));
+    std::ofstream(ProgramFile("locale.ini")) << "[Player]\nLanguage=xx\nEncoding=utf-8\n";
+    std::ofstream(ProgramFile("player_xx.lng"))
+        << "[Translations]\nMenuPlaylist=Wiedergabeliste\nExitProgram=Beenden\nMainMenuTitle=Men\xC3\xBC\n";
+    // Another program asks for it with the message; the command does the same.
+    frame->PostMessage(WM_PLAYER_SKINCHANGED);
+    ASSERT_TRUE(PumpUntil([&] { return ItemText(frame->m_mainMenu, 0) == CString(u"Wiedergabeliste"); }));
+    EXPECT_EQ(ItemText(frame->m_trayMenu, GetMenuItemCount(frame->m_trayMenu) - 1), CString(u"Beenden"));
+    EXPECT_EQ(ItemText(frame->m_mainMenu, 14), CString(u"Beenden"));
+    TBBUTTON menu{};
+    frame->m_commandBar.SendMessage(TB_GETBUTTON, 0, (LPARAM)&menu);
+    WCHAR text[64] = {};
+    frame->m_commandBar.SendMessage(TB_GETBUTTONTEXT, menu.idCommand, (LPARAM)text);
+    EXPECT_EQ(CString(text), CString(u"Men\u00FC"));
+    // The submenus made once are made again in the new language.
+    EXPECT_EQ(Describe(frame->m_settingsMenu), "11012 14000 16081");
+    EXPECT_EQ(frame->m_skin.GetName(), CString(u"-"));
+    EXPECT_NE(frame->m_screen, nullptr);
+}
+
+TEST_F(PlayerMenusTest, AMenuOnTheScreenIsRebuiltAfterItCloses) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<std::string> three = {"a.wav", "b.wav", "c.wav"};
+    Apply({three, 1});
+    const std::string before = Describe(frame->m_mainMenu) + " / " + Describe(frame->m_playlistMenu);
+    // While the main menu is up the monitor thread updates the control
+    // states with another state; then the menu is dismissed.
+    static std::function<void()> act;
+    bool checked = false;
+    act = [&] {
+        if (frame->m_menuLoopLevel == 0 || checked) return;
+        checked = true;
+        std::thread monitor([&] {
+            CSingleLock lock(&g_playerMutex, TRUE);
+            frame->m_playing = 1;
+            theApp.m_favoriteLists.Add(u"favorite");
+            frame->UpdateControlStates();
+        });
+        monitor.join();
+        Pump();  // the rebuild request arrives inside the menu's loop
+        EXPECT_EQ(Describe(frame->m_mainMenu) + " / " + Describe(frame->m_playlistMenu), before);
+        EndMenu();
+    };
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) { act(); });
+    TrackPopupMenuEx(frame->m_mainMenu, TPM_RETURNCMD, 10, 10, frame->m_hWnd, nullptr);
+    ::KillTimer(nullptr, timer);
+    EXPECT_TRUE(checked);
+    ASSERT_TRUE(PumpUntil([&] { return Describe(frame->m_playlistMenu).find("10005 10004") != std::string::npos; }));
+    EXPECT_EQ(frame->m_menuRebuildPending, 0);
+}

@@ -1,0 +1,295 @@
+// The player's screens: the built-in skin on the screen (compared with
+// committed pictures), what applying a screen refreshes, switching through
+// the skin's screens and the extended list, the skin chooser's choices and
+// questions, the screen chooser, rotation, and a tap and a hold on Open.
+//
+// The pictures are rendered with the pinned DejaVu Sans file; glyph edges
+// may differ by a shade between FreeType builds, so a small share of
+// differing pixels is accepted. VELL_UPDATE_FIXTURES=1 rewrites them after a
+// deliberate change of the look.
+#include <cstdlib>
+#include <filesystem>
+
+#include "PlayerScreenSupport.h"
+#include "dialogs/DlgSelectSkin.h"
+#include "gdi/Gdi.h"
+
+using namespace playertest;
+namespace vt = vell::test;
+
+namespace {
+
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::string Reference(const std::string& name) {
+    return std::string(VELL_SOURCE_DIR) + "/tests/fixtures/player/" + name;
+}
+
+// The screen as it is now against a committed picture.
+void ExpectScreenLike(const std::string& referenceName) {
+    const std::string out = vtest::TempDir() + "/" + referenceName;
+    ASSERT_TRUE(vt::SaveScreen(out));
+    const std::string reference = Reference(referenceName);
+    if (const char* u = std::getenv("VELL_UPDATE_FIXTURES"); u && *u == '1') {
+        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+        std::filesystem::copy_file(out, reference, std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    auto ref = vell::LoadSurfacePng(reference.c_str());
+    auto got = vell::LoadSurfacePng(out.c_str());
+    ASSERT_TRUE(ref) << "missing " << reference;
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->Width(), ref->Width());
+    ASSERT_EQ(got->Height(), ref->Height());
+    long differing = 0;
+    for (int y = 0; y < ref->Height(); ++y)
+        for (int x = 0; x < ref->Width(); ++x)
+            if (got->GetPixel(x, y) != ref->GetPixel(x, y)) ++differing;
+    const long total = long(ref->Width()) * ref->Height();
+    EXPECT_LT(differing, total / 100) << differing << " of " << total << " pixels differ; see " << out;
+}
+
+}  // namespace
+
+class PlayerScreensTest : public PlayerTest {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(vell::AddFontFile(kDejaVu)); }
+    void SetUp() override {
+        PlayerTest::SetUp();
+        LinkToolBarPictures(m_programDir);
+    }
+    void TearDown() override {
+        vt::SetAutoAdvance(false);
+        PlayerTest::TearDown();
+        vt::SetScreen(480, 640, 192);
+    }
+    void Skin(const std::string& name, const std::string& text) { WriteSkin(m_programDir, name, text); }
+    // Lays the frame out again and lets it paint.
+    void Paint() {
+        Frame()->Invalidate(FALSE);
+        Frame()->UpdateWindow();
+        Pump();
+    }
+};
+
+TEST_F(PlayerScreensTest, BuiltInSkinOnTheScreenAtBothSizes) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_skin.GetName(), CString(u"-"));
+    EXPECT_EQ(frame->m_currentScreen, 1);
+    EXPECT_EQ(frame->m_hiRes, 2);
+    Paint();
+    ExpectScreenLike("builtin-480x640.png");
+
+    // The display changes at run time: the next status timer lays the screen out anew.
+    ASSERT_TRUE(vt::SetScreen(240, 320, 96));
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_screenWidth == 240 && !frame->m_screenChangePending; }));
+    EXPECT_EQ(frame->m_hiRes, 1);
+    EXPECT_EQ(frame->m_menuBarHeight, 26);
+    Paint();
+    ExpectScreenLike("builtin-240x320.png");
+}
+
+TEST_F(PlayerScreensTest, OneScreenSkinDisablesTheScreenButtonsButNotOnTheAlarmScreen) {
+    Skin("One", SkinText(1, "TrackTimePos=2,210,100,20\n", true));
+    SetString(u"Skin", u"Skin", u"One");
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->m_skin.GetName(), CString(u"One"));
+    ASSERT_TRUE(frame->m_nextScreenButton && frame->m_prevScreenButton && frame->m_chooseScreenButton);
+    EXPECT_EQ(frame->m_nextScreenButton->GetText(), CString(u"Next Screen"));
+    EXPECT_EQ(frame->m_prevScreenButton->GetText(), CString(u"Prev. Screen"));
+    for (CColorButton* b : {frame->m_nextScreenButton, frame->m_prevScreenButton, frame->m_chooseScreenButton})
+        EXPECT_FALSE(b->IsEnabled());
+    // A TrackTime label takes the position text from the slider.
+    EXPECT_EQ(frame->m_positionOutput, 2);
+    EXPECT_EQ(frame->PositionSlider().GetLabelMode(), 0);
+    // The chooser has nothing to choose.
+    Command(ID_CHOOSE_SCREEN);
+    EXPECT_EQ(frame->m_currentScreen, 1);
+
+    frame->ApplyScreen(SKIN_ALARM_SCREEN);
+    ASSERT_TRUE(frame->m_nextScreenButton && frame->m_prevScreenButton && frame->m_chooseScreenButton);
+    for (CColorButton* b : {frame->m_nextScreenButton, frame->m_prevScreenButton, frame->m_chooseScreenButton})
+        EXPECT_TRUE(b->IsEnabled());
+}
+
+TEST_F(PlayerScreensTest, ANewScreenStartsInSkipModeZero) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    // The built-in main screen has no TrackTime label: the slider's own label shows the position.
+    EXPECT_EQ(frame->m_positionOutput, frame->PositionSlider().GetLabelMode() != 0 ? 1 : 0);
+    Command(ID_TOGGLE_SKIP_MODE);
+    ASSERT_EQ(frame->m_skipMode, 1);
+    Command(ID_NEXT_SCREEN);
+    EXPECT_EQ(frame->m_currentScreen, 2);
+    EXPECT_EQ(frame->m_skipMode, 0);
+}
+
+TEST_F(PlayerScreensTest, ScreenCommandsStepThroughTheSkinsScreens) {
+    Skin("Three", SkinText(3, "", true));
+    SetString(u"Skin", u"Skin", u"Three");
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_nextScreenButton->GetText(), CString(u"Screen 2"));
+    EXPECT_EQ(frame->m_prevScreenButton->GetText(), CString(u"Screen 3"));
+    Command(ID_PREV_SCREEN);
+    EXPECT_EQ(frame->m_currentScreen, 3);
+    Command(ID_NEXT_SCREEN);
+    EXPECT_EQ(frame->m_currentScreen, 1);
+    // Neither touches the configured screen.
+    EXPECT_FALSE(HasValue(u"Skin", u"Screen"));
+
+    // The chooser lists the screens and the alarm clock, and goes where the row says.
+    std::vector<int> rows;
+    WhenShown(u"Choose Screen", ChooseRowWithData(3, &rows));
+    Command(ID_CHOOSE_SCREEN);
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, SKIN_ALARM_SCREEN}));
+    EXPECT_EQ(frame->m_currentScreen, 3);
+}
+
+TEST_F(PlayerScreensTest, ExtendedSwitchingCyclesThroughTheListAcrossSkins) {
+    Skin("A", SkinText(2));
+    Skin("B", SkinText(1));
+    SetString(u"Skin", u"Skin", u"A");
+    SetDword(u"Skin", u"Screen", 2);
+    SetDword(u"Skin", u"Extended", 1);
+    SetDword(u"Skin", u"Count", 3);
+    const struct {
+        LPCTSTR skin;
+        DWORD screen;
+        LPCTSTR label;
+    } entries[] = {{u"A", 1, u"First"}, {u"A", 2, u"Second"}, {u"B", 1, u"Third"}};
+    for (int i = 0; i < 3; ++i) {
+        CString n;
+        n.Format(u"%d", i);
+        SetString(u"Skin", CString(u"Skin") + n, entries[i].skin);
+        SetDword(u"Skin", CString(u"Screen") + n, entries[i].screen);
+        SetString(u"Skin", CString(u"Label") + n, entries[i].label);
+    }
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    // The second entry is shown: its neighbours' labels are on the buttons.
+    EXPECT_EQ(frame->m_currentScreen, 2);
+    EXPECT_EQ(frame->m_nextScreen, 2);
+    EXPECT_EQ(frame->m_prevScreen, 0);
+    EXPECT_EQ(frame->m_nextScreenButton->GetText(), CString(u"Third"));
+    EXPECT_EQ(frame->m_prevScreenButton->GetText(), CString(u"First"));
+
+    // The third entry's skin is loaded before its screen is shown.
+    Command(ID_NEXT_SCREEN);
+    EXPECT_EQ(frame->m_skin.GetName(), CString(u"B"));
+    EXPECT_EQ(theApp.m_skinToLoad, CString(u"B"));
+    EXPECT_EQ(frame->m_currentScreen, 1);
+    EXPECT_EQ(frame->m_nextScreen, 0);  // wraps to the first entry
+    EXPECT_EQ(frame->m_nextScreenButton->GetText(), CString(u"First"));
+    // Screen buttons stay usable: the list has more than one entry.
+    EXPECT_TRUE(frame->m_nextScreenButton->IsEnabled());
+
+    Command(ID_NEXT_SCREEN);
+    EXPECT_EQ(frame->m_skin.GetName(), CString(u"A"));
+    EXPECT_EQ(frame->m_currentScreen, 1);
+    EXPECT_EQ(String(u"Skin", u"Skin"), CString(u"A"));  // nothing written
+}
+
+TEST_F(PlayerScreensTest, SkinChooserFollowsAfterSelection) {
+    Skin("One", SkinText(1));
+    Skin("Three", SkinText(3));
+    struct Case {
+        DWORD after;
+        const char* skin;
+        bool screenList;  // the screen list comes (and screen 3 is chosen)
+        bool asked;       // question 1277 (answered with answer)
+        int answer;
+        bool written;
+    } cases[] = {
+        {0, "One", false, true, IDYES, true},    {0, "Three", false, true, IDNO, false},
+        {1, "One", false, false, 0, true},       {1, "Three", false, false, 0, true},
+        {2, "One", false, false, 0, false},      {2, "Three", false, false, 0, false},
+        {3, "One", false, true, IDYES, true},    {3, "Three", true, true, IDYES, true},
+        {4, "One", false, false, 0, true},       {4, "Three", true, false, 0, true},
+        {5, "One", false, false, 0, false},      {5, "Three", true, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.after) + " " + c.skin);
+        ResetRegistry();
+        SetDword(u"Skin", u"AfterSelection", c.after);
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        const CString name = Wide(c.skin);
+        CStandInDialogs::Queue<CDlgSelectSkin>(IDOK, [&](CDlgSelectSkin& d) { d.m_skinName = name; });
+        bool listShown = false, asked = false;
+        if (c.screenList) {
+            WhenShown(u"Choose Screen", [&](HWND h) {
+                listShown = true;
+                if (c.asked) WhenShown(u"Default Skin", [&](HWND q) { asked = true, Answer(c.answer)(q); });
+                ChooseRowWithData(3)(h);
+            });
+        } else if (c.asked) {
+            WhenShown(u"Default Skin", [&](HWND q) { asked = true, Answer(c.answer)(q); });
+        }
+        Command(ID_CHOOSE_SKIN);
+        EXPECT_EQ(listShown, c.screenList);
+        EXPECT_EQ(asked, c.asked);
+        const int screen = c.screenList ? 3 : 1;
+        EXPECT_EQ(frame->m_skin.GetName(), name);
+        EXPECT_EQ(frame->m_currentScreen, screen);
+        EXPECT_EQ(HasValue(u"Skin", u"Skin"), c.written);
+        if (c.written) {
+            EXPECT_EQ(String(u"Skin", u"Skin"), name);
+            EXPECT_EQ(Dword(u"Skin", u"Screen"), DWORD(screen));
+            EXPECT_EQ(Dword(u"Skin", u"Extended"), 0u);
+        }
+        PendingAct() = nullptr;
+        Stop();
+    }
+}
+
+TEST_F(PlayerScreensTest, RotationAppliesTheLandscapeVariantAtTheNextStatusTimer) {
+    vt::UseFakeClock();
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->m_orientation, 0);
+    CSkinScreen* portrait = frame->m_screen;
+    Command(ID_ROTATE_RIGHT);
+    vt::RunUntilIdle();
+    EXPECT_EQ(frame->m_orientation, 1);
+    EXPECT_EQ(frame->m_screenWidth, 640);
+    // The change waits for timer 2.
+    EXPECT_TRUE(frame->m_screenChangePending);
+    EXPECT_EQ(frame->m_screen, portrait);
+    vt::AdvanceClock(2000);
+    vt::RunUntilIdle();
+    EXPECT_FALSE(frame->m_screenChangePending);
+    ASSERT_NE(frame->m_screen, nullptr);
+    EXPECT_EQ(frame->m_screen->m_orientation, SKIN_LANDSCAPE);
+}
+
+TEST_F(PlayerScreensTest, TapAndHoldOnOpenSendTheConfiguredCommands) {
+    SetDword(u"Settings", u"OpenCommand", 3);
+    SetDword(u"Settings", u"OpenTnhCommand", 0);
+    vt::UseFakeClock();
+    vt::SetAutoAdvance(true);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CColorButton& open = Button(frame, u"Open");
+    EXPECT_EQ(open.GetCommand(), ID_MANAGE_FAVORITES);
+    EXPECT_EQ(open.GetHoldCommand(), ID_OPEN);
+    CommandRecorder recorder(frame->m_hWnd);
+    POINT p = ControlCentre(frame, open);
+    vt::Tap(p.x, p.y);
+    vt::RunUntilIdle();
+    vt::AdvanceClock(1000);  // the next pen down is no double tap
+    vt::PenDown(p.x, p.y);
+    vt::RunUntilIdle();
+    vt::PenUp(p.x, p.y);
+    vt::RunUntilIdle();
+    EXPECT_EQ(recorder.m_commands, (std::vector<int>{ID_MANAGE_FAVORITES, ID_OPEN}));
+
+    // Values beyond the table act as their defaults.
+    theApp.m_openCommand = 9;
+    theApp.m_openTnhCommand = 7;
+    frame->SetOpenButtonCommands();
+    EXPECT_EQ(open.GetCommand(), ID_OPEN);
+    EXPECT_EQ(open.GetHoldCommand(), ID_MANAGE_FAVORITES);
+}
