@@ -511,7 +511,11 @@ VELL_API BOOL IsChild(HWND parent, HWND hWnd);
 VELL_API HWND GetParent(HWND hWnd);  // a child's parent, else a popup's owner
 VELL_API HWND SetParent(HWND hWnd, HWND newParent);
 VELL_API HWND GetWindow(HWND hWnd, UINT cmd);
-VELL_API HWND GetAncestor(HWND hWnd, UINT flags);
+VELL_API HWND GetAncestor(HWND hWnd, UINT flags);  // GA_PARENT of a top-level window: the desktop window
+// The desktop window: the whole screen (GetWindowRect, GetClientRect, client
+// coordinates = screen coordinates); GW_CHILD gives the topmost top-level
+// window; as a parent in CreateWindowEx or SetParent it means none. It is
+// never destroyed, moved, hidden or renamed, and takes no messages.
 VELL_API HWND GetDesktopWindow();
 VELL_API HWND GetTopWindow(HWND parent);  // null: the topmost top-level window
 VELL_API HWND GetDlgItem(HWND parent, int id);
