@@ -84,6 +84,12 @@ std::unique_ptr<COggFileDecoder> COggFileDecoder::Open(LPCWSTR path) {
     if (!info || info->channels <= 0 || info->rate <= 0) return nullptr;
     decoder->m_channels = info->channels;
     decoder->m_rate = info->rate;
+    for (int link = 0; link < ov_streams(decoder->m_file.get()); ++link) {
+        vorbis_info* li = ov_info(decoder->m_file.get(), link);
+        ogg_int64_t samples = ov_pcm_total(decoder->m_file.get(), link);
+        if (!li || li->channels != info->channels || li->rate != info->rate || samples < 0) break;
+        decoder->m_total += samples;
+    }
     return decoder;
 }
 
@@ -106,16 +112,12 @@ int COggFileDecoder::Read(BYTE* buffer, int room, int* got) {
 
 BOOL COggFileDecoder::Seek(int64_t sample) {
     if (sample < 0) sample = 0;
+    if (sample > m_total) return FALSE;  // past the links that play, as past the end
     return ov_pcm_seek_page(m_file.get(), sample) == 0;
 }
 
 int64_t COggFileDecoder::Tell() const {
     ogg_int64_t t = ov_pcm_tell(m_file.get());
-    return t < 0 ? 0 : t;
-}
-
-int64_t COggFileDecoder::Total() const {
-    ogg_int64_t t = ov_pcm_total(m_file.get(), -1);
     return t < 0 ? 0 : t;
 }
 

@@ -49,10 +49,12 @@ public:
     // there (kEnd): the output cannot follow it.
     int Read(BYTE* buffer, int room, int* got);
     // To the page that holds sample (per channel); Tell then gives the
-    // position actually reached.
+    // position actually reached. FALSE beyond Total().
     BOOL Seek(int64_t sample);
     int64_t Tell() const;
-    int64_t Total() const;  // samples per channel of the whole file
+    // Samples per channel of the links that play: the first link and those
+    // after it with its channels and rate.
+    int64_t Total() const { return m_total; }
     VorbisStreamInfo Info() const;
     // The comments of the current link; valid until the next read or seek.
     const vorbis_comment* Comments() const;
@@ -62,4 +64,5 @@ private:
     std::unique_ptr<OggVorbis_File> m_file;
     int m_channels = 0;
     long m_rate = 0;
+    int64_t m_total = 0;
 };
