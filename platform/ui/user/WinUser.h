@@ -26,7 +26,11 @@
 // - DestroyWindow sends WM_DESTROY to the window, then destroys its children
 //   (each WM_DESTROY ... WM_NCDESTROY), then sends WM_NCDESTROY to the window.
 //   Windows it owns are destroyed before it. Timers, queued messages, focus,
-//   capture and activation of a destroyed window go with it.
+//   capture and activation of a destroyed window go with it. Called from
+//   another thread it does its work on the window's own thread and waits for
+//   it, as SendMessage would, rather than tearing the window down from the
+//   calling thread: a window's procedure never runs on a thread that did not
+//   create it, which the class library's per-thread state relies on.
 // - Window positions: a top-level window's rectangle is in screen pixels of
 //   the simulated device screen; a child's is relative to its parent's client
 //   area. WS_BORDER adds 1 pixel, WS_EX_CLIENTEDGE 2, WS_CAPTION a caption of
