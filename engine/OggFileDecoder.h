@@ -7,6 +7,7 @@
 // needs no zeroing allocator of ours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -39,6 +40,9 @@ public:
 
     // Null when the path is empty, the file cannot be opened or is not Ogg Vorbis.
     static std::unique_ptr<COggFileDecoder> Open(LPCWSTR path);
+    // The same over the bytes of a file in memory, which must outlive the
+    // decoder (the fuzz target feeds it so).
+    static std::unique_ptr<COggFileDecoder> OpenMemory(const BYTE* data, size_t size);
     ~COggFileDecoder();
     COggFileDecoder(const COggFileDecoder&) = delete;
     COggFileDecoder& operator=(const COggFileDecoder&) = delete;
@@ -61,6 +65,9 @@ public:
 
 private:
     COggFileDecoder();
+    // Opens a file's handle or a file in memory through the file layer, which
+    // owns (and closes) the source from then on, also when the open fails.
+    static std::unique_ptr<COggFileDecoder> OpenSource(void* source, bool inMemory);
     std::unique_ptr<OggVorbis_File> m_file;
     int m_channels = 0;
     long m_rate = 0;

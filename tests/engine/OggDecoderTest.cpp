@@ -113,6 +113,13 @@ TEST_F(OggTest, FilesDecodeLikeTheFloatDecoderThroughAnyRoom) {
             ASSERT_EQ(got.size(), expect.size()) << "room " << room;
             EXPECT_LE(MaxDifference(got, expect), kTremorTolerance) << "room " << room;
         }
+        // The same file from memory.
+        const std::vector<BYTE> bytes = ReadBytes(ogg);
+        auto inMemory = COggFileDecoder::OpenMemory(bytes.data(), bytes.size());
+        ASSERT_TRUE(inMemory);
+        EXPECT_EQ(inMemory->Total(), 2 * c.rate);
+        EXPECT_EQ(Samples(DecodeAll(*inMemory, 4096)).size(), expect.size());
+        EXPECT_FALSE(COggFileDecoder::OpenMemory(bytes.data(), bytes.size() / 50));
         auto d = COggFileDecoder::Open(path.c_str());
         BYTE tiny[3];
         int got = -1;
