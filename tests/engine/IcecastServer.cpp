@@ -196,7 +196,7 @@ bool IcecastServer::Start() {
         m.pid = -1;
         return false;
     }
-    auto until = Clock::now() + std::chrono::seconds(10);
+    auto until = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < until) {
         int status = 0;
         if (::waitpid(m.pid, &status, WNOHANG) == m.pid) {
@@ -245,16 +245,43 @@ std::u16string IcecastServer::Url16(const std::string& mount) const { return vel
 
 const std::string& IcecastServer::SourcePassword() const { return m_impl->sourcePassword; }
 
-bool IcecastServer::SetTitle(const std::string& mount, const std::string& title) {
-    int fd = ConnectLoopback(m_impl->port, 5000);
-    if (fd < 0) return false;
-    std::string req = "GET /admin/metadata?mount=" + UrlEncode(mount) + "&mode=updinfo&song=" + UrlEncode(title) +
-                      " HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
-                      Base64(m_impl->adminUser + ":" + m_impl->adminPassword) + "\r\n\r\n";
-    bool ok = SendAll(fd, req);
-    std::string answer = ok ? ReadHeaders(fd) : "";
+namespace {
+
+// An admin request's whole answer (headers and body); "" when the server
+// could not be reached.
+std::string AdminGet(int port, const std::string& user, const std::string& password, const std::string& target) {
+    int fd = ConnectLoopback(port, 5000);
+    if (fd < 0) return "";
+    std::string req = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
+                      Base64(user + ":" + password) + "\r\n\r\n";
+    std::string answer;
+    if (SendAll(fd, req)) {
+        char buf[4096];
+        ssize_t n;
+        while (answer.size() < (1 << 20) && (n = ::recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, (size_t)n);
+    }
     ::close(fd);
-    return answer.find(" 200 ") != std::string::npos;
+    return answer;
+}
+
+}  // namespace
+
+bool IcecastServer::SetTitle(const std::string& mount, const std::string& title) {
+    const std::string answer = AdminGet(m_impl->port, m_impl->adminUser, m_impl->adminPassword,
+                                        "/admin/metadata?mount=" + UrlEncode(mount) + "&mode=updinfo&song=" +
+                                            UrlEncode(title));
+    return answer.substr(0, answer.find("\r\n")).find(" 200 ") != std::string::npos;
+}
+
+bool IcecastServer::WaitForMount(const std::string& mount) {
+    auto until = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < until) {
+        const std::string list =
+            AdminGet(m_impl->port, m_impl->adminUser, m_impl->adminPassword, "/admin/listmounts");
+        if (list.find("mount=\"" + mount + "\"") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 std::string IcecastServer::Log() const {
