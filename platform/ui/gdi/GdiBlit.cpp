@@ -28,14 +28,14 @@ inline int MapNearest(int i, int n, int m, bool flipDst, bool flipSrc) {
     return flipSrc ? m - 1 - k : k;
 }
 
-// The workhorse: copies src rectangle (xs, ys, ws, hs in source surface
-// coordinates, may be out of range) onto dst rectangle (x, y, w, h in
-// destination surface coordinates), all sizes already positive.
 // A rectangle's mirroring: whether its destination and source extents were negative.
 struct Mirror {
     bool dstX = false, dstY = false, srcX = false, srcY = false;
 };
 
+// The workhorse: copies src rectangle (xs, ys, ws, hs in source surface
+// coordinates, may be out of range) onto dst rectangle (x, y, w, h in
+// destination surface coordinates), all sizes already positive.
 void Blit(DeviceContext& dst, int x, int y, int w, int h, Mirror mirror, const BlitSource* src, int xs, int ys,
           int ws, int hs, DWORD rop, BlitMode mode, uint32_t key, BLENDFUNCTION bf) {
     Surface* ds = dst.GetSurface();
