@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-dejavu-core
   lame vorbis-tools sox ffmpeg madplay mpg123
   icecast2 zip imagemagick xvfb python3 iproute2 time
+  libjpeg-turbo-progs netpbm
   ccache
   "$@"
 )

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +42,8 @@ std::string MakeTempSubdir(const std::string& prefix) {
     static std::atomic<int> counter{0};
     std::string path = g_tempDir + "/" + prefix + "." + std::to_string(counter++);
     std::filesystem::create_directories(path);
+    // This user's alone whatever the umask, so that it may serve as a VELL_HOME.
+    chmod(path.c_str(), 0700);
     return path;
 }
 
@@ -75,6 +78,38 @@ int WaitChild(int pid) {
 int RunChild(const std::string& name, const std::vector<std::string>& args) {
     int pid = StartChild(name, args);
     return pid < 0 ? -1 : WaitChild(pid);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old, had_ = true;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+    else unsetenv(name_.c_str());
+}
+
+bool IsRoot() { return geteuid() == 0; }
+
+bool BecomeOtherUser() {
+    if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) return false;
+    // Changing user makes a process undumpable; the leak checker at exit needs it dumpable.
+    prctl(PR_SET_DUMPABLE, 1);
+    return true;
+}
+
+OtherUserFolder::OtherUserFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vellother.XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return;
+    if (chown(tmpl.c_str(), kOtherUser, kOtherUser) == 0) path_ = tmpl;
+    else rmdir(tmpl.c_str());  // only root can give a folder away
+}
+
+OtherUserFolder::~OtherUserFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
 int RunTool(const std::vector<std::string>& argv, std::string* output) {

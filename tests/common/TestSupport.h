@@ -11,7 +11,7 @@ namespace vtest {
 
 // The temporary folder of this test process (also its VELL_HOME); removed at exit.
 const std::string& TempDir();
-// A fresh empty sub-folder of TempDir().
+// A fresh empty sub-folder of TempDir(), mode 0700.
 std::string MakeTempSubdir(const std::string& prefix);
 
 // Cross-process tests: a child is this test program started again with
@@ -31,6 +31,41 @@ int RunChild(const std::string& name, const std::vector<std::string>& args = {})
 int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr);
 // Is a program on PATH?
 bool HaveTool(const std::string& name);
+
+// Sets (value non-null) or unsets an environment variable for a scope; the
+// children started meanwhile inherit it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+// Another user, for tests of what belongs to someone else (they need root).
+constexpr unsigned kOtherUser = 65534;
+bool IsRoot();
+// Becomes kOtherUser (group too), in a child started as root; false on failure.
+bool BecomeOtherUser();
+// A folder owned by kOtherUser, for a child that becomes that user: outside
+// TempDir() (which only this user may enter), removed with everything in it
+// at the end of the scope.
+class OtherUserFolder {
+public:
+    OtherUserFolder();
+    ~OtherUserFolder();
+    OtherUserFolder(const OtherUserFolder&) = delete;
+    OtherUserFolder& operator=(const OtherUserFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 // A whole file's bytes; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);

@@ -1,12 +1,8 @@
-// AtomicFile.cpp: write-to-temporary-and-rename, and appends with O_APPEND.
+// AtomicFile.cpp: write-to-temporary-and-rename, and locked appends that
+// leave no partial tail.
 #include "kernel/AtomicFile.h"
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <string>
 
 #include <fcntl.h>
@@ -18,20 +14,6 @@
 using namespace vell::files;
 
 namespace {
-
-// A temporary name beside the target: hidden, unique per process and call.
-std::string TempName(const std::string& folder, std::string_view base) {
-    static std::atomic<unsigned> counter{0};
-    // Keep the whole name within NAME_MAX; cut the base at a character boundary.
-    size_t keep = base.size() < 200 ? base.size() : 200;
-    while (keep > 0 && keep < base.size() && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    char suffix[64];
-    snprintf(suffix, sizeof suffix, ".%x%x%lx.tmp", unsigned(getpid()), counter.fetch_add(1),
-             static_cast<unsigned long>(ts.tv_nsec));
-    return folder + "/." + std::string(base.substr(0, keep)) + suffix;
-}
 
 void SyncFolder(const std::string& folder) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -51,34 +33,19 @@ BOOL AtomicWriteFile(LPCTSTR pathW, const void* data, size_t size) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    path = FollowLink(path);
     struct stat st;
-    bool exists = lstat(path.c_str(), &st) == 0;
-    if (exists && S_ISLNK(st.st_mode)) {
-        // Replace the file the link points at, so that the link stays.
-        if (char* real = realpath(path.c_str(), nullptr)) {
-            path = real;
-            free(real);
-        }
-        exists = stat(path.c_str(), &st) == 0;
-    }
+    bool exists = stat(path.c_str(), &st) == 0;
     if (exists && (S_ISDIR(st.st_mode) || IsReadOnlyMode(st.st_mode))) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    std::string folder = FolderOf(path);
-    std::string_view base = std::string_view(path).substr(path.rfind('/') + 1);  // npos + 1: the whole path
-    if (base.empty()) {
+    if (BaseName(path).empty() || path.back() == '/') {
         SetLastError(ERROR_INVALID_NAME);
         return FALSE;
     }
-
     std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = TempName(folder, base);
-        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST && errno != EINTR) break;
-    }
+    int fd = CreateTempBeside(path, &tmp);
     if (fd < 0) {
         int err = errno;
         SetLastError(err == ENOENT || err == ENOTDIR ? DWORD(ERROR_PATH_NOT_FOUND) : ErrorFromErrno(err));
@@ -100,7 +67,7 @@ BOOL AtomicWriteFile(LPCTSTR pathW, const void* data, size_t size) {
         SetLastError(ErrorFromErrno(err));
         return FALSE;
     }
-    SyncFolder(folder);
+    SyncFolder(FolderOf(path));
     return TRUE;
 }
 
@@ -121,22 +88,27 @@ BOOL AppendToFile(LPCTSTR pathW, const void* data, size_t size, const void* pref
         SetPathError(errno, path);
         return FALSE;
     }
-    std::string buf;
-    const char* p = static_cast<const char*>(data);
-    size_t n = size;
-    if (prefixSize) {
-        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-        if (fstat(fd, &st) == 0 && st.st_size == 0) {
-            // One write for prefix and data, so no other appender gets between them.
+    // Under the lock no other appender moves the end, so a write that fails
+    // part-way can be cut off again at the length it started from.
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    bool ok = fstat(fd, &st) == 0;
+    int err = errno;
+    if (ok) {
+        std::string buf;
+        const char* p = static_cast<const char*>(data);
+        size_t n = size;
+        if (prefixSize && st.st_size == 0) {
+            // One write for prefix and data.
             buf.assign(static_cast<const char*>(prefixIfEmpty), prefixSize);
             buf.append(p, n);
             p = buf.data();
             n = buf.size();
         }
+        ok = WriteAll(fd, p, n);
+        err = errno;
+        if (!ok) (void)!ftruncate(fd, st.st_size);
     }
-    bool ok = WriteAll(fd, p, n);
-    int err = errno;
     if (close(fd) != 0 && ok) {  // closing drops the lock too
         ok = false;
         err = errno;

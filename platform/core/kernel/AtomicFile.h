@@ -23,10 +23,11 @@ namespace vell {
 VELL_API BOOL AtomicWriteFile(LPCTSTR path, const void* data, size_t size);
 
 // Appends size bytes to the file at path, creating it when missing. Every
-// call is one write at the end of the file (O_APPEND), so writers in several
-// processes never overwrite each other. When the file is empty before this
-// write, the prefixSize bytes of prefixIfEmpty (a byte-order mark, say) go
-// first; a lock on the file makes that check and the write one step.
+// call is one write at the end of the file (O_APPEND) under a lock on the
+// file, so writers in several processes never overwrite each other. When the
+// file is empty before this write, the prefixSize bytes of prefixIfEmpty (a
+// byte-order mark, say) go first. An append that fails (a full disk) cuts the
+// file back to its old length: no partial tail follows the old text.
 VELL_API BOOL AppendToFile(LPCTSTR path, const void* data, size_t size, const void* prefixIfEmpty = nullptr,
                            size_t prefixSize = 0);
 

@@ -1,10 +1,13 @@
 // Files.cpp: open files, attributes and whole-file operations over POSIX.
 #include "kernel/FilesInternal.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include <fcntl.h>
@@ -121,6 +124,50 @@ bool PathArg(LPCTSTR path, std::string& out) {
     }
     out = vell::ToUtf8(path);
     return true;
+}
+
+int CreateTempBeside(const std::string& path, std::string* tmp) {
+    static std::atomic<unsigned> counter{0};
+    std::string folder = FolderOf(path);
+    std::string_view base = BaseName(path);
+    // Keep the whole name within NAME_MAX; cut the base at a character boundary.
+    size_t keep = base.size() < 200 ? base.size() : 200;
+    while (keep > 0 && keep < base.size() && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        struct timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        char suffix[64];
+        snprintf(suffix, sizeof suffix, ".%x%x%lx.tmp", unsigned(getpid()), counter.fetch_add(1),
+                 static_cast<unsigned long>(ts.tv_nsec));
+        *tmp = folder + "/." + std::string(base.substr(0, keep)) + suffix;
+        int fd = open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
+    }
+    return -1;
+}
+
+std::string FollowLink(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string out = real;
+    free(real);
+    return out;
+}
+
+int RenameNoReplace(const char* from, const char* to) {
+    int r = renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        // A file system without no-replace renames: check, then rename.
+        struct stat st;
+        if (lstat(to, &st) == 0) {
+            errno = EEXIST;
+            return -1;
+        }
+        r = rename(from, to);
+    }
+    return r;
 }
 
 }  // namespace vell::files
@@ -582,6 +629,7 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    dst = FollowLink(dst);
     struct stat dstSt;
     if (stat(dst.c_str(), &dstSt) == 0) {
         DWORD err = bFailIfExists ? DWORD(ERROR_FILE_EXISTS)
@@ -594,22 +642,17 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
             return FALSE;
         }
     }
-    int out = OpenRetry(dst.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (bFailIfExists ? O_EXCL : 0), 0666);
+    // The copy is written beside the target and renamed over it: a copy that
+    // fails half-way (a full disk) leaves the old target as it was.
+    std::string tmp;
+    int out = CreateTempBeside(dst, &tmp);
     if (out < 0) {
         int err = errno;
         close(in);
         SetPathError(err, dst);
         return FALSE;
     }
-    struct stat ost;
-    if (fstat(out, &ost) == 0 && ost.st_dev == sst.st_dev && ost.st_ino == sst.st_ino) {
-        // The same file under another name: truncating it would destroy the source.
-        close(in);
-        close(out);
-        SetLastError(ERROR_SHARING_VIOLATION);
-        return FALSE;
-    }
-    bool ok = ftruncate(out, 0) == 0 && CopyData(in, out);
+    bool ok = CopyData(in, out);
     int err = errno;
     if (ok) {
         fchmod(out, sst.st_mode & 07777);
@@ -621,8 +664,12 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
         ok = false;
         err = errno;
     }
+    if (ok && (bFailIfExists ? RenameNoReplace(tmp.c_str(), dst.c_str()) : rename(tmp.c_str(), dst.c_str())) != 0) {
+        ok = false;
+        err = errno;
+    }
     if (!ok) {
-        unlink(dst.c_str());  // no half copy stays behind
+        unlink(tmp.c_str());
         SetLastError(ErrorFromErrno(err));
         return FALSE;
     }
@@ -637,14 +684,7 @@ BOOL MoveFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName) {
         SetPathError(errno, src);
         return FALSE;
     }
-    int r = renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
-    if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
-        // A file system without no-replace renames: check, then rename.
-        struct stat dst_st;
-        if (lstat(dst.c_str(), &dst_st) == 0) errno = EEXIST;
-        else r = rename(src.c_str(), dst.c_str());
-    }
-    if (r == 0) return TRUE;
+    if (RenameNoReplace(src.c_str(), dst.c_str()) == 0) return TRUE;
     int err = errno;
     if (err == EEXIST) {
         SetLastError(ERROR_ALREADY_EXISTS);

@@ -166,8 +166,11 @@ VELL_API BOOL FindClose(HANDLE hFindFile);
 VELL_API BOOL CreateDirectory(LPCTSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 VELL_API BOOL RemoveDirectory(LPCTSTR lpPathName);
 VELL_API BOOL DeleteFile(LPCTSTR lpFileName);
-// Copies content, permissions and last write time. A failed copy leaves no
-// partial target behind; copying a file onto itself fails.
+// Copies content, permissions and last write time. The copy is written to a
+// temporary file beside the target and renamed over it, so a failed copy (a
+// full disk, say) leaves an existing target as it was and no partial file
+// behind; a target that is a symbolic link keeps the link. Copying a file
+// onto itself fails.
 VELL_API BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExists);
 VELL_API BOOL MoveFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName);
 // Bytes free for this user, total bytes and bytes free of the file system

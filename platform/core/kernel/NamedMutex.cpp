@@ -7,12 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "kernel/VellHome.h"
 
 namespace vell {
 namespace {
+
+// The guard is held for two flock calls; a second is far past any live holder.
+constexpr int kGuardTimeoutMs = 1000;
 
 DWORD ErrorFromErrno(int e) {
     switch (e) {
@@ -24,6 +29,7 @@ DWORD ErrorFromErrno(int e) {
     case EMFILE:
     case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
     case ENAMETOOLONG: return ERROR_INVALID_NAME;
+    case ETIMEDOUT: return ERROR_TIMEOUT;
     default: return ERROR_INVALID_FUNCTION;
     }
 }
@@ -42,6 +48,22 @@ int Flock(int fd, int op) {
         r = flock(fd, op);
     } while (r != 0 && errno == EINTR);
     return r;
+}
+
+// Takes a lock that is only ever held for a moment, waiting at most timeoutMs:
+// a process stopped (or hung) while holding it must not stop every other one.
+int FlockWithin(int fd, int op, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (int pause = 1;; pause = pause < 16 ? pause * 2 : pause) {
+        if (Flock(fd, op | LOCK_NB) == 0) return 0;
+        if (errno != EWOULDBLOCK) return -1;
+        if (Clock::now() >= deadline) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
 }
 
 uint64_t Fnv1a(std::u16string_view s, uint64_t h) {
@@ -89,6 +111,10 @@ std::string NamedMutex::FileStem(std::u16string_view name) {
 std::unique_ptr<NamedMutex> NamedMutex::Open(std::u16string_view name, bool* existed, DWORD* error) {
     *existed = false;
     std::string dir = RuntimeDir();
+    if (dir.empty()) {
+        *error = GetLastError();  // the refused folder, reported by RuntimeDir
+        return nullptr;
+    }
     std::string stem = dir + "/" + FileStem(name);
     int guardFd = OpenLockFile(dir + "/named-objects.guard");
     if (guardFd < 0) {
@@ -105,7 +131,7 @@ std::unique_ptr<NamedMutex> NamedMutex::Open(std::u16string_view name, bool* exi
     }
     // Under the guard nobody else tests or switches a name lock, so "exclusive
     // refused" means another process holds it shared, i.e. has the mutex open.
-    int r = Flock(guardFd, LOCK_EX);
+    int r = FlockWithin(guardFd, LOCK_EX, kGuardTimeoutMs);
     if (r == 0) {
         r = Flock(nameFd, LOCK_EX | LOCK_NB);
         if (r != 0 && errno == EWOULDBLOCK) {

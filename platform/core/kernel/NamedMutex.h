@@ -5,7 +5,9 @@
 // - "<stem>.name" is held with a shared flock by every process that has the
 //   mutex open, so "does it exist anywhere?" is "can an exclusive lock be
 //   taken?". The check and the switch to the shared lock run under one guard
-//   file, so two processes starting at once cannot both find it new.
+//   file, so two processes starting at once cannot both find it new. The
+//   guard is waited for at most a second: a process stopped while holding it
+//   makes Open fail with ERROR_TIMEOUT instead of blocking everyone.
 // - "<stem>.owner" is held with an exclusive flock by the process one of whose
 //   threads owns the mutex. Its first byte is '1' while owned and '0' after a
 //   clean release, so the next owner learns that a process ended (or closed

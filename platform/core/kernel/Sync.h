@@ -99,7 +99,9 @@ VELL_API BOOL PulseEvent(HANDLE hEvent);
 //   too; a wait for one held by another process notices its release within a
 //   few milliseconds, and the end of that process as an abandoned mutex.
 // NULL on failure (a name whose lock files cannot be made in the per-user run
-// folder: the error of that, e.g. ERROR_ACCESS_DENIED).
+// folder: the error of that, e.g. ERROR_ACCESS_DENIED for a refused folder;
+// ERROR_TIMEOUT when a process stopped in the middle of its own CreateMutex
+// keeps the other processes' check out for more than a second).
 VELL_API HANDLE CreateMutex(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCTSTR lpName);
 VELL_API HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCWSTR lpName);
 // Gives up one level of ownership; FALSE with ERROR_NOT_OWNER when the calling

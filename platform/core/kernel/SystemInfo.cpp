@@ -188,7 +188,9 @@ DWORD GetSystemPowerStatusEx2(PSYSTEM_POWER_STATUS_EX2 p, DWORD dwLen, BOOL) {
 namespace vell {
 
 static std::u16string DeviceFolder(const char* name) {
-    std::string path = HomeDir() + "/" + name;
+    std::string home = HomeDir();
+    if (home.empty()) return {};
+    std::string path = home + "/" + name;
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return FromUtf8(path);

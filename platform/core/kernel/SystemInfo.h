@@ -141,7 +141,7 @@ VELL_API DWORD GetSystemPowerStatusEx2(PSYSTEM_POWER_STATUS_EX2 pSystemPowerStat
 namespace vell {
 
 // The device's "Windows" folder: HomeDir() + "/Windows", created on demand.
-// No trailing "/".
+// No trailing "/". Both folders are empty when the per-user folder is refused.
 VELL_API std::u16string WindowsDir();
 // The device's "My Documents" folder: HomeDir() + "/My Documents", created on
 // demand. No trailing "/".

@@ -3,6 +3,8 @@
 
 #include <time.h>
 
+#include <atomic>
+
 namespace {
 
 constexpr int64_t kTicksPerSecond = 10'000'000;
@@ -97,7 +99,14 @@ int64_t FileTimeToUnix(const FILETIME& ft, uint32_t* nanoseconds) {
 
 }  // namespace vell
 
+namespace {
+std::atomic<vell::TickCountSource> g_tickSource{nullptr};
+}  // namespace
+
+void vell::SetTickCountSource(TickCountSource source) { g_tickSource = source; }
+
 DWORD GetTickCount() {
+    if (vell::TickCountSource source = g_tickSource.load()) return source();
     struct timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return DWORD(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1'000'000u);

@@ -12,6 +12,7 @@
 #include "kernel/WinTypes.h"
 
 // Milliseconds on a monotonic clock (since boot); wraps after 49.7 days.
+// While the UI library's message clock is fake (tests), it is that clock.
 VELL_API DWORD GetTickCount();
 
 // Now, as UTC / local time.
@@ -41,6 +42,12 @@ VELL_API BOOL QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount);
 VELL_API BOOL QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency);
 
 namespace vell {
+
+// Where GetTickCount reads its milliseconds; null is the monotonic clock. The
+// UI library points it at its fake message clock while a test runs one, so
+// that code which times the pen by GetTickCount follows that clock too.
+typedef DWORD (*TickCountSource)();
+VELL_API void SetTickCountSource(TickCountSource source);
 
 // FILETIME <-> Unix time (seconds and nanoseconds since 1970-01-01 UTC), for
 // the layer's file functions. Times before 1601 clamp to 0.

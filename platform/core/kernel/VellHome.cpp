@@ -1,28 +1,73 @@
-// VellHome.cpp: the per-user folders.
+// VellHome.cpp: the per-user folders, created private or checked before use.
 #include "kernel/VellHome.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
+
+#include "kernel/Notice.h"
 
 namespace vell {
+namespace {
 
-static std::string EnsureDir(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    chmod(path.c_str(), 0700);
-    return path;
+// Creates each missing folder of path with mode 0700; 0 or an errno value.
+int CreateMissing(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0)
+        if (int err = CreateMissing(path.substr(0, slash))) return err;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    return 0;
 }
+
+// The folder at path, created when missing; empty (reported) when it may not be used.
+std::string UsableDir(std::string path, const char* what) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::string why;
+    struct stat st;
+    if (int err = CreateMissing(path)) {
+        why = std::string("it cannot be created (") + std::strerror(err) + ")";
+    } else if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        why = "it is not a folder";
+    } else if (st.st_uid != geteuid()) {
+        why = "it belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    } else if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        why = "other users may write to it";
+    } else {
+        return path;
+    }
+    NoticeOnce(std::string("refusing the ") + what + " " + path + ": " + why +
+               "; point VELL_HOME at a folder of your own");
+    SetLastError(ERROR_ACCESS_DENIED);
+    return {};
+}
+
+const char* NonEmptyEnv(const char* name) {
+    const char* v = getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+}  // namespace
 
 std::string HomeDir() {
     // Read each time: tests point VELL_HOME at their own folders.
-    if (const char* v = getenv("VELL_HOME"); v && *v) return EnsureDir(v);
-    if (const char* x = getenv("XDG_DATA_HOME"); x && *x) return EnsureDir(std::string(x) + "/vell");
-    const char* home = getenv("HOME");
-    return EnsureDir(std::string(home && *home ? home : "/tmp") + "/.local/share/vell");
+    const char* what = "per-user folder";
+    if (const char* v = NonEmptyEnv("VELL_HOME")) return UsableDir(v, what);
+    if (const char* x = NonEmptyEnv("XDG_DATA_HOME")) return UsableDir(std::string(x) + "/vell", what);
+    if (const char* home = NonEmptyEnv("HOME")) return UsableDir(std::string(home) + "/.local/share/vell", what);
+    NoticeOnce("no per-user folder: none of VELL_HOME, XDG_DATA_HOME and HOME is set");
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return {};
 }
 
-std::string RuntimeDir() { return EnsureDir(HomeDir() + "/run"); }
+std::string RuntimeDir() {
+    std::string home = HomeDir();
+    return home.empty() ? home : UsableDir(home + "/run", "run folder");
+}
 
 }  // namespace vell

@@ -7,34 +7,34 @@
 // Key ids are never reused (AUTOINCREMENT), so an open handle whose key was
 // deleted and created again notices, instead of silently naming the new key.
 //
-// One connection per process behind a mutex; each call is one short
-// transaction (BEGIN IMMEDIATE for writes, so a writer waits in the busy
-// handler instead of failing on a stale snapshot), retried when another
-// process holds the lock longer than the busy time-out.
+// Each call is one short transaction of the store (BEGIN IMMEDIATE for
+// writes, so a writer waits for the lock instead of failing on a stale
+// snapshot); RegistryStore.h says how long a call may wait.
 #include "registry/Registry.h"
 
-#include <sqlite3.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "kernel/CString.h"
 #include "kernel/Utf.h"
-#include "kernel/VellHome.h"
+#include "registry/RegistryStore.h"
+
+using vell::registry::kDbFailed;
+using vell::registry::RegistryStore;
+using vell::registry::Stmt;
+using vell::registry::StoreConnection;
 
 namespace {
+
+RegistryStore& Store() { return RegistryStore::Get(); }
 
 constexpr int64_t kRootFirst = 1;  // ids 1..4 are HKCR, HKCU, HKLM, HKUS
 constexpr int64_t kRootLast = 4;
 constexpr uintptr_t kRootBase = 0x80000000u;
-constexpr LONG kDbFailed = -1;  // internal: an SQLite call failed; see Db::err_
 
 // ---- names ------------------------------------------------------------------
 
@@ -156,227 +156,9 @@ private:
     uintptr_t next_ = 0x1000;
 };
 
-// ---- the database ----------------------------------------------------------------
-
-class Db;
-
-// A cached prepared statement, reset when the scope ends.
-class Stmt {
-public:
-    Stmt(Db& db, const char* sql);
-    ~Stmt() {
-        if (s_) {
-            sqlite3_reset(s_);
-            sqlite3_clear_bindings(s_);
-        }
-    }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-
-    void Bind(int i, int64_t v) {
-        if (s_) sqlite3_bind_int64(s_, i, v);
-    }
-    void BindText(int i, const std::string& v) {
-        if (s_) sqlite3_bind_text(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
-    }
-    // Zero-length blobs must not become NULL.
-    void BindBlob(int i, const void* p, size_t n) {
-        static const char empty = 0;
-        if (s_) sqlite3_bind_blob(s_, i, n ? p : &empty, int(n), SQLITE_TRANSIENT);
-    }
-    void BindBlob(int i, const std::string& v) { BindBlob(i, v.data(), v.size()); }
-    // SQLITE_ROW, SQLITE_DONE, or an error (recorded in the Db).
-    int Step();
-
-    int64_t Int(int col) const { return sqlite3_column_int64(s_, col); }
-    std::string Text(int col) const {
-        const unsigned char* t = sqlite3_column_text(s_, col);
-        return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(s_, col))) : std::string();
-    }
-    std::vector<BYTE> Blob(int col) const {
-        const BYTE* p = static_cast<const BYTE*>(sqlite3_column_blob(s_, col));
-        int n = sqlite3_column_bytes(s_, col);
-        return p && n > 0 ? std::vector<BYTE>(p, p + n) : std::vector<BYTE>();
-    }
-
-private:
-    Db& db_;
-    sqlite3_stmt* s_;
-};
-
-class Db {
-public:
-    static Db& Get() {
-        // Never destroyed: application objects write settings from their destructors.
-        static Db* d = new Db;
-        return *d;
-    }
-
-    // Runs body() as one transaction. body returns a registry result or
-    // kDbFailed after an SQLite error; a busy database is waited for and the
-    // whole transaction run again.
-    template <class F>
-    LONG Run(bool write, F&& body) {
-        std::lock_guard<std::mutex> lk(mu_);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int attempt = 0;; ++attempt) {
-            err_ = SQLITE_OK;
-            int rc = EnsureOpen();
-            if (rc == SQLITE_OK) rc = Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
-            if (rc == SQLITE_OK) {
-                LONG result = body();
-                if (result == kDbFailed) {
-                    rc = err_ != SQLITE_OK ? err_ : SQLITE_ERROR;
-                    Exec("ROLLBACK");
-                } else if (write && result != ERROR_SUCCESS) {
-                    Exec("ROLLBACK");
-                    return result;
-                } else {
-                    rc = Exec("COMMIT");
-                    if (rc == SQLITE_OK) return result;
-                    Exec("ROLLBACK");
-                }
-            }
-            if (IsBusy(rc) && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(attempt < 10 ? 2 + attempt * 3 : 50));
-                continue;
-            }
-            return MapError(rc, write);
-        }
-    }
-
-    // Writes the log into the database file and syncs it.
-    LONG Checkpoint() {
-        std::lock_guard<std::mutex> lk(mu_);
-        int rc = EnsureOpen();
-        if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        return rc == SQLITE_OK || IsBusy(rc) ? ERROR_SUCCESS : MapError(rc, true);
-    }
-
-    sqlite3_stmt* Prepare(const char* sql) {
-        auto it = stmts_.find(sql);
-        if (it != stmts_.end()) return it->second;
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-        if (rc != SQLITE_OK) {
-            Fail(rc);
-            return nullptr;
-        }
-        stmts_.emplace(sql, s);
-        return s;
-    }
-    void Fail(int rc) {
-        if (err_ == SQLITE_OK) err_ = rc;
-    }
-    sqlite3* Handle() const { return db_; }
-
-private:
-    static bool IsBusy(int rc) {
-        int base = rc & 0xFF;
-        return base == SQLITE_BUSY || base == SQLITE_LOCKED;
-    }
-    static LONG MapError(int rc, bool write) {
-        switch (rc & 0xFF) {
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return ERROR_BADDB;
-        case SQLITE_CANTOPEN: return ERROR_CANTOPEN;
-        case SQLITE_FULL: return ERROR_DISK_FULL;
-        case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-        default: return write ? ERROR_CANTWRITE : ERROR_CANTREAD;
-        }
-    }
-
-    int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
-
-    void Drop() {
-        for (auto& [sql, s] : stmts_) sqlite3_finalize(s);
-        stmts_.clear();
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-    }
-
-    int EnsureOpen() {
-        if (db_ && pid_ == getpid()) return SQLITE_OK;
-        if (db_) {
-            // A forked child must not use its parent's connection; leave it alone.
-            db_ = nullptr;
-            stmts_.clear();
-        }
-        pid_ = getpid();
-        // The path is taken at first use, so VELL_HOME set by a test's main counts.
-        std::string path = vell::HomeDir() + "/registry.db";
-        int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
-        if (rc != SQLITE_OK) {
-            if (db_) sqlite3_close_v2(db_);
-            db_ = nullptr;
-            return rc;
-        }
-        sqlite3_busy_timeout(db_, 5000);
-        rc = Exec("PRAGMA journal_mode=WAL");
-        if (rc == SQLITE_OK) rc = Exec("PRAGMA synchronous=NORMAL");
-        if (rc == SQLITE_OK) rc = Exec("PRAGMA foreign_keys=ON");
-        if (rc == SQLITE_OK) rc = CreateSchema();
-        if (rc != SQLITE_OK) Drop();
-        return rc;
-    }
-
-    int CreateSchema() {
-        int rc = Exec("BEGIN IMMEDIATE");
-        if (rc != SQLITE_OK) return rc;
-        rc = Exec(
-            "CREATE TABLE IF NOT EXISTS keys("
-            " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-            " parent INTEGER REFERENCES keys(id) ON DELETE CASCADE,"
-            " name TEXT NOT NULL, fold BLOB NOT NULL, UNIQUE(parent, fold));"
-            "CREATE TABLE IF NOT EXISTS vals("
-            " key INTEGER NOT NULL REFERENCES keys(id) ON DELETE CASCADE,"
-            " name TEXT NOT NULL, fold BLOB NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL,"
-            " PRIMARY KEY(key, fold)) WITHOUT ROWID;"
-            "CREATE TABLE IF NOT EXISTS meta(k TEXT PRIMARY KEY, v TEXT);"
-            "INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES"
-            " (1, NULL, 'HKEY_CLASSES_ROOT', x''), (2, NULL, 'HKEY_CURRENT_USER', x''),"
-            " (3, NULL, 'HKEY_LOCAL_MACHINE', x''), (4, NULL, 'HKEY_USERS', x'');");
-        bool seeded = false;
-        if (rc == SQLITE_OK) {
-            sqlite3_stmt* s = nullptr;
-            rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM meta WHERE k='seeded'", -1, &s, nullptr);
-            if (rc == SQLITE_OK) {
-                int step = sqlite3_step(s);
-                seeded = step == SQLITE_ROW;
-                if (step != SQLITE_ROW && step != SQLITE_DONE) rc = step;
-            }
-            sqlite3_finalize(s);
-        }
-        if (rc == SQLITE_OK && !seeded) rc = Seed();
-        if (rc == SQLITE_OK) rc = Exec("INSERT OR IGNORE INTO meta(k, v) VALUES('seeded', '1'), ('version', '1')");
-        if (rc == SQLITE_OK) rc = Exec("COMMIT");
-        if (rc != SQLITE_OK) Exec("ROLLBACK");
-        // Statements prepared for seeding belong to this attempt only.
-        return rc;
-    }
-
-    int Seed();
-
-    std::mutex mu_;
-    sqlite3* db_ = nullptr;
-    pid_t pid_ = 0;
-    int err_ = SQLITE_OK;
-    std::unordered_map<std::string, sqlite3_stmt*> stmts_;
-};
-
-Stmt::Stmt(Db& db, const char* sql) : db_(db), s_(db.Prepare(sql)) {}
-
-int Stmt::Step() {
-    if (!s_) return SQLITE_ERROR;  // the prepare failure is already recorded
-    int rc = sqlite3_step(s_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) db_.Fail(rc);
-    return rc;
-}
-
 // ---- operations inside a transaction -------------------------------------------------
 
-LONG KeyAlive(Db& db, int64_t id) {
+LONG KeyAlive(StoreConnection& db, int64_t id) {
     Stmt s(db, "SELECT 1 FROM keys WHERE id=?1");
     s.Bind(1, id);
     int rc = s.Step();
@@ -384,7 +166,7 @@ LONG KeyAlive(Db& db, int64_t id) {
     return rc == SQLITE_DONE ? ERROR_KEY_DELETED : kDbFailed;
 }
 
-LONG FindChild(Db& db, int64_t parent, const Name& n, int64_t* id) {
+LONG FindChild(StoreConnection& db, int64_t parent, const Name& n, int64_t* id) {
     Stmt s(db, "SELECT id FROM keys WHERE parent=?1 AND fold=?2");
     s.Bind(1, parent);
     s.BindBlob(2, n.fold);
@@ -397,7 +179,7 @@ LONG FindChild(Db& db, int64_t parent, const Name& n, int64_t* id) {
 }
 
 // The key at path below start (start itself for an empty path).
-LONG Walk(Db& db, int64_t start, const std::vector<Name>& path, int64_t* id) {
+LONG Walk(StoreConnection& db, int64_t start, const std::vector<Name>& path, int64_t* id) {
     LONG r = KeyAlive(db, start);
     if (r != ERROR_SUCCESS) return r;
     int64_t cur = start;
@@ -409,7 +191,7 @@ LONG Walk(Db& db, int64_t start, const std::vector<Name>& path, int64_t* id) {
     return ERROR_SUCCESS;
 }
 
-LONG CreatePath(Db& db, int64_t start, const std::vector<Name>& path, int64_t* id, bool* created) {
+LONG CreatePath(StoreConnection& db, int64_t start, const std::vector<Name>& path, int64_t* id, bool* created) {
     LONG r = KeyAlive(db, start);
     if (r != ERROR_SUCCESS) return r;
     int64_t cur = start;
@@ -432,7 +214,7 @@ LONG CreatePath(Db& db, int64_t start, const std::vector<Name>& path, int64_t* i
     return ERROR_SUCCESS;
 }
 
-LONG GetValue(Db& db, int64_t key, const Name& n, DWORD* type, std::vector<BYTE>* data) {
+LONG GetValue(StoreConnection& db, int64_t key, const Name& n, DWORD* type, std::vector<BYTE>* data) {
     Stmt s(db, "SELECT type, data FROM vals WHERE key=?1 AND fold=?2");
     s.Bind(1, key);
     s.BindBlob(2, n.fold);
@@ -446,7 +228,7 @@ LONG GetValue(Db& db, int64_t key, const Name& n, DWORD* type, std::vector<BYTE>
 }
 
 // An existing value keeps the spelling of its name.
-LONG PutValue(Db& db, int64_t key, const Name& n, DWORD type, const BYTE* data, DWORD size) {
+LONG PutValue(StoreConnection& db, int64_t key, const Name& n, DWORD type, const BYTE* data, DWORD size) {
     Stmt s(db,
            "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
            " ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, data=excluded.data");
@@ -458,7 +240,11 @@ LONG PutValue(Db& db, int64_t key, const Name& n, DWORD type, const BYTE* data, 
     return s.Step() == SQLITE_DONE ? ERROR_SUCCESS : kDbFailed;
 }
 
-int Db::Seed() {
+}  // namespace
+
+namespace vell::registry {
+
+int SeedStore(StoreConnection& db) {
     // The application buttons that the display maps to F1..F8, under the
     // names the shell keeps for them.
     int64_t id = 0;
@@ -470,14 +256,17 @@ int Db::Seed() {
         label.push_back(char16_t(u'0' + k));
         std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(label.c_str()),
                                 reinterpret_cast<const BYTE*>(label.c_str() + label.size() + 1));
-        err_ = SQLITE_OK;
-        if (CreatePath(*this, 3, SplitPath(keyPath.c_str()), &id, &created) != ERROR_SUCCESS ||
-            PutValue(*this, id, MakeName(u""), REG_SZ, bytes.data(), DWORD(bytes.size())) != ERROR_SUCCESS ||
-            PutValue(*this, id, MakeName(u"Name"), REG_SZ, bytes.data(), DWORD(bytes.size())) != ERROR_SUCCESS)
-            return err_ != SQLITE_OK ? err_ : SQLITE_ERROR;
+        if (CreatePath(db, 3, SplitPath(keyPath.c_str()), &id, &created) != ERROR_SUCCESS ||
+            PutValue(db, id, MakeName(u""), REG_SZ, bytes.data(), DWORD(bytes.size())) != ERROR_SUCCESS ||
+            PutValue(db, id, MakeName(u"Name"), REG_SZ, bytes.data(), DWORD(bytes.size())) != ERROR_SUCCESS)
+            return db.Error() != SQLITE_OK ? db.Error() : SQLITE_ERROR;
     }
     return SQLITE_OK;
 }
+
+}  // namespace vell::registry
+
+namespace {
 
 // Copies a name into a caller's buffer with the platform's in/out size rules.
 LONG CopyName(const std::string& utf8, LPTSTR buf, LPDWORD pcch) {
@@ -519,8 +308,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD, LPTSTR, DWORD, REGSAM, L
     if (!HandleTable::Get().Resolve(hKey, &start)) return ERROR_INVALID_HANDLE;
     std::vector<Name> path = SplitPath(lpSubKey);
     bool created = false;
-    Db& db = Db::Get();
-    LONG r = db.Run(true, [&]() -> LONG { return CreatePath(db, start, path, &id, &created); });
+    LONG r = Store().Run(true, [&](StoreConnection& db) -> LONG { return CreatePath(db, start, path, &id, &created); });
     if (r != ERROR_SUCCESS) return r;
     *phkResult = HandleTable::Get().Add(id);
     if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -533,8 +321,7 @@ LONG RegOpenKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD, REGSAM, HKEY* phkResult) {
     int64_t start = 0, id = 0;
     if (!HandleTable::Get().Resolve(hKey, &start)) return ERROR_INVALID_HANDLE;
     std::vector<Name> path = SplitPath(lpSubKey);
-    Db& db = Db::Get();
-    LONG r = db.Run(false, [&]() -> LONG { return Walk(db, start, path, &id); });
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG { return Walk(db, start, path, &id); });
     if (r != ERROR_SUCCESS) return r;
     *phkResult = HandleTable::Get().Add(id);
     return ERROR_SUCCESS;
@@ -548,10 +335,9 @@ LONG RegCloseKey(HKEY hKey) {
 LONG RegFlushKey(HKEY hKey) {
     int64_t id = 0;
     if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
-    Db& db = Db::Get();
-    LONG r = db.Run(false, [&]() -> LONG { return KeyAlive(db, id); });
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG { return KeyAlive(db, id); });
     if (r != ERROR_SUCCESS) return r;
-    return db.Checkpoint();
+    return Store().Checkpoint();
 }
 
 LONG RegQueryValueEx(HKEY hKey, LPCTSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
@@ -561,8 +347,7 @@ LONG RegQueryValueEx(HKEY hKey, LPCTSTR lpValueName, LPDWORD, LPDWORD lpType, LP
     Name n = MakeName(lpValueName);
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
-    Db& db = Db::Get();
-    LONG r = db.Run(false, [&]() -> LONG {
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG {
         LONG a = KeyAlive(db, id);
         return a == ERROR_SUCCESS ? GetValue(db, id, n, &type, &data) : a;
     });
@@ -576,8 +361,7 @@ LONG RegSetValueEx(HKEY hKey, LPCTSTR lpValueName, DWORD, DWORD dwType, const BY
     int64_t id = 0;
     if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
     Name n = MakeName(lpValueName);
-    Db& db = Db::Get();
-    return db.Run(true, [&]() -> LONG {
+    return Store().Run(true, [&](StoreConnection& db) -> LONG {
         LONG a = KeyAlive(db, id);
         return a == ERROR_SUCCESS ? PutValue(db, id, n, dwType, lpData, cbData) : a;
     });
@@ -587,8 +371,7 @@ LONG RegDeleteValue(HKEY hKey, LPCTSTR lpValueName) {
     int64_t id = 0;
     if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
     Name n = MakeName(lpValueName);
-    Db& db = Db::Get();
-    return db.Run(true, [&]() -> LONG {
+    return Store().Run(true, [&](StoreConnection& db) -> LONG {
         LONG a = KeyAlive(db, id);
         if (a != ERROR_SUCCESS) return a;
         Stmt s(db, "DELETE FROM vals WHERE key=?1 AND fold=?2");
@@ -603,8 +386,7 @@ LONG RegDeleteKey(HKEY hKey, LPCTSTR lpSubKey) {
     int64_t start = 0;
     if (!HandleTable::Get().Resolve(hKey, &start)) return ERROR_INVALID_HANDLE;
     std::vector<Name> path = SplitPath(lpSubKey);
-    Db& db = Db::Get();
-    return db.Run(true, [&]() -> LONG {
+    return Store().Run(true, [&](StoreConnection& db) -> LONG {
         int64_t id = 0;
         LONG a = Walk(db, start, path, &id);
         if (a != ERROR_SUCCESS) return a;
@@ -622,8 +404,7 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPTSTR lpName, LPDWORD lpcName, LPDW
     int64_t id = 0;
     if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
     std::string name;
-    Db& db = Db::Get();
-    LONG r = db.Run(false, [&]() -> LONG {
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG {
         LONG a = KeyAlive(db, id);
         if (a != ERROR_SUCCESS) return a;
         Stmt s(db, "SELECT name FROM keys WHERE parent=?1 ORDER BY fold LIMIT 1 OFFSET ?2");
@@ -650,8 +431,7 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPTSTR lpValueName, LPDWORD lpcValue
     std::string name;
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
-    Db& db = Db::Get();
-    LONG r = db.Run(false, [&]() -> LONG {
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG {
         LONG a = KeyAlive(db, id);
         if (a != ERROR_SUCCESS) return a;
         Stmt s(db, "SELECT name, type, data FROM vals WHERE key=?1 ORDER BY fold LIMIT 1 OFFSET ?2");
@@ -679,8 +459,7 @@ LONG RegQueryInfoKey(HKEY hKey, LPTSTR lpClass, LPDWORD lpcClass, LPDWORD, LPDWO
     int64_t id = 0;
     if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
     DWORD subKeys = 0, maxSubKey = 0, values = 0, maxValueName = 0, maxValue = 0;
-    Db& db = Db::Get();
-    LONG r = db.Run(false, [&]() -> LONG {
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG {
         subKeys = maxSubKey = values = maxValueName = maxValue = 0;
         LONG a = KeyAlive(db, id);
         if (a != ERROR_SUCCESS) return a;
@@ -728,8 +507,7 @@ LONG RegReadValueAt(HKEY root, LPCTSTR key, LPCTSTR value, DWORD* type, std::vec
     Name n = MakeName(value);
     DWORD t = REG_NONE;
     std::vector<BYTE> d;
-    Db& db = Db::Get();
-    LONG r = db.Run(false, [&]() -> LONG {
+    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG {
         int64_t id = 0;
         LONG a = Walk(db, start, path, &id);
         return a == ERROR_SUCCESS ? GetValue(db, id, n, &t, &d) : a;
@@ -746,8 +524,7 @@ LONG RegWriteValueAt(HKEY root, LPCTSTR key, LPCTSTR value, DWORD type, const BY
     if (!HandleTable::Get().Resolve(root, &start)) return ERROR_INVALID_HANDLE;
     std::vector<Name> path = SplitPath(key);
     Name n = MakeName(value);
-    Db& db = Db::Get();
-    return db.Run(true, [&]() -> LONG {
+    return Store().Run(true, [&](StoreConnection& db) -> LONG {
         int64_t id = 0;
         bool created = false;
         LONG a = CreatePath(db, start, path, &id, &created);
@@ -812,9 +589,8 @@ BOOL RegKeyExists(HKEY root, LPCTSTR key) {
     int64_t start = 0;
     if (!HandleTable::Get().Resolve(root, &start)) return FALSE;
     std::vector<Name> path = SplitPath(key);
-    Db& db = Db::Get();
     int64_t id = 0;
-    return db.Run(false, [&]() -> LONG { return Walk(db, start, path, &id); }) == ERROR_SUCCESS;
+    return Store().Run(false, [&](StoreConnection& db) -> LONG { return Walk(db, start, path, &id); }) == ERROR_SUCCESS;
 }
 
 std::u16string RegFoldName(std::u16string_view name) {

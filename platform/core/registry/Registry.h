@@ -20,6 +20,19 @@
 // - An open HKEY names one key; once that key is deleted (by anyone) the
 //   handle answers ERROR_KEY_DELETED. Closing it still succeeds.
 // - Security, classes, volatility and access rights are accepted and ignored.
+//
+// Under faults (RegistryStore.h has the details):
+// - No call waits longer than kRegistryBusyTimeoutMs (one second) in all for
+//   other threads and processes; past it, it fails with ERROR_CANTREAD or
+//   ERROR_CANTWRITE and the program goes on with its defaults. A registry
+//   transaction takes a few milliseconds, so only a stopped or hung process
+//   holds a lock for a second; and a second is about as long as a user
+//   interface may freeze before it looks dead. Reads never wait for a writer.
+// - A damaged database is moved aside (registry.db.damaged-<time>), said once
+//   on stderr, and a fresh one started: the programs run on their defaults
+//   rather than on wrong values.
+// - When files of the store cannot be written by this user (left by another
+//   user), writes fail with ERROR_ACCESS_DENIED and stderr names the files.
 #pragma once
 
 #include <string>
@@ -124,6 +137,8 @@ VELL_API LONG RegQueryInfoKey(HKEY hKey, LPTSTR lpClass, LPDWORD lpcClass, LPDWO
 #define RegQueryInfoKeyW RegQueryInfoKey
 
 namespace vell {
+
+constexpr int kRegistryBusyTimeoutMs = 1000;
 
 // Checked access for the system's own code: each call opens the key below
 // root (a root key or an open HKEY), works on one value and closes again.

@@ -58,6 +58,25 @@ bool RemoveGdi(HGDIOBJ h) {
     return t.objects.erase(reinterpret_cast<uintptr_t>(h)) > 0;
 }
 
+int LiveGdiObjectCount(DWORD objectType) {
+    GdiKind kind;
+    switch (objectType) {
+    case OBJ_DC:
+    case OBJ_MEMDC: kind = GdiKind::DC; break;
+    case OBJ_BITMAP: kind = GdiKind::Bitmap; break;
+    case OBJ_BRUSH: kind = GdiKind::Brush; break;
+    case OBJ_PEN: kind = GdiKind::Pen; break;
+    case OBJ_FONT: kind = GdiKind::Font; break;
+    case OBJ_REGION: kind = GdiKind::Region; break;
+    default: return 0;
+    }
+    GdiTable& t = Table();
+    std::lock_guard<std::mutex> g(t.lock);
+    int n = 0;
+    for (const auto& [h, obj] : t.objects) n += obj->kind == kind && !obj->stock;
+    return n;
+}
+
 std::shared_ptr<DeviceContext> LookupDC(HDC hdc) { return LookupGdiAs<DeviceContext>(hdc, GdiKind::DC); }
 
 // ---- stock objects ---------------------------------------------------------------

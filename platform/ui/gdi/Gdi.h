@@ -595,10 +595,17 @@ VELL_API POINT DeviceOriginOfDC(HDC hdc);
 VELL_API void SetGdiScreenInfo(int width, int height, int dpi);
 VELL_API void GetGdiScreenInfo(int* width, int* height, int* dpi);
 
+// How many objects of one kind (OBJ_DC, counting window and memory DCs;
+// OBJ_BITMAP, OBJ_BRUSH, OBJ_PEN, OBJ_FONT, OBJ_REGION) are alive, stock
+// objects left out: leak checks compare it before and after.
+VELL_API int LiveGdiObjectCount(DWORD objectType);
+
 // Adds a font file to the faces this process finds by name (tests pin their font this way).
 VELL_API bool AddFontFile(const char* path);
 
-// PNG files of surfaces (the headless display's screen shots, tests).
+// PNG files of surfaces (the headless display's screen shots, tests). The
+// image library is loaded at the first call; without it both fail (with a
+// notice on stderr).
 VELL_API bool SaveSurfacePng(const Surface& s, const char* path);
 // A 32-bit surface from a PNG file; null when it cannot be read.
 VELL_API std::unique_ptr<Surface> LoadSurfacePng(const char* path);

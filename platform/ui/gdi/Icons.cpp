@@ -344,3 +344,10 @@ bool vell::IconSize(HICON icon, SIZE* size) {
     if (size) *size = SIZE{it->second->img.width, it->second->img.height};
     return true;
 }
+
+int vell::LiveIconCount() {
+    std::lock_guard<std::mutex> g(g_iconLock);
+    int n = 0;
+    for (const auto& [h, icon] : Icons()) n += !icon->shared;
+    return n;
+}

@@ -77,4 +77,7 @@ VELL_API BOOL DrawIcon(HDC hdc, int x, int y, HICON hIcon);
 namespace vell {
 // The icon's natural size; false for an unknown handle.
 VELL_API bool IconSize(HICON icon, SIZE* size);
+// How many icons are alive that DestroyIcon would free (the shared standard
+// ones left out), for leak checks.
+VELL_API int LiveIconCount();
 }  // namespace vell

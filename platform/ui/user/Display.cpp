@@ -9,6 +9,7 @@
 
 #include "gdi/Gdi.h"
 #include "kernel/Thread.h"
+#include "user/ShellTray.h"
 #include "user/WinShell.h"
 #include "user/WindowManager.h"
 
@@ -59,14 +60,18 @@ Display::Display() {
     ParseScreen(w, h, dpi);
     naturalW_ = w;
     naturalH_ = h;
+    ApplyDpi(dpi);
+    const char* disp = std::getenv("VELL_DISPLAY");
+    wantSdl_ = !disp || std::strcmp(disp, "headless") != 0;
+    ApplyOrientation();
+}
+
+void Display::ApplyDpi(int dpi) {
     m_.dpi = dpi;
     m_.barHeight = int(dpi / 96.0 * 26 + 0.5);
     m_.captionHeight = m_.barHeight;
     m_.scrollWidth = std::max(8, 13 * dpi / 96);
     m_.doubleClickSize = std::max(4, 8 * dpi / 96);
-    const char* disp = std::getenv("VELL_DISPLAY");
-    wantSdl_ = !disp || std::strcmp(disp, "headless") != 0;
-    ApplyOrientation();
 }
 
 void Display::ApplyOrientation() {
@@ -98,15 +103,28 @@ void Display::SetPower(bool on) {
     WindowManager::ScreenDirty() = true;
 }
 
-bool Display::SetOrientation(int dmdo) {
-    if (dmdo != DMDO_0 && dmdo != DMDO_90 && dmdo != DMDO_180 && dmdo != DMDO_270) return false;
-    m_.orientation = dmdo;
+void Display::Reshape() {
     ApplyOrientation();
     if (backend_ && IsUiThread())
         backend_->Resized(m_.width, m_.height);
     else
         resizePending_ = true;
     WindowManager::ScreenDirty() = true;
+}
+
+bool Display::SetOrientation(int dmdo) {
+    if (dmdo != DMDO_0 && dmdo != DMDO_90 && dmdo != DMDO_180 && dmdo != DMDO_270) return false;
+    m_.orientation = dmdo;
+    Reshape();
+    return true;
+}
+
+bool Display::SetScreen(int width, int height, int dpi) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || dpi <= 0 || dpi > 1000) return false;
+    naturalW_ = width;
+    naturalH_ = height;
+    ApplyDpi(dpi);
+    Reshape();
     return true;
 }
 
@@ -191,6 +209,7 @@ const Surface& Display::Compose() {
                 DeleteDC(dc);
             }
         }
+        ShellTray::Draw(s, tb);
     }
     if (sipButton_) {
         int bw = bar, bh = bar * 2 / 3;

@@ -67,6 +67,11 @@ public:
     // Rotates to a DMDO_ value; returns false for a bad value. Window
     // messages are the caller's (ShellApi).
     bool SetOrientation(int dmdo);
+    // Another screen: its natural (unrotated) size and dpi, as VELL_SCREEN
+    // gives them at start; the orientation stays. Returns false for sizes
+    // outside 1..8192 or a dpi outside 1..1000. Window messages are the
+    // caller's (FollowScreenChange).
+    bool SetScreen(int width, int height, int dpi);
 
     // The calling thread becomes the UI thread if there is none yet; the SDL
     // backend is created then.
@@ -92,7 +97,10 @@ public:
 
 private:
     Display();
+    void ApplyDpi(int dpi);
     void ApplyOrientation();
+    // The screen surface and the backend take the current size.
+    void Reshape();
 
     ScreenMetrics m_;
     int naturalW_ = 480;
@@ -109,5 +117,11 @@ private:
     POINT holdCenter_{0, 0};
     std::atomic<int> holdDots_{-1};
 };
+
+// After the screen changed size (rotation, another screen): windows that
+// covered the old screen or work area are fitted to the new one, others are
+// kept on it, and every top-level window gets WM_SIZE and WM_SETTINGCHANGE
+// (another thread's window through its own queue, without waiting).
+void FollowScreenChange(const RECT& oldScreen, const RECT& oldWork);
 
 }  // namespace vell::ui

@@ -257,7 +257,17 @@ LRESULT MessageQueue::Send(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT 
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    auto sm = QueueSent(*target, {.hwnd = h, .msg = msg, .wParam = wParam, .lParam = lParam, .sender = me});
+    SentMessage m{.hwnd = h, .msg = msg, .wParam = wParam, .lParam = lParam, .sender = me};
+    if (msg == WM_COPYDATA && timeoutMs != INFINITE && lParam) {
+        // The sender may stop waiting while the handler still reads the data.
+        const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        const auto* p = static_cast<const uint8_t*>(cds->lpData);
+        if (p) m.ownedBytes.assign(p, p + cds->cbData);
+        m.ownedBytes.resize(size_t(cds->cbData) + 2, 0);  // a text read up to its NUL stays inside
+        m.ownedCopy = COPYDATASTRUCT{cds->dwData, cds->cbData, p ? m.ownedBytes.data() : nullptr};
+    }
+    auto sm = QueueSent(*target, std::move(m));
+    if (!sm->ownedBytes.empty()) sm->lParam = reinterpret_cast<LPARAM>(&sm->ownedCopy);
     uint64_t start = RealNow();
     while (!sm->done) {
         if (!(flags & SMTO_BLOCK) && !me->sent.empty()) {
@@ -267,7 +277,10 @@ LRESULT MessageQueue::Send(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT 
         if (timeoutMs != INFINITE) {
             uint64_t now = RealNow();
             if (now - start >= timeoutMs) {
-                // The receiver still handles it later; nobody waits for the result.
+                // Not handled yet: withdrawn, so it never runs after the sender
+                // and its data are gone. Being handled: the result goes nowhere.
+                auto it = std::find(target->sent.begin(), target->sent.end(), sm);
+                if (it != target->sent.end()) target->sent.erase(it);
                 sm->sender = nullptr;
                 SetLastError(ERROR_TIMEOUT);
                 return 0;
@@ -331,6 +344,13 @@ LRESULT MessageQueue::RunOnOwner(HWND h, const std::function<LRESULT()>& fn) {
 bool MessageQueue::Post(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!h) return PostThread(GetCurrentThreadId(), msg, wParam, lParam);
     if (h == HWND_BROADCAST) {
+        // Every top-level window means those of other processes too: a
+        // message that cannot reach them (one that carries a pointer) is
+        // refused as a whole rather than answered with a success.
+        if (!RemoteWindows::CarriesOnlyNumbers(msg)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return false;
+        }
         {
             std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
             for (Window* w : WindowManager::TopLevels()) {

@@ -1,94 +1,51 @@
 // RemoteWindows.cpp: windows of other processes of the same user over Unix
-// sockets in the per-user run folder.
+// sockets in the per-user run folder (frames in PeerProtocol.h, the serving
+// side in PeerListener.h).
 //
-// Frame: magic, type, payload length (three little-endian 32-bit words), then
-// the payload. One request and one answer per connection. Each connection is
-// served on a thread of its own, so a request that waits for a window of
-// this process (SendMessage) does not hold up the others.
+// Questions to several peers (finding windows, a broadcast) go to all of
+// them at once and share one deadline, so a stopped peer costs its caller
+// that deadline once, not once per peer.
 #include "user/RemoteWindows.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <map>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 
-#include "user/MessageQueue.h"
+#include "kernel/Files.h"
+#include "kernel/Notice.h"
 #include "kernel/VellHome.h"
+#include "user/MessageQueue.h"
+#include "user/PeerListener.h"
+#include "user/PeerProtocol.h"
 #include "user/WindowManager.h"
 
 namespace vell::ui {
 namespace {
 
-constexpr uint32_t kMagic = 0x4E495756;  // "VWIN"
-constexpr uint32_t kMaxPayload = 1u << 20;
+using namespace peer;
+
+constexpr uint32_t kMaxPayload = 1u << 20;  // an answer (a long window list at most)
 constexpr uint32_t kMaxText = 4096;
 constexpr uint32_t kMaxWindows = 4096;
-constexpr int kQueryTimeoutMs = 3000;
+// A request carries at most a WM_COPYDATA's data and a few numbers.
+constexpr uint32_t kMaxRequest = RemoteWindows::kMaxCopyData + 64;
+// Requests that a peer's window thread handles: as long as the window needs.
+constexpr int kWindowTimeoutMs = 3000;
 
-enum Req : uint32_t { kEnum = 1, kQuery, kPost, kSend, kCopyData, kForeground, kShow, kBroadcast, kReply = 100 };
+enum Req : uint32_t { kEnum = 1, kQuery, kPost, kSend, kCopyData, kForeground, kShow, kBroadcast };
 
-using Bytes = std::vector<uint8_t>;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-// ---- payload writing and reading -------------------------------------------------------
-
-void Put32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-void Put64(Bytes& b, uint64_t v) {
-    for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-void PutText(Bytes& b, const std::u16string& s) {
-    uint32_t n = std::min<uint32_t>((uint32_t)s.size(), kMaxText);
-    Put32(b, n);
-    for (uint32_t i = 0; i < n; ++i) {
-        b.push_back(uint8_t(s[i]));
-        b.push_back(uint8_t(s[i] >> 8));
-    }
-}
-
-struct Reader {
-    const Bytes& b;
-    size_t pos = 0;
-    bool ok = true;
-    explicit Reader(const Bytes& bytes) : b(bytes) {}
-    bool Need(size_t n) {
-        if (!ok || b.size() - pos < n) ok = false;
-        return ok;
-    }
-    uint32_t U32() {
-        if (!Need(4)) return 0;
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= uint32_t(b[pos++]) << (8 * i);
-        return v;
-    }
-    uint64_t U64() {
-        if (!Need(8)) return 0;
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v |= uint64_t(b[pos++]) << (8 * i);
-        return v;
-    }
-    std::u16string Text() {
-        uint32_t n = U32();
-        if (n > kMaxText || !Need(size_t(n) * 2)) {
-            ok = false;
-            return {};
-        }
-        std::u16string s(n, u'\0');
-        for (uint32_t i = 0; i < n; ++i, pos += 2) s[i] = char16_t(b[pos] | (b[pos + 1] << 8));
-        return s;
-    }
-};
+// ---- window records -------------------------------------------------------------------
 
 void PutInfo(Bytes& b, const Window* w) {
     Put64(b, w->id);
@@ -99,8 +56,8 @@ void PutInfo(Bytes& b, const Window* w) {
     Put32(b, (uint32_t)r.top);
     Put32(b, (uint32_t)r.right);
     Put32(b, (uint32_t)r.bottom);
-    PutText(b, w->cls->name);
-    PutText(b, w->text);
+    PutText(b, w->cls->name, kMaxText);
+    PutText(b, w->text, kMaxText);
 }
 
 RemoteWindowInfo GetInfo(Reader& r) {
@@ -113,81 +70,24 @@ RemoteWindowInfo GetInfo(Reader& r) {
     i.rect.top = (LONG)r.U32();
     i.rect.right = (LONG)r.U32();
     i.rect.bottom = (LONG)r.U32();
-    i.className = r.Text();
-    i.title = r.Text();
+    i.className = r.Text(kMaxText);
+    i.title = r.Text(kMaxText);
     return i;
 }
 
-// ---- socket I/O --------------------------------------------------------------------------
+// ---- asking peers ------------------------------------------------------------------------
 
-uint64_t NowMs() {
-    using namespace std::chrono;
-    return (uint64_t)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+std::string SocketPath(const std::string& runDir, DWORD pid) { return runDir + "/win-" + std::to_string(pid) + ".sock"; }
 
-// idle runs between waits of at most 10 ms (the sender serves its own sent messages there).
-bool IoAll(int fd, uint8_t* p, size_t n, bool write, uint64_t deadline, const std::function<void()>& idle) {
-    while (n) {
-        pollfd pf{fd, short(write ? POLLOUT : POLLIN), 0};
-        int wait = idle ? 10 : 1000;
-        if (deadline) {
-            uint64_t now = NowMs();
-            if (now >= deadline) return false;
-            wait = (int)std::min<uint64_t>((uint64_t)wait, deadline - now);
-        }
-        int pr = poll(&pf, 1, wait);
-        if (pr < 0 && errno != EINTR) return false;
-        if (pr <= 0) {
-            if (idle) idle();
-            continue;
-        }
-        ssize_t k = write ? ::send(fd, p, n, MSG_NOSIGNAL) : ::recv(fd, p, n, 0);
-        if (k < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (k <= 0) return false;
-        p += k;
-        n -= size_t(k);
-    }
-    return true;
-}
-
-bool SendFrame(int fd, uint32_t type, const Bytes& payload, uint64_t deadline) {
-    Bytes head;
-    Put32(head, kMagic);
-    Put32(head, type);
-    Put32(head, (uint32_t)payload.size());
-    return IoAll(fd, head.data(), head.size(), true, deadline, nullptr) &&
-           (payload.empty() || IoAll(fd, const_cast<uint8_t*>(payload.data()), payload.size(), true, deadline, nullptr));
-}
-
-bool ReadFrame(int fd, uint32_t* type, Bytes* payload, uint64_t deadline, const std::function<void()>& idle) {
-    uint8_t head[12];
-    if (!IoAll(fd, head, 12, false, deadline, idle)) return false;
-    Bytes hb(head, head + 12);
-    Reader r(hb);
-    if (r.U32() != kMagic) return false;
-    *type = r.U32();
-    uint32_t len = r.U32();
-    if (len > kMaxPayload) return false;
-    payload->assign(len, 0);
-    return len == 0 || IoAll(fd, payload->data(), len, false, deadline, idle);
-}
-
-bool SameUser(int fd) {
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
-    return cred.uid == getuid();
-}
-
-std::string SocketPath(DWORD pid) { return vell::RuntimeDir() + "/win-" + std::to_string(pid) + ".sock"; }
-
-int ConnectTo(DWORD pid) {
-    std::string path = SocketPath(pid);
+// A connection to the listener of pid, non-blocking; -1 when there is none
+// or it does not take connections (its backlog is full: stopped, or flooded).
+int ConnectTo(const std::string& runDir, DWORD pid) {
+    std::string path = SocketPath(runDir, pid);
     sockaddr_un addr{};
     if (path.size() >= sizeof addr.sun_path) return -1;
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     if (connect(fd, (sockaddr*)&addr, sizeof addr) != 0 || !SameUser(fd)) {
         close(fd);
@@ -196,28 +96,102 @@ int ConnectTo(DWORD pid) {
     return fd;
 }
 
-// One request to the process that owns h (or pid); false when it cannot be reached.
+// Sends one request to each pid at once and returns the answers that arrived
+// by deadline (0: none), by pid. idle (may be empty) runs at least every 10 ms
+// while waiting: the caller serves the messages sent to its thread there.
+std::map<DWORD, Bytes> AskAll(const std::vector<DWORD>& pids, uint32_t type, const Bytes& req, uint64_t deadline,
+                              const std::function<void()>& idle) {
+    struct Pending {
+        DWORD pid;
+        int fd;
+        FrameReader reader;
+    };
+    std::map<DWORD, Bytes> answers;
+    std::vector<Pending> pending;
+    std::string runDir = vell::RuntimeDir();
+    if (runDir.empty()) return answers;
+    for (DWORD pid : pids) {
+        if (!pid || pid == (DWORD)getpid()) continue;
+        int fd = ConnectTo(runDir, pid);
+        if (fd < 0) continue;
+        if (!SendFrame(fd, type, req, deadline)) {
+            close(fd);
+            continue;
+        }
+        pending.push_back(Pending{pid, fd, FrameReader(kMaxPayload)});
+    }
+    std::vector<pollfd> fds;
+    while (!pending.empty()) {
+        int wait = idle ? 10 : -1;
+        if (deadline) {
+            uint64_t now = NowMs();
+            if (now >= deadline) break;
+            wait = (int)std::min<uint64_t>(wait < 0 ? deadline - now : (uint64_t)wait, deadline - now);
+        }
+        fds.clear();
+        for (const Pending& p : pending) fds.push_back(pollfd{p.fd, POLLIN, 0});
+        int pr = poll(fds.data(), fds.size(), wait);
+        if (pr < 0 && errno != EINTR) break;
+        if (pr <= 0) {
+            if (idle) idle();
+            continue;
+        }
+        for (size_t i = pending.size(); i-- > 0;) {
+            if (!fds[i].revents) continue;
+            FrameReader::Status st = pending[i].reader.ReadFrom(pending[i].fd);
+            if (st == FrameReader::kMore) continue;
+            if (st == FrameReader::kDone && pending[i].reader.Type() == kReplyType)
+                answers[pending[i].pid] = std::move(pending[i].reader.Payload());
+            close(pending[i].fd);
+            pending.erase(pending.begin() + (ptrdiff_t)i);
+        }
+    }
+    for (const Pending& p : pending) close(p.fd);
+    return answers;
+}
+
+// One request to the process pid; false when it cannot be reached or did not answer in time.
 bool Ask(DWORD pid, uint32_t type, const Bytes& req, Bytes* reply, DWORD timeoutMs, bool serveSent) {
-    if (!pid || pid == (DWORD)getpid()) return false;
-    int fd = ConnectTo(pid);
-    if (fd < 0) return false;
-    uint64_t deadline = timeoutMs == INFINITE ? 0 : NowMs() + timeoutMs;
     std::function<void()> idle;
-    std::shared_ptr<ThreadQueue> q;
     if (serveSent) {
-        q = WindowManager::CurrentQueue();
+        std::shared_ptr<ThreadQueue> q = WindowManager::CurrentQueue();
         idle = [q]() {
             std::unique_lock<std::recursive_mutex> lk(WindowManager::Lock());
             MessageQueue::ServeSent(*q, lk);
         };
     }
-    uint32_t rtype = 0;
-    bool ok = SendFrame(fd, type, req, deadline) && ReadFrame(fd, &rtype, reply, deadline, idle) && rtype == kReply;
-    close(fd);
-    return ok;
+    uint64_t deadline = timeoutMs == INFINITE ? 0 : NowMs() + timeoutMs;
+    std::map<DWORD, Bytes> answers = AskAll({pid}, type, req, deadline, idle);
+    auto it = answers.find(pid);
+    if (it == answers.end()) return false;
+    *reply = std::move(it->second);
+    return true;
 }
 
-// ---- the listener ----------------------------------------------------------------------------
+// The processes with a window socket, in pid order; sockets of ended processes are removed.
+std::vector<DWORD> Peers() {
+    std::vector<DWORD> pids;
+    std::string dir = vell::RuntimeDir();
+    DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
+    if (!d) return pids;
+    while (dirent* e = readdir(d)) {
+        unsigned long pid = 0;
+        char tail[16] = {};
+        if (std::sscanf(e->d_name, "win-%lu.%15s", &pid, tail) == 2 && std::strcmp(tail, "sock") == 0 && pid &&
+            pid != (unsigned long)getpid())
+            pids.push_back((DWORD)pid);
+    }
+    closedir(d);
+    std::sort(pids.begin(), pids.end());
+    std::vector<DWORD> live;
+    for (DWORD pid : pids) {
+        if (kill((pid_t)pid, 0) != 0 && errno == ESRCH) unlink(SocketPath(dir, pid).c_str());  // left by a process that ended
+        else live.push_back(pid);
+    }
+    return live;
+}
+
+// ---- answering peers -------------------------------------------------------------------------
 
 // Other processes reach only the windows they can find: live top-level
 // windows. Child windows (controls, whose messages carry pointers) stay private.
@@ -321,7 +295,7 @@ Bytes Answer(uint32_t type, const Bytes& req) {
             }
             for (HWND t : tops) MessageQueue::Post(t, msg, wp, lp);
         }
-        okResult(r.ok, 0);
+        okResult(r.ok && RemoteWindows::CarriesOnlyNumbers(msg), 0);
         return out;
     }
     default:
@@ -330,18 +304,8 @@ Bytes Answer(uint32_t type, const Bytes& req) {
     }
 }
 
-void Serve(int fd) {
-    if (!SameUser(fd)) {
-        close(fd);
-        return;
-    }
-    uint32_t type = 0;
-    Bytes req;
-    if (ReadFrame(fd, &type, &req, NowMs() + kQueryTimeoutMs, nullptr)) {
-        Bytes reply = Answer(type, req);
-        SendFrame(fd, kReply, reply, NowMs() + kQueryTimeoutMs);
-    }
-    close(fd);
+bool WaitsForWindow(uint32_t type) {
+    return type == kSend || type == kCopyData || type == kForeground || type == kShow;
 }
 
 std::string g_listenPath;
@@ -352,59 +316,39 @@ void RemoveSocket() {
 
 }  // namespace
 
-void RemoteWindows::StartListener() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::string path = SocketPath((DWORD)getpid());
-        sockaddr_un addr{};
-        if (path.size() >= sizeof addr.sun_path) return;  // no cross-process windows with such a long home
-        addr.sun_family = AF_UNIX;
-        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return;
-        unlink(path.c_str());
-        if (bind(fd, (sockaddr*)&addr, sizeof addr) != 0 || listen(fd, 16) != 0) {
-            close(fd);
-            return;
-        }
-        chmod(path.c_str(), 0600);
-        g_listenPath = path;
-        std::atexit(RemoveSocket);
-        std::thread([fd] {
-            for (;;) {
-                int c = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-                if (c < 0) {
-                    if (errno == EINTR || errno == ECONNABORTED) continue;
-                    return;
-                }
-                std::thread(Serve, c).detach();
-            }
-        }).detach();
-    });
+DWORD RemoteWindows::StartListener() {
+    static std::mutex mu;
+    static bool started = false;
+    std::lock_guard<std::mutex> lk(mu);
+    if (started) return NO_ERROR;
+    std::string dir = vell::RuntimeDir();
+    if (dir.empty()) return GetLastError();  // refused and reported by RuntimeDir
+    std::string path = SocketPath(dir, (DWORD)getpid());
+    if (path.size() >= sizeof(sockaddr_un{}.sun_path)) {
+        vell::NoticeOnce("the run folder " + dir + " is too long a path for a socket (at most " +
+                         std::to_string(sizeof(sockaddr_un{}.sun_path) - 1) +
+                         " bytes with the socket name): other programs could not reach this program's windows; "
+                         "point VELL_HOME at a shorter path");
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return ERROR_FILENAME_EXCED_RANGE;
+    }
+    // Lives as long as the process: its threads never end.
+    static PeerListener* listener = new PeerListener(Answer, WaitsForWindow, kMaxRequest);
+    if (DWORD err = listener->Start(path)) {
+        vell::NoticeOnce("cannot listen on " + path + ": other programs could not reach this program's windows");
+        return err;
+    }
+    started = true;
+    g_listenPath = path;
+    std::atexit(RemoveSocket);
+    return NO_ERROR;
 }
 
 std::vector<RemoteWindowInfo> RemoteWindows::Enumerate() {
     std::vector<RemoteWindowInfo> out;
-    std::string dir = vell::RuntimeDir();
-    DIR* d = opendir(dir.c_str());
-    if (!d) return out;
-    std::vector<DWORD> pids;
-    while (dirent* e = readdir(d)) {
-        unsigned long pid = 0;
-        char tail[16] = {};
-        if (std::sscanf(e->d_name, "win-%lu.%15s", &pid, tail) == 2 && std::strcmp(tail, "sock") == 0 && pid &&
-            pid != (unsigned long)getpid())
-            pids.push_back((DWORD)pid);
-    }
-    closedir(d);
-    std::sort(pids.begin(), pids.end());
-    for (DWORD pid : pids) {
-        if (kill((pid_t)pid, 0) != 0 && errno == ESRCH) {
-            unlink(SocketPath(pid).c_str());  // left by a process that ended
-            continue;
-        }
-        Bytes reply;
-        if (!Ask(pid, kEnum, {}, &reply, kQueryTimeoutMs, false)) continue;
+    std::vector<DWORD> pids = Peers();
+    std::map<DWORD, Bytes> answers = AskAll(pids, kEnum, {}, NowMs() + kPeerDeadlineMs, nullptr);
+    for (auto& [pid, reply] : answers) {  // in pid order
         Reader r(reply);
         uint32_t n = std::min(r.U32(), kMaxWindows);
         for (uint32_t i = 0; i < n && r.ok; ++i) {
@@ -418,7 +362,7 @@ std::vector<RemoteWindowInfo> RemoteWindows::Enumerate() {
 bool RemoteWindows::Query(HWND h, RemoteWindowInfo* info) {
     Bytes req, reply;
     Put64(req, HandleValue(h));
-    if (!Ask(HandleProcess(h), kQuery, req, &reply, kQueryTimeoutMs, false)) return false;
+    if (!Ask(HandleProcess(h), kQuery, req, &reply, kPeerDeadlineMs, false)) return false;
     Reader r(reply);
     if (r.U32() != 1) return false;
     RemoteWindowInfo i = GetInfo(r);
@@ -455,7 +399,7 @@ bool RemoteWindows::Post(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Put32(req, msg);
     Put64(req, (uint64_t)wParam);
     Put64(req, (uint64_t)lParam);
-    if (!Ask(HandleProcess(h), kPost, req, &reply, kQueryTimeoutMs, false)) {
+    if (!Ask(HandleProcess(h), kPost, req, &reply, kPeerDeadlineMs, false)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
@@ -465,16 +409,11 @@ bool RemoteWindows::Post(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void RemoteWindows::PostBroadcast(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!CarriesOnlyNumbers(msg)) return;
-    std::vector<DWORD> pids;
-    for (const RemoteWindowInfo& i : Enumerate())
-        if (std::find(pids.begin(), pids.end(), i.pid) == pids.end()) pids.push_back(i.pid);
-    for (DWORD pid : pids) {
-        Bytes req, reply;
-        Put32(req, msg);
-        Put64(req, (uint64_t)wParam);
-        Put64(req, (uint64_t)lParam);
-        Ask(pid, kBroadcast, req, &reply, kQueryTimeoutMs, false);
-    }
+    Bytes req;
+    Put32(req, msg);
+    Put64(req, (uint64_t)wParam);
+    Put64(req, (uint64_t)lParam);
+    AskAll(Peers(), kBroadcast, req, NowMs() + kPeerDeadlineMs, nullptr);
 }
 
 LRESULT RemoteWindows::Send(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, bool* ok) {
@@ -519,7 +458,7 @@ LRESULT RemoteWindows::Send(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, DWOR
 bool RemoteWindows::SetForeground(HWND h) {
     Bytes req, reply;
     Put64(req, HandleValue(h));
-    if (!Ask(HandleProcess(h), kForeground, req, &reply, kQueryTimeoutMs, true)) return false;
+    if (!Ask(HandleProcess(h), kForeground, req, &reply, kWindowTimeoutMs, true)) return false;
     Reader r(reply);
     return r.U32() == 1;
 }
@@ -528,7 +467,7 @@ bool RemoteWindows::Show(HWND h, int cmd) {
     Bytes req, reply;
     Put64(req, HandleValue(h));
     Put32(req, (uint32_t)cmd);
-    if (!Ask(HandleProcess(h), kShow, req, &reply, kQueryTimeoutMs, true)) return false;
+    if (!Ask(HandleProcess(h), kShow, req, &reply, kWindowTimeoutMs, true)) return false;
     Reader r(reply);
     r.U32();
     return r.U64() != 0;

@@ -2,13 +2,22 @@
 // user (internal to the UI library).
 //
 // Each process that has a top-level window listens on a Unix socket
-// "win-<pid>.sock" in the per-user run folder (mode 0700). A peer connects,
-// sends one request and reads one answer. The listener checks the peer's
-// user id (SO_PEERCRED) and refuses any other user; the client checks the
-// listener's too. Every length and count read from a peer is bounded before
-// use; WM_COPYDATA carries at most 64 KB, copied into the receiver. Only
-// live top-level windows can be reached: child windows (controls, whose
+// "win-<pid>.sock" in the per-user run folder (PeerListener.h). A peer
+// connects, sends one request and reads one answer. The listener checks the
+// peer's user id (SO_PEERCRED) and refuses any other user; the client checks
+// the listener's too. Every length and count read from a peer is bounded
+// before use; WM_COPYDATA carries at most 64 KB, copied into the receiver.
+// Only live top-level windows can be reached: child windows (controls, whose
 // messages carry pointers) are never addressed from outside.
+//
+// Finding windows asks every peer at once under one deadline, kPeerDeadlineMs
+// (1 s), as do query, post and broadcast. A live peer answers from its
+// listener thread in well under a millisecond, even while its window thread
+// is busy or hung, so a second covers a loaded machine many times over; a
+// peer that has not answered by then (stopped, or a socket that accepts and
+// says nothing) counts as having no windows. A start-up thus waits at most a
+// second, however many such peers there are; and a second start of a program
+// whose first instance is hung in a window procedure still finds its window.
 #pragma once
 
 #include <string>
@@ -31,9 +40,13 @@ struct RemoteWindowInfo {
 class RemoteWindows {
 public:
     static constexpr DWORD kMaxCopyData = 64 * 1024;
+    static constexpr int kPeerDeadlineMs = 1000;
 
-    // Starts the listener of this process (once; when the first top-level window appears).
-    static void StartListener();
+    // Starts the listener of this process, when its first top-level window is
+    // created: NO_ERROR once it listens, else the error (the run folder is
+    // refused, or the socket path is longer than the system allows), said
+    // once on stderr; the next top-level window tries again.
+    static DWORD StartListener();
     // The top-level windows of every other live process, front to back per process.
     static std::vector<RemoteWindowInfo> Enumerate();
     // One window of another process; false when it does not exist (any more).

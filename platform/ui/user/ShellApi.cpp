@@ -5,6 +5,7 @@
 
 #include "user/Display.h"
 #include "gdi/Gdi.h"
+#include "gdi/Icons.h"
 #include "kernel/Thread.h"
 #include "user/MessageQueue.h"
 #include "user/WinShell.h"
@@ -89,6 +90,14 @@ LONG ChangeDisplaySettingsEx(LPCWSTR device, LPDEVMODEW mode, HWND, DWORD flags,
 
     RECT oldScreen = d.ScreenRect(), oldWork = d.WorkArea();
     d.SetOrientation(want);
+    FollowScreenChange(oldScreen, oldWork);
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
+namespace vell::ui {
+
+void FollowScreenChange(const RECT& oldScreen, const RECT& oldWork) {
+    Display& d = Display::Get();
     RECT newScreen = d.ScreenRect(), newWork = d.WorkArea();
 
     // Windows that covered the screen or the work area follow it; every
@@ -168,8 +177,9 @@ LONG ChangeDisplaySettingsEx(LPCWSTR device, LPDEVMODEW mode, HWND, DWORD flags,
             MessageQueue::SendNotify(h, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);
         }
     }
-    return DISP_CHANGE_SUCCESSFUL;
 }
+
+}  // namespace vell::ui
 
 BOOL SHFullScreen(HWND h, DWORD state) {
     if (!IsWindow(h)) return FALSE;
@@ -219,3 +229,10 @@ ScreenFacts ScreenInfo() {
 }
 
 }  // namespace vell
+
+HBITMAP SHLoadImageFile(LPCTSTR pszFileName) {
+    if (!pszFileName || !*pszFileName) return nullptr;
+    return static_cast<HBITMAP>(LoadImage(nullptr, pszFileName, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+}
+
+void SystemIdleTimerReset() {}

@@ -41,6 +41,14 @@ std::basic_string<uint32_t> ScreenPixels(int* width, int* height) {
     return out;
 }
 
+bool SetScreen(int width, int height, int dpi) {
+    Display& d = Display::Get();
+    RECT oldScreen = d.ScreenRect(), oldWork = d.WorkArea();
+    if (!d.SetScreen(width, height, dpi)) return false;
+    ui::FollowScreenChange(oldScreen, oldWork);
+    return true;
+}
+
 void PenDown(int x, int y) { InputRouter::PenDown(POINT{x, y}); }
 void PenMove(int x, int y) { InputRouter::PenMove(POINT{x, y}); }
 void PenUp(int x, int y) { InputRouter::PenUp(POINT{x, y}); }

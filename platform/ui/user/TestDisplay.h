@@ -22,6 +22,13 @@ VELL_API COLORREF ScreenPixel(int x, int y);
 // width pixels each) for the caller to keep.
 VELL_API std::basic_string<uint32_t> ScreenPixels(int* width, int* height);
 
+// Switches the simulated screen to another natural size and dpi at run time
+// (VELL_SCREEN only sets them at start). As on a rotation, windows that
+// covered the screen or the work area follow it and every top-level window
+// gets WM_SIZE and WM_SETTINGCHANGE. False (nothing changes) for a size
+// outside 1..8192 or a dpi outside 1..1000.
+VELL_API bool SetScreen(int width, int height, int dpi);
+
 // ---- input ---------------------------------------------------------------------
 // Screen coordinates. The messages land in the queue of the target window's
 // thread; nothing is dispatched here.
@@ -47,8 +54,8 @@ VELL_API UINT DeviceKeyForDesktopKey(const std::string& name);
 VELL_API int RunUntilIdle(int maxMessages = 100000);
 
 // ---- the message clock ----------------------------------------------------------
-// With the fake clock, timers, double-tap times, the hold time and
-// GetMessageTime follow only AdvanceClock. It starts at startMs.
+// With the fake clock, timers, double-tap times, the hold time,
+// GetMessageTime and GetTickCount follow only AdvanceClock. It starts at startMs.
 VELL_API void UseFakeClock(DWORD startMs = 1000);
 VELL_API void UseRealClock();
 // Moves the fake clock on and wakes every waiting thread (timers may be due).

@@ -4,11 +4,15 @@
 #include <atomic>
 #include <chrono>
 
+#include "kernel/Time.h"
+
 namespace vell::ui {
 namespace {
 std::atomic<bool> g_fake{false};
 std::atomic<bool> g_auto{false};
 std::atomic<uint64_t> g_fakeNow{0};
+
+DWORD FakeTicks() { return DWORD(g_fakeNow.load()); }
 
 uint64_t RealNow() {
     using namespace std::chrono;
@@ -23,6 +27,8 @@ bool UiClock::AutoAdvance() { return g_fake.load() && g_auto.load(); }
 void UiClock::SetFake(bool on, uint64_t startMs) {
     g_fakeNow = startMs;
     g_fake = on;
+    // GetTickCount (the core) follows the fake clock as well.
+    vell::SetTickCountSource(on ? FakeTicks : nullptr);
 }
 
 void UiClock::SetAutoAdvance(bool on) { g_auto = on; }

@@ -459,7 +459,10 @@ inline int GetClassNameW(HWND hWnd, LPWSTR className, int maxCount) { return Get
 // ---- creating and destroying ----------------------------------------------------
 // x/y/w/h CW_USEDEFAULT: a top-level window gets the work area (between task
 // bar and menu bar). WM_NCCREATE returning FALSE or WM_CREATE returning -1
-// destroys the window again and returns null.
+// destroys the window again and returns null. A top-level window is refused
+// (null) when the other processes of the user could not reach it: the
+// per-user run folder is refused (ERROR_ACCESS_DENIED) or the path of its
+// socket is longer than the system allows (ERROR_FILENAME_EXCED_RANGE).
 VELL_API HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                              int width, int height, HWND parent, HMENU menuOrId, HINSTANCE hInstance,
                              LPVOID param);
@@ -566,6 +569,9 @@ VELL_API HWND GetCapture();
 // ---- finding windows, also of other processes --------------------------------
 // Top-level windows of this process first (front to back), then those that
 // other programs of the same user publish. Null class or title matches any.
+// The other programs are asked all at once and waited for at most one second
+// in all; one that has not answered by then (stopped, say) counts as having
+// no windows. A program hung in a window procedure still answers.
 VELL_API HWND FindWindow(LPCWSTR className, LPCWSTR windowName);
 inline HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) { return FindWindow(className, windowName); }
 VELL_API BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
@@ -612,13 +618,18 @@ VELL_API BOOL InSendMessage();
 
 // PostMessage, SendMessage and IsWindow are declared in MessageHook.h (the
 // core forwards them here). PostMessage(HWND_BROADCAST) posts to every
-// top-level window, those of other processes included.
+// top-level window, those of other processes included; a message that cannot
+// cross processes (one carrying a pointer) is refused with
+// ERROR_INVALID_PARAMETER and goes to no window.
 VELL_API BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 inline BOOL PostThreadMessageW(DWORD t, UINT m, WPARAM w, LPARAM l) { return PostThreadMessage(t, m, w, l); }
 VELL_API void PostQuitMessage(int exitCode);
-// Waits at most timeoutMs for the result (0 and ERROR_TIMEOUT when it passed;
-// the receiver still handles the message later). SMTO_BLOCK: no sent messages
-// are handled while waiting.
+// Waits at most timeoutMs for the result (0 and ERROR_TIMEOUT when it passed).
+// A message the receiver has not started on by then is withdrawn and never
+// handled; one it is handling runs to its end, its result dropped. A
+// WM_COPYDATA's data is copied for the receiver, so it stays valid after the
+// sender gave up; any other pointer a message carries must stay valid until
+// the handler returns. SMTO_BLOCK: no sent messages are handled while waiting.
 VELL_API LRESULT SendMessageTimeout(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                                     PDWORD_PTR result);
 // Like SendMessage within the thread; to another thread it queues the message

@@ -60,6 +60,15 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
                     int height, HWND parent, HMENU menuOrId, HINSTANCE hInstance, LPVOID param) {
     auto queue = WindowManager::CurrentQueue();
     if (parent == DesktopHandle()) parent = nullptr;  // a top-level window with no owner
+    bool topLevel = !(style & WS_CHILD) && parent != HWND_MESSAGE;
+    // Other programs must be able to reach a top-level window; one they could
+    // not even see is refused here, with the reason, rather than made silently.
+    if (topLevel) {
+        if (DWORD err = RemoteWindows::StartListener()) {
+            SetLastError(err);
+            return nullptr;
+        }
+    }
     auto w = std::make_unique<Window>();
     HWND h;
     {
@@ -80,6 +89,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
             return nullptr;
         }
         w->id = WindowManager::NewId();
+        if (!w->id) {
+            // Every handle slot of the user's processes is taken.
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
         w->tid = queue->tid;
         w->queue = queue;
         w->cls = cls;
@@ -114,11 +128,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         h = w->Handle();
         WindowManager::Add(std::move(w));
     }
-    bool topLevel = !(style & WS_CHILD) && parent != HWND_MESSAGE;
-    if (topLevel) {
-        Display::Get().AttachUiThread();
-        RemoteWindows::StartListener();
-    }
+    if (topLevel) Display::Get().AttachUiThread();
 
     CREATESTRUCTW cs{param, hInstance, menuOrId, parent, height, width, y, x, (LONG)style, windowName, className,
                      exStyle};

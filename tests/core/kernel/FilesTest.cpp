@@ -1,6 +1,11 @@
 // File API: wildcards, listings, error codes, 64-bit positions, attributes,
-// copy and move, and the crash-safe replace of data files.
+// copy and move, the crash-safe replace of data files, and copies and appends
+// that keep the old file when the disk fills.
 #include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <csignal>
@@ -557,4 +562,43 @@ TEST(AtomicFile, SurvivesKillAtAnyMoment) {
         next = unsigned(after) + 1000;  // the next child writes versions nobody wrote before
     }
     EXPECT_GT(replaced, 0);
+}
+
+// ---- a full disk --------------------------------------------------------------------
+
+// Fills the disk under an existing file: a 64 KB file system of its own on
+// args[1] where the machine allows mounting one (root, in a private mount
+// namespace that ends with this child), else a limit on file sizes, which
+// fails writes the same way. Then copies the large file args[2] over the
+// file, or appends it (args[0]). 0 when the call failed as a full disk and
+// left the old file exactly as it was, with nothing beside it.
+VELL_TEST_CHILD(full_disk) {
+    const std::string& folder = args.at(1);
+    bool mounted = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    const std::string old(8192, 'o'), target = folder + "/target";
+    if (!vtest::WriteWholeFile(target, old)) return 10;
+    if (!mounted) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{65536, 65536};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 11;
+    }
+    const std::string big = vtest::ReadWholeFile(args.at(2));
+    SetLastError(0);
+    BOOL ok = args.at(0) == "copy" ? CopyFile(W(args.at(2)).c_str(), W(target).c_str(), FALSE)
+                                   : vell::AppendToFile(W(target).c_str(), big.data(), big.size());
+    if (ok) return 12;
+    if (GetLastError() != ERROR_DISK_FULL) return 13;
+    if (vtest::ReadWholeFile(target) != old) return 14;
+    if (std::distance(fs::directory_iterator(folder), fs::directory_iterator()) != 1) return 15;
+    return 0;
+}
+
+TEST(Files, CopyAndAppendOnAFullDiskKeepTheOldFile) {
+    std::string source = vtest::MakeTempSubdir("source") + "/big";
+    ASSERT_TRUE(vtest::WriteWholeFile(source, std::string(256 * 1024, 'n')));
+    for (const char* how : {"copy", "append"}) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(vtest::RunChild("full_disk", {how, vtest::MakeTempSubdir("full"), source}), 0);
+    }
 }

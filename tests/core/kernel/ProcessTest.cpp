@@ -41,23 +41,6 @@ long RunProcess(const std::u16string& app, std::u16string commandLine, DWORD* er
     return ended ? long(code) : -1;
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old, had_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
-
 }  // namespace
 
 // Writes its arguments, NUL-separated, to the file named first; exits with their count.
@@ -162,7 +145,7 @@ TEST(Process, ProgramLookUp) {
     // A sibling program in the program folder, named as the platform names it.
     std::string dir = vtest::MakeTempSubdir("programs");
     fs::create_symlink(Self(), dir + "/Sibling");
-    ScopedEnv programDir("VELL_PROGRAM_DIR", dir);
+    vtest::ScopedEnv programDir("VELL_PROGRAM_DIR", dir);
     std::string out = vtest::TempDir() + "/sibling.bin";
     std::u16string args = u"--vell-child argdump " + Quote(out) + u" x";
 
@@ -207,8 +190,8 @@ protected:
         std::string script = dir_ + "/recorder";
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record_ << "'\n";
         fs::permissions(script, fs::perms::owner_all);
-        opener_ = std::make_unique<ScopedEnv>("VELL_OPEN_COMMAND", script);
-        programDir_ = std::make_unique<ScopedEnv>("VELL_PROGRAM_DIR", dir_);
+        opener_ = std::make_unique<vtest::ScopedEnv>("VELL_OPEN_COMMAND", script);
+        programDir_ = std::make_unique<vtest::ScopedEnv>("VELL_PROGRAM_DIR", dir_);
         std::ofstream(dir_ + "/manual.html") << "<html></html>";
     }
 
@@ -243,7 +226,7 @@ protected:
     }
 
     std::string dir_, record_;
-    std::unique_ptr<ScopedEnv> opener_, programDir_;
+    std::unique_ptr<vtest::ScopedEnv> opener_, programDir_;
 };
 
 }  // namespace
@@ -303,7 +286,7 @@ TEST_F(OpenDocumentTest, ProgramsStartAndFailuresReport) {
     EXPECT_EQ(Open(u"manual.html", u"print", &error), "failed");
     EXPECT_EQ(error, (DWORD)ERROR_NOT_SUPPORTED);
     {
-        ScopedEnv noOpener("VELL_OPEN_COMMAND", dir_ + "/no-such-opener");
+        vtest::ScopedEnv noOpener("VELL_OPEN_COMMAND", dir_ + "/no-such-opener");
         EXPECT_EQ(Open(u"manual.html", nullptr, &error), "failed");
         EXPECT_EQ(error, (DWORD)ERROR_FILE_NOT_FOUND);
     }

@@ -2,7 +2,14 @@
 // sections and interlocked operations.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <csignal>
+#include <future>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +26,7 @@
 #include "TestSupport.h"
 #include "kernel/Thread.h"
 #include "kernel/Utf.h"
+#include "kernel/VellHome.h"
 #include "VellCore.h"
 
 namespace {
@@ -328,6 +336,39 @@ TEST(NamedMutex, SimultaneousCreatorsAgreeOnOneFirst) {
     EXPECT_EQ(fresh, 1);
     Touch(dir + "/quit");
     for (int pid : pids) EXPECT_EQ(vtest::WaitChild(pid), 0);
+}
+
+// Holds the guard of the named objects as a process stopped in the middle of
+// its own CreateMutex does, then stops itself.
+VELL_TEST_CHILD(stopped_in_create_mutex) {
+    int fd = open((vell::RuntimeDir() + "/named-objects.guard").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) return 1;
+    raise(SIGSTOP);
+    return 0;
+}
+
+TEST(NamedMutex, AProcessStoppedInCreateMutexHoldsTheOthersUpBriefly) {
+    int pid = vtest::StartChild("stopped_in_create_mutex");
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    std::promise<std::pair<HANDLE, DWORD>> result;
+    std::thread creator([&] {
+        HANDLE m = CreateMutex(nullptr, FALSE, u"VellStoppedGuard");
+        result.set_value({m, GetLastError()});
+    });
+    auto answer = result.get_future();
+    bool returned = answer.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    kill(pid, SIGKILL);  // lets a CreateMutex that still waits go on
+    vtest::WaitChild(pid);
+    creator.join();
+    ASSERT_TRUE(returned) << "CreateMutex waited for the stopped process";
+    EXPECT_EQ(answer.get(), (std::pair<HANDLE, DWORD>{nullptr, DWORD(ERROR_TIMEOUT)}));
+    // With the stopped process gone, the name works again.
+    HANDLE m = CreateMutex(nullptr, FALSE, u"VellStoppedGuard");
+    EXPECT_NE(m, nullptr);
+    CloseHandle(m);
 }
 
 // ---- events ------------------------------------------------------------------------

@@ -124,7 +124,7 @@ TEST_F(CrossProcessTest, SecondProcessFindsSendsCopyDataAndPosts) {
 // Another user reaching the socket (here: through folders opened up on
 // purpose) is refused by the listener before it reads anything.
 VELL_TEST_CHILD(other_user) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) return 30;
+    if (!vtest::BecomeOtherUser()) return 30;
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -139,7 +139,7 @@ VELL_TEST_CHILD(other_user) {
 }
 
 TEST_F(CrossProcessTest, PeersOfAnotherUserAreRefused) {
-    if (getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    if (!vtest::IsRoot()) GTEST_SKIP() << "needs root to act as another user";
     HWND h = MakeTop(u"mine", RECT{0, 60, 10, 70});
     ASSERT_NE(h, nullptr);
     std::string run = vell::RuntimeDir();

@@ -119,9 +119,9 @@ TEST_F(MessageQueueTest, SendMessageTimeoutGivesUpOnABusyThread) {
     while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     t.join();
     EXPECT_EQ(result, 0u);
-    // The message is still handled later; its result goes nowhere.
+    // Not handled by then: withdrawn, so it never runs after the sender left.
     vell::test::RunUntilIdle();
-    EXPECT_EQ(Recorder::Get().Of(h, kA).size(), 1u);
+    EXPECT_TRUE(Recorder::Get().Of(h, kA).empty());
 }
 
 TEST_F(MessageQueueTest, QuitComesAfterPostedMessagesAndStopsGetMessage) {

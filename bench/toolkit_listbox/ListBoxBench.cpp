@@ -1,0 +1,203 @@
+// ListBoxBench.cpp: what the skin list box and its host cost, as paired
+// ratios on the headless display (CPU time of this process).
+//
+// - Render with 100,000 rows versus 100 rows (target at most 1.5): a render
+//   draws only the visible rows, whatever the count.
+// - 100,000 AddString calls versus 10,000 (target at most 12): adding grows
+//   with the rows, no more.
+// - A host paint of an unchanged screen versus the screen's first paint
+//   (target at most 0.3): unchanged pictures and the background are not
+//   drawn again, only copied.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "VellAfx.h"
+#include "controls/ColorButton.h"
+#include "controls/ColorListBox.h"
+#include "controls/ColorSlider.h"
+#include "controls/ColorStatic.h"
+#include "controls/SkinApp.h"
+#include "controls/SkinHostWnd.h"
+#include "skin/SkinBitmap.h"
+
+namespace {
+
+double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+void RunUntilIdle() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+}
+
+// The player's screen in small: a background picture, a playlist, buttons,
+// sliders and labels on a skin host over the work area.
+class BenchApp : public CSkinApp {
+public:
+    BenchApp() : CSkinApp(u"ListBoxBench") {}
+    ~BenchApp() override { background_.Destroy(); }
+    CSkinBitmap* LoadSkinImage(LPCTSTR, COLORREF) override { return &background_; }
+    void MakeBackground(int w, int h) {
+        HDC screen = GetDC(nullptr);
+        background_.m_hBitmap = CreateCompatibleBitmap(screen, w, h);
+        ReleaseDC(nullptr, screen);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, background_.m_hBitmap);
+        for (int y = 0; y < h; y += 4) {  // a gradient, so that the picture is no single colour
+            HBRUSH b = CreateSolidBrush(RGB(y % 256, 80, 255 - y % 256));
+            RECT r{0, y, w, y + 4};
+            FillRect(dc, &r, b);
+            DeleteObject(b);
+        }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        background_.m_width = w;
+        background_.m_height = h;
+        background_.m_valid = TRUE;
+    }
+
+private:
+    CSkinBitmap background_;
+};
+
+class Screen {
+public:
+    Screen() {
+        host = new CSkinHostWnd;  // frames delete themselves with their window
+        RECT work;
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+        host->Create(nullptr, u"bench", WS_POPUP | WS_VISIBLE, work);
+        client = RECT{0, 0, work.right - work.left, work.bottom - work.top};
+        host->CreateBackBuffer(client);
+        font.CreateFont(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
+        background.SetHost(host);
+        background.Setup(0, RGB(255, 255, 255), (COLORREF)-1, nullptr, nullptr, &client, TRUE);
+        background.SetImage(u"background.png", TRUE);
+        host->SetBackgroundLabel(&background);
+        list.SetHost(host);
+        RECT lr{10, 120, 470, 420};
+        list.Setup((COLORREF)-1, (COLORREF)-1, 0, RGB(0, 0, 160), RGB(255, 255, 255), 0, RGB(200, 200, 200), 0,
+                   RGB(120, 120, 120), 0, RGB(255, 255, 255), RGB(220, 220, 220), &font, 30, 30, &background, &lr, 0,
+                   (COLORREF)-1, 0);
+    }
+    ~Screen() {
+        host->m_drawables.RemoveAll();
+        host->DestroyWindow();
+        RunUntilIdle();
+    }
+    void Fill(int rows) {
+        list.ResetContent();
+        for (int i = 0; i < rows; ++i) {
+            CString text;
+            text.Format(u"%05d\tTrack %d\tArtist of the track", i, i);
+            list.AddString(text, (DWORD)i, FALSE);
+        }
+    }
+    // The screen's other controls, in front of the list.
+    void AddControls() {
+        for (int i = 0; i < 6; ++i) {
+            RECT r{10 + i * 76, 430, 80 + i * 76, 480};
+            buttons[i].SetHost(host);
+            buttons[i].Setup(0, (COLORREF)-1, (COLORREF)-1, (COLORREF)-1, 0, &font, &background, &r, TRUE);
+            buttons[i].SetSymbol(i + 1);
+            buttons[i].SetSymbolSize(30);
+            host->m_drawables.Add(&buttons[i]);
+        }
+        for (int i = 0; i < 2; ++i) {
+            RECT r{10, 10 + i * 50, 470, 50 + i * 50};
+            labels[i].SetHost(host);
+            labels[i].Setup(0, (COLORREF)-1, (COLORREF)-1, &font, &background, &r, TRUE);
+            labels[i].SetText(i ? u"Artist of the track" : u"The title of the track that plays now", TRUE);
+            host->m_drawables.Add(&labels[i]);
+        }
+        RECT sr{10, 490, 470, 520};
+        slider.SetHost(host);
+        slider.Setup(RGB(255, 255, 255), (COLORREF)-1, 0, RGB(255, 0, 0), 0, &font, 3, nullptr, &sr, TRUE);
+        slider.SetRange(0, 300, FALSE);
+        slider.SetPos(120);
+        host->m_drawables.Add(&slider);
+    }
+    void Show() {
+        host->m_drawables.Add(&list);
+        host->m_drawables.Add(&background);
+    }
+    void Paint() {
+        host->Invalidate(FALSE);
+        host->UpdateWindow();
+    }
+
+    CSkinHostWnd* host;
+    RECT client;
+    CFont font;
+    CColorStatic background, labels[2];
+    CColorListBox list;
+    CColorButton buttons[6];
+    CColorSlider slider;
+};
+
+// CPU seconds per render of the list with `rows` rows, scrolled to the middle.
+double RenderCost(Screen& s, int rows, int renders) {
+    s.Fill(rows);
+    s.list.FreeBuffers();
+    s.list.Paint(s.host->m_backDC->m_hDC);  // buffers and the widest row
+    s.list.SetTopIndex(rows / 2, FALSE);
+    double start = CpuSeconds();
+    for (int i = 0; i < renders; ++i) {
+        s.list.InvalidateImage();
+        s.list.Paint(s.host->m_backDC->m_hDC);
+    }
+    return (CpuSeconds() - start) / renders;
+}
+
+// CPU seconds for `rows` AddString calls on a list that has drawn itself.
+double AddCost(Screen& s, int rows) {
+    s.Fill(0);
+    s.list.AddString(u"first", 0, FALSE);
+    s.list.Paint(s.host->m_backDC->m_hDC);
+    double start = CpuSeconds();
+    for (int i = 0; i < rows; ++i) s.list.AddString(u"01234\tAnother track\tAnd its artist", (DWORD)i, FALSE);
+    return CpuSeconds() - start;
+}
+
+const char* Verdict(double ratio, double target) { return ratio <= target ? "met" : "missed"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("VELL_DISPLAY", "headless", 1);
+    const int renders = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    BenchApp app;
+    app.MakeBackground(480, 536);
+
+    // The first paint of a whole screen, cold, then the same screen unchanged.
+    double first, again;
+    {
+        Screen s;
+        s.Fill(100);
+        s.AddControls();
+        s.Show();
+        double start = CpuSeconds();
+        s.Paint();
+        first = CpuSeconds() - start;
+        const int repaints = std::max(10, renders / 10);
+        start = CpuSeconds();
+        for (int i = 0; i < repaints; ++i) s.Paint();
+        again = (CpuSeconds() - start) / repaints;
+    }
+    Screen s;
+    s.Show();
+    double small = RenderCost(s, 100, renders), large = RenderCost(s, 100000, renders);
+    double add10k = AddCost(s, 10000), add100k = AddCost(s, 100000);
+
+    std::printf("render, 100 rows: %.3f ms, 100000 rows: %.3f ms CPU; ratio %.2f (target 1.5: %s)\n", small * 1e3,
+                large * 1e3, large / small, Verdict(large / small, 1.5));
+    std::printf("AddString, 10000 calls: %.1f ms, 100000 calls: %.1f ms CPU; ratio %.2f (target 12: %s)\n",
+                add10k * 1e3, add100k * 1e3, add100k / add10k, Verdict(add100k / add10k, 12));
+    std::printf("host paint, first: %.3f ms, unchanged screen: %.3f ms CPU; ratio %.2f (target 0.3: %s)\n",
+                first * 1e3, again * 1e3, again / first, Verdict(again / first, 0.3));
+    return 0;
+}

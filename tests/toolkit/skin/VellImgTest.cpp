@@ -1,0 +1,184 @@
+// vellimg.so through its exports: the four picture kinds from files and from
+// memory with their sizes and probed pixels, alpha pictures blended over a
+// colour, copies and resizing, and pictures that must give nothing: cut
+// short, not a picture, or declaring a size that would exhaust memory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "SkinFixtures.h"
+#include "gdi/Gdi.h"
+#include "vellimg/VellImg.h"
+
+using ttest::W;
+
+namespace {
+
+// The colour of one pixel of a bitmap.
+COLORREF Probe(HBITMAP bitmap, int x, int y) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF c = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return c;
+}
+
+int Distance(COLORREF a, COLORREF b) {
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return d;
+}
+
+class VellImg : public stest::LibrarySuite {
+protected:
+    static void SetUpTestSuite() {
+        // 12 x 8 pictures: red, with a green block from (6, 0) to the right edge.
+        const std::string draw = "-size 12x8 xc:'#FF0000' -fill '#00FF00' -draw 'rectangle 6,0 11,7'";
+        Open("vellimg.so", "vellimg",
+             "convert " + draw + " png24:plain.png && convert " + draw + " -quality 95 photo.jpg && convert " + draw +
+                 " bmp3:plain.bmp && convert " + draw + " plain.gif && "
+                 "convert -size 10x6 xc:'rgba(255,0,0,0.5)' png32:alpha.png && head -c 40 plain.png > cut.png && "
+                 "head -c $(( $(stat -c %s plain.png) / 2 )) plain.png > half.png && "
+                 "head -c 4000 /dev/urandom > random.png");
+    }
+};
+
+TEST(VellImgLibrary, ExportsExactlyItsElevenFunctions) {
+    EXPECT_EQ(stest::DefinedExports("vellimg.so"),
+              (std::vector<std::string>{"CopyCxImage", "DecodeCxImage", "DecodeImg", "DecodeImgResize", "DrawCxImage",
+                                        "FreeCxImage", "GetCxImageSize", "LoadCxImage", "LoadImg", "LoadImgResize",
+                                        "ResizeCxImage"}));
+}
+
+TEST_F(VellImg, PlainPicturesFromFilesAndMemory) {
+    auto load = stest::Export<PFN_LoadImg>(s_lib, "LoadImg");
+    auto decode = stest::Export<PFN_DecodeImg>(s_lib, "DecodeImg");
+    auto loadResized = stest::Export<PFN_LoadImgResize>(s_lib, "LoadImgResize");
+    ASSERT_TRUE(load && decode && loadResized);
+    struct Case {
+        const char* file;
+        int type;
+        int tolerance;
+    } cases[] = {{"plain.png", VELLIMG_TYPE_PNG, 0},
+                 {"photo.jpg", VELLIMG_TYPE_JPG, 6},
+                 {"plain.bmp", VELLIMG_TYPE_BMP, 0},
+                 {"plain.gif", VELLIMG_TYPE_GIF, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = vtest::ReadWholeFile(Path(c.file));
+        for (int fromMemory = 0; fromMemory < 2; ++fromMemory) {
+            HBITMAP bmp = nullptr;
+            int w = 0, h = 0;
+            const BOOL ok = fromMemory ? decode(bytes.data(), DWORD(bytes.size()), c.type, nullptr, &bmp, &w, &h)
+                                       : load(W(Path(c.file)), nullptr, &bmp, &w, &h);
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(w, 12);
+            EXPECT_EQ(h, 8);
+            EXPECT_LE(Distance(Probe(bmp, 2, 4), RGB(255, 0, 0)), c.tolerance);
+            EXPECT_LE(Distance(Probe(bmp, 9, 4), RGB(0, 255, 0)), c.tolerance);
+            DeleteObject(bmp);
+        }
+        HBITMAP scaled = nullptr;
+        ASSERT_TRUE(loadResized(W(Path(c.file)), nullptr, &scaled, 24, 4));
+        BITMAP bm{};
+        GetObject(scaled, sizeof bm, &bm);
+        EXPECT_EQ(bm.bmWidth, 24);
+        EXPECT_EQ(bm.bmHeight, 4);
+        EXPECT_LE(Distance(Probe(scaled, 2, 2), RGB(255, 0, 0)), c.tolerance + 2);
+        DeleteObject(scaled);
+    }
+}
+
+TEST_F(VellImg, AlphaPictureBlendsOverWhatIsBehind) {
+    auto loadCx = stest::Export<PFN_LoadCxImage>(s_lib, "LoadCxImage");
+    auto size = stest::Export<PFN_GetCxImageSize>(s_lib, "GetCxImageSize");
+    auto draw = stest::Export<PFN_DrawCxImage>(s_lib, "DrawCxImage");
+    auto copy = stest::Export<PFN_CopyCxImage>(s_lib, "CopyCxImage");
+    auto resize = stest::Export<PFN_ResizeCxImage>(s_lib, "ResizeCxImage");
+    auto freeCx = stest::Export<PFN_FreeCxImage>(s_lib, "FreeCxImage");
+    ASSERT_TRUE(loadCx && size && draw && copy && resize && freeCx);
+
+    HCXIMAGE image = loadCx(W(Path("alpha.png")));
+    ASSERT_NE(image, nullptr);
+    HCXIMAGE twin = copy(image);
+    freeCx(image);  // the copy stands alone
+    ASSERT_NE(twin, nullptr);
+    int w = 0, h = 0;
+    ASSERT_TRUE(size(twin, &w, &h));
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 6);
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateCompatibleBitmap(dc, 30, 20);
+    HGDIOBJ old = SelectObject(dc, target);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    const RECT all{0, 0, 30, 20};
+    FillRect(dc, &all, blue);
+    ASSERT_TRUE(draw(twin, dc, 5, 5, 20, 12, 0));  // stretched to twice the size
+    EXPECT_LE(Distance(GetPixel(dc, 10, 10), RGB(128, 0, 127)), 2);
+    EXPECT_LE(Distance(GetPixel(dc, 24, 16), RGB(128, 0, 127)), 2);
+    EXPECT_EQ(GetPixel(dc, 4, 4), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 25, 17), RGB(0, 0, 255));
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteObject(blue);
+    DeleteDC(dc);
+
+    EXPECT_TRUE(resize(twin, 3, 2));
+    EXPECT_FALSE(resize(twin, VELLIMG_MAX_SIDE + 1, 1));
+    ASSERT_TRUE(size(twin, &w, &h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    freeCx(twin);
+}
+
+TEST_F(VellImg, BrokenPicturesGiveNothing) {
+    auto load = stest::Export<PFN_LoadImg>(s_lib, "LoadImg");
+    auto decode = stest::Export<PFN_DecodeImg>(s_lib, "DecodeImg");
+    auto loadCx = stest::Export<PFN_LoadCxImage>(s_lib, "LoadCxImage");
+    ASSERT_TRUE(load && decode && loadCx);
+    const std::string huge = std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/huge.png";
+    for (const std::string& path : {Path("cut.png"), Path("half.png"), Path("random.png"), Path("missing.png"), huge}) {
+        SCOPED_TRACE(path);
+        HBITMAP bmp = nullptr;
+        int w = -1, h = -1;
+        EXPECT_FALSE(load(W(path), nullptr, &bmp, &w, &h));
+        EXPECT_EQ(bmp, nullptr);
+        EXPECT_EQ(loadCx(W(path)), nullptr);
+        const std::string bytes = vtest::ReadWholeFile(path);
+        EXPECT_FALSE(decode(bytes.data(), DWORD(bytes.size()), VELLIMG_TYPE_PNG, nullptr, &bmp, &w, &h));
+    }
+    HBITMAP bmp = nullptr;
+    int w = 0, h = 0;
+    EXPECT_FALSE(decode(nullptr, 10, VELLIMG_TYPE_PNG, nullptr, &bmp, &w, &h));
+}
+
+// The PNG of under 100 bytes that declares 100000 x 100000 pixels is refused
+// before any decoder allocates for it: with allocations above 256 MB made
+// fatal, the child still ends well.
+VELL_TEST_CHILD(vellimg_huge) {
+    HMODULE lib = stest::LoadBuiltLibrary("vellimg.so");
+    auto load = reinterpret_cast<PFN_LoadImg>(GetProcAddress(lib, "LoadImg"));
+    auto loadCx = reinterpret_cast<PFN_LoadCxImage>(GetProcAddress(lib, "LoadCxImage"));
+    if (!load || !loadCx) return 2;
+    HBITMAP bmp = nullptr;
+    int w = 0, h = 0;
+    const CString path = W(args.at(0));
+    if (load(path, nullptr, &bmp, &w, &h) || loadCx(path)) return 3;
+    return 0;
+}
+
+TEST(VellImgLimits, HugeDeclaredSizeAllocatesNothing) {
+    const char* old = getenv("ASAN_OPTIONS");
+    const std::string saved = old ? old : "";
+    setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "max_allocation_size_mb=256").c_str(), 1);
+    const int rc = vtest::RunChild("vellimg_huge", {std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/huge.png"});
+    if (old) setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
+    EXPECT_EQ(rc, 0);
+}
+
+}  // namespace

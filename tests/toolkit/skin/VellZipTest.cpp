@@ -1,0 +1,119 @@
+// vellzip.so through its exports: which entries come out of which archives,
+// the zero byte after the data, writing one entry to a file, and extracting a
+// whole archive without leaving the target folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "SkinFixtures.h"
+#include "vellzip/VellZip.h"
+
+using ttest::W;
+namespace fs = std::filesystem;
+
+namespace {
+
+class VellZip : public stest::LibrarySuite {
+protected:
+    static void SetUpTestSuite() {
+        const std::string text(3000, 'x');
+        Open("vellzip.so", "vellzip",
+             "mkdir -p src/Dir && printf 'hello zip' > src/Dir/File.txt && printf '" + text +
+                 "' > src/Dir/Long.txt && cd src && zip -q -0 ../stored.zip Dir/File.txt && "
+                 "zip -q -9 ../deflated.zip Dir/Long.txt && zip -q -P secret ../encrypted.zip Dir/File.txt && "
+                 "head -c 300000000 /dev/zero | zip -q -9 ../zeros.zip -");
+        // Cut short; one data byte flipped (the CRC no longer matches); the
+        // sizes of a deflated entry lowered in both headers.
+        std::string deflated = vtest::ReadWholeFile(Path("deflated.zip"));
+        vtest::WriteWholeFile(Path("truncated.zip"), deflated.substr(0, deflated.size() / 2));
+        std::string stored = vtest::ReadWholeFile(Path("stored.zip"));
+        stored[stored.find("hello zip")] = 'j';
+        vtest::WriteWholeFile(Path("crc.zip"), stored);
+        for (const char* sig : {"PK\x03\x04", "PK\x01\x02"}) {
+            const size_t at = deflated.find(sig), field = std::strcmp(sig, "PK\x03\x04") == 0 ? 22 : 24;
+            ASSERT_NE(at, std::string::npos);
+            std::memcpy(&deflated[at + field], "\x0A\0\0\0", 4);
+        }
+        vtest::WriteWholeFile(Path("liar.zip"), deflated);
+    }
+};
+
+TEST(VellZipLibrary, ExportsExactlyItsThreeFunctions) {
+    EXPECT_EQ(stest::DefinedExports("vellzip.so"),
+              (std::vector<std::string>{"UnzipToFile", "UnzipToMemory", "UnzipToPath"}));
+}
+
+TEST_F(VellZip, UnzipToMemoryByArchiveAndEntry) {
+    auto unzip = stest::Export<PFN_UnzipToMemory>(s_lib, "UnzipToMemory");
+    ASSERT_NE(unzip, nullptr);
+    struct Case {
+        const char* archive;
+        const char* entry;
+        std::string expected;  // empty: null
+    } cases[] = {
+        {"stored.zip", "Dir/File.txt", "hello zip"},
+        {"deflated.zip", "Dir/Long.txt", std::string(3000, 'x')},
+        {"stored.zip", "dir/FILE.TXT", "hello zip"},
+        {"stored.zip", "Dir\\File.txt", "hello zip"},
+        {"stored.zip", "Dir/Missing.txt", ""},
+        {"missing.zip", "Dir/File.txt", ""},
+        {"encrypted.zip", "Dir/File.txt", ""},
+        {"truncated.zip", "Dir/Long.txt", ""},
+        {"crc.zip", "Dir/File.txt", ""},
+        {"liar.zip", "Dir/Long.txt", ""},
+        {"zeros.zip", "-", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.archive) + " " + c.entry);
+        DWORD size = 0x32000;  // a hint only
+        char* data = static_cast<char*>(unzip(W(Path(c.archive)), W(c.entry), &size));
+        if (c.expected.empty()) {
+            EXPECT_EQ(data, nullptr);
+        } else {
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(std::string(data, size), c.expected);
+            EXPECT_EQ(data[size], 0) << "the zero byte after the data";
+        }
+        std::free(data);
+    }
+    EXPECT_EQ(unzip(nullptr, W("a"), nullptr), nullptr);
+}
+
+TEST_F(VellZip, UnzipToFileWritesTheEntryOnly) {
+    auto toFile = stest::Export<PFN_UnzipToFile>(s_lib, "UnzipToFile");
+    ASSERT_NE(toFile, nullptr);
+    const std::string out = vtest::MakeTempSubdir("tofile");
+    EXPECT_TRUE(toFile(W(Path("deflated.zip")), W("dir/long.txt"), W(out + "/long.txt")));
+    EXPECT_EQ(vtest::ReadWholeFile(out + "/long.txt"), std::string(3000, 'x'));
+    EXPECT_FALSE(toFile(W(Path("encrypted.zip")), W("Dir/File.txt"), W(out + "/enc.txt")));
+    EXPECT_FALSE(toFile(W(Path("stored.zip")), W("Dir/Missing.txt"), W(out + "/missing.txt")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1)
+        << "no temporary file is left";
+}
+
+TEST_F(VellZip, UnzipToPathExtractsOnlyBelowTheFolder) {
+    auto toPath = stest::Export<PFN_UnzipToPath>(s_lib, "UnzipToPath");
+    ASSERT_NE(toPath, nullptr);
+    const std::string d = vtest::MakeTempSubdir("topath");
+    ASSERT_TRUE(stest::Sh("cd '" + d + "' && mkdir -p in/sub out && cd in && printf a > sub/a.txt && "
+                          "printf b > b.txt && printf evil > ../evil.txt && ln -s /etc/hostname link && "
+                          "zip -q -r ../good.zip sub b.txt && zip -q ../dotdot.zip b.txt ../evil.txt && "
+                          "zip -q --symlinks ../link.zip b.txt link"));
+    EXPECT_TRUE(toPath(W(d + "/good.zip"), W(d + "/out/good")));
+    EXPECT_EQ(vtest::ReadWholeFile(d + "/out/good/sub/a.txt"), "a");
+    EXPECT_EQ(vtest::ReadWholeFile(d + "/out/good/b.txt"), "b");
+
+    for (const char* bad : {"dotdot", "link"}) {
+        SCOPED_TRACE(bad);
+        const std::string target = d + "/out/" + bad;
+        EXPECT_FALSE(toPath(W(d + "/" + bad + ".zip"), W(target)));
+        EXPECT_FALSE(fs::exists(target + "/b.txt")) << "refused before anything is written";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target + "/link")));
+    }
+    EXPECT_FALSE(fs::exists(d + "/out/evil.txt"));
+}
+
+}  // namespace

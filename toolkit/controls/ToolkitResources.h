@@ -1,0 +1,31 @@
+// ToolkitResources.h: the resources the toolkit's controls and dialogs use:
+// the message box's dialog template (125) and its five icons (200 to 204),
+// the list dialog's template (103), and the folder tree's two picture strips
+// (100 and 101); pictures are files next to the program.
+//
+// A static registration inside the toolkit's library would be dropped by the
+// linker, so a program that uses them registers them once, explicitly.
+#pragma once
+
+// The message box's template and its controls.
+#define IDD_MESSAGE_BOX 125
+#define IDC_MESSAGE_LABEL 12200
+#define IDC_MESSAGE_EDIT 12201
+#define IDC_MESSAGE_ICON 12202
+
+// The full-screen list dialog's template and its controls (the buttons
+// Select and Back are IDOK and IDCANCEL).
+#define IDD_SELECT_LIST 103
+#define IDC_SELECT_UP 12111
+#define IDC_SELECT_DOWN 12102
+#define IDC_SELECT_BACKGROUND 12300
+#define IDC_SELECT_LIST 12301
+#define IDC_SELECT_TITLE 12302
+
+// The folder tree's strips of five pictures on magenta: 17 pixels wide for
+// screens with a side of 320 pixels or less, 34 for larger ones.
+#define IDB_DIRTREE_SMALL 100
+#define IDB_DIRTREE_LARGE 101
+
+// Adds the toolkit's tables to the program's resources; later calls do nothing.
+void RegisterToolkitResources();

@@ -1,0 +1,23 @@
+// RegistryHelpers.h: reading and writing single registry values outside the
+// program's own settings key (the file dialogs' recent paths, the shared
+// media state, the editor's value locations), for the player and the editor.
+//
+// Each call opens the key, works on one value and closes it again. Reads
+// refuse a value of another type or one that would not fit the fixed
+// 260-character buffer, and give the empty text then.
+#pragma once
+
+#include "kernel/CString.h"
+#include "registry/Registry.h"
+
+// The longest text GetRegistryString reads, with its terminating NUL.
+#define REGISTRY_STRING_MAX 260
+
+// A REG_SZ value; empty when the key or value is missing, has another type
+// or does not fit REGISTRY_STRING_MAX characters.
+CString GetRegistryString(LPCTSTR subKey, LPCTSTR valueName, HKEY root);
+// Each creates the key when needed and writes one value; TRUE when it was set.
+BOOL WriteRegistryString(HKEY root, LPCTSTR subKey, LPCTSTR valueName, LPCTSTR text);
+BOOL WriteRegistryDWord(HKEY root, LPCTSTR subKey, LPCTSTR valueName, DWORD value);
+// TRUE when the value was there and is gone.
+BOOL DeleteRegistryValue(HKEY root, LPCTSTR subKey, LPCTSTR valueName);
