@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every target with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs every test. Installs what is missing first. --quick leaves out the
-# tests labelled slow (fuzz passes, real windows under Xvfb, kill loops);
-# other arguments go to ctest.
+# tests labelled slow (fuzz passes, real windows under Xvfb, kill loops,
+# Icecast streams); other arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
 quick=()
