@@ -17,6 +17,8 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -286,7 +288,8 @@ bool IcecastServer::WaitForMount(const std::string& mount) {
 
 std::string IcecastServer::Log() const {
     return "icecast output:\n" + ReadWholeFile(m_impl->dir + "/stdout.txt") + "\nerror log:\n" +
-           ReadWholeFile(m_impl->dir + "/log/error.log");
+           ReadWholeFile(m_impl->dir + "/log/error.log") + "\naccess log:\n" +
+           ReadWholeFile(m_impl->dir + "/log/access.log");
 }
 
 // ---- source --------------------------------------------------------------------------
@@ -309,12 +312,17 @@ bool IcecastSource::Start(const IcecastServer& server, const std::string& mount,
     m.stop = false;
     m.sent = 0;
     m.fd = ConnectLoopback(server.Port(), 5000);
-    if (m.fd < 0) return false;
+    if (m.fd < 0) {
+        std::fprintf(stderr, "source: no connection to port %d: %s\n", server.Port(), std::strerror(errno));
+        return false;
+    }
     std::string req = "PUT " + mount + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
                       "\r\nAuthorization: Basic " + Base64("source:" + server.SourcePassword()) +
                       "\r\nContent-Type: " + contentType + "\r\nIce-Name: " + name +
                       "\r\nIce-Genre: Testing\r\nIce-Public: 0\r\nExpect: 100-continue\r\n\r\n";
-    if (!SendAll(m.fd, req) || ReadHeaders(m.fd).find(" 100 ") == std::string::npos) {
+    const std::string answer = SendAll(m.fd, req) ? ReadHeaders(m.fd) : "(not sent)";
+    if (answer.find(" 100 ") == std::string::npos) {
+        std::fprintf(stderr, "source: the server answered \"%s\" (%s)\n", answer.c_str(), std::strerror(errno));
         ::close(m.fd);
         m.fd = -1;
         return false;

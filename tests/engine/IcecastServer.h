@@ -52,7 +52,7 @@ public:
     // Waits until the server lists the mount (its admin listing), that is
     // until listeners may connect to it; false after a minute (a real hang).
     bool WaitForMount(const std::string& mount);
-    // The server's error log and what it printed, for failure messages.
+    // What the server printed and its error and access logs, for failure messages.
     std::string Log() const;
 
 private:
