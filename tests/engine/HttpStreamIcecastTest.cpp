@@ -100,7 +100,7 @@ TEST_F(HttpStreamIcecastTest, MpegMountGivesTheSourceBytesAndTitles) {
         EXPECT_EQ(0u, seen.find(want.substr(0, 10))) << title;
     }
     vell::MessageRecorder::Message m;
-    EXPECT_TRUE(recorder.WaitFor(WM_ENGINE_STREAMTITLE, 0, &m));
+    EXPECT_TRUE(recorder.WaitFor(WM_ENGINE_STREAMTITLE, 60000, &m));  // posted behind the title
     EXPECT_EQ(kWindow, m.hwnd);
     reader.StopReceiving();
 }

@@ -106,9 +106,15 @@ TEST_F(StreamIcecast, OggMountPlaysWithItsChangingTitles) {
     const std::u16string first = Title();
     const std::u16string next = first == u"Band - One" ? u"Band - Two" : u"Band - One";
     EXPECT_TRUE(WaitTitle(next)) << vell::ToUtf8(Title());
-    int posts = 0;
-    for (const auto& m : recorder_->Messages()) posts += m.message == WM_ENGINE_STREAMTITLE;
-    EXPECT_GE(posts, 2);
+    // A post for each (it follows the title it announces; each has a sequence
+    // number of its own).
+    vell::MessageRecorder::Message firstPost{};
+    EXPECT_TRUE(recorder_->WaitFor(WM_ENGINE_STREAMTITLE, 60000, &firstPost));
+    EXPECT_TRUE(recorder_->WaitFor(
+        [&](const vell::MessageRecorder::Message& m) {
+            return m.message == WM_ENGINE_STREAMTITLE && m.wParam != firstPost.wParam;
+        },
+        60000));
     EXPECT_EQ(EngineGetPlayState(engine_), EnginePlayPlaying);
     EngineStop(engine_);
     EXPECT_EQ(States().back(), std::make_pair(0, 0));
