@@ -8,8 +8,9 @@
 #include <new>
 #include <string>
 
-#include "kernel/CodePages.h"
 #include "EngineApi.h"
+#include "HttpResponseHead.h"
+#include "kernel/CodePages.h"
 #include "kernel/KernelObject.h"
 #include "kernel/MessageHook.h"
 #include "kernel/Thread.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr DWORD kSliceMs = 200;
 constexpr int64_t kSliceUs = 200000;
-constexpr int kHeaderMax = 2048;  // response headers, terminator included
-constexpr int kHeaderValueMax = 256;
 
 std::atomic<UINT> g_titleSequence{0};
 
@@ -41,16 +40,6 @@ std::string ToAnsi(const WCHAR* s, size_t cap) {
 void FromAnsi(const char* s, size_t len, WCHAR* out, size_t cap) {
     int n = len > 0 ? MultiByteToWideChar(CP_ACP, 0, s, (int)std::min(len, cap - 1), out, (int)cap - 1) : 0;
     out[n > 0 ? n : 0] = 0;
-}
-
-bool StartsWithNoCase(const char* s, const char* prefix) {
-    for (; *prefix; ++s, ++prefix) {
-        char a = *s, b = *prefix;
-        if (a >= 'A' && a <= 'Z') a = (char)(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = (char)(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
 }
 
 // "host[:port][/...]" (the scheme already removed). FALSE for an empty host,
@@ -79,7 +68,7 @@ struct HttpUrl {
 };
 
 bool ParseHttpUrl(const char* url, HttpUrl* out) {
-    if (!StartsWithNoCase(url, "http://")) return false;
+    if (!StartsWithNoCaseA(url, "http://")) return false;
     const char* rest = url + 7;
     if (!SplitHostPort(rest, &out->host, &out->port)) return false;
     const char* slash = std::strchr(rest, '/');
@@ -560,7 +549,7 @@ CHttpStreamReader::ConnectResult CHttpStreamReader::ConnectStream(const WCHAR* u
         if (HasControlChars(m_proxy, true)) return ConnectFailed;
         std::string proxyA = ToAnsi(m_proxy, kTextMax);
         const char* p = proxyA.c_str();
-        if (StartsWithNoCase(p, "http://")) p += 7;
+        if (StartsWithNoCaseA(p, "http://")) p += 7;
         if (!SplitHostPort(p, &connectHost, &connectPort)) return ConnectFailed;
         requestTarget = urlA;
     }
@@ -603,66 +592,38 @@ CHttpStreamReader::ConnectResult CHttpStreamReader::ConnectStream(const WCHAR* u
     }
 
     // The response headers, up to the empty line.
-    char header[kHeaderMax];
-    int have = 0;
-    const char* end = nullptr;
+    CHttpResponseHead head;
     const int64_t receiveLimit = g_streamReceiveTimeout.load();
-    while (!end) {
-        if (have >= kHeaderMax - 1) {
-            CloseSocket();
-            return ConnectFailed;
-        }
+    CHttpResponseHead::Progress progress = CHttpResponseHead::kMore;
+    while (progress == CHttpResponseHead::kMore) {
         counter = 0;
         if (!WaitSocket((Socket)s, false, &counter, receiveLimit)) {
             CloseSocket();
             return ConnectFailed;
         }
-        int n = recv(s, header + have, kHeaderMax - 1 - have, 0);
+        char chunk[CHttpResponseHead::kMaxBytes];
+        int n = recv(s, chunk, head.Room(), 0);
         if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK) continue;
         if (n <= 0) {
             CloseSocket();
             return ConnectFailed;
         }
-        have += n;
-        header[have] = 0;
-        end = std::strstr(header, "\r\n\r\n");
-        if (!end && std::memchr(header, 0, (size_t)have)) {
-            CloseSocket();  // a zero byte in the headers: not an HTTP server
-            return ConnectFailed;
-        }
+        progress = head.Add(chunk, n);
     }
-    const int headerLength = (int)(end - header) + 4;
-
     // Status line: "HTTP/1.x 200 OK" or "ICY 200 OK".
-    int status = 0;
-    if (std::sscanf(header, "%*s %d", &status) != 1 || (status != 200 && status != 302)) {
+    if (progress != CHttpResponseHead::kComplete || (head.Status() != 200 && head.Status() != 302)) {
         CloseSocket();
         return ConnectFailed;
     }
-    std::string headText(header, (size_t)headerLength);
-    if (status == 302) {
+    if (head.Status() == 302) {
         CloseSocket();
-        // The Location line, with the name compared without case.
-        size_t pos = 0;
-        while (pos < headText.size()) {
-            size_t eol = headText.find("\r\n", pos);
-            if (eol == std::string::npos) eol = headText.size();
-            const char* line = headText.c_str() + pos;
-            if (StartsWithNoCase(line, "location:")) {
-                const char* v = line + 9;
-                while (*v == ' ' || *v == '\t') ++v;
-                size_t len = std::min((size_t)(headText.c_str() + eol - v), (size_t)kHeaderValueMax);
-                std::string value(v, len);
-                HttpUrl check;
-                if (ParseHttpUrl(value.c_str(), &check)) FromAnsi(value.c_str(), value.size(), redirect, kTextMax);
-                return redirect[0] ? ConnectRedirect : ConnectFailed;
-            }
-            pos = eol + 2;
-        }
-        return ConnectFailed;
+        HttpUrl check;
+        if (!head.Location().empty() && ParseHttpUrl(head.Location().c_str(), &check))
+            FromAnsi(head.Location().c_str(), head.Location().size(), redirect, kTextMax);
+        return redirect[0] ? ConnectRedirect : ConnectFailed;
     }
 
-    ParseHeaders(headText.c_str());
+    TakeStationTexts(head);
     if (m_metaInterval.load() < 0) {
         CloseSocket();  // a metadata interval we cannot follow
         return ConnectFailed;
@@ -671,60 +632,24 @@ CHttpStreamReader::ConnectResult CHttpStreamReader::ConnectStream(const WCHAR* u
     m_titlesSeen = m_icy.TitleCount();
 
     // Body bytes that came with the headers.
-    m_firstCount = have - headerLength;
-    std::memcpy(m_firstBytes, header + headerLength, (size_t)m_firstCount);
+    static_assert(CHttpResponseHead::kMaxBytes <= kBlockBytes, "the first block holds them");
+    m_firstCount = head.BodyLength();
+    std::memcpy(m_firstBytes, head.Body(), (size_t)m_firstCount);
     m_firstCount = m_icy.Strip(m_firstBytes, m_firstCount);
     HandleTitles();
     return ConnectOk;
 }
 
-void CHttpStreamReader::ParseHeaders(const char* header) {
-    // Per line, names compared without case; an ice- value wins over the
-    // icy- value of the same field.
-    struct Field {
-        const char* icy;
-        const char* ice;
-        WCHAR* out;
-    };
-    WCHAR name[kTextMax] = {}, genre[kTextMax] = {}, url[kTextMax] = {};
-    Field fields[3] = {{"icy-name:", "ice-name:", name}, {"icy-genre:", "ice-genre:", genre},
-                       {"icy-url:", "ice-url:", url}};
-    bool fromIce[3] = {false, false, false};
-    bool seen = false;
-    int metaint = 0;
-    const char* line = std::strstr(header, "\r\n");  // skip the status line
-    while (line && line[2] && !(line[2] == '\r' && line[3] == '\n')) {
-        line += 2;
-        const char* eol = std::strstr(line, "\r\n");
-        if (!eol) break;
-        for (int i = 0; i < 3; ++i) {
-            bool isIce = StartsWithNoCase(line, fields[i].ice);
-            if (!isIce && !StartsWithNoCase(line, fields[i].icy)) continue;
-            seen = true;
-            if (!isIce && fromIce[i]) continue;
-            const char* v = line + std::strlen(isIce ? fields[i].ice : fields[i].icy);
-            while (*v == ' ' || *v == '\t') ++v;
-            size_t len = std::min((size_t)(eol - v), (size_t)kHeaderValueMax);
-            FromAnsi(v, len, fields[i].out, kTextMax);
-            fromIce[i] = isIce;
-        }
-        if (StartsWithNoCase(line, "icy-metaint:")) {
-            const char* v = line + 12;
-            while (*v == ' ' || *v == '\t') ++v;
-            long value = 0;
-            int digits = 0;
-            for (; *v >= '0' && *v <= '9' && digits < 7; ++v, ++digits) value = value * 10 + (*v - '0');
-            while (*v == ' ' || *v == '\t') ++v;
-            bool valid = digits > 0 && v == eol && value <= CIcyMetadataParser::kMaxInterval;
-            metaint = valid ? (int)value : -1;
-        }
-        line = eol;
-    }
+void CHttpStreamReader::TakeStationTexts(const CHttpResponseHead& head) {
+    WCHAR name[kTextMax], genre[kTextMax], url[kTextMax];
+    FromAnsi(head.StationName().c_str(), head.StationName().size(), name, kTextMax);
+    FromAnsi(head.Genre().c_str(), head.Genre().size(), genre, kTextMax);
+    FromAnsi(head.StationUrl().c_str(), head.StationUrl().size(), url, kTextMax);
     EnterCriticalSection(&m_textLock);
     wcsncpy_s(m_stationName, name, _TRUNCATE);
     wcsncpy_s(m_genre, genre, _TRUNCATE);
     wcsncpy_s(m_stationUrl, url, _TRUNCATE);
     LeaveCriticalSection(&m_textLock);
-    m_icyHeaders = seen;
-    m_metaInterval = metaint;
+    m_icyHeaders = head.IcyHeaders();
+    m_metaInterval = head.MetaInterval();
 }

@@ -19,6 +19,8 @@
 #include <deque>
 
 #include "IcyMetadataParser.h"
+
+class CHttpResponseHead;
 #include "kernel/Sync.h"
 #include "kernel/WinTypes.h"
 
@@ -132,7 +134,8 @@ private:
     BOOL WaitSocket(Socket s, bool forWrite, int64_t* counter, int64_t limit);
     BOOL SendAll(Socket s, const char* data, int length);
     BOOL ResolveHost(const char* host, ULONG* addr);
-    void ParseHeaders(const char* header);
+    // The station texts and metadata interval of a complete response head.
+    void TakeStationTexts(const CHttpResponseHead& head);
     void HandleTitles();
     void CloseSocket();
     BOOL Stopped() const {

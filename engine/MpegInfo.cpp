@@ -2,6 +2,7 @@
 // for MPEG audio files.
 #include "MpegInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -68,6 +69,34 @@ bool VbrHeader(CByteWindow& win, uint64_t p, const MpegFrameInfo& f, uint32_t* f
     return false;
 }
 
+uint32_t Synchsafe(const BYTE* p) { return (uint32_t)p[0] << 21 | (uint32_t)p[1] << 14 | (uint32_t)p[2] << 7 | p[3]; }
+
+// Where an ID3v2 tag that claims more bytes than the file holds really ends:
+// behind its frames as far as the file holds them (the padding, or the
+// first bytes that are no frame header, end them). header: its first 10 bytes.
+uint64_t TagEndWithinFile(CByteWindow& win, const BYTE* header, uint64_t fileSize) {
+    const int version = header[3];
+    const uint64_t frameHeader = version == 2 ? 6 : 10;
+    uint64_t p = 10;
+    BYTE b[10];
+    if (header[5] & 0x40) {  // an extended header comes first
+        if (version < 3 || !win.Get(p, b, 4)) return p;
+        p += version == 3 ? 4 + (uint64_t)BigEndian32(b) : (uint64_t)Synchsafe(b);
+    }
+    while (p + frameHeader <= fileSize && win.Get(p, b, (DWORD)frameHeader)) {
+        const int idLength = version == 2 ? 3 : 4;
+        bool id = true;
+        for (int i = 0; i < idLength; ++i) id = id && ((b[i] >= 'A' && b[i] <= 'Z') || (b[i] >= '0' && b[i] <= '9'));
+        if (!id) break;
+        const uint64_t size = version == 2 ? ((uint64_t)b[3] << 16 | (uint64_t)b[4] << 8 | b[5])
+                              : version == 3 ? BigEndian32(b + 4)
+                                             : Synchsafe(b + 4);
+        if (p + frameHeader + size > fileSize) break;
+        p += frameHeader + size;
+    }
+    return std::min(p, fileSize);
+}
+
 }  // namespace
 
 BOOL IsMpegAudioData(const BYTE* d, int n) {
@@ -109,9 +138,16 @@ void FindMpegAudioRange(CPrereadFileReader& reader, uint64_t* start, uint64_t* e
     DWORD got = 0;
     if (reader.Seek(0, 0) == 0 && reader.Read(b, 10, &got, FALSE) && got == 10 && std::memcmp(b, "ID3", 3) == 0 &&
         b[3] != 0xFF && b[4] != 0xFF && !((b[6] | b[7] | b[8] | b[9]) & 0x80)) {
-        uint64_t tag = 10 + ((uint64_t)b[6] << 21 | (uint64_t)b[7] << 14 | (uint64_t)b[8] << 7 | b[9]);
+        uint64_t tag = 10 + (uint64_t)Synchsafe(b + 6);
         if (b[3] >= 4 && (b[5] & 0x10)) tag += 10;  // footer
-        *start = tag < size ? tag : size;
+        if (tag <= size) {
+            *start = tag;
+        } else {
+            // The claimed size is not to be trusted; the probe took the file for
+            // the frames behind the tag, so look for them behind what it holds.
+            CByteWindow win(reader);
+            *start = TagEndWithinFile(win, b, size);
+        }
     }
     if (size >= *start + 128 && reader.Seek((int64_t)(size - 128), 0) == size - 128 &&
         reader.Read(b, 3, &got, FALSE) && got == 3 && std::memcmp(b, "TAG", 3) == 0)

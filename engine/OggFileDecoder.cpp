@@ -3,7 +3,9 @@
 
 #include <tremor/ivorbisfile.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "kernel/Files.h"
 #include "kernel/KernelObject.h"
@@ -43,6 +45,42 @@ long TellCallback(void* source) {
 
 constexpr ov_callbacks kCallbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
 
+// A file in memory.
+struct MemoryFile {
+    const BYTE* data;
+    size_t size;
+    size_t pos = 0;
+};
+MemoryFile* MemoryOf(void* source) { return static_cast<MemoryFile*>(source); }
+
+size_t MemoryRead(void* ptr, size_t size, size_t count, void* source) {
+    MemoryFile* m = MemoryOf(source);
+    if (size == 0 || count == 0 || m->pos >= m->size) return 0;
+    const size_t n = std::min(count, (m->size - m->pos) / size);
+    std::memcpy(ptr, m->data + m->pos, n * size);
+    m->pos += n * size;
+    return n;
+}
+
+int MemorySeek(void* source, ogg_int64_t offset, int whence) {
+    MemoryFile* m = MemoryOf(source);
+    const ogg_int64_t base = whence == SEEK_CUR ? (ogg_int64_t)m->pos : whence == SEEK_END ? (ogg_int64_t)m->size : 0;
+    if (offset > (ogg_int64_t)m->size || offset < -(ogg_int64_t)m->size) return -1;
+    const ogg_int64_t to = base + offset;
+    if (to < 0) return -1;
+    m->pos = (size_t)to;
+    return 0;
+}
+
+int MemoryClose(void* source) {
+    delete MemoryOf(source);
+    return 0;
+}
+
+long MemoryTell(void* source) { return (long)MemoryOf(source)->pos; }
+
+constexpr ov_callbacks kMemoryCallbacks = {MemoryRead, MemorySeek, MemoryClose, MemoryTell};
+
 HANDLE OpenForReading(LPCWSTR path) {
     if (!path || !*path) return INVALID_HANDLE_VALUE;
     return CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -70,9 +108,19 @@ COggFileDecoder::~COggFileDecoder() { ov_clear(m_file.get()); }
 std::unique_ptr<COggFileDecoder> COggFileDecoder::Open(LPCWSTR path) {
     HANDLE file = OpenForReading(path);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
+    return OpenSource(file, false);
+}
+
+std::unique_ptr<COggFileDecoder> COggFileDecoder::OpenMemory(const BYTE* data, size_t size) {
+    if (!data && size) return nullptr;
+    return OpenSource(new MemoryFile{data, size}, true);
+}
+
+std::unique_ptr<COggFileDecoder> COggFileDecoder::OpenSource(void* source, bool inMemory) {
+    const ov_callbacks& callbacks = inMemory ? kMemoryCallbacks : kCallbacks;
     std::unique_ptr<COggFileDecoder> decoder(new COggFileDecoder());
-    if (ov_open_callbacks(file, decoder->m_file.get(), nullptr, 0, kCallbacks) != 0) {
-        CloseHandle(file);
+    if (ov_open_callbacks(source, decoder->m_file.get(), nullptr, 0, callbacks) != 0) {
+        callbacks.close_func(source);
         // Nothing of the file layer is left to clear.
         *decoder->m_file = OggVorbis_File{};
         return nullptr;
@@ -84,6 +132,12 @@ std::unique_ptr<COggFileDecoder> COggFileDecoder::Open(LPCWSTR path) {
     if (!info || info->channels <= 0 || info->rate <= 0) return nullptr;
     decoder->m_channels = info->channels;
     decoder->m_rate = info->rate;
+    for (int link = 0; link < ov_streams(decoder->m_file.get()); ++link) {
+        vorbis_info* li = ov_info(decoder->m_file.get(), link);
+        ogg_int64_t samples = ov_pcm_total(decoder->m_file.get(), link);
+        if (!li || li->channels != info->channels || li->rate != info->rate || samples < 0) break;
+        decoder->m_total += samples;
+    }
     return decoder;
 }
 
@@ -106,16 +160,12 @@ int COggFileDecoder::Read(BYTE* buffer, int room, int* got) {
 
 BOOL COggFileDecoder::Seek(int64_t sample) {
     if (sample < 0) sample = 0;
+    if (sample > m_total) return FALSE;  // past the links that play, as past the end
     return ov_pcm_seek_page(m_file.get(), sample) == 0;
 }
 
 int64_t COggFileDecoder::Tell() const {
     ogg_int64_t t = ov_pcm_tell(m_file.get());
-    return t < 0 ? 0 : t;
-}
-
-int64_t COggFileDecoder::Total() const {
-    ogg_int64_t t = ov_pcm_total(m_file.get(), -1);
     return t < 0 ? 0 : t;
 }
 

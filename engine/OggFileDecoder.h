@@ -7,6 +7,7 @@
 // needs no zeroing allocator of ours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -39,6 +40,9 @@ public:
 
     // Null when the path is empty, the file cannot be opened or is not Ogg Vorbis.
     static std::unique_ptr<COggFileDecoder> Open(LPCWSTR path);
+    // The same over the bytes of a file in memory, which must outlive the
+    // decoder (the fuzz target feeds it so).
+    static std::unique_ptr<COggFileDecoder> OpenMemory(const BYTE* data, size_t size);
     ~COggFileDecoder();
     COggFileDecoder(const COggFileDecoder&) = delete;
     COggFileDecoder& operator=(const COggFileDecoder&) = delete;
@@ -49,17 +53,23 @@ public:
     // there (kEnd): the output cannot follow it.
     int Read(BYTE* buffer, int room, int* got);
     // To the page that holds sample (per channel); Tell then gives the
-    // position actually reached.
+    // position actually reached. FALSE beyond Total().
     BOOL Seek(int64_t sample);
     int64_t Tell() const;
-    int64_t Total() const;  // samples per channel of the whole file
+    // Samples per channel of the links that play: the first link and those
+    // after it with its channels and rate.
+    int64_t Total() const { return m_total; }
     VorbisStreamInfo Info() const;
     // The comments of the current link; valid until the next read or seek.
     const vorbis_comment* Comments() const;
 
 private:
     COggFileDecoder();
+    // Opens a file's handle or a file in memory through the file layer, which
+    // owns (and closes) the source from then on, also when the open fails.
+    static std::unique_ptr<COggFileDecoder> OpenSource(void* source, bool inMemory);
     std::unique_ptr<OggVorbis_File> m_file;
     int m_channels = 0;
     long m_rate = 0;
+    int64_t m_total = 0;
 };

@@ -16,7 +16,10 @@
 namespace {
 
 std::atomic<int> g_injectedReadFailures{0};
-std::atomic<int> g_injectedThreadStallMs{0};
+// The injected stall: its events, taken by the next thread read.
+std::atomic<HANDLE> g_stallEntered{nullptr};
+std::atomic<HANDLE> g_stallRelease{nullptr};
+std::atomic<int> g_threadsRunning{0};
 
 // One file read at a position (the file is moved there unless it stands
 // there already); the injected failures of the tests come first.
@@ -143,7 +146,10 @@ DWORD WINAPI PrereadThreadProc(LPVOID param) {
         }
         if (!spare) spare = (BYTE*)std::malloc(s.blockSize);
         // A read that stalls on slow storage (tests make one), outside the lock.
-        if (const int stall = g_injectedThreadStallMs.exchange(0); stall > 0) Sleep((DWORD)stall);
+        if (HANDLE release = g_stallRelease.exchange(nullptr)) {
+            SetEvent(g_stallEntered.exchange(nullptr));
+            WaitForSingleObject(release, INFINITE);
+        }
         DWORD got = 0;
         if (!spare) {
             s.Post(_T("Malloc error"));
@@ -177,6 +183,7 @@ DWORD WINAPI PrereadThreadProc(LPVOID param) {
         WaitForSingleObject(s.stopEvent, kPassMs);
     }
     std::free(spare);
+    --g_threadsRunning;
     return 0;
 }
 
@@ -275,8 +282,10 @@ BOOL CPrereadFileReader::StartPreread(DWORD waitMs) {
 
     auto* param = new std::shared_ptr<PrereadShared>(m_shared);
     DWORD id = 0;
+    ++g_threadsRunning;
     m_thread = CreateThread(nullptr, 0, PrereadThreadProc, param, CREATE_SUSPENDED, &id);
     if (!m_thread) {
+        --g_threadsRunning;
         delete param;
         return FALSE;
     }
@@ -325,7 +334,12 @@ int CPrereadFileReader::BlocksHeld() const {
 
 void CPrereadFileReader::InjectReadFailures(int count) { g_injectedReadFailures = count < 0 ? 0 : count; }
 
-void CPrereadFileReader::InjectThreadStall(int ms) { g_injectedThreadStallMs = ms < 0 ? 0 : ms; }
+void CPrereadFileReader::InjectThreadStall(HANDLE stalled, HANDLE release) {
+    g_stallEntered = stalled;
+    g_stallRelease = release;
+}
+
+int CPrereadFileReader::ThreadsRunning() { return g_threadsRunning.load(); }
 
 BOOL CPrereadFileReader::ReadDirect(BYTE* buffer, uint64_t position, DWORD length, DWORD* got) {
     *got = 0;

@@ -70,8 +70,12 @@ public:
     // any reader fail (the direct reads and the thread's alike).
     int BlocksHeld() const;
     static void InjectReadFailures(int count);
-    // For tests: the next read of a pre-read thread first stalls for ms.
-    static void InjectThreadStall(int ms);
+    // For tests: the next read of a pre-read thread first sets `stalled`,
+    // then waits until `release` is set, as a read stuck in slow storage
+    // would (both are events of the test's).
+    static void InjectThreadStall(HANDLE stalled, HANDLE release);
+    // For tests: pre-read threads not yet ended, abandoned ones included.
+    static int ThreadsRunning();
 
 private:
     BOOL ReadDirect(BYTE* buffer, uint64_t position, DWORD length, DWORD* got);

@@ -2,6 +2,7 @@
 #include "WaveOutput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -38,7 +39,11 @@ int BufferSizeFor(int base, int channels, int bits, int blockAlign) {
     return size > 0 ? size : blockAlign;
 }
 
+std::atomic<bool> g_holdBusyRetries{false};
+
 }  // namespace
+
+void CWaveOutput::HoldBusyRetries(bool hold) { g_holdBusyRetries = hold; }
 
 CWaveOutput::CWaveOutput() {
     InitializeCriticalSection(&m_bufferLock);
@@ -122,7 +127,8 @@ BOOL CWaveOutput::Open(int channels, int sampleRate, int bits) {
             return TRUE;
         }
         // Another program holds the device: it is often let go within a moment.
-        if (r != MMSYSERR_ALLOCATED || attempt == kOpenAttempts || WaitAborted(100)) break;
+        if (r != MMSYSERR_ALLOCATED || attempt == kOpenAttempts) break;
+        if (WaitAborted(g_holdBusyRetries && m_abortEvent ? INFINITE : 100)) break;
     }
     CloseLocked();
     return FALSE;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs from Debian every package that the build, the tests, the fixture tools
-# and the benchmarks need. Quiet and quick when everything is present; runs
-# apt-get update only when something is missing.
+# and the benchmarks need, and the packages named as arguments (scripts/fuzz.sh
+# asks for clang so). Quiet and quick when everything is present; runs apt-get
+# update only when something is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -15,6 +16,8 @@ PACKAGES=(
   lame vorbis-tools sox ffmpeg madplay mpg123
   icecast2 zip imagemagick xvfb python3 iproute2
   libjpeg-turbo-progs netpbm unzip
+  ccache
+  "$@"
 )
 
 missing=()

@@ -141,35 +141,31 @@ TEST_F(EngineStates, NoWindowNoMessagesNoCallback) {
 }
 
 // The player thread keeps the device busy-retries of its output open while
-// it holds the API lock; a stop must still come through at once, end the
-// retries and report the stop through the error path.
+// it holds the API lock; a stop must still come through, end the retries
+// and report the stop through the error path. The retries are held, so the
+// stop always finds the thread among them.
 TEST_F(EngineStates, StopWhileThePlayerThreadPrepares) {
+    struct Hold {
+        Hold() { CWaveOutput::HoldBusyRetries(true); }
+        ~Hold() { CWaveOutput::HoldBusyRetries(false); }
+    };
     ASSERT_TRUE(EngineOpenPcmSource(engine_, Tone(8000)));
-    // Counted from the moment the stop is raised, the thread makes at most
-    // the attempt it is in. A round where the test thread was held up through
-    // all ten attempts (900 ms) shows nothing and is repeated.
-    bool cutShort = false;
-    for (int round = 0; round < 10 && !cutShort; ++round) {
-        SCOPED_TRACE(::testing::Message() << "round " << round);
-        vell::WaveOutClearFaults();
+    {
+        Hold hold;
         vell::WaveOutFaultBusy(CWaveOutput::kOpenAttempts);
-        recorder_->Clear();
         ASSERT_TRUE(EnginePlay(engine_));
         ASSERT_TRUE(WaitUntil([] { return vell::WaveOutOpenAttempts() >= 1; }));
         engine_->RequestStop();  // what EngineStop raises first, before it takes the lock
-        const int atStop = vell::WaveOutOpenAttempts();
         EngineStop(engine_);
-        EXPECT_LE(vell::WaveOutOpenAttempts(), atStop + 1);
-        EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {0, 1}}));
-        EXPECT_EQ(EngineGetPlayState(engine_), EnginePlayStopped);
-        cutShort = atStop < CWaveOutput::kOpenAttempts;
     }
+    EXPECT_EQ(vell::WaveOutOpenAttempts(), 1);  // no attempt after the stop
+    EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {0, 1}}));
+    EXPECT_EQ(EngineGetPlayState(engine_), EnginePlayStopped);
 
     vell::WaveOutClearFaults();
     recorder_->Clear();
     ASSERT_TRUE(EnginePlay(engine_));
     EXPECT_TRUE(WaitState(EnginePlayPlaying));
-    if (!cutShort) GTEST_SKIP() << "the test thread was held up through the retries of every round";
 }
 
 // The player thread waits for the API lock to prepare the output while the

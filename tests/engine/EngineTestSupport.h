@@ -92,14 +92,21 @@ protected:
         vell::WaveOutClearFaults();
     }
 
+    // A value above the play states is the text of a new stream title, valid
+    // during the call only: it is copied then, as a player would read it.
     static void Callback(void* user, intptr_t value) {
         auto* self = static_cast<EngineFixture*>(user);
         std::lock_guard<std::mutex> g(self->callbackLock_);
         self->callbacks_.push_back(value);
+        if (value > EnginePlayOpening) self->callbackTitles_.emplace_back(reinterpret_cast<const WCHAR*>(value));
     }
     std::vector<intptr_t> Callbacks() {
         std::lock_guard<std::mutex> g(callbackLock_);
         return callbacks_;
+    }
+    std::vector<std::u16string> CallbackTitles() {
+        std::lock_guard<std::mutex> g(callbackLock_);
+        return callbackTitles_;
     }
 
     // (state, lParam) of every WM_ENGINE_STATE posted so far.
@@ -135,6 +142,7 @@ protected:
     std::unique_ptr<vell::MessageRecorder> recorder_;
     std::mutex callbackLock_;
     std::vector<intptr_t> callbacks_;
+    std::vector<std::u16string> callbackTitles_;
 };
 
 }  // namespace enginetest

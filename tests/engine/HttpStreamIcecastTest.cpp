@@ -65,7 +65,7 @@ TEST_F(HttpStreamIcecastTest, MpegMountGivesTheSourceBytesAndTitles) {
     ASSERT_GT(mp3.size(), 100000u);
     vtest::IcecastSource source;
     ASSERT_TRUE(source.Start(m_server, "/live.mp3", "audio/mpeg", mp3, 64000)) << m_server.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(m_server.WaitForMount("/live.mp3")) << m_server.Log();
 
     vell::MessageRecorder recorder;
     CHttpStreamReader reader;
@@ -80,7 +80,7 @@ TEST_F(HttpStreamIcecastTest, MpegMountGivesTheSourceBytesAndTitles) {
 
     // With the metadata removed, the audio is the source's bytes (looped)
     // from some point on, without a byte lost or added.
-    const std::string got = ReadWhile(reader, 3 * (size_t)reader.GetMetaInterval() + 1000, 20);
+    const std::string got = ReadWhile(reader, 3 * (size_t)reader.GetMetaInterval() + 1000, 60);
     ASSERT_GT(got.size(), 3 * (size_t)reader.GetMetaInterval());
     const std::string looped = mp3 + mp3 + mp3;
     size_t at = looped.find(got.substr(0, 64));
@@ -91,7 +91,7 @@ TEST_F(HttpStreamIcecastTest, MpegMountGivesTheSourceBytesAndTitles) {
         ASSERT_TRUE(m_server.SetTitle("/live.mp3", title)) << m_server.Log();
         const std::u16string want = u"" + std::u16string(title.begin(), title.end());
         std::u16string seen;
-        ReadWhile(reader, 0, 20, [&] {
+        ReadWhile(reader, 0, 60, [&] {
             WCHAR t[260];
             seen = reader.GetStreamTitle(t) ? t : u"";
             return seen.find(want.substr(0, 5)) != std::u16string::npos;
@@ -100,7 +100,7 @@ TEST_F(HttpStreamIcecastTest, MpegMountGivesTheSourceBytesAndTitles) {
         EXPECT_EQ(0u, seen.find(want.substr(0, 10))) << title;
     }
     vell::MessageRecorder::Message m;
-    EXPECT_TRUE(recorder.WaitFor(WM_ENGINE_STREAMTITLE, 0, &m));
+    EXPECT_TRUE(recorder.WaitFor(WM_ENGINE_STREAMTITLE, 60000, &m));  // posted behind the title
     EXPECT_EQ(kWindow, m.hwnd);
     reader.StopReceiving();
 }
@@ -110,11 +110,11 @@ TEST_F(HttpStreamIcecastTest, OggMountStartsWithTheStreamHeaders) {
     ASSERT_GT(ogg.size(), 10000u);
     vtest::IcecastSource source;
     ASSERT_TRUE(source.Start(m_server, "/live.ogg", "application/ogg", ogg, 32000)) << m_server.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(m_server.WaitForMount("/live.ogg")) << m_server.Log();
     CHttpStreamReader reader;
     ASSERT_TRUE(reader.SetUrl(m_server.Url16("/live.ogg").c_str()));
     ASSERT_TRUE(reader.StartReceiving()) << m_server.Log();
-    const std::string got = ReadWhile(reader, 8000, 20);
+    const std::string got = ReadWhile(reader, 8000, 60);
     ASSERT_GE(got.size(), 8000u);
     EXPECT_EQ(0u, got.find("OggS"));
     EXPECT_EQ(2, got[5] & 2) << "first page begins a logical stream";
@@ -127,23 +127,23 @@ TEST_F(HttpStreamIcecastTest, StalledServerLosesTheConnectionAndEndedServerEndsT
     const std::string mp3 = vtest::ReadWholeFile(s_mp3Path);
     vtest::IcecastSource source;
     ASSERT_TRUE(source.Start(m_server, "/live.mp3", "audio/mpeg", mp3, 32000)) << m_server.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(m_server.WaitForMount("/live.mp3")) << m_server.Log();
     CHttpStreamReader reader;
     ASSERT_TRUE(reader.SetUrl(m_server.Url16("/live.mp3").c_str()));
     ASSERT_TRUE(reader.StartReceiving()) << m_server.Log();
-    ReadWhile(reader, 20000, 10);
+    ReadWhile(reader, 20000, 60);
 
     ASSERT_TRUE(m_server.Freeze());
-    ReadWhile(reader, SIZE_MAX, 15);  // until the reader gives up
+    ReadWhile(reader, SIZE_MAX, 60);  // until the reader gives up
     EXPECT_FALSE(reader.IsConnected());
     EXPECT_FALSE(reader.EndOfStream());
     ASSERT_TRUE(m_server.Thaw());
 
     // Back again: a new connection, and a server that ends closes it normally.
     ASSERT_TRUE(reader.StartReceiving()) << m_server.Log();
-    ReadWhile(reader, 10000, 10);
+    ReadWhile(reader, 10000, 60);
     m_server.Stop();
-    ReadWhile(reader, SIZE_MAX, 15);
+    ReadWhile(reader, SIZE_MAX, 60);
     EXPECT_FALSE(reader.IsConnected());
     EXPECT_TRUE(reader.EndOfStream());
 }

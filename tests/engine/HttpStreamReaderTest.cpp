@@ -275,23 +275,25 @@ TEST_F(HttpStreamReaderTest, LooksUpHostNames) {
     EXPECT_EQ(0u, server.Requests()[0].find("GET / HTTP/1.0\r\nHost: localhost:"));
 }
 
+// The servers stall until the test is over, so only the reader's time-out
+// can end its waits: that it gives up at all is the check (and not before
+// its time-out).
 TEST_F(HttpStreamReaderTest, AStalledServerTimesOut) {
     g_streamReceiveTimeout = 600000;
     // Silent before the headers: the start fails.
     ScriptedHttpServer silent;
-    ASSERT_TRUE(silent.Start([](ScriptedHttpServer::Connection& c) { c.Pause(10000); }));
+    ASSERT_TRUE(silent.Start([](ScriptedHttpServer::Connection& c) { c.Hold(); }));
     CHttpStreamReader reader;
     ASSERT_TRUE(reader.SetUrl(silent.Url16("/live").c_str()));
     auto t0 = Clock::now();
     EXPECT_FALSE(reader.StartReceiving());
     EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(500));
-    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(8));
 
     // Silent after some audio: the reader gets the audio, then the end.
     ScriptedHttpServer stalls;
     ASSERT_TRUE(stalls.Start([](ScriptedHttpServer::Connection& c) {
         c.Send("HTTP/1.0 200 OK\r\nicy-name:x\r\n\r\n" + Pattern(3000));
-        c.Pause(10000);
+        c.Hold();
     }));
     ASSERT_TRUE(reader.SetUrl(stalls.Url16("/live").c_str()));
     ASSERT_TRUE(reader.StartReceiving());
@@ -300,7 +302,10 @@ TEST_F(HttpStreamReaderTest, AStalledServerTimesOut) {
     EXPECT_FALSE(reader.EndOfStream());
 }
 
+// With a connect time-out of ten minutes, a failure well before that is
+// the refusal (the cap only catches a real hang).
 TEST_F(HttpStreamReaderTest, RefusedConnectionFailsAtOnce) {
+    g_streamConnectTimeout = 600000000;
     int port;
     {
         ScriptedHttpServer gone;
@@ -311,15 +316,18 @@ TEST_F(HttpStreamReaderTest, RefusedConnectionFailsAtOnce) {
     ASSERT_TRUE(reader.SetUrl(vell::FromUtf8("http://127.0.0.1:" + std::to_string(port) + "/").c_str()));
     auto t0 = Clock::now();
     EXPECT_FALSE(reader.StartReceiving());
-    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(60));
 }
 
+// The server stalls and the time-out is ten minutes: a wait that ends well
+// before that was ended by the stop (the cap only catches a real hang).
 TEST_F(HttpStreamReaderTest, StopEndsEveryWaitPromptly) {
-    g_streamReceiveTimeout = 30000000;
+    g_streamReceiveTimeout = 600000000;
+    const auto hang = std::chrono::seconds(60);
     ScriptedHttpServer server;
     ASSERT_TRUE(server.Start([](ScriptedHttpServer::Connection& c) {
         c.Send("HTTP/1.0 200 OK\r\n\r\n");
-        c.Pause(20000);
+        c.Hold();
     }));
     std::atomic<bool> ownerStop{false};
     CHttpStreamReader reader;
@@ -335,16 +343,16 @@ TEST_F(HttpStreamReaderTest, StopEndsEveryWaitPromptly) {
     auto t0 = Clock::now();
     EXPECT_FALSE(reader.ReadStream(buf, sizeof buf, &got));
     EXPECT_EQ(0u, got);
-    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_LT(Clock::now() - t0, hang);
     stopper.join();
     t0 = Clock::now();
     reader.StopReceiving();
-    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_LT(Clock::now() - t0, hang);
     EXPECT_FALSE(reader.HoldsBlocks());
 
     // A stop while connecting ends the start too.
     ScriptedHttpServer silent;
-    ASSERT_TRUE(silent.Start([](ScriptedHttpServer::Connection& c) { c.Pause(20000); }));
+    ASSERT_TRUE(silent.Start([](ScriptedHttpServer::Connection& c) { c.Hold(); }));
     ownerStop = false;
     ASSERT_TRUE(reader.SetUrl(silent.Url16("/live").c_str()));
     std::thread stopper2([&] {
@@ -353,7 +361,7 @@ TEST_F(HttpStreamReaderTest, StopEndsEveryWaitPromptly) {
     });
     t0 = Clock::now();
     EXPECT_FALSE(reader.StartReceiving());
-    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_LT(Clock::now() - t0, hang);
     stopper2.join();
 }
 

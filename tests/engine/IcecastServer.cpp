@@ -17,6 +17,8 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -196,7 +198,7 @@ bool IcecastServer::Start() {
         m.pid = -1;
         return false;
     }
-    auto until = Clock::now() + std::chrono::seconds(10);
+    auto until = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < until) {
         int status = 0;
         if (::waitpid(m.pid, &status, WNOHANG) == m.pid) {
@@ -245,21 +247,49 @@ std::u16string IcecastServer::Url16(const std::string& mount) const { return vel
 
 const std::string& IcecastServer::SourcePassword() const { return m_impl->sourcePassword; }
 
-bool IcecastServer::SetTitle(const std::string& mount, const std::string& title) {
-    int fd = ConnectLoopback(m_impl->port, 5000);
-    if (fd < 0) return false;
-    std::string req = "GET /admin/metadata?mount=" + UrlEncode(mount) + "&mode=updinfo&song=" + UrlEncode(title) +
-                      " HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
-                      Base64(m_impl->adminUser + ":" + m_impl->adminPassword) + "\r\n\r\n";
-    bool ok = SendAll(fd, req);
-    std::string answer = ok ? ReadHeaders(fd) : "";
+namespace {
+
+// An admin request's whole answer (headers and body); "" when the server
+// could not be reached.
+std::string AdminGet(int port, const std::string& user, const std::string& password, const std::string& target) {
+    int fd = ConnectLoopback(port, 5000);
+    if (fd < 0) return "";
+    std::string req = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
+                      Base64(user + ":" + password) + "\r\n\r\n";
+    std::string answer;
+    if (SendAll(fd, req)) {
+        char buf[4096];
+        ssize_t n;
+        while (answer.size() < (1 << 20) && (n = ::recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, (size_t)n);
+    }
     ::close(fd);
-    return answer.find(" 200 ") != std::string::npos;
+    return answer;
+}
+
+}  // namespace
+
+bool IcecastServer::SetTitle(const std::string& mount, const std::string& title) {
+    const std::string answer = AdminGet(m_impl->port, m_impl->adminUser, m_impl->adminPassword,
+                                        "/admin/metadata?mount=" + UrlEncode(mount) + "&mode=updinfo&song=" +
+                                            UrlEncode(title));
+    return answer.substr(0, answer.find("\r\n")).find(" 200 ") != std::string::npos;
+}
+
+bool IcecastServer::WaitForMount(const std::string& mount) {
+    auto until = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < until) {
+        const std::string list =
+            AdminGet(m_impl->port, m_impl->adminUser, m_impl->adminPassword, "/admin/listmounts");
+        if (list.find("mount=\"" + mount + "\"") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 std::string IcecastServer::Log() const {
     return "icecast output:\n" + ReadWholeFile(m_impl->dir + "/stdout.txt") + "\nerror log:\n" +
-           ReadWholeFile(m_impl->dir + "/log/error.log");
+           ReadWholeFile(m_impl->dir + "/log/error.log") + "\naccess log:\n" +
+           ReadWholeFile(m_impl->dir + "/log/access.log");
 }
 
 // ---- source --------------------------------------------------------------------------
@@ -282,12 +312,17 @@ bool IcecastSource::Start(const IcecastServer& server, const std::string& mount,
     m.stop = false;
     m.sent = 0;
     m.fd = ConnectLoopback(server.Port(), 5000);
-    if (m.fd < 0) return false;
+    if (m.fd < 0) {
+        std::fprintf(stderr, "source: no connection to port %d: %s\n", server.Port(), std::strerror(errno));
+        return false;
+    }
     std::string req = "PUT " + mount + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
                       "\r\nAuthorization: Basic " + Base64("source:" + server.SourcePassword()) +
                       "\r\nContent-Type: " + contentType + "\r\nIce-Name: " + name +
                       "\r\nIce-Genre: Testing\r\nIce-Public: 0\r\nExpect: 100-continue\r\n\r\n";
-    if (!SendAll(m.fd, req) || ReadHeaders(m.fd).find(" 100 ") == std::string::npos) {
+    const std::string answer = SendAll(m.fd, req) ? ReadHeaders(m.fd) : "(not sent)";
+    if (answer.find(" 100 ") == std::string::npos) {
+        std::fprintf(stderr, "source: the server answered \"%s\" (%s)\n", answer.c_str(), std::strerror(errno));
         ::close(m.fd);
         m.fd = -1;
         return false;

@@ -9,6 +9,7 @@
 //   ASSERT_TRUE(server.Start()) << server.Log();
 //   vtest::IcecastSource source;
 //   ASSERT_TRUE(source.Start(server, "/live.mp3", "audio/mpeg", bytes, 16000));
+//   ASSERT_TRUE(server.WaitForMount("/live.mp3"));
 //   EngineOpenUrl(engine, server.Url16("/live.mp3").c_str());
 //
 // The server is stopped by its process id (never by name) in Stop() and the
@@ -32,7 +33,7 @@ public:
     static bool Available(std::string* why);
 
     // Writes the configuration into a fresh folder under the test's temporary
-    // folder, starts the server and waits (10 s at most) until it accepts.
+    // folder, starts the server and waits (a minute at most) until it accepts.
     bool Start();
     // Stops the server (SIGTERM, then SIGKILL after 5 s) and waits for it.
     void Stop();
@@ -48,7 +49,10 @@ public:
     const std::string& SourcePassword() const;
     // Sets the StreamTitle that listeners of an MPEG mount receive.
     bool SetTitle(const std::string& mount, const std::string& title);
-    // The server's error log and what it printed, for failure messages.
+    // Waits until the server lists the mount (its admin listing), that is
+    // until listeners may connect to it; false after a minute (a real hang).
+    bool WaitForMount(const std::string& mount);
+    // What the server printed and its error and access logs, for failure messages.
     std::string Log() const;
 
 private:

@@ -162,9 +162,17 @@ TEST(MpegFileInfoTest, TagsAroundTheAudio) {
     const std::string plain = Lame("plain.mp3", {"-b", "128", "-t", "--id3v2-only"});
     const std::string withCover = Lame("cover.mp3", {"-b", "128", "-t", "--ti", coverPath, "--tt", "T"});
     const std::string withV1 = Lame("v1.mp3", {"-b", "128", "-t", "--id3v1-only", "--tt", "T"});
+    // The cover's tag claiming twice the file: the probe takes the file, so
+    // the audio must be found behind the frames the file does hold.
+    std::vector<uint8_t> oversized = ReadBytes(withCover);
+    const uint32_t claim = (uint32_t)oversized.size() * 2;
+    for (int i = 0; i < 4; ++i) oversized[6 + i] = (uint8_t)((claim >> (21 - 7 * i)) & 0x7F);
+    const std::string overclaimed = FixtureDir() + "/overclaimed_tag.mp3";
+    WriteBytes(overclaimed, oversized);
+    EXPECT_TRUE(IsMpegAudioFile(Wide(overclaimed).c_str()));
     MpegFileInfo base{};
     ASSERT_TRUE(Info(plain, true, &base));
-    for (const std::string& path : {withCover, withV1}) {
+    for (const std::string& path : {withCover, withV1, overclaimed}) {
         SCOPED_TRACE(path);
         MpegFileInfo quick{}, exact{};
         ASSERT_TRUE(Info(path, false, &quick));
@@ -179,9 +187,12 @@ TEST(MpegFileInfoTest, TagsAroundTheAudio) {
     MpegFileInfo v1{};
     ASSERT_TRUE(Info(withV1, false, &v1));
     EXPECT_EQ(v1.audioEnd, ReadBytes(withV1).size() - 128);
-    MpegFileInfo cov{};
-    ASSERT_TRUE(Info(withCover, false, &cov));
-    EXPECT_GT(cov.audioStart, cover.size());
+    for (const std::string& path : {withCover, overclaimed}) {
+        MpegFileInfo cov{};
+        ASSERT_TRUE(Info(path, false, &cov)) << path;
+        EXPECT_GT(cov.audioStart, cover.size()) << path;
+        EXPECT_LT(cov.audioStart, cover.size() + 2048) << path;
+    }
 }
 
 // Xing and VBRI frame counts; a Xing header without its frames field, or

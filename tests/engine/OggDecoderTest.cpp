@@ -113,6 +113,13 @@ TEST_F(OggTest, FilesDecodeLikeTheFloatDecoderThroughAnyRoom) {
             ASSERT_EQ(got.size(), expect.size()) << "room " << room;
             EXPECT_LE(MaxDifference(got, expect), kTremorTolerance) << "room " << room;
         }
+        // The same file from memory.
+        const std::vector<BYTE> bytes = ReadBytes(ogg);
+        auto inMemory = COggFileDecoder::OpenMemory(bytes.data(), bytes.size());
+        ASSERT_TRUE(inMemory);
+        EXPECT_EQ(inMemory->Total(), 2 * c.rate);
+        EXPECT_EQ(Samples(DecodeAll(*inMemory, 4096)).size(), expect.size());
+        EXPECT_FALSE(COggFileDecoder::OpenMemory(bytes.data(), bytes.size() / 50));
         auto d = COggFileDecoder::Open(path.c_str());
         BYTE tiny[3];
         int got = -1;
@@ -168,7 +175,7 @@ TEST_F(OggTest, HolesAreSkipped) {
 TEST_F(OggTest, ChainedFilesPlayOnWhileTheFormatHolds) {
     std::string a = Make("a", 22050, 2, "1", "First"), b = Make("b", 22050, 2, "1.5", "Second");
     std::string mono = Make("m", 22050, 1, "1", "Mono");
-    auto ab = ReadBytes(a), bb = ReadBytes(b), mb = ReadBytes(mono);
+    auto ab = ReadBytes(a), bb = ReadBytes(b);
     std::vector<BYTE> chained = ab;
     chained.insert(chained.end(), bb.begin(), bb.end());
     WriteBytes(dir + "/chain.ogg", chained);
@@ -177,13 +184,30 @@ TEST_F(OggTest, ChainedFilesPlayOnWhileTheFormatHolds) {
     EXPECT_EQ(d->Total(), 22050 * 5 / 2);
     EXPECT_EQ(DecodeAll(*d, 4096).size(), 22050u * 5 / 2 * 4);
 
-    // A link with another channel count ends the file there.
-    std::vector<BYTE> mixed = ab;
-    mixed.insert(mixed.end(), mb.begin(), mb.end());
-    WriteBytes(dir + "/mixed.ogg", mixed);
-    auto m = COggFileDecoder::Open(vell::FromUtf8(dir + "/mixed.ogg").c_str());
-    ASSERT_TRUE(m);
-    EXPECT_EQ(DecodeAll(*m, 4096).size(), 22050u * 4);
+    // A link with another channel count or rate ends the file there: its
+    // length and seeks cover the links that play, and a seek beyond them
+    // fails as one past the end does.
+    std::string slow = Make("s", 11025, 2, "2", "Slow");
+    auto again = ReadBytes(Make("c", 22050, 2, "1", "Third"));
+    for (const std::string& other : {mono, slow}) {
+        SCOPED_TRACE(other);
+        std::vector<BYTE> mixed = ab;
+        auto ob = ReadBytes(other);
+        mixed.insert(mixed.end(), bb.begin(), bb.end());
+        mixed.insert(mixed.end(), ob.begin(), ob.end());
+        mixed.insert(mixed.end(), again.begin(), again.end());  // the first format again: still not played
+        WriteBytes(dir + "/mixed.ogg", mixed);
+        auto m = COggFileDecoder::Open(vell::FromUtf8(dir + "/mixed.ogg").c_str());
+        ASSERT_TRUE(m);
+        const int64_t plays = 22050 * 5 / 2;
+        EXPECT_EQ(m->Total(), plays);
+        EXPECT_EQ(DecodeAll(*m, 4096).size(), (size_t)plays * 4);
+        EXPECT_TRUE(m->Seek(22050 * 2));
+        EXPECT_LE(m->Tell(), 22050 * 2);
+        EXPECT_EQ(DecodeAll(*m, 4096).size(), (size_t)(plays - m->Tell()) * 4);
+        EXPECT_FALSE(m->Seek(plays + 100));
+        EXPECT_FALSE(m->Seek(plays + 22050));
+    }
 }
 
 TEST_F(OggTest, NonOggFilesAreRefused) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "kernel/Files.h"
 #include "kernel/KernelObject.h"
@@ -266,25 +267,37 @@ TEST(PrereadReaderBlocks, BlockSizesAreClamped) {
 }
 
 // A pre-read thread that stalls in a read holds no lock meanwhile (the
-// reader's own reads go on), and closing the reader waits for it only so
-// long; the thread ends by itself later without touching freed memory.
+// reader's own reads go on), and closing the reader gives up on it rather
+// than wait for it; the thread ends by itself once its read returns, without
+// touching what the reader freed. The stall lasts until the test ends it.
 TEST(PrereadReaderBlocks, StalledThreadNeitherBlocksReadsNorClose) {
     const std::vector<uint8_t> data = Pattern(100000, 17);
     const std::string path = MakeFile("stall.bin", data);
-    const DWORD stallMs = 6000;
+    const DWORD hang = 60000;
+    HANDLE stalled = CreateEvent(nullptr, TRUE, FALSE, nullptr), release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE closed = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     auto r = std::make_unique<CPrereadFileReader>(4, 8192, 0);
     ASSERT_TRUE(r->Open(Wide(path).c_str()));
-    CPrereadFileReader::InjectThreadStall((int)stallMs);
-    const DWORD start = GetTickCount();
+    CPrereadFileReader::InjectThreadStall(stalled, release);
     ASSERT_TRUE(r->StartPreread(0));
+    ASSERT_EQ(WaitForSingleObject(stalled, hang), WAIT_OBJECT_0);
     std::vector<uint8_t> buf(20000);
     DWORD got = 0;
     ASSERT_TRUE(r->Read(buf.data(), 20000, &got, TRUE));
     ASSERT_EQ(got, 20000u);
     EXPECT_TRUE(std::equal(buf.begin(), buf.end(), data.begin()));
     EXPECT_EQ(r->BlocksHeld(), 0);
-    r->Close();
-    r.reset();
-    EXPECT_LT(GetTickCount() - start, stallMs - 500);  // did not wait out the stall
-    Sleep(stallMs);  // the abandoned thread finishes its read and ends
+    std::thread closer([&] {
+        r->Close();
+        r.reset();
+        SetEvent(closed);
+    });
+    // The close comes back while the thread is still stuck in its read.
+    EXPECT_EQ(WaitForSingleObject(closed, hang), WAIT_OBJECT_0);
+    EXPECT_EQ(CPrereadFileReader::ThreadsRunning(), 1);
+    SetEvent(release);
+    closer.join();
+    for (DWORD waited = 0; CPrereadFileReader::ThreadsRunning() > 0 && waited < hang; waited += 2) Sleep(2);
+    EXPECT_EQ(CPrereadFileReader::ThreadsRunning(), 0);
+    for (HANDLE h : {stalled, release, closed}) CloseHandle(h);
 }

@@ -74,6 +74,10 @@ public:
         return !m_stop;
     }
 
+    void Hold() override {
+        while (!m_stop && !ClientGone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
     bool Stopping() const override { return m_stop; }
     int Index() const override { return m_index; }
 

@@ -25,6 +25,10 @@ public:
         // Sleeps up to ms; returns false early when the server stops or the
         // client closed its side.
         virtual bool Pause(int ms) = 0;
+        // Stays silent until the server stops or the client closes its side:
+        // a stall that lasts as long as the test needs it to, however slowly
+        // the machine runs.
+        virtual void Hold() = 0;
         virtual bool Stopping() const = 0;
         // Index of this connection on its server (0 for the first).
         virtual int Index() const = 0;

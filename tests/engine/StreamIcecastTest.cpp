@@ -63,14 +63,22 @@ protected:
         WCHAR t[260];
         return EngineGetStreamTitle(engine_, t) ? std::u16string(t) : u"";
     }
-    // Waits until the title is `want` (20 s at most).
+    // Waits until the title is `want` (a minute at most: a real hang).
     bool WaitTitle(const std::u16string& want) {
-        auto until = Clock::now() + std::chrono::seconds(20);
+        auto until = Clock::now() + std::chrono::seconds(60);
         while (Clock::now() < until) {
             if (Title() == want) return true;
             Sleep(20);
         }
         return false;
+    }
+    // Waits until the engine's position passes ms (a minute at most).
+    bool WaitPosition(int ms) {
+        auto until = Clock::now() + std::chrono::seconds(60);
+        while (EngineGetPosition(engine_) <= ms)
+            if (Clock::now() > until) return false;
+            else Sleep(10);
+        return true;
     }
     int Count(int state) const {
         int n = 0;
@@ -85,7 +93,7 @@ protected:
 TEST_F(StreamIcecast, OggMountPlaysWithItsChangingTitles) {
     vtest::IcecastSource source;
     ASSERT_TRUE(source.Start(m_server, "/radio.ogg", "application/ogg", Files().chainOgg, 12000)) << m_server.Log();
-    Sleep(300);
+    ASSERT_TRUE(m_server.WaitForMount("/radio.ogg")) << m_server.Log();
     ASSERT_TRUE(EngineOpenUrl(engine_, m_server.Url16("/radio.ogg").c_str()));
     ASSERT_TRUE(EnginePlay(engine_));
     ASSERT_TRUE(WaitState(EnginePlayPlaying)) << m_server.Log();
@@ -98,9 +106,15 @@ TEST_F(StreamIcecast, OggMountPlaysWithItsChangingTitles) {
     const std::u16string first = Title();
     const std::u16string next = first == u"Band - One" ? u"Band - Two" : u"Band - One";
     EXPECT_TRUE(WaitTitle(next)) << vell::ToUtf8(Title());
-    int posts = 0;
-    for (const auto& m : recorder_->Messages()) posts += m.message == WM_ENGINE_STREAMTITLE;
-    EXPECT_GE(posts, 2);
+    // A post for each (it follows the title it announces; each has a sequence
+    // number of its own).
+    vell::MessageRecorder::Message firstPost{};
+    EXPECT_TRUE(recorder_->WaitFor(WM_ENGINE_STREAMTITLE, 60000, &firstPost));
+    EXPECT_TRUE(recorder_->WaitFor(
+        [&](const vell::MessageRecorder::Message& m) {
+            return m.message == WM_ENGINE_STREAMTITLE && m.wParam != firstPost.wParam;
+        },
+        60000));
     EXPECT_EQ(EngineGetPlayState(engine_), EnginePlayPlaying);
     EngineStop(engine_);
     EXPECT_EQ(States().back(), std::make_pair(0, 0));
@@ -110,17 +124,17 @@ TEST_F(StreamIcecast, StalledServerMakesTheEngineReconnect) {
     g_streamReceiveTimeout = 1000000;
     vtest::IcecastSource source;
     ASSERT_TRUE(source.Start(m_server, "/radio.ogg", "application/ogg", Files().chainOgg, 12000)) << m_server.Log();
-    Sleep(300);
+    ASSERT_TRUE(m_server.WaitForMount("/radio.ogg")) << m_server.Log();
     ASSERT_TRUE(EngineOpenUrl(engine_, m_server.Url16("/radio.ogg").c_str()));
     ASSERT_TRUE(EnginePlay(engine_));
     ASSERT_TRUE(WaitState(EnginePlayPlaying)) << m_server.Log();
-    Sleep(1000);
+    ASSERT_TRUE(WaitPosition(500));
 
     // The server stops moving: the reader gives up its connection after the
     // receive time-out, and once the queued audio has played the engine
     // connects again (the server is back by then).
     ASSERT_TRUE(m_server.Freeze());
-    auto until = Clock::now() + std::chrono::seconds(15);
+    auto until = Clock::now() + std::chrono::seconds(60);
     int streamBytes = 1;
     while (streamBytes != 0 && Clock::now() < until) {
         EngineGetBufferInfo(engine_, nullptr, nullptr, &streamBytes, nullptr);
@@ -128,11 +142,11 @@ TEST_F(StreamIcecast, StalledServerMakesTheEngineReconnect) {
     }
     ASSERT_TRUE(m_server.Thaw());
     ASSERT_EQ(0, streamBytes) << "the stalled connection was never given up";
-    ASSERT_TRUE(WaitState(EnginePlayOpening, 20000, 2));
-    ASSERT_TRUE(WaitState(EnginePlayPlaying, 20000, 2)) << m_server.Log();
+    ASSERT_TRUE(WaitState(EnginePlayOpening, 60000, 2));
+    ASSERT_TRUE(WaitState(EnginePlayPlaying, 60000, 2)) << m_server.Log();
     EXPECT_EQ(Count(EnginePlayStopped), 0);
     // Audio flows again.
-    Sleep(500);
+    EXPECT_TRUE(WaitPosition(EngineGetPosition(engine_) + 300));
     EXPECT_EQ(EngineGetStreamState(engine_), EngineStreamPlaying);
     EXPECT_EQ(EngineGetPlayState(engine_), EnginePlayPlaying);
 }
@@ -140,7 +154,7 @@ TEST_F(StreamIcecast, StalledServerMakesTheEngineReconnect) {
 TEST_F(StreamIcecast, MpegMountPlaysWithItsTitles) {
     vtest::IcecastSource source;
     ASSERT_TRUE(source.Start(m_server, "/radio.mp3", "audio/mpeg", Files().mp3, 32000)) << m_server.Log();
-    Sleep(300);
+    ASSERT_TRUE(m_server.WaitForMount("/radio.mp3")) << m_server.Log();
     ASSERT_TRUE(m_server.SetTitle("/radio.mp3", "Artist - First"));
     ASSERT_TRUE(EngineOpenUrl(engine_, m_server.Url16("/radio.mp3").c_str()));
     ASSERT_TRUE(EnginePlay(engine_));

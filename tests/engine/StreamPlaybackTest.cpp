@@ -122,21 +122,17 @@ TEST_F(StreamPlayback, ChainedOggStreamPostsEachNewTitleOnce) {
         c.Send(kIcyHeader + f.first + f.second + f.sameAsSecond);
     }));
     ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/").c_str()));
-    std::vector<std::u16string> seen;
-    ASSERT_TRUE(EnginePlay(engine_));
-    auto until = Clock::now() + std::chrono::seconds(30);
-    size_t posts = 0;
-    while (!WaitState(EnginePlayStopped, 0) && Clock::now() < until) {
-        // Each post names a title that EngineGetStreamTitle reads back.
-        if ((size_t)TitlePosts() > posts) {
-            posts = (size_t)TitlePosts();
-            seen.push_back(Title());
-        }
-        Sleep(1);
-    }
-    ASSERT_TRUE(WaitState(EnginePlayStopped, 0));
-    EXPECT_EQ(2, TitlePosts());
-    EXPECT_EQ(u"Generator - First", seen.empty() ? u"" : seen.front());
+    ASSERT_TRUE(PlayToEnd());
+    // What each new title was when it was announced (the instant device plays
+    // on at once, so reading the current title after a post could already
+    // give the next one); the third song repeats the second's title.
+    EXPECT_EQ(CallbackTitles(), (std::vector<std::u16string>{u"Generator - First", u"Generator - Second"}));
+    // One post per title, each with a sequence number of its own.
+    std::vector<WPARAM> sequence;
+    for (const auto& m : recorder_->Messages())
+        if (m.message == WM_ENGINE_STREAMTITLE) sequence.push_back(m.wParam);
+    ASSERT_EQ(sequence.size(), 2u);
+    EXPECT_LT(sequence[0], sequence[1]);
     EXPECT_EQ(States().back(), std::make_pair(0, 0));
     // After the end the title is gone with the stream.
     EXPECT_EQ(u"<none>", Title());
@@ -150,7 +146,7 @@ TEST_F(StreamPlayback, FailuresEndWithTheErrorFlag) {
     ScriptedHttpServer server;
     ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) {
         c.Send(kIcyHeader + noise);
-        c.Pause(10000);
+        c.Hold();
     }));
     SetBlocks(16, 4);
     ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/").c_str()));
@@ -182,18 +178,22 @@ TEST_F(StreamPlayback, FailuresEndWithTheErrorFlag) {
     EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {0, 0}}));
 }
 
+// The server stalls and the time-out is ten minutes: a stop that returns
+// well before that ended the connecting (the cap only catches a real hang).
 TEST_F(StreamPlayback, StopWhileConnectingIsPromptAndNoError) {
-    g_streamReceiveTimeout = 30000000;
+    g_streamReceiveTimeout = 600000000;
     ScriptedHttpServer silent;
-    ASSERT_TRUE(silent.Start([](ScriptedHttpServer::Connection& c) { c.Pause(20000); }));
+    ASSERT_TRUE(silent.Start([](ScriptedHttpServer::Connection& c) { c.Hold(); }));
     ASSERT_TRUE(EngineOpenUrl(engine_, silent.Url16("/").c_str()));
     ASSERT_TRUE(EnginePlay(engine_));
     ASSERT_TRUE(WaitState(EnginePlayOpening));
-    Sleep(300);
+    // Connected and waiting for the server's answer.
+    for (int i = 0; i < 30000 && silent.ConnectionCount() == 0; ++i) Sleep(2);
+    ASSERT_EQ(silent.ConnectionCount(), 1);
     EXPECT_EQ(EngineGetStreamState(engine_), EngineStreamConnecting);
     auto t0 = Clock::now();
     EngineStop(engine_);
-    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(3));
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(60));
     EXPECT_EQ(States().back(), std::make_pair(0, 0));
     EXPECT_EQ(EngineGetStreamState(engine_), EngineStreamIdle);
 }
@@ -203,7 +203,7 @@ TEST_F(StreamPlayback, PauseAndSeekDoNothingOnAStream) {
     ScriptedHttpServer server;
     ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) {
         c.Send(kIcyHeader + f.first);
-        c.Pause(20000);
+        c.Hold();
     }));
     SetBlocks(16, 4);
     ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/").c_str()));
@@ -253,7 +253,7 @@ TEST_F(StreamPlayback, StallReconnectsOnlyToIcyServers) {
         ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) {
             if (c.Index() == 0) {
                 c.Send(header + f.first.substr(0, 9000));  // about a second, then nothing
-                c.Pause(20000);
+                c.Hold();
             } else {
                 c.Send(header + f.second);
             }

@@ -126,14 +126,15 @@ TEST_F(PlayerPlaybackTest, FileThatHasGoneStopsAndKeepsItsPosition) {
     EXPECT_EQ(frame->m_startPosition, frame->m_lastStoppedPos);
 }
 
-TEST_F(PlayerPlaybackTest, StreamThatEndsStops) {
+TEST_F(PlayerPlaybackTest, IcecastStreamThatEndsStops) {
     std::string why;
     if (!vtest::IcecastServer::Available(&why)) GTEST_SKIP() << why;
     vtest::IcecastServer server;
     ASSERT_TRUE(server.Start()) << server.Log();
     vtest::IcecastSource source;
     std::string bytes = vtest::ReadWholeFile(Mp3("stream.mp3", 2));
-    ASSERT_TRUE(source.Start(server, "/live", "audio/mpeg", bytes, 64000, true));
+    ASSERT_TRUE(source.Start(server, "/live", "audio/mpeg", bytes, 64000, true)) << server.Log();
+    ASSERT_TRUE(server.WaitForMount("/live")) << server.Log();
     setenv("VELL_AUDIO", "null", 1);
     CMainFrame* frame = StartWith({server.Url("/live"), Mp3("after.mp3", 1)});
     Command(ID_PLAY_PAUSE);

@@ -10,6 +10,12 @@
 
 namespace gditest {
 
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kGreen = RGB(0, 255, 0);
+inline constexpr COLORREF kBlue = RGB(0, 0, 255);
+
 // A memory DC with a w x h 32-bit top-down DIB section selected; the bits are
 // readable directly (0x00RRGGBB per pixel).
 class Canvas {

@@ -377,6 +377,7 @@ void DrawScrollBar(HDC dc, const RECT& r, bool vertical, const ScrollData& d, Sc
 
 namespace {
 struct WindowBars {
+    WindowBars() { bar[0].max = bar[1].max = 100; }
     ScrollData bar[2];
     // Pen tracking on a strip.
     int trackBar = -1;
@@ -394,7 +395,11 @@ std::map<HWND, WindowBars>& Bars() {
 ScrollData WindowScroll(HWND h, int bar) {
     std::lock_guard<std::mutex> g(g_barsLock);
     auto it = Bars().find(h);
-    if (it == Bars().end() || bar < 0 || bar > 1) return ScrollData{};
+    if (it == Bars().end() || bar < 0 || bar > 1) {
+        ScrollData d;
+        d.max = 100;
+        return d;
+    }
     return it->second.bar[bar];
 }
 

@@ -140,9 +140,11 @@ int ItemInsertPos(const Items& items, int at, const std::u16string& text, bool s
 }
 
 // ---- scroll bars -------------------------------------------------------------------
+// A new scroll-bar control's range is empty (0..0); a window's bar starts at
+// 0..100 (WindowScroll).
 struct ScrollData {
     int min = 0;
-    int max = 100;
+    int max = 0;
     UINT page = 0;
     int pos = 0;
     int trackPos = 0;

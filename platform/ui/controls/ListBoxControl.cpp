@@ -446,7 +446,9 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         EnsureVisible(h, s, i);
         return i;
     }
-    case LB_GETCURSEL: return Valid(s, s->cur) ? s->cur : LB_ERR;
+    case LB_GETCURSEL:
+        if (MultiSel(h)) return Valid(s, s->cur) ? s->cur : 0;  // the caret row, as LB_GETCARETINDEX
+        return Valid(s, s->cur) ? s->cur : LB_ERR;
     case LB_SETSEL: {
         if (!MultiSel(h)) return LB_ERR;
         int i = (int)lParam;

@@ -87,7 +87,9 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (lParam) *reinterpret_cast<LPINT>(lParam) = s->d.max;
         return 0;
     case SBM_ENABLE_ARROWS:
+        // Both arrows off is the whole control off, as the platform has it.
         s->d.disabled = wParam == ESB_DISABLE_BOTH;
+        if (wParam == ESB_DISABLE_BOTH || wParam == ESB_ENABLE_BOTH) EnableWindow(h, wParam == ESB_ENABLE_BOTH);
         InvalidateRect(h, nullptr, FALSE);
         return TRUE;
     case SBM_SETSCROLLINFO: {
@@ -199,6 +201,8 @@ BOOL GetScrollInfo(HWND h, int bar, LPSCROLLINFO si) {
     if (!si || !IsWindow(h)) return FALSE;
     if (IsCtl(h, bar)) return (BOOL)SendMessage(h, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(si));
     if (bar != SB_VERT && bar != SB_HORZ) return FALSE;
+    // A bar the window does not have has nothing to tell.
+    if (!(GetWindowLong(h, GWL_STYLE) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) return FALSE;
     Fill(WindowScroll(h, bar), si);
     return TRUE;
 }
@@ -225,7 +229,8 @@ BOOL SetScrollRange(HWND h, int bar, int minPos, int maxPos, BOOL redraw) {
 
 BOOL GetScrollRange(HWND h, int bar, LPINT minPos, LPINT maxPos) {
     SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
-    if (!GetScrollInfo(h, bar, &si)) return FALSE;
+    if (!IsWindow(h)) return FALSE;
+    GetScrollInfo(h, bar, &si);  // a bar the window does not have: 0..0
     if (minPos) *minPos = si.nMin;
     if (maxPos) *maxPos = si.nMax;
     return TRUE;

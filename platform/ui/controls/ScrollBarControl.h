@@ -86,7 +86,10 @@ typedef struct tagSCROLLINFO {
 } SCROLLINFO, *LPSCROLLINFO;
 typedef const SCROLLINFO* LPCSCROLLINFO;
 
-// Return the (new) position; the old one for SetScrollPos.
+// Return the (new) position; the old one for SetScrollPos. A new scroll-bar
+// control's range is 0..0, a window bar's 0..100. GetScrollInfo of SB_VERT or
+// SB_HORZ fails when the window lacks WS_VSCROLL / WS_HSCROLL (GetScrollRange
+// gives 0..0, GetScrollPos 0).
 VELL_API int SetScrollInfo(HWND hWnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
 VELL_API BOOL GetScrollInfo(HWND hWnd, int nBar, LPSCROLLINFO lpsi);
 VELL_API int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL redraw);
@@ -95,6 +98,7 @@ VELL_API BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL
 VELL_API BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
 // A window strip stays in the frame; hidden, it is not drawn and takes no pen.
 VELL_API BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL show);
+// SB_CTL with ESB_DISABLE_BOTH disables the control window itself (ESB_ENABLE_BOTH enables it).
 VELL_API BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
 
 namespace vell {

@@ -48,7 +48,8 @@ const std::vector<RECT>& DeviceContext::Clip() {
     clipW_ = w;
     clipH_ = h;
     clipValid_ = true;
-    if (!s || s->Empty()) return clipRects_;
+    // The default bitmap every memory DC starts with is shared: nothing draws into it.
+    if (!s || s->Empty() || (memory && st.bitmap && st.bitmap->stock)) return clipRects_;
     RECT bounds{0, 0, w, h};
     if (!memory) {
         RECT lim;

@@ -426,12 +426,28 @@ HDC CreateCompatibleDC(HDC) {
     return static_cast<HDC>(AddGdiObject(dc));
 }
 
+namespace {
+
+// Marks the bitmap a memory DC holds as selected into it (take) or free again.
+void HoldBitmap(const std::shared_ptr<GdiBitmap>& bmp, HDC hdc, bool take) {
+    if (!bmp || bmp->stock) return;
+    if (take) {
+        bmp->selectedIn = hdc;
+    } else {
+        HDC mine = hdc;
+        bmp->selectedIn.compare_exchange_strong(mine, nullptr);
+    }
+}
+
+}  // namespace
+
 BOOL DeleteDC(HDC hdc) {
     auto dc = LookupDC(hdc);
     if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    if (dc->memory) HoldBitmap(dc->st.bitmap, hdc, false);
     RemoveGdi(hdc);
     return TRUE;
 }
@@ -464,6 +480,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
         if (!dc->memory) return nullptr;
         auto bmp = std::static_pointer_cast<GdiBitmap>(o);
         HGDIOBJ old = st.bitmap ? st.bitmap->handle : nullptr;
+        if (bmp == st.bitmap) return old;
+        // A bitmap drawn into by two DCs at once is a back-buffer mix-up: refuse it.
+        HDC none = nullptr;
+        if (!bmp->stock && !bmp->selectedIn.compare_exchange_strong(none, hdc)) return nullptr;
+        HoldBitmap(st.bitmap, hdc, false);
         st.bitmap = bmp;
         dc->ClipChanged();
         return old;
@@ -501,6 +522,10 @@ BOOL RestoreDC(HDC hdc, int saved) {
     int n = int(dc->saved.size());
     int level = saved < 0 ? n + 1 + saved : saved;
     if (level < 1 || level > n) return FALSE;
+    if (dc->memory && dc->st.bitmap != dc->saved[size_t(level - 1)].bitmap) {
+        HoldBitmap(dc->st.bitmap, hdc, false);
+        HoldBitmap(dc->saved[size_t(level - 1)].bitmap, hdc, true);
+    }
     dc->st = dc->saved[size_t(level - 1)];
     dc->saved.resize(size_t(level - 1));
     dc->ClipChanged();
@@ -649,10 +674,12 @@ HBITMAP AddBitmap(std::shared_ptr<GdiBitmap> b) {
 }  // namespace
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
-    if (width <= 0 || height <= 0) {
+    if (width < 0 || height < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    // No size: the shared 1x1 default bitmap, which takes no drawing.
+    if (width == 0 || height == 0) return static_cast<HBITMAP>(DefaultDCBitmap()->handle);
     auto dc = hdc ? LookupDC(hdc) : nullptr;
     auto b = std::make_shared<GdiBitmap>();
     bool mono = dc && dc->memory && dc->st.bitmap && dc->st.bitmap->explicitMono;

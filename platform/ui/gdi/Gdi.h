@@ -16,7 +16,11 @@
 //   colour and 0 elsewhere. So the mask idiom of the system (SetBkColor(key),
 //   colour -> mono SRCCOPY, then SRCAND mask + SRCPAINT picture) gives
 //   transparency.
-// - StretchBlt samples nearest neighbour, as the device did.
+// - StretchBlt samples nearest neighbour as the platform's integer stretcher
+//   does: destination pixel i shows source pixel i * source size / destination
+//   size, counted from the rectangle's origin (so 2x2 shrunk to 1x1 keeps the
+//   top-left pixel). A negative extent mirrors and covers the pixels from its
+//   origin backwards: x = 1 with width -2 is pixels 1 and 0.
 // - A positive LOGFONT height is the cell height (ascent + descent), a
 //   negative one the em height, 0 the device's default (8 points); faces are
 //   found by name through fontconfig (unknown names such as Tahoma fall to
@@ -26,6 +30,12 @@
 // - CreateCompatibleBitmap gives a 32-bit bitmap unless the DC holds a mono
 //   bitmap that was selected into it explicitly (the platform would also give
 //   a mono bitmap for a fresh memory DC; nothing of ours wants that trap).
+//   With a width or height of 0 it gives the shared 1x1 default bitmap, as
+//   the platform does, so a back buffer sized from an empty client area still
+//   works; nothing draws into that bitmap.
+// - A bitmap is selected into one memory DC at a time: a second DC's
+//   SelectObject returns null until the first lets it go (another bitmap
+//   selected, or DeleteDC).
 // - GDI objects are thread-safe to create, select and delete; a DC and the
 //   bitmap selected into it are used by one thread at a time.
 #pragma once
@@ -386,8 +396,9 @@ VELL_API int MulDiv(int number, int numerator, int denominator);
 // black text on a white opaque background.
 VELL_API HDC CreateCompatibleDC(HDC hdc);
 VELL_API BOOL DeleteDC(HDC hdc);
-// Returns the previous object of that kind; null on failure. Selecting a
-// region sets the clip to a copy of it and returns the region type.
+// Returns the previous object of that kind; null on failure (a bitmap already
+// selected into another DC). Selecting a region sets the clip to a copy of it
+// and returns the region type.
 VELL_API HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
 VELL_API HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
 VELL_API int SaveDC(HDC hdc);
@@ -445,7 +456,8 @@ VELL_API COLORREF SetPixel(HDC hdc, int x, int y, COLORREF c);
 VELL_API BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop);
 VELL_API BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop);
 VELL_API BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
-// Accepted and reported back; stretching always samples nearest neighbour.
+// Accepted and reported back; stretching always samples nearest neighbour
+// (COLORONCOLOR).
 VELL_API int SetStretchBltMode(HDC hdc, int mode);
 VELL_API int GetStretchBltMode(HDC hdc);
 // Copies the source except pixels equal to the key colour (stretched as StretchBlt).
@@ -486,6 +498,8 @@ VELL_API BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pt);
 VELL_API HRGN CreateRectRgn(int left, int top, int right, int bottom);
 VELL_API HRGN CreateRectRgnIndirect(const RECT* r);
 VELL_API BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom);
+// Returns the result's type: SIMPLEREGION whenever it is one rectangle,
+// however it was made.
 VELL_API int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode);
 VELL_API int OffsetRgn(HRGN rgn, int dx, int dy);
 VELL_API int GetRgnBox(HRGN rgn, LPRECT r);
@@ -526,6 +540,9 @@ inline int GetTextFaceW(HDC hdc, int count, LPWSTR face) { return GetTextFace(hd
 // DT_BOTTOM the offset from r->top to the bottom of the text); 0 on failure.
 // DT_CALCRECT sets r to the text's extent and draws nothing. DT_VCENTER and
 // DT_BOTTOM also centre or lower a block of several lines, as on the device.
+// No characters (count 0, or no text) return 0 and leave r as it is; an empty
+// string (count -1) is one empty line: DT_CALCRECT gives r no width and one
+// line's height.
 VELL_API int DrawText(HDC hdc, LPCWSTR text, int count, LPRECT r, UINT format);
 inline int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT r, UINT format) {
     return DrawText(hdc, text, count, r, format);

@@ -19,19 +19,25 @@ struct BlitSource {
     COLORREF bkColor = 0xFFFFFF;  // colour -> mono compares with it
 };
 
-// Maps destination index i of n onto source index of m, nearest neighbour,
-// mirrored when flip is set.
-inline int MapNearest(int i, int n, int m, bool flip) {
-    if (flip) i = n - 1 - i;
-    if (n == m) return i;
-    return int(((2LL * i + 1) * m) / (2LL * n));
+// Maps destination pixel i of n (from the left or top) onto a source pixel
+// of m: the k-th pixel from the destination's origin shows the source's
+// k * m / n-th from its origin; either origin is at the far end when mirrored.
+inline int MapNearest(int i, int n, int m, bool flipDst, bool flipSrc) {
+    if (flipDst) i = n - 1 - i;
+    int k = n == m ? i : int((long long)i * m / n);
+    return flipSrc ? m - 1 - k : k;
 }
+
+// A rectangle's mirroring: whether its destination and source extents were negative.
+struct Mirror {
+    bool dstX = false, dstY = false, srcX = false, srcY = false;
+};
 
 // The workhorse: copies src rectangle (xs, ys, ws, hs in source surface
 // coordinates, may be out of range) onto dst rectangle (x, y, w, h in
 // destination surface coordinates), all sizes already positive.
-void Blit(DeviceContext& dst, int x, int y, int w, int h, bool flipX, bool flipY, const BlitSource* src, int xs,
-          int ys, int ws, int hs, DWORD rop, BlitMode mode, uint32_t key, BLENDFUNCTION bf) {
+void Blit(DeviceContext& dst, int x, int y, int w, int h, Mirror mirror, const BlitSource* src, int xs, int ys,
+          int ws, int hs, DWORD rop, BlitMode mode, uint32_t key, BLENDFUNCTION bf) {
     Surface* ds = dst.GetSurface();
     if (!ds || w <= 0 || h <= 0) return;
     Surface* ss = src ? src->surface : nullptr;
@@ -59,8 +65,10 @@ void Blit(DeviceContext& dst, int x, int y, int w, int h, bool flipX, bool flipY
     if (needSrc) {
         colMapStore.resize(size_t(cx1 - cx0));
         rowMapStore.resize(size_t(cy1 - cy0));
-        for (int i = cx0; i < cx1; ++i) colMapStore[size_t(i - mapX0)] = xs + MapNearest(i, w, ws, flipX);
-        for (int i = cy0; i < cy1; ++i) rowMapStore[size_t(i - mapY0)] = ys + MapNearest(i, h, hs, flipY);
+        for (int i = cx0; i < cx1; ++i)
+            colMapStore[size_t(i - mapX0)] = xs + MapNearest(i, w, ws, mirror.dstX, mirror.srcX);
+        for (int i = cy0; i < cy1; ++i)
+            rowMapStore[size_t(i - mapY0)] = ys + MapNearest(i, h, hs, mirror.dstY, mirror.srcY);
         auto inX = [&](int i) { return colMap(i) >= 0 && colMap(i) < ss->Width(); };
         auto inY = [&](int i) { return rowMap(i) >= 0 && rowMap(i) < ss->Height(); };
         // The maps are monotonic, so the usable part is one range.
@@ -78,7 +86,7 @@ void Blit(DeviceContext& dst, int x, int y, int w, int h, bool flipX, bool flipY
     const uint32_t srcBk = (ss && src) ? ss->Quantize(ColorRefToPixel(src->bkColor)) : 0;
     const uint32_t pattern = ds->Quantize(ColorRefToPixel(dst.st.brush ? dst.st.brush->color : 0));
     const uint32_t keyPx = ss ? ss->Quantize(key) : 0;
-    const bool identityX = needSrc && !flipX && w == ws;
+    const bool identityX = needSrc && mirror.dstX == mirror.srcX && w == ws;
     const bool direct32 = ds->Format() == PixelFormat::Xrgb32;
 
     std::vector<uint32_t> srcRaw, srcRow, dstRow;
@@ -181,12 +189,13 @@ void Blit(DeviceContext& dst, int x, int y, int w, int h, bool flipX, bool flipY
     }
 }
 
-// A negative extent mirrors: the span starts at its other end and flips.
+// A negative extent mirrors: the span covers the len pixels from pos
+// backwards (pos itself included).
 void Unmirror(int& pos, int& len, bool& flip) {
     if (len >= 0) return;
-    pos += len;
+    pos += len + 1;
     len = -len;
-    flip = !flip;
+    flip = true;
 }
 
 bool DoStretch(HDC hdcDst, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, int ws, int hs, DWORD rop,
@@ -210,17 +219,17 @@ bool DoStretch(HDC hdcDst, int x, int y, int w, int h, HDC hdcSrc, int xs, int y
         bs.bkColor = src->st.bkColor;
     }
     int dx = dst->SX(x), dy = dst->SY(y);
-    bool flipX = false, flipY = false;
-    Unmirror(dx, w, flipX);
-    Unmirror(dy, h, flipY);
+    Mirror mirror;
+    Unmirror(dx, w, mirror.dstX);
+    Unmirror(dy, h, mirror.dstY);
     int sx = 0, sy = 0;
     if (needSrc) {
         sx = src->SX(xs);
         sy = src->SY(ys);
-        Unmirror(sx, ws, flipX);
-        Unmirror(sy, hs, flipY);
+        Unmirror(sx, ws, mirror.srcX);
+        Unmirror(sy, hs, mirror.srcY);
     }
-    Blit(*dst, dx, dy, w, h, flipX, flipY, needSrc ? &bs : nullptr, sx, sy, ws, hs, rop, mode, key, bf);
+    Blit(*dst, dx, dy, w, h, mirror, needSrc ? &bs : nullptr, sx, sy, ws, hs, rop, mode, key, bf);
     return true;
 }
 
@@ -271,8 +280,10 @@ BOOL TransparentImage(HDC dst, int x, int y, int w, int h, HANDLE src, int xs, i
     if (o->kind == GdiKind::DC)
         return TransparentBlt(dst, x, y, w, h, static_cast<HDC>(src), xs, ys, ws, hs, key);
     if (o->kind != GdiKind::Bitmap) return FALSE;
+    // Read through a DC of our own, without selecting it: the bitmap may well
+    // be selected into the caller's DC.
     HDC mem = CreateCompatibleDC(dst);
-    SelectObject(mem, src);
+    LookupDC(mem)->st.bitmap = std::static_pointer_cast<GdiBitmap>(o);
     BOOL ok = TransparentBlt(dst, x, y, w, h, mem, xs, ys, ws, hs, key);
     DeleteDC(mem);
     return ok;

@@ -7,6 +7,7 @@
 // is deleted while it is still selected.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -42,6 +43,9 @@ struct GdiBitmap : GdiObject {
     DWORD dibMasks[3] = {0, 0, 0};
     // A 1-bpp bitmap the program made itself, not a DC's default one.
     bool explicitMono = false;
+    // The memory DC it is selected into (null: none). A bitmap is in one DC
+    // at a time; the stock default bitmap is in all of them.
+    std::atomic<HDC> selectedIn{nullptr};
 };
 
 struct GdiBrush : GdiObject {

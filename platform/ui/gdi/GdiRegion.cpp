@@ -43,6 +43,15 @@ RECT BoundingBox(const std::vector<RECT>& rects) {
 
 RECT Region::Box() const { return BoundingBox(rects_); }
 
+void Region::Coalesce() {
+    if (rects_.size() < 2) return;
+    // The pieces are disjoint: they fill the box when their areas add up to it.
+    long long area = 0;
+    for (const RECT& r : rects_) area += (long long)(r.right - r.left) * (r.bottom - r.top);
+    RECT b = Box();
+    if (area == (long long)(b.right - b.left) * (b.bottom - b.top)) rects_.assign(1, b);
+}
+
 int Region::Type() const {
     if (rects_.empty()) return 1;           // NULLREGION
     return rects_.size() == 1 ? 2 : 3;      // SIMPLEREGION, COMPLEXREGION
@@ -55,6 +64,7 @@ void Region::Intersect(const Region& o) {
         for (const RECT& b : o.rects_)
             if (Overlap(a, b, &i)) out.push_back(i);
     rects_.swap(out);
+    Coalesce();
 }
 
 void Region::Intersect(const RECT& r) {
@@ -63,6 +73,7 @@ void Region::Intersect(const RECT& r) {
     for (const RECT& a : rects_)
         if (Overlap(a, r, &i)) out.push_back(i);
     rects_.swap(out);
+    Coalesce();
 }
 
 void Region::Union(const Region& o) {
@@ -77,6 +88,7 @@ void Region::Union(const Region& o) {
         }
         rects_.insert(rects_.end(), pieces.begin(), pieces.end());
     }
+    Coalesce();
 }
 
 void Region::Subtract(const RECT& r) {
@@ -84,6 +96,7 @@ void Region::Subtract(const RECT& r) {
     std::vector<RECT> out;
     for (const RECT& a : rects_) SubtractOne(a, r, out);
     rects_.swap(out);
+    Coalesce();
 }
 
 void Region::Subtract(const Region& o) {

@@ -50,6 +50,10 @@ public:
     bool SameAs(const Region& o) const;
 
 private:
+    // Pieces that together fill their bounding box become that one rectangle,
+    // so a region that is a rectangle is always SIMPLEREGION.
+    void Coalesce();
+
     std::vector<RECT> rects_;
 };
 

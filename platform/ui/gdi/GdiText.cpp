@@ -234,7 +234,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCWSTR text, int count) {
 
 int DrawText(HDC hdc, LPCWSTR text, int count, LPRECT r, UINT format) {
     DC_OR(0);
-    if (!r) return 0;
+    if (!r || !text || count == 0) return 0;  // no characters: nothing measured or drawn
     size_t n = TextLength(text, count);
     auto font = RealizedFont(*dc);
     int lineHeight = font->Height() + ((format & DT_EXTERNALLEADING) ? font->ExternalLeading() : 0);
@@ -244,7 +244,7 @@ int DrawText(HDC hdc, LPCWSTR text, int count, LPRECT r, UINT format) {
     layout.Build(text ? text : u"", n, width);
     const auto& lines = layout.Lines();
     int total = int(lines.size()) * lineHeight;
-    if (n == 0) total = (format & DT_SINGLELINE) ? lineHeight : 0;
+    if (n == 0) total = lineHeight;  // "": one empty line
 
     if (format & DT_CALCRECT) {
         r->right = r->left + layout.Widest();

@@ -35,6 +35,7 @@ LRESULT HookSend(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL HookIsWindow(HWND h) {
     if (!h) return FALSE;
+    if (h == DesktopHandle()) return TRUE;
     if (!WindowManager::IsLocalHandle(h)) return RemoteWindows::Query(h, nullptr) ? TRUE : FALSE;
     Guard g(WindowManager::Lock());
     return WindowManager::Find(h) ? TRUE : FALSE;

@@ -26,7 +26,11 @@
 // - DestroyWindow sends WM_DESTROY to the window, then destroys its children
 //   (each WM_DESTROY ... WM_NCDESTROY), then sends WM_NCDESTROY to the window.
 //   Windows it owns are destroyed before it. Timers, queued messages, focus,
-//   capture and activation of a destroyed window go with it.
+//   capture and activation of a destroyed window go with it. Called from
+//   another thread it does its work on the window's own thread and waits for
+//   it, as SendMessage would, rather than tearing the window down from the
+//   calling thread: a window's procedure never runs on a thread that did not
+//   create it, which the class library's per-thread state relies on.
 // - Window positions: a top-level window's rectangle is in screen pixels of
 //   the simulated device screen; a child's is relative to its parent's client
 //   area. WS_BORDER adds 1 pixel, WS_EX_CLIENTEDGE 2, WS_CAPTION a caption of
@@ -514,7 +518,11 @@ VELL_API BOOL IsChild(HWND parent, HWND hWnd);
 VELL_API HWND GetParent(HWND hWnd);  // a child's parent, else a popup's owner
 VELL_API HWND SetParent(HWND hWnd, HWND newParent);
 VELL_API HWND GetWindow(HWND hWnd, UINT cmd);
-VELL_API HWND GetAncestor(HWND hWnd, UINT flags);
+VELL_API HWND GetAncestor(HWND hWnd, UINT flags);  // GA_PARENT of a top-level window: the desktop window
+// The desktop window: the whole screen (GetWindowRect, GetClientRect, client
+// coordinates = screen coordinates); GW_CHILD gives the topmost top-level
+// window; as a parent in CreateWindowEx or SetParent it means none. It is
+// never destroyed, moved, hidden or renamed, and takes no messages.
 VELL_API HWND GetDesktopWindow();
 VELL_API HWND GetTopWindow(HWND parent);  // null: the topmost top-level window
 VELL_API HWND GetDlgItem(HWND parent, int id);

@@ -59,6 +59,7 @@ void DestroyTree(HWND h) {
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menuOrId, HINSTANCE hInstance, LPVOID param) {
     auto queue = WindowManager::CurrentQueue();
+    if (parent == DesktopHandle()) parent = nullptr;  // a top-level window with no owner
     bool topLevel = !(style & WS_CHILD) && parent != HWND_MESSAGE;
     // Other programs must be able to reach a top-level window; one they could
     // not even see is refused here, with the reason, rather than made silently.
@@ -144,6 +145,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     SendSizeAndMove(h);
     if (style & WS_VISIBLE) {
         if (style & WS_CHILD) {
+            // A child shown by its style hears of it as ShowWindow would tell it.
+            MessageQueue::CallWindow(h, WM_SHOWWINDOW, TRUE, 0);
             Guard g(WindowManager::Lock());
             if (Window* cw = WindowManager::Find(h)) {
                 cw->style |= WS_VISIBLE;

@@ -12,6 +12,10 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 BOOL GetClientRect(HWND h, LPRECT rect) {
     if (!rect) return FALSE;
+    if (h == DesktopHandle()) {
+        *rect = Display::Get().ScreenRect();
+        return TRUE;
+    }
     Guard g(WindowManager::Lock());
     Window* w = WindowManager::FindOrSetError(h);
     if (!w) {
@@ -24,6 +28,10 @@ BOOL GetClientRect(HWND h, LPRECT rect) {
 
 BOOL GetWindowRect(HWND h, LPRECT rect) {
     if (!rect) return FALSE;
+    if (h == DesktopHandle()) {
+        *rect = Display::Get().ScreenRect();
+        return TRUE;
+    }
     if (h && !WindowManager::IsLocalHandle(h)) {
         RemoteWindowInfo info;
         if (!RemoteWindows::Query(h, &info)) return FALSE;
@@ -42,6 +50,7 @@ BOOL GetWindowRect(HWND h, LPRECT rect) {
 
 BOOL ClientToScreen(HWND h, LPPOINT pt) {
     if (!pt) return FALSE;
+    if (h == DesktopHandle()) return TRUE;
     Guard g(WindowManager::Lock());
     Window* w = WindowManager::Find(h);
     if (!w) return FALSE;
@@ -53,6 +62,7 @@ BOOL ClientToScreen(HWND h, LPPOINT pt) {
 
 BOOL ScreenToClient(HWND h, LPPOINT pt) {
     if (!pt) return FALSE;
+    if (h == DesktopHandle()) return TRUE;
     Guard g(WindowManager::Lock());
     Window* w = WindowManager::Find(h);
     if (!w) return FALSE;
@@ -65,12 +75,12 @@ BOOL ScreenToClient(HWND h, LPPOINT pt) {
 int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count) {
     Guard g(WindowManager::Lock());
     POINT a{0, 0}, b{0, 0};
-    if (from) {
+    if (!IsDesktopOrNull(from)) {
         Window* w = WindowManager::Find(from);
         if (!w) return 0;
         a = WindowManager::ClientOriginScreen(w);
     }
-    if (to) {
+    if (!IsDesktopOrNull(to)) {
         Window* w = WindowManager::Find(to);
         if (!w) return 0;
         b = WindowManager::ClientOriginScreen(w);

@@ -179,6 +179,14 @@ inline HWND HandleOf(uint64_t v) { return reinterpret_cast<HWND>(static_cast<uin
 // of no live process); handles are 32 bits (WindowSlots.h).
 DWORD HandleProcess(HWND h);
 
+// The desktop window (GetDesktopWindow): the screen, parent of the top-level
+// windows as far as GetAncestor and the geometry calls go. It is not in the
+// window table, so nothing destroys, moves, hides or renames it, and its
+// handle names no process, so no call of another process ever reaches it.
+inline HWND DesktopHandle() { return HandleOf(0x10010); }
+// h is the desktop window, or null: no window (the screen for the geometry calls).
+inline bool IsDesktopOrNull(HWND h) { return !h || h == DesktopHandle(); }
+
 bool EqualNoCase(const std::u16string& a, const char16_t* b);
 
 // The deepest enabled, visible window under a screen point (WindowApi.cpp).

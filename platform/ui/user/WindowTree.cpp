@@ -7,6 +7,7 @@ using namespace vell::ui;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 BOOL IsWindowVisible(HWND h) {
+    if (h == DesktopHandle()) return TRUE;
     if (h && !WindowManager::IsLocalHandle(h)) {
         RemoteWindowInfo info;
         return RemoteWindows::Query(h, &info) && (info.style & WS_VISIBLE);
@@ -20,6 +21,7 @@ BOOL IsWindowVisible(HWND h) {
 }
 
 BOOL IsWindowEnabled(HWND h) {
+    if (h == DesktopHandle()) return TRUE;
     Guard g(WindowManager::Lock());
     Window* w = WindowManager::Find(h);
     return w && !(w->style & WS_DISABLED);
@@ -72,6 +74,7 @@ HWND GetParent(HWND h) {
 }
 
 HWND SetParent(HWND h, HWND newParent) {
+    if (newParent == DesktopHandle()) newParent = nullptr;
     HWND old = nullptr;
     {
         Guard g(WindowManager::Lock());
@@ -101,6 +104,7 @@ HWND SetParent(HWND h, HWND newParent) {
 }
 
 HWND GetWindow(HWND h, UINT cmd) {
+    if (h == DesktopHandle()) return cmd == GW_CHILD ? GetTopWindow(nullptr) : nullptr;
     Guard g(WindowManager::Lock());
     Window* w = WindowManager::Find(h);
     if (!w) return nullptr;
@@ -122,18 +126,18 @@ HWND GetAncestor(HWND h, UINT flags) {
     Guard g(WindowManager::Lock());
     Window* w = WindowManager::Find(h);
     if (!w) return nullptr;
-    if (flags == GA_PARENT) return w->IsChild() ? w->parent->Handle() : nullptr;
+    if (flags == GA_PARENT) return w->IsChild() ? w->parent->Handle() : w->messageOnly ? nullptr : DesktopHandle();
     Window* top = WindowManager::TopLevelOf(w);
     if (flags == GA_ROOTOWNER)
         while (top->owner) top = top->owner;
     return top->Handle();
 }
 
-HWND GetDesktopWindow() { return nullptr; }
+HWND GetDesktopWindow() { return DesktopHandle(); }
 
 HWND GetTopWindow(HWND parent) {
     Guard g(WindowManager::Lock());
-    if (!parent) {
+    if (IsDesktopOrNull(parent)) {
         for (Window* t : WindowManager::TopLevels())
             if (!t->messageOnly) return t->Handle();
         return nullptr;

@@ -85,19 +85,26 @@ TEST(Process, CommandLineArrivesAsArguments) {
         {u"NotifyWakeUp", {"NotifyWakeUp"}},
         {u"", {}},
     };
-    std::string out = vtest::TempDir() + "/argv.bin";
+    // The rules, row by row, in this process.
+    std::u16string all;
+    std::string expect;
+    size_t count = 0;
     for (const Case& c : cases) {
-        std::u16string cl = u"--vell-child argdump " + Quote(out) + u" " + c.commandLine;
-        SCOPED_TRACE(vell::ToUtf8(cl));
-        fs::remove(out);
-        EXPECT_EQ(RunProcess(vell::FromUtf8(Self()), cl), long(c.argv.size()));
-        std::string expect;
-        for (auto& a : c.argv) expect += a + '\0';
-        EXPECT_EQ(vtest::ReadWholeFile(out), expect);
-        // The same arguments joined again split back the same: what our programs rebuild.
+        SCOPED_TRACE(vell::ToUtf8(c.commandLine));
         std::vector<std::u16string> split = vell::SplitCommandLine(c.commandLine);
+        std::vector<std::string> got;
+        for (const std::u16string& a : split) got.push_back(vell::ToUtf8(a));
+        EXPECT_EQ(got, c.argv);
+        // The same arguments joined again split back the same: what our programs rebuild.
         EXPECT_EQ(vell::SplitCommandLine(vell::JoinCommandLine(split)), split);
+        all += std::u16string(c.commandLine) + u" ";
+        for (const std::string& a : c.argv) expect += a + '\0';
+        count += c.argv.size();
     }
+    // Every row at once, as written, reaches one child process as its arguments.
+    std::string out = vtest::TempDir() + "/argv.bin";
+    EXPECT_EQ(RunProcess(vell::FromUtf8(Self()), u"--vell-child argdump " + Quote(out) + u" " + all), long(count));
+    EXPECT_EQ(vtest::ReadWholeFile(out), expect);
 }
 
 TEST(Process, CommandLineFromArgsQuotesWhatNeedsIt) {

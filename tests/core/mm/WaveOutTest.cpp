@@ -342,10 +342,11 @@ TEST_F(WaveOutTest, TheSystemVolumeScalesEveryOutput) {
     EXPECT_NEAR(out[1], 8000, 2);   // right: both half
 }
 
-// On the real-time device: writes are accepted while paused and nothing is
-// consumed; Pause stops the position at once; Restart resumes.
+// Writes are accepted while paused and nothing is consumed; Restart
+// resumes. The instant device consumes only inside the calls (it has no
+// clock and no thread of its own), so what a paused device leaves alone is
+// seen at once, without waiting for time to pass.
 TEST_F(WaveOutTest, PauseFreezesConsumptionAndAcceptsWrites) {
-    Use("null");
     Recorder rec;
     HWAVEOUT h = Open(rec, 2, 8000, 16);
     ASSERT_EQ(waveOutPause(h), (MMRESULT)MMSYSERR_NOERROR);
@@ -353,26 +354,47 @@ TEST_F(WaveOutTest, PauseFreezesConsumptionAndAcceptsWrites) {
     bufs.push_back(std::make_unique<Buffer>(std::vector<char>(8000 * 4 / 10)));  // 100 ms
     bufs.push_back(std::make_unique<Buffer>(std::vector<char>(8000 * 4 * 2)));   // 2 s
     for (auto& b : bufs) Write(h, *b);
-    std::this_thread::sleep_for(150ms);
     EXPECT_EQ(Samples(h), 0u);
     EXPECT_EQ(rec.DoneCount(), 0u);
 
     ASSERT_EQ(waveOutRestart(h), (MMRESULT)MMSYSERR_NOERROR);
-    ASSERT_TRUE(rec.WaitDone(1));
-    ASSERT_TRUE(Eventually([&] { return Samples(h) > 1000; }));
+    ASSERT_TRUE(rec.WaitDone(2));
+    EXPECT_EQ(Samples(h), 800u + 16000u);
     ASSERT_EQ(waveOutPause(h), (MMRESULT)MMSYSERR_NOERROR);
-    DWORD frozen = Samples(h);
-    EXPECT_LT(frozen, 16800u);
     auto extra = std::make_unique<Buffer>(std::vector<char>(400));
-    Write(h, *extra);  // accepted while paused
+    Write(h, *extra);  // accepted while paused, and left alone
     bufs.push_back(std::move(extra));
-    std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(Samples(h), frozen);
-    EXPECT_EQ(rec.DoneCount(), 1u);
+    EXPECT_EQ(Samples(h), 800u + 16000u);
+    EXPECT_EQ(rec.DoneCount(), 2u);
 
     ASSERT_EQ(waveOutRestart(h), (MMRESULT)MMSYSERR_NOERROR);
     ASSERT_TRUE(rec.WaitDone(3));
     EXPECT_EQ(Samples(h), 800u + 16000u + 100u);
+    CloseAll(h, bufs);
+}
+
+// On the real-time device a pause stops the position inside a buffer, and
+// Restart goes on from there. The buffer lasts a minute, so only a test
+// thread stalled for that long (a real hang) could miss its middle.
+TEST_F(WaveOutTest, PauseStopsTheRealTimePositionInsideABuffer) {
+    Use("null");
+    Recorder rec;
+    HWAVEOUT h = Open(rec, 2, 8000, 16);
+    std::vector<std::unique_ptr<Buffer>> bufs;
+    bufs.push_back(std::make_unique<Buffer>(std::vector<char>(8000 * 4 / 10)));  // 100 ms
+    bufs.push_back(std::make_unique<Buffer>(std::vector<char>(8000 * 4 * 60)));  // 60 s
+    for (auto& b : bufs) Write(h, *b);
+    ASSERT_TRUE(rec.WaitDone(1));
+    ASSERT_TRUE(Eventually([&] { return Samples(h) > 1000; }));
+    ASSERT_EQ(waveOutPause(h), (MMRESULT)MMSYSERR_NOERROR);
+    const DWORD frozen = Samples(h);
+    EXPECT_GT(frozen, 1000u);
+    EXPECT_LT(frozen, 800u + 8000u * 60);
+    EXPECT_EQ(rec.DoneCount(), 1u);
+    ASSERT_EQ(waveOutRestart(h), (MMRESULT)MMSYSERR_NOERROR);
+    ASSERT_TRUE(Eventually([&] { return Samples(h) > frozen; }));
+    ASSERT_EQ(waveOutReset(h), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(rec.DoneCount(), 2u);
     CloseAll(h, bufs);
 }
 

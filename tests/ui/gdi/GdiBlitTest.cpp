@@ -7,16 +7,11 @@
 
 #include "GdiTestSupport.h"
 
-using gditest::Canvas;
+using namespace gditest;
 
 namespace {
 
-const COLORREF kWhite = RGB(255, 255, 255);
-const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kKey = RGB(255, 0, 255);
-const COLORREF kRed = RGB(255, 0, 0);
-const COLORREF kGreen = RGB(0, 255, 0);
-const COLORREF kBlue = RGB(0, 0, 255);
 
 // A memory DC holding a new bitmap of its own.
 struct MemBitmap {
@@ -206,12 +201,12 @@ TEST(GdiBlit, StretchSizesAndNearestSampling) {
         RECT ink = dst.InkBox(kWhite);
         EXPECT_EQ(ink.right, k.w);
         EXPECT_EQ(ink.bottom, k.h);
-        EXPECT_EQ(dst.At(0, 0), k.w == 1 && k.h == 1 ? kBlack : kRed);
-        EXPECT_EQ(dst.At(k.w - 1, k.h - 1), kBlack);
-        // Every pixel comes from its nearest source pixel.
+        EXPECT_EQ(dst.At(0, 0), kRed);
+        EXPECT_EQ(dst.At(k.w - 1, k.h - 1), k.w == 1 && k.h == 1 ? kRed : kBlack);
+        // Every pixel comes from the source pixel under its top-left corner.
         for (int y = 0; y < k.h; ++y)
             for (int x = 0; x < k.w; ++x) {
-                int sx = int((2 * x + 1) * 2 / (2 * k.w)), sy = int((2 * y + 1) * 2 / (2 * k.h));
+                int sx = x * 2 / k.w, sy = y * 2 / k.h;
                 EXPECT_EQ(dst.At(x, y), src.At(sx, sy)) << x << "," << y;
             }
     }
