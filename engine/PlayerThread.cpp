@@ -9,6 +9,7 @@
 // API lock, which the thread may need while it prepares the output.
 #include "SoundEngine.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -356,7 +357,7 @@ BOOL CSoundEngine::FinishPlayback(BOOL drain, BOOL error) {
                     m_pausedForPrebuffer = false;
                 }
             }
-            const BOOL stopped = WaitStopped(1);
+            const BOOL stopped = WaitStopped(DrainWaitMs());
             if (m_seekFlag && !stopped) return FALSE;  // decoding resumes at the new position
             if (stopped) break;
         }
@@ -400,6 +401,15 @@ BOOL CSoundEngine::FinishPlayback(BOOL drain, BOOL error) {
     // Told with no lock held: the callback may call into the engine.
     DeliverNotifications();
     return TRUE;
+}
+
+DWORD CSoundEngine::DrainWaitMs() {
+    // Until the queue should have played out, but looked at again often
+    // enough that a seek during the drain is answered promptly.
+    const int rate = m_format.sampleRate;
+    const int64_t queued = m_output.GetQueuedSamples();
+    const int64_t ms = rate > 0 ? queued * 1000 / rate + 1 : 1;
+    return (DWORD)std::clamp<int64_t>(ms, 1, kDrainLookMs);
 }
 
 int64_t CSoundEngine::PrebufferSamples() const {

@@ -63,12 +63,14 @@ struct PrereadShared {
         InitializeCriticalSection(&lock);
         stopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
         firstBlockEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        fetchEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     }
     ~PrereadShared() {
         for (PrereadBlock& b : slots) std::free(b.data);
         if (threadFile != INVALID_HANDLE_VALUE) CloseHandle(threadFile);
         CloseHandle(stopEvent);
         CloseHandle(firstBlockEvent);
+        CloseHandle(fetchEvent);
         DeleteCriticalSection(&lock);
     }
 
@@ -88,6 +90,16 @@ struct PrereadShared {
     CRITICAL_SECTION lock;
     HANDLE stopEvent;
     HANDLE firstBlockEvent;
+    HANDLE fetchEvent;  // auto reset: there may be a block to fetch now
+
+    // Whether the thread has a block to read (lock held).
+    bool FetchDue() const {
+        return fetchPos < fileSize && held < (int)slots.size() && (refill || held <= refillBlocks);
+    }
+    // The reader moved or used up blocks: an idle thread looks again.
+    void WakeIfFetchDue() {
+        if (FetchDue()) SetEvent(fetchEvent);
+    }
 
     PrereadBlock& At(int i) { return slots[(oldest + i) % (int)slots.size()]; }
     void FreeBlock(PrereadBlock& b) {
@@ -116,16 +128,17 @@ DWORD WINAPI PrereadThreadProc(LPVOID param) {
     delete (std::shared_ptr<PrereadShared>*)param;
     PrereadShared& s = *keep;
     BYTE* spare = nullptr;  // a private block, filled outside the lock
+    const HANDLE idle[2] = {s.stopEvent, s.fetchEvent};
     while (WaitForSingleObject(s.stopEvent, 0) == WAIT_TIMEOUT) {
         EnterCriticalSection(&s.lock);
-        bool fetch = s.fetchPos < s.fileSize && s.held < (int)s.slots.size() &&
-                     (s.refill || s.held <= s.refillBlocks);
+        bool fetch = s.FetchDue();
         uint64_t position = s.fetchPos;
         uint64_t generation = s.generation;
         if (fetch) s.refill = true;
         LeaveCriticalSection(&s.lock);
         if (!fetch) {
-            WaitForSingleObject(s.stopEvent, kPassMs);
+            // Asleep until the reader uses up blocks or moves: no wake-ups while the ring is full.
+            WaitForMultipleObjects(2, idle, FALSE, INFINITE);
             continue;
         }
         if (!spare) spare = (BYTE*)std::malloc(s.blockSize);
@@ -395,6 +408,7 @@ BOOL CPrereadFileReader::Read(void* buffer, DWORD length, DWORD* got, BOOL dropP
     EnterCriticalSection(&s.lock);
     if (dropPassed) DropBlocksFor(m_readPos);
     FollowFetch(m_readPos);
+    s.WakeIfFetchDue();
     LeaveCriticalSection(&s.lock);
     return TRUE;
 }
@@ -408,6 +422,7 @@ uint64_t CPrereadFileReader::Seek(int64_t offset, int origin) {
     EnterCriticalSection(&m_shared->lock);
     DropBlocksFor(m_readPos);
     FollowFetch(m_readPos);
+    m_shared->WakeIfFetchDue();
     LeaveCriticalSection(&m_shared->lock);
     return m_readPos;
 }

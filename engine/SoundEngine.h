@@ -155,6 +155,10 @@ private:
     int BitsPerSample() const;
     // Waits up to ms; TRUE when the stop flag was raised meanwhile.
     BOOL WaitStopped(DWORD ms);
+    // How long the drain at the end of a source waits before it looks again:
+    // until the queue has played, at most kDrainLookMs.
+    static constexpr int64_t kDrainLookMs = 20;
+    DWORD DrainWaitMs();
     void SetThreadPriorityOf(int priority);
     int64_t PrebufferSamples() const;
 

@@ -1,14 +1,6 @@
-// WinMain.cpp: the player's entry point.
-//
-// Until the player's windows exist this start-up only shows that the
-// program folder and the platform core work, then ends.
-#include <cstdio>
+// WinMain.cpp: the player program's main: the class library runs the
+// player's own WinMain with the program's command line.
+#include "afx/WinApp.h"
+#include "PlayerWinMain.h"
 
-#include "VellCore.h"
-
-int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::printf("VellPlayer: the player's windows are not built yet; nothing to play.\n");
-    return 0;
-}
+int main(int argc, char** argv) { return vell::AfxRunWinMain(argc, argv, PlayerWinMain); }

@@ -1,50 +1,45 @@
-// BenchSupport.h: what the engine benchmarks share: their music, the flag
-// that the end of playing sets, and the child that plays one file through
-// the engine (the work folder and the timing are BenchTiming.h's).
+// BenchSupport.h: what every benchmark shares: the work folder and its
+// music, and running a program as a child process with the kernel's account
+// of what it cost (CPU to the microsecond, peak resident memory).
 #pragma once
 
-#include <atomic>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-
-#include "BenchTiming.h"
-#include "EngineApi.h"
-#include "kernel/Sync.h"
-#include "kernel/Utf.h"
+#include <vector>
 
 namespace bench {
 
+// The cost of one run. cpu is user + system seconds; peakKb the peak
+// resident memory (0 for work done inside the bench's own process).
+struct Usage {
+    double cpu = 0;
+    double system = 0;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+// Runs a shell command for setting things up (making files); its exit code.
+int Run(const std::string& command);
+
+bool Exists(const std::string& path);
+
+// The work folder: the first argument, or `fallback`; made when missing.
+std::string WorkFolder(int argc, char** argv, const std::string& fallback);
+
 // Ten minutes of 44.1 kHz stereo 16-bit music (two sines and pink noise), made
 // by sox unless the file is there.
-inline void MakeMusic(const std::string& path) {
-    if (!Exists(path))
-        Run("sox -n -r 44100 -c 2 -b 16 '" + path + "' synth 600 sine 220 sine 330 pinknoise vol 0.3 2>/dev/null");
-}
+void MakeMusic(const std::string& path);
 
-// Set by OnEngineState when playing ends.
-inline std::atomic<bool> g_ended{false};
+// Runs argv (argv[0] looked up on PATH) with its standard output going to
+// `out` (empty: nowhere) and its errors nowhere, waits for it and returns
+// what it cost; ok is false when it could not start or did not exit with 0.
+// It is started by vell_bench_launch (BenchLauncher.cpp), next to the bench
+// program, so that what is measured is the program's own cost.
+Usage RunChild(const std::vector<std::string>& argv, const std::string& out = std::string());
 
-inline void OnEngineState(void*, intptr_t state) {
-    if (state == EnginePlayStopped) g_ended = true;
-}
+// CPU seconds this process has used so far, all its threads together.
+double ProcessCpuSeconds();
 
-// The child process of a benchmark: plays one file through the engine to its
-// end, with the given equalizer (none: the engine's default).
-inline int PlayEngineFile(const std::string& path, const EqualizerSettings* eq = nullptr) {
-    CSoundEngine* engine = EngineCreate();
-    if (!engine) return 2;
-    EngineSetWindow(engine, (HWND)(uintptr_t)1);  // the callback needs a notify window
-    EngineSetCallback(engine, OnEngineState, nullptr);
-    if (eq) EngineSetEqualizer(engine, eq);
-    const std::u16string wide = vell::FromUtf8(path);
-    int rc = 1;
-    if (EngineOpen(engine, wide.c_str()) && EnginePlay(engine)) {
-        while (!g_ended) Sleep(5);
-        rc = 0;
-    }
-    EngineDestroy(engine);
-    return rc;
-}
+// The absolute path of this bench program (to start it again as a child).
+std::string SelfPath();
 
 }  // namespace bench

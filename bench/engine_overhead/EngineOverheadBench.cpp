@@ -1,23 +1,24 @@
 // EngineOverheadBench.cpp: what the engine costs on top of decoding. A
 // generated source (no decoder) plays through the whole pipeline (write
-// path, silence rules, preamp, effects, wave output) to the null:fast device,
-// once with the effects off and once with every effect on, and a plain
-// memcpy of the same PCM in the same buffer sizes gives the limit. Each is
-// printed as a real-time factor: seconds of 44.1 kHz stereo 16-bit audio per
-// CPU second of the whole process.
+// path, silence rules, preamp, effects, wave output) into the device-like
+// sink, once with the effects off and once with every effect on, and with the
+// effects off into the instant sink (the lower bound); a plain memcpy of the
+// same PCM in the same buffer sizes gives the limit. Everything runs in this
+// process, in alternating rounds (PairedRuns.h), and is printed as a
+// real-time factor: seconds of 44.1 kHz stereo 16-bit audio per CPU second.
 //
-// Usage: bench_engine_overhead [seconds of audio, default 600]
+// Usage: bench_engine_overhead [seconds of audio, default 600] [rounds, default 5]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "../common/BenchSupport.h"
-#include "EngineApi.h"
+#include "../common/EngineChild.h"
+#include "../common/PairedRuns.h"
 #include "GeneratedSource.h"
-#include "kernel/Sync.h"
 
 namespace {
 
@@ -37,14 +38,11 @@ std::vector<BYTE> Pattern() {
     return p;
 }
 
-double CpuSeconds() { return (double)std::clock() / CLOCKS_PER_SEC; }
-
-// Real-time factor of one pass through the engine, or 0 when it failed.
-double RunEngine(int seconds, bool effects) {
-    CSoundEngine* engine = EngineCreate();
-    if (!engine) return 0;
-    EngineSetWindow(engine, (HWND)(uintptr_t)1);  // the callback needs a notify window
-    EngineSetCallback(engine, bench::OnEngineState, nullptr);
+// One pass of `seconds` of audio through the engine into `sink`.
+bool RunEngine(int seconds, bool effects, const char* sink) {
+    setenv("VELL_AUDIO", sink, 1);
+    CSoundEngine* engine = bench::CreateEngine();
+    if (!engine) return false;
     EffectParams delay{effects, 120, 40}, wide{effects, 0, 60};
     EngineSetEffect(engine, EffectReverb, &delay);
     EngineSetEffect(engine, EffectEcho, &delay);
@@ -52,23 +50,15 @@ double RunEngine(int seconds, bool effects) {
     EngineSetEffect(engine, EffectChorus, &wide);
     EngineSetBassBoost(engine, effects ? 20 : 0);
     const int64_t frames = (int64_t)seconds * kRate;
-    bench::g_ended = false;
-    double result = 0;
-    if (EngineOpenPcmSource(engine, new CGeneratedSource(kChannels, kRate, 16, frames, Pattern()))) {
-        const double start = CpuSeconds();
-        if (EnginePlay(engine)) {
-            while (!bench::g_ended) Sleep(1);
-            result = seconds / (CpuSeconds() - start);
-        }
-    }
+    const bool ok = EngineOpenPcmSource(engine, new CGeneratedSource(kChannels, kRate, 16, frames, Pattern())) &&
+                    bench::PlayToEnd(engine);
     EngineDestroy(engine);
-    return result;
+    return ok;
 }
 
-double RunMemcpy(int seconds) {
-    const std::vector<BYTE> pattern = Pattern();
+bool RunMemcpy(int seconds) {
+    static const std::vector<BYTE> pattern = Pattern();
     std::vector<BYTE> out(16384);
-    const double start = CpuSeconds();
     volatile BYTE sink = 0;
     for (int s = 0; s < seconds; ++s) {
         for (size_t at = 0; at < pattern.size(); at += out.size()) {
@@ -77,21 +67,38 @@ double RunMemcpy(int seconds) {
             sink = sink + out[n - 1];
         }
     }
-    const double used = CpuSeconds() - start;
-    return used > 0 ? seconds / used : 1e12;
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 600;
-    setenv("VELL_AUDIO", "null:fast", 1);
-    const double copy = RunMemcpy(seconds * 20);
-    const double off = RunEngine(seconds, false);
-    const double on = RunEngine(seconds, true);
-    std::printf("engine overhead, %d s of 44.1 kHz stereo 16-bit audio\n", seconds);
-    std::printf("  memcpy of the PCM:   %10.0fx real time (the limit)\n", copy);
-    std::printf("  effects off:         %10.0fx real time  (%.4f of memcpy; target 2000x)\n", off, off / copy);
-    std::printf("  every effect on:     %10.0fx real time  (%.4f of memcpy; target 300x)\n", on, on / copy);
-    return off > 0 && on > 0 ? 0 : 1;
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int copySeconds = seconds * 20;  // long enough to measure
+    bench::PairedRuns runs(rounds);
+    const int copy = runs.AddWork("memcpy of the PCM (the limit)", [&] { return RunMemcpy(copySeconds); });
+    const int off = runs.AddWork("effects off", [&] { return RunEngine(seconds, false, bench::kDeviceSink); });
+    const int on = runs.AddWork("every effect on", [&] { return RunEngine(seconds, true, bench::kDeviceSink); });
+    const int instant =
+        runs.AddWork("effects off, instant sink", [&] { return RunEngine(seconds, false, bench::kInstantSink); });
+    if (!runs.Run()) return 1;
+    std::printf("engine overhead, %d s of 44.1 kHz stereo 16-bit audio, medians of %d rounds\n", seconds,
+                runs.Rounds());
+    auto factor = [&](int entry, int audio) { return audio / runs.Median(entry).cpu; };
+    const double limit = factor(copy, copySeconds);
+    struct {
+        int entry;
+        double target;
+    } rows[] = {{off, 2000}, {on, 300}, {instant, 0}};
+    std::printf("  %-44s %10.0fx real time\n", runs.Label(copy).c_str(), limit);
+    for (auto& r : rows) {
+        const double f = factor(r.entry, seconds);
+        std::printf("  %-44s %10.0fx real time  (%.4f of memcpy)", runs.Label(r.entry).c_str(), f, f / limit);
+        if (r.target > 0) std::printf("   target >= %.0fx: %s", r.target, bench::Verdict(r.target, f));
+        std::printf("\n");
+    }
+    runs.PrintRatio(on, off, 0, "what the effects cost");
+    runs.PrintRatio(off, instant, 0, "what handing buffers back on the device's thread costs");
+    return 0;
 }

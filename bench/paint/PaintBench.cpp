@@ -5,24 +5,24 @@
 // of rendered controls, masked blits of skin images, text runs of labels and
 // list rows) and the back buffer is presented to the screen. The limit is a
 // plain memcpy of one frame; the ratio says how many memcpy frames one
-// composed frame costs. Times are CPU time of this process.
+// composed frame costs. A run is a batch of frames; the two alternate in
+// rounds (PairedRuns.h). Times are CPU time of this process; the target is
+// 5 ms per composed frame.
+//
+// Usage: bench_paint [frames per run, default 200] [rounds, default 5]
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
+#include "../common/PairedRuns.h"
 #include "gdi/Gdi.h"
 
 namespace {
 
 const int kWidth = 480, kHeight = 640;
-
-double CpuSeconds() {
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
+const double kTargetMs = 5.0;
 
 struct Piece {
     HDC dc;
@@ -68,7 +68,8 @@ void FreePiece(Piece& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double seconds = argc > 1 ? std::max(0.2, std::atof(argv[1])) : 2.0;
+    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
 
     vell::Surface screen(kWidth, kHeight);
     HDC screenDC = vell::CreateSurfaceDC(&screen, POINT{0, 0}, RECT{0, 0, kWidth, kHeight});
@@ -121,27 +122,27 @@ int main(int argc, char** argv) {
     };
 
     frame(0);  // glyph cache and fonts warm
-    int frames = 0;
-    double start = CpuSeconds(), used = 0;
-    while ((used = CpuSeconds() - start) < seconds) frame(++frames);
-    double paintFps = frames / used;
-
     std::vector<uint32_t> a(size_t(kWidth) * kHeight, 0x123456), b(size_t(kWidth) * kHeight);
-    int copies = 0;
-    start = CpuSeconds();
     volatile uint32_t sink = 0;
-    while ((used = CpuSeconds() - start) < seconds / 4) {
-        std::memcpy(b.data(), a.data(), a.size() * 4);
-        sink = sink + b[size_t(copies) % b.size()];
-        ++copies;
-    }
-    double copyFps = copies / used;
-
-    std::printf("paint: %d frames, %.1f frames per CPU second, %.3f ms per frame (80 pieces + present, %dx%d)\n",
-                frames, paintFps, 1000.0 / paintFps, kWidth, kHeight);
-    std::printf("memcpy: %.1f frames per CPU second, %.3f ms per frame\n", copyFps, 1000.0 / copyFps);
-    std::printf("ratio: one composed frame costs %.1f memcpy frames; target 5 ms per frame: %s\n",
-                copyFps / paintFps, 1000.0 / paintFps < 5.0 ? "met" : "missed");
+    bench::PairedRuns runs(rounds);
+    const int composed = runs.AddWork("composed frame (80 pieces + present)", [&] {
+        for (int n = 1; n <= frames; ++n) frame(n);
+        return true;
+    });
+    const int copy = runs.AddWork("memcpy of one frame (the limit)", [&] {
+        for (int n = 0; n < frames; ++n) {
+            std::memcpy(b.data(), a.data(), a.size() * 4);
+            sink = sink + b[size_t(n) % b.size()];
+        }
+        return true;
+    });
+    if (!runs.Run()) return 1;
+    std::printf("paint: %dx%d, %d frames per run, medians of %d rounds\n", kWidth, kHeight, frames, runs.Rounds());
+    runs.PrintEntries(1000.0 / frames, "ms");
+    const double frameMs = runs.Median(composed).cpu * 1000 / frames;
+    std::printf("  composed frame %.3f ms CPU   target <= %.1f ms: %s\n", frameMs, kTargetMs,
+                bench::Verdict(frameMs, kTargetMs));
+    runs.PrintRatio(composed, copy, 0, "memcpy frames one composed frame costs: recorded");
 
     DeleteObject(font);
     DeleteObject(bold);

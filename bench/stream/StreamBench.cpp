@@ -5,21 +5,23 @@
 // output set-up), and the CPU time the process spends per second of stream
 // while it plays on the real-time silent device, against the same engine
 // playing PCM made on the spot (no network, no decoding) on that device: the
-// difference is what the stream path costs. The feeding source runs in this
-// process too; its share is a few sends a second.
+// difference is what the stream path costs. The two plays alternate in
+// rounds (PairedRuns.h); each leaves out its first second (the start-up
+// burst). The feeding source runs in this process too; its share is a few
+// sends a second.
 //
-// Usage: bench_stream [seconds of playing, default 10]
+// Usage: bench_stream [seconds of playing per round, default 10] [rounds, default 5]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../common/PairedRuns.h"
 #include "EngineApi.h"
 #include "GeneratedSource.h"
 #include "IcecastServer.h"
@@ -33,19 +35,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double CpuSeconds() { return (double)std::clock() / CLOCKS_PER_SEC; }
-
-// Milliseconds of CPU this process spends per second over `seconds` of
-// playing, after a first second left out (the start-up burst). *wall gets
-// the seconds measured.
-double CpuMsPerSecond(int seconds, double* wall) {
+// The CPU this process spends over `seconds` of what plays now, after a
+// first second left out (the start-up burst).
+bench::Usage CpuWhilePlaying(int seconds) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double cpu0 = CpuSeconds();
-    const auto t0 = Clock::now();
+    bench::Usage u;
+    const double cpu0 = bench::ProcessCpuSeconds();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double cpu = CpuSeconds() - cpu0;
-    *wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    return cpu / *wall * 1000.0;
+    u.cpu = bench::ProcessCpuSeconds() - cpu0;
+    u.ok = true;
+    return u;
 }
 
 // Milliseconds from EngineOpenUrl to the first queued output buffer; -1 when
@@ -66,6 +65,7 @@ double TimeToFirstBuffer(CSoundEngine* engine, const std::u16string& url) {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     std::random_device rd;
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vell_stream_bench_" + std::to_string(rd()));
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     vtest::IcecastSource source;
-    if (!source.Start(server, "/bench.mp3", "audio/mpeg", vtest::ReadWholeFile(mp3), 16000, true, seconds + 120)) {
+    if (!source.Start(server, "/bench.mp3", "audio/mpeg", vtest::ReadWholeFile(mp3), 16000, true, (std::max(rounds, 5) * 2 + 2) * (seconds + 1) + 120)) {
         std::printf("stream: the source was refused\n%s\n", server.Log().c_str());
         return 1;
     }
@@ -113,44 +113,53 @@ int main(int argc, char** argv) {
     std::vector<double> firsts;
     for (int i = 0; i < 3; ++i) {
         double ms = TimeToFirstBuffer(engine, url);
+        EngineStop(engine);
         if (ms < 0) {
             std::printf("stream: no audio came from %s\n", urlA.c_str());
             EngineDestroy(engine);
             return 1;
         }
         firsts.push_back(ms);
-        if (i < 2) EngineStop(engine);
     }
     std::sort(firsts.begin(), firsts.end());
 
-    // CPU while playing, after the first second (the prebuffer burst).
-    double wall = 0;
-    const double streamMs = CpuMsPerSecond(seconds, &wall);
-    const bool playing = EngineGetPlayState(engine) == EnginePlayPlaying;
-    EngineStop(engine);
+    bench::PairedRuns runs(rounds);
+    const int stream = runs.AddMeasuredWork("stream", [&] {
+        bench::Usage u;
+        if (!EngineOpenUrl(engine, url.c_str()) || !EnginePlay(engine)) return u;
+        u = CpuWhilePlaying(seconds);
+        u.ok = u.ok && EngineGetPlayState(engine) == EnginePlayPlaying;
+        EngineStop(engine);
+        return u;
+    });
+    // The reference: PCM of the same format through an engine and the same device.
+    const int pcm = runs.AddMeasuredWork("generated PCM", [&] {
+        bench::Usage u;
+        CSoundEngine* plain = EngineCreate();
+        if (!plain) return u;
+        const int64_t frames = (int64_t)(seconds + 10) * 44100;
+        if (EngineOpenPcmSource(plain, new CGeneratedSource(2, 44100, 16, frames, [](int64_t f, int c) {
+                return (int)((f * (c + 3)) % 2000) - 1000;
+            })) && EnginePlay(plain))
+            u = CpuWhilePlaying(seconds);
+        EngineStop(plain);
+        EngineDestroy(plain);
+        return u;
+    });
+    const bool ran = runs.Run();
     EngineClose(engine);
     EngineDestroy(engine);
-
-    // The reference: PCM of the same format through the same engine and device.
-    CSoundEngine* plain = EngineCreate();
-    if (!plain) return 1;
-    const int64_t frames = (int64_t)(seconds + 10) * 44100;
-    EngineOpenPcmSource(plain, new CGeneratedSource(2, 44100, 16, frames, [](int64_t f, int c) {
-        return (int)((f * (c + 3)) % 2000) - 1000;
-    }));
-    EnginePlay(plain);
-    double pcmWall = 0;
-    const double pcmMs = CpuMsPerSecond(seconds, &pcmWall);
-    EngineStop(plain);
-    EngineDestroy(plain);
-
+    if (!ran) {
+        std::printf("stream: playback stopped or failed\n");
+        return 1;
+    }
+    const double streamMs = runs.Median(stream).cpu * 1000 / seconds;
+    const double pcmMs = runs.Median(pcm).cpu * 1000 / seconds;
     std::printf("stream: EngineOpenUrl to first output buffer: %.1f ms (median of 3; 128 kbps MPEG, prebuffer 32 blocks)\n",
                 firsts[1]);
-    std::printf("stream: CPU per second of stream while playing: %.2f ms (%.2f%% of one core over %.1f s)%s\n",
-                streamMs, streamMs / 10.0, wall, playing ? "" : " -- playback had stopped");
-    std::printf("stream: the same engine and device playing generated PCM: %.2f ms per second\n", pcmMs);
-    // Both include the simulated device's clock thread, which is most of it.
-    std::printf("stream: ratio stream / generated PCM: %.2f (difference %+.2f ms per second)\n",
-                pcmMs > 0 ? streamMs / pcmMs : 0.0, streamMs - pcmMs);
-    return playing ? 0 : 1;
+    std::printf("stream: CPU per second while playing, medians of %d rounds of %d s:\n", runs.Rounds(), seconds);
+    std::printf("  stream          %6.2f ms (%.3f%% of one core)\n", streamMs, streamMs / 10.0);
+    std::printf("  generated PCM   %6.2f ms (the same engine and device without network or decoder)\n", pcmMs);
+    runs.PrintRatio(stream, pcm, 0, "recorded: what the stream path costs");
+    return 0;
 }

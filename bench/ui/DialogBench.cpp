@@ -1,31 +1,30 @@
 // DialogBench.cpp: how much CPU opening and closing a settings-sized dialog
 // costs on the headless display.
 //
-// One round makes a modeless dialog of 30 controls (static texts, buttons,
+// One open makes a modeless dialog of 30 controls (static texts, buttons,
 // edits, list boxes and combo boxes) from a template built in code, runs the
 // thread's messages until none is left (initial paints included), destroys
 // it and runs the messages again. The floor is the same work for a plain
-// parent window holding 30 child windows of a trivial class. Times are CPU
-// time of this process; the target is 10 ms per dialog.
+// parent window holding 30 child windows of a trivial class. A run is a batch
+// of opens; the dialog's runs and the floor's alternate in rounds
+// (PairedRuns.h). Times are CPU time of this process; the targets are 10 ms
+// per dialog and at most 70 times the floor.
+//
+// Usage: bench_ui [opens per run, default 100] [rounds, default 7]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
-#include "controls/Controls.h"
+#include "../common/PairedRuns.h"
 #include "VellAfx.h"
+#include "controls/Controls.h"
 
 namespace {
 
 const int kControls = 30;
 const double kTargetMs = 10.0;
-
-double CpuSeconds() {
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
+const double kTargetRatio = 70.0;
 
 void RunUntilIdle() {
     MSG m;
@@ -90,24 +89,23 @@ bool OpenAndCloseWindows() {
     return true;
 }
 
-// CPU seconds per round of f over rounds, after a few warm-up rounds.
+// A run: `opens` calls of f, dropping the class library's temporary maps now
+// and then as an idle loop would.
 template <class F>
-double Measure(F f, int rounds) {
-    for (int i = 0; i < 5; ++i)
-        if (!f()) return -1;
-    double start = CpuSeconds();
-    for (int i = 0; i < rounds; ++i) {
-        if (!f()) return -1;
+bool Batch(F f, int opens) {
+    for (int i = 0; i < opens; ++i) {
+        if (!f()) return false;
         if (i % 50 == 49) AfxDeleteTempMaps();
     }
-    return (CpuSeconds() - start) / rounds;
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("VELL_DISPLAY", "headless", 1);
-    int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+    const int opens = argc > 1 ? std::max(10, std::atoi(argv[1])) : 100;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
 
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
@@ -116,17 +114,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot register the plain class\n");
         return 1;
     }
-
-    double dialog = Measure(OpenAndCloseDialog, rounds);
-    double plain = Measure(OpenAndCloseWindows, rounds);
-    if (dialog < 0 || plain < 0) {
-        std::fprintf(stderr, "cannot create the %s\n", dialog < 0 ? "dialog" : "plain windows");
+    // Warm: fonts, glyphs, classes.
+    if (!Batch(OpenAndCloseDialog, 5) || !Batch(OpenAndCloseWindows, 5)) {
+        std::fprintf(stderr, "cannot create the dialog or the plain windows\n");
         return 1;
     }
-    double dialogMs = dialog * 1e3, plainMs = plain * 1e3;
-    std::printf("dialog of %d controls, open+close: %.3f ms CPU (target %.1f ms: %s), %d rounds\n", kControls,
-                dialogMs, kTargetMs, dialogMs <= kTargetMs ? "met" : "missed", rounds);
-    std::printf("floor, %d plain windows: %.3f ms CPU; ratio dialog/floor %.2f\n", kControls, plainMs,
-                plainMs > 0 ? dialogMs / plainMs : 0.0);
+    bench::PairedRuns runs(rounds);
+    const int dialog = runs.AddWork("dialog of 30 controls, open+close", [&] { return Batch(OpenAndCloseDialog, opens); });
+    const int plain = runs.AddWork("30 plain windows, open+close (the floor)", [&] { return Batch(OpenAndCloseWindows, opens); });
+    if (!runs.Run()) return 1;
+    std::printf("dialog against its floor on the headless display, %d opens per run, medians of %d rounds\n", opens,
+                runs.Rounds());
+    runs.PrintEntries(1000.0 / opens, "ms");
+    const double dialogMs = runs.Median(dialog).cpu * 1000 / opens;
+    std::printf("  dialog open+close %.3f ms CPU   target <= %.1f ms: %s\n", dialogMs, kTargetMs,
+                bench::Verdict(dialogMs, kTargetMs));
+    runs.PrintRatio(dialog, plain, kTargetRatio);
     return 0;
 }

@@ -3,5 +3,7 @@
 
 #include "gdi/Gdi.h"
 #include "user/WinInput.h"
+#include "user/WinNotify.h"
 #include "user/WinShell.h"
+#include "user/WinTapi.h"
 #include "user/WinUser.h"

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <unordered_map>
 
@@ -96,6 +97,25 @@ DWORD CopyOut(const std::u16string& s, LPWSTR buf, DWORD nSize) {
     memcpy(buf, s.data(), s.size() * sizeof(char16_t));
     buf[s.size()] = 0;
     return DWORD(s.size());
+}
+
+// The program path as another process of the user sees it itself: its
+// executable's name in its program folder (the VELL_PROGRAM_DIR it was
+// started with, else the executable's own folder).
+std::string PeerProgramPath(pid_t pid) {
+    std::string proc = "/proc/" + std::to_string(pid);
+    std::string exe = ReadLink(proc + "/exe");
+    if (exe.empty()) return exe;
+    std::ifstream env(proc + "/environ", std::ios::binary);
+    std::string entry;
+    const std::string key = "VELL_PROGRAM_DIR=";
+    while (std::getline(env, entry, '\0')) {
+        if (entry.compare(0, key.size(), key) != 0 || entry.size() == key.size()) continue;
+        std::string dir = entry.substr(key.size());
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        return dir + (dir == "/" ? "" : "/") + exe.substr(exe.rfind('/') + 1);
+    }
+    return exe;
 }
 
 }  // namespace
@@ -240,7 +260,7 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
     if (!h || h == ExeHandle() || value == uintptr_t(getpid())) {
         path = ProgramPathUtf8();
     } else if (value <= kMaxPid) {
-        path = ReadLink("/proc/" + std::to_string(value) + "/exe");
+        path = PeerProgramPath(pid_t(value));
     } else {
         ModuleTable& t = Modules();
         std::lock_guard<std::mutex> g(t.lock);

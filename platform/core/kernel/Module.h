@@ -56,7 +56,9 @@ VELL_API HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
 //   the executable> (so VELL_PROGRAM_DIR moves it too);
 // - a library handle: the file it was loaded from;
 // - a process id (as the platform allows, for the program of a window's
-//   process): that process's executable; this process's own id answers as NULL.
+//   process): that process's program as it names itself, its executable's
+//   file name in its program folder (the VELL_PROGRAM_DIR it was started
+//   with, if any); this process's own id answers as NULL.
 // Returns the length without the NUL. A path that does not fit is cut to
 // nSize - 1 characters plus NUL; the result is then nSize with
 // ERROR_INSUFFICIENT_BUFFER. Failure returns 0 with ERROR_INVALID_HANDLE.

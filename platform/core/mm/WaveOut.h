@@ -3,8 +3,9 @@
 // One output device (number 0, also reached through WAVE_MAPPER) that any
 // number of streams may open at once. What backs it is chosen by VELL_AUDIO
 // at each open:
-//   sdl (default)  SDL2 audio; when SDL has no device the stream plays on
-//                  the null device instead, with one notice on stderr
+//   sdl (default)  SDL2 audio, loaded at the first open; when SDL is not
+//                  installed or has no device the stream plays on the null
+//                  device instead, with one notice on stderr
 //   null           silent, consumes at real-time speed by a clock
 //   null:fast      silent, consumes buffers as soon as they are written
 //   wav:PATH       consumes at once and records what it plays into a PCM WAV

@@ -59,7 +59,7 @@ void WaveOutDevice::Notify(UINT msg, DWORD_PTR p1, DWORD_PTR p2) {
 }
 
 MMRESULT WaveOutDevice::Open() {
-    if (!inlineDelivery_) {
+    if (!inlineDelivery_ && !backendDelivers_) {
         notifier_ = std::thread(&WaveOutDevice::NotifierLoop, this);
         std::lock_guard<std::mutex> g(mu_);
         notifierId_ = notifier_.get_id();
@@ -132,17 +132,18 @@ MMRESULT WaveOutDevice::Reset() {
 MMRESULT WaveOutDevice::GetPosition(MMTIME* time) {
     std::lock_guard<std::mutex> g(mu_);
     if (closed_) return MMSYSERR_INVALHANDLE;
+    const uint64_t played = played_ + PendingFramesLocked();
     switch (time->wType) {
     case TIME_SAMPLES:
-        time->u.sample = (DWORD)played_;
+        time->u.sample = (DWORD)played;
         break;
     case TIME_MS:
-        time->u.ms = (DWORD)(played_ * 1000 / (uint64_t)format_.rate);
+        time->u.ms = (DWORD)(played * 1000 / (uint64_t)format_.rate);
         break;
     default:
         // Formats the device cannot give are answered in bytes, as the platform does.
         time->wType = TIME_BYTES;
-        time->u.cb = (DWORD)(played_ * (uint64_t)format_.blockAlign);
+        time->u.cb = (DWORD)(played * (uint64_t)format_.blockAlign);
         break;
     }
     return MMSYSERR_NOERROR;
@@ -208,10 +209,26 @@ uint64_t WaveOutDevice::TakeLocked(uint64_t maxFrames) {
     return total;
 }
 
+uint64_t WaveOutDevice::QueuedFramesLocked() const {
+    uint64_t n = 0;
+    for (const Queued& q : queue_) n += q.frames;
+    return n - headOffset_;
+}
+
+uint64_t WaveOutDevice::FramesToHeaderEndWithinLocked(uint64_t atMost) const {
+    if (queue_.empty()) return 0;
+    uint64_t n = queue_.front().frames - headOffset_;
+    for (size_t i = 1; i < queue_.size() && n + queue_[i].frames <= atMost; ++i) n += queue_[i].frames;
+    return n;
+}
+
 void WaveOutDevice::FinishLocked(WAVEHDR* hdr) {
     SetDoneFlags(hdr);
     done_.push_back({hdr, ++doneSeq_});
-    if (!inlineDelivery_) doneCv_.notify_one();
+    if (backendDelivers_)
+        workCv_.notify_all();
+    else if (!inlineDelivery_)
+        doneCv_.notify_one();
 }
 
 void WaveOutDevice::NotifierLoop() {

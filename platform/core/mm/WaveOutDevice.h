@@ -8,7 +8,9 @@
 // callback lock is never held around it. A back end that consumes only inside
 // the caller's own calls (the fast null sink) asks for inline delivery: the
 // calling thread then delivers the WOM_DONEs before its call returns, still
-// in order and with no lock of ours held, and no notifier thread runs.
+// in order and with no lock of ours held, and no notifier thread runs. A back
+// end with a thread of its own that is free to call back (the real-time null
+// device) delivers them itself: one thread wakes where two would.
 #pragma once
 
 #include "mm/MMSystem.h"
@@ -69,6 +71,9 @@ protected:
     virtual void EmitLocked(const BYTE* data, uint64_t frames) { (void)data; (void)frames; }
     // Reset dropped everything queued.
     virtual void OnResetLocked() {}
+    // Frames consumed by the device's clock but not yet taken from the
+    // queue; the position counts them.
+    virtual uint64_t PendingFramesLocked() { return 0; }
     // Pause or Restart changed paused_.
     virtual void OnPauseLocked() {}
     // A header joined the queue; the default wakes the back end's thread.
@@ -79,6 +84,22 @@ protected:
     // Returns the frames consumed. Call with mu_ held.
     uint64_t TakeLocked(uint64_t maxFrames);
     bool QueueEmptyLocked() const { return queue_.empty(); }
+    size_t QueueSizeLocked() const { return queue_.size(); }
+    // Frames of the whole queue not consumed yet.
+    uint64_t QueuedFramesLocked() const;
+    // Frames from the read position to the end of the last header that ends
+    // within `atMost` frames of it, and at least to the end of the head one.
+    uint64_t FramesToHeaderEndWithinLocked(uint64_t atMost) const;
+
+    // For a back end that delivers on its own thread (backendDelivers_): the
+    // calling thread becomes the one that delivers; DeliverOwedLocked
+    // delivers every WOM_DONE owed (mu_ is released around each callback).
+    void BecomeDelivererLocked() { notifierId_ = std::this_thread::get_id(); }
+    bool DeliveryOwedLocked() const { return !done_.empty(); }
+    void DeliverOwedLocked(std::unique_lock<std::mutex>& lk) {
+        while (DeliverOne(lk)) {
+        }
+    }
 
     const WaveOutFormat format_;
     std::mutex mu_;
@@ -88,6 +109,9 @@ protected:
     DWORD volume_ = 0xFFFFFFFF;
     // Set by a back end's constructor: WOM_DONEs are delivered by the caller.
     bool inlineDelivery_ = false;
+    // Set by a back end's constructor: its own thread delivers the WOM_DONEs
+    // and wakes on workCv_ when one is owed; no notifier thread runs.
+    bool backendDelivers_ = false;
 
 private:
     struct Queued {

@@ -1,12 +1,15 @@
 // WaveOutNull.cpp: the silent waveOut back end with its consumer thread.
 #include "mm/WaveOutNull.h"
 
+#include <algorithm>
+
 namespace vell {
 
 WaveOutNull::WaveOutNull(const WaveOutFormat& format, HWAVEOUT handle, LPWAVECALLBACK callback,
                          DWORD_PTR instance, bool fast)
     : WaveOutDevice(format, handle, callback, instance), fast_(fast) {
     inlineDelivery_ = fast;
+    backendDelivers_ = !fast;
 }
 
 WaveOutNull::~WaveOutNull() { WaveOutNull::StopBackend(); }
@@ -16,17 +19,37 @@ MMRESULT WaveOutNull::StartBackend() {
     return MMSYSERR_NOERROR;
 }
 
-void WaveOutNull::OnPauseLocked() {
+void WaveOutNull::StopClockLocked() {
     clockRunning_ = false;
-    if (fast_ && !paused_) TakeLocked(UINT64_MAX);  // restarted: what waited is consumed now
+    replan_ = true;
+}
+
+void WaveOutNull::OnResetLocked() {
+    StopClockLocked();
+    ringFrames_ = 0;
+}
+
+void WaveOutNull::OnPauseLocked() {
+    if (fast_) {
+        if (!paused_) TakeLocked(UINT64_MAX);  // restarted: what waited is consumed now
+        return;
+    }
+    // What the clock played up to the pause counts: the position stops here.
+    if (paused_ && clockRunning_) ConsumeDueLocked(Clock::now());
+    StopClockLocked();
 }
 
 void WaveOutNull::OnWrittenLocked() {
-    if (!fast_) {
-        workCv_.notify_all();
+    if (fast_) {
+        if (!paused_) TakeLocked(UINT64_MAX);
         return;
     }
-    if (!paused_) TakeLocked(UINT64_MAX);
+    ringFrames_ = std::max(ringFrames_, QueuedFramesLocked());
+    // Behind a queued buffer a new one changes nothing the thread waits for.
+    if (QueueSizeLocked() == 1) {
+        replan_ = true;
+        workCv_.notify_all();
+    }
 }
 
 void WaveOutNull::StopBackend() {
@@ -38,32 +61,62 @@ void WaveOutNull::StopBackend() {
     if (thread_.joinable()) thread_.join();
 }
 
+uint64_t WaveOutNull::DueFramesLocked(Clock::time_point now) const {
+    using namespace std::chrono;
+    auto ns = (unsigned __int128)duration_cast<nanoseconds>(now - clockStart_).count();
+    return (uint64_t)(ns * (unsigned)format_.rate / 1000000000u);
+}
+
+void WaveOutNull::ConsumeDueLocked(Clock::time_point now) {
+    if (!clockRunning_) {
+        clockRunning_ = true;
+        clockStart_ = now;
+        clockFrames_ = 0;
+    }
+    const uint64_t due = DueFramesLocked(now);
+    if (due > clockFrames_) {
+        const uint64_t want = due - clockFrames_;
+        const uint64_t got = TakeLocked(want);
+        clockFrames_ += got;
+        if (got < want) clockRunning_ = false;  // ran dry: start afresh with the next buffer
+    } else {
+        TakeLocked(0);  // returns empty buffers at the head without waiting
+    }
+}
+
+uint64_t WaveOutNull::PendingFramesLocked() {
+    if (fast_ || !clockRunning_ || paused_) return 0;
+    const uint64_t due = DueFramesLocked(Clock::now());
+    return due > clockFrames_ ? std::min(due - clockFrames_, QueuedFramesLocked()) : 0;
+}
+
 void WaveOutNull::Run() {
     using namespace std::chrono;
     std::unique_lock<std::mutex> lk(mu_);
-    while (!stop_) {
+    BecomeDelivererLocked();
+    for (;;) {
+        DeliverOwedLocked(lk);  // no lock of ours held around each callback
+        if (stop_) {
+            if (DeliveryOwedLocked()) continue;
+            break;
+        }
+        replan_ = false;
         if (paused_ || QueueEmptyLocked()) {
             clockRunning_ = false;
-            workCv_.wait(lk, [&] { return stop_ || (!paused_ && !QueueEmptyLocked()); });
+            workCv_.wait(lk, [&] { return stop_ || DeliveryOwedLocked() || (!paused_ && !QueueEmptyLocked()); });
             continue;
         }
-        auto now = steady_clock::now();
-        if (!clockRunning_) {
-            clockRunning_ = true;
-            clockStart_ = now;
-            clockFrames_ = 0;
-        }
-        auto ns = (unsigned __int128)duration_cast<nanoseconds>(now - clockStart_).count();
-        uint64_t due = (uint64_t)(ns * (unsigned)format_.rate / 1000000000u);
-        if (due > clockFrames_) {
-            uint64_t want = due - clockFrames_;
-            uint64_t got = TakeLocked(want);
-            clockFrames_ += got;
-            if (got < want) clockRunning_ = false;  // ran dry: start afresh with the next buffer
-        } else {
-            TakeLocked(0);  // returns empty buffers at the head without waiting
-        }
-        workCv_.wait_for(lk, milliseconds(5), [&] { return stop_; });
+        ConsumeDueLocked(Clock::now());
+        if (DeliveryOwedLocked() || !clockRunning_ || QueueEmptyLocked()) continue;
+        // Asleep until the clock has played the head buffer and the whole
+        // buffers behind it that fit in half of the writer's ring: the
+        // buffers come back in batches, as a sound card's interrupt at half
+        // its ring returns them, and the thread that refills them wakes once
+        // a batch, while the other half still plays. No buffer is held
+        // longer than half the ring after it has played.
+        const uint64_t end = clockFrames_ + std::max<uint64_t>(FramesToHeaderEndWithinLocked(ringFrames_ / 2), 1);
+        const auto wake = clockStart_ + nanoseconds((int64_t)((unsigned __int128)end * 1000000000u / (unsigned)format_.rate) + 1);
+        workCv_.wait_until(lk, wake, [&] { return stop_ || replan_ || DeliveryOwedLocked(); });
     }
 }
 

@@ -1,4 +1,5 @@
-// WaveOutSdl.cpp: the SDL2 audio back end of waveOut.
+// WaveOutSdl.cpp: the SDL2 audio back end of waveOut. SDL is loaded when
+// the first stream opens on it, not when the process starts.
 #include "mm/WaveOutSdl.h"
 
 #include <SDL.h>
@@ -8,9 +9,33 @@
 #include <cstring>
 #include <thread>
 
+#include "kernel/LazyLibrary.h"
+
 namespace vell {
 
 namespace {
+
+struct SdlAudioCalls {
+    decltype(&::SDL_InitSubSystem) SDL_InitSubSystem;
+    decltype(&::SDL_QuitSubSystem) SDL_QuitSubSystem;
+    decltype(&::SDL_GetError) SDL_GetError;
+    decltype(&::SDL_OpenAudioDevice) SDL_OpenAudioDevice;
+    decltype(&::SDL_PauseAudioDevice) SDL_PauseAudioDevice;
+    decltype(&::SDL_CloseAudioDevice) SDL_CloseAudioDevice;
+};
+
+// SDL's audio calls, loaded once; null (with *error saying why) when SDL is
+// not installed.
+const SdlAudioCalls* Sdl(std::string* error) {
+    LazyLibrary& lib = Sdl2Library();
+    const SdlAudioCalls* calls = ResolveOnce<SdlAudioCalls>(lib, [](LazyLibrary& l, SdlAudioCalls& c) {
+        return VELL_RESOLVE(l, c, SDL_InitSubSystem) && VELL_RESOLVE(l, c, SDL_QuitSubSystem) &&
+               VELL_RESOLVE(l, c, SDL_GetError) && VELL_RESOLVE(l, c, SDL_OpenAudioDevice) &&
+               VELL_RESOLVE(l, c, SDL_PauseAudioDevice) && VELL_RESOLVE(l, c, SDL_CloseAudioDevice);
+    });
+    if (!calls && error) *error = lib.Error();
+    return calls;
+}
 
 // SDL's audio subsystem is shared by every open stream of the process.
 std::mutex g_sdlLock;
@@ -26,13 +51,15 @@ std::string DriverSetting() {
 }
 
 bool AcquireSdl(std::string* error) {
+    const SdlAudioCalls* sdl = Sdl(error);
+    if (!sdl) return false;
     std::lock_guard<std::mutex> g(g_sdlLock);
     if (g_sdlUnavailable && g_sdlUnavailableFor == DriverSetting()) {
         *error = "no audio device";
         return false;
     }
-    if (g_sdlUsers == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        *error = SDL_GetError();
+    if (g_sdlUsers == 0 && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *error = sdl->SDL_GetError();
         g_sdlUnavailable = true;
         g_sdlUnavailableFor = DriverSetting();
         return false;
@@ -47,7 +74,7 @@ void ReleaseSdl(bool noDevice) {
         g_sdlUnavailable = true;
         g_sdlUnavailableFor = DriverSetting();
     }
-    if (--g_sdlUsers == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (--g_sdlUsers == 0) Sdl(nullptr)->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace
@@ -60,9 +87,8 @@ WaveOutSdl::~WaveOutSdl() { WaveOutSdl::StopBackend(); }
 
 MMRESULT WaveOutSdl::StartBackend() {
     if (!AcquireSdl(&error_)) return MMSYSERR_NODRIVER;
-    SDL_AudioSpec want, have;
-    SDL_zero(want);
-    SDL_zero(have);
+    const SdlAudioCalls& sdl = *Sdl(nullptr);  // loaded: AcquireSdl succeeded
+    SDL_AudioSpec want{}, have{};
     want.freq = format_.rate;
     want.format = format_.bits == 8 ? AUDIO_U8 : format_.bits == 16 ? AUDIO_S16SYS : AUDIO_S32SYS;
     want.channels = (Uint8)format_.channels;
@@ -73,9 +99,9 @@ MMRESULT WaveOutSdl::StartBackend() {
     want.callback = &WaveOutSdl::SdlCallback;
     want.userdata = this;
     // No changes allowed: SDL converts to whatever the hardware wants.
-    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    SDL_AudioDeviceID dev = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev == 0) {
-        error_ = SDL_GetError();
+        error_ = sdl.SDL_GetError();
         ReleaseSdl(true);
         return MMSYSERR_NODRIVER;
     }
@@ -86,7 +112,7 @@ MMRESULT WaveOutSdl::StartBackend() {
         std::lock_guard<std::mutex> g(mu_);
         device_ = dev;
     }
-    SDL_PauseAudioDevice(dev, 0);
+    sdl.SDL_PauseAudioDevice(dev, 0);
     return MMSYSERR_NOERROR;
 }
 
@@ -102,8 +128,9 @@ void WaveOutSdl::StopBackend() {
     }
     if (dev == 0) return;
     if (wait.count() > 0) std::this_thread::sleep_for(wait);
-    // Not under mu_: SDL waits for a running Fill, which takes mu_.
-    SDL_CloseAudioDevice(dev);
+    // Not under mu_: SDL waits for a running Fill, which takes mu_. A device
+    // was opened, so SDL is loaded.
+    Sdl(nullptr)->SDL_CloseAudioDevice(dev);
     ReleaseSdl(false);
 }
 

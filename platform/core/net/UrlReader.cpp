@@ -1,19 +1,39 @@
-// UrlReader.cpp: ReadUrl over libcurl (the only file of the system that sees curl).
+// UrlReader.cpp: ReadUrl over libcurl (the only file of the system that sees
+// curl), which is loaded when the first URL is read.
 #include "net/UrlReader.h"
 
+// The calls go through a table: no type-checking macros over the names.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include <cctype>
-#include <mutex>
+
+#include "kernel/LazyLibrary.h"
 
 namespace {
 
-// curl_global_init is not safe to race with itself; run it once per process.
-bool GlobalInit() {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ok;
+struct CurlCalls {
+    decltype(&::curl_global_init) curl_global_init;
+    decltype(&::curl_easy_init) curl_easy_init;
+    decltype(&::curl_easy_setopt) curl_easy_setopt;
+    decltype(&::curl_easy_perform) curl_easy_perform;
+    decltype(&::curl_easy_getinfo) curl_easy_getinfo;
+    decltype(&::curl_easy_cleanup) curl_easy_cleanup;
+    decltype(&::curl_slist_append) curl_slist_append;
+    decltype(&::curl_slist_free_all) curl_slist_free_all;
+};
+
+// Loads curl and runs its global set-up once per process (curl_global_init
+// is not safe to race with itself); null when either fails.
+const CurlCalls* Curl() {
+    static vell::LazyLibrary lib({"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}, "the HTTP library (libcurl)");
+    return vell::ResolveOnce<CurlCalls>(lib, [](vell::LazyLibrary& l, CurlCalls& c) {
+        return VELL_RESOLVE(l, c, curl_global_init) && VELL_RESOLVE(l, c, curl_easy_init) &&
+               VELL_RESOLVE(l, c, curl_easy_setopt) && VELL_RESOLVE(l, c, curl_easy_perform) &&
+               VELL_RESOLVE(l, c, curl_easy_getinfo) && VELL_RESOLVE(l, c, curl_easy_cleanup) &&
+               VELL_RESOLVE(l, c, curl_slist_append) && VELL_RESOLVE(l, c, curl_slist_free_all) &&
+               c.curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    });
 }
 
 bool HasPrefixNoCase(const std::string& s, const char* prefix) {
@@ -75,11 +95,12 @@ BOOL ReadUrl(const std::string& url, const std::string& proxy, const std::string
         SetLastError(ERROR_INTERNET_INVALID_URL);
         return FALSE;
     }
-    if (!GlobalInit()) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    const CurlCalls* api = Curl();
+    if (!api) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
         return FALSE;
     }
-    CURL* curl = curl_easy_init();
+    CURL* curl = api->curl_easy_init();
     if (!curl) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
@@ -88,31 +109,31 @@ BOOL ReadUrl(const std::string& url, const std::string& proxy, const std::string
     Sink sink{&body, maxBytes};
     // Nothing comes from a cache: ask caches on the way for a fresh copy too.
     struct curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, "Cache-Control: no-cache");
-    headers = curl_slist_append(headers, "Pragma: no-cache");
+    headers = api->curl_slist_append(headers, "Cache-Control: no-cache");
+    headers = api->curl_slist_append(headers, "Pragma: no-cache");
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs must not use signals in a threaded program
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
+    api->curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    api->curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    api->curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api->curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    api->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs must not use signals in a threaded program
+    api->curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
     // An empty proxy switches every proxy off, the environment's included.
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(totalTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    api->curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+    api->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs));
+    api->curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(totalTimeoutMs));
+    api->curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    api->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+    api->curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     // A declared length above the cap is refused before any byte is read.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+    api->curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
 
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = api->curl_easy_perform(curl);
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    api->curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    api->curl_easy_cleanup(curl);
+    api->curl_slist_free_all(headers);
 
     if (rc != CURLE_OK) {
         DWORD err = sink.tooLarge ? ERROR_INSUFFICIENT_BUFFER : ErrorFromCurl(rc);

@@ -52,8 +52,10 @@ namespace vell {
 // (ERROR_INTERNET_INVALID_URL), the host is unknown
 // (ERROR_INTERNET_NAME_NOT_RESOLVED), the connection fails
 // (ERROR_INTERNET_CANNOT_CONNECT), a time-out passes (ERROR_INTERNET_TIMEOUT),
-// the body would pass maxBytes (ERROR_INSUFFICIENT_BUFFER), or the transfer
-// breaks off (ERROR_INTERNET_CONNECTION_ABORTED). Safe from any thread.
+// the body would pass maxBytes (ERROR_INSUFFICIENT_BUFFER), the transfer
+// breaks off (ERROR_INTERNET_CONNECTION_ABORTED), or the HTTP library, which
+// the first read loads, is not installed (ERROR_MOD_NOT_FOUND, with a notice
+// on stderr). Safe from any thread.
 VELL_API BOOL ReadUrl(const std::string& url, const std::string& proxy, const std::string& userAgent,
                       size_t maxBytes, std::string& body, long& status, DWORD connectTimeoutMs,
                       DWORD totalTimeoutMs);

@@ -586,7 +586,9 @@ VELL_API int LiveGdiObjectCount(DWORD objectType);
 // Adds a font file to the faces this process finds by name (tests pin their font this way).
 VELL_API bool AddFontFile(const char* path);
 
-// PNG files of surfaces (the headless display's screen shots, tests).
+// PNG files of surfaces (the headless display's screen shots, tests). The
+// image library is loaded at the first call; without it both fail (with a
+// notice on stderr).
 VELL_API bool SaveSurfacePng(const Surface& s, const char* path);
 // A 32-bit surface from a PNG file; null when it cannot be read.
 VELL_API std::unique_ptr<Surface> LoadSurfacePng(const char* path);

@@ -1,29 +1,48 @@
-// PngFile.cpp: saving and loading surfaces as PNG files through SDL2_image.
+// PngFile.cpp: saving and loading surfaces as PNG files through SDL2_image,
+// which is loaded with SDL at the first PNG read or written.
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <mutex>
 #include <vector>
 
 #include "gdi/Gdi.h"
+#include "kernel/LazyLibrary.h"
 
 namespace vell {
 
 namespace {
 
-// SDL's surface functions need no SDL_Init, but SDL_image's own set-up is
-// process-wide: do it once.
-void InitImage() {
-    static std::once_flag once;
-    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG); });
+struct ImageCalls {
+    decltype(&::SDL_CreateRGBSurfaceWithFormat) SDL_CreateRGBSurfaceWithFormat;
+    decltype(&::SDL_ConvertSurfaceFormat) SDL_ConvertSurfaceFormat;
+    decltype(&::SDL_FreeSurface) SDL_FreeSurface;
+    decltype(&::IMG_Init) IMG_Init;
+    decltype(&::IMG_Load) IMG_Load;
+    decltype(&::IMG_SavePNG) IMG_SavePNG;
+};
+
+// The calls, loaded once; null when SDL or SDL_image is not installed. SDL's
+// surface functions need no SDL_Init, but SDL_image's own set-up is
+// process-wide: it is done here, once.
+const ImageCalls* Image() {
+    static LazyLibrary image({"libSDL2_image-2.0.so.0", "libSDL2_image.so"}, "the SDL2 image library");
+    return ResolveOnce<ImageCalls>(Sdl2Library(), [](LazyLibrary& sdl, ImageCalls& c) {
+        if (!image.Load() || !VELL_RESOLVE(sdl, c, SDL_CreateRGBSurfaceWithFormat) ||
+            !VELL_RESOLVE(sdl, c, SDL_ConvertSurfaceFormat) || !VELL_RESOLVE(sdl, c, SDL_FreeSurface) ||
+            !VELL_RESOLVE(image, c, IMG_Init) || !VELL_RESOLVE(image, c, IMG_Load) || !VELL_RESOLVE(image, c, IMG_SavePNG))
+            return false;
+        c.IMG_Init(IMG_INIT_PNG);
+        return true;
+    });
 }
 
 }  // namespace
 
 bool SaveSurfacePng(const Surface& s, const char* path) {
     if (!path || s.Empty()) return false;
-    InitImage();
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s.Width(), s.Height(), 24, SDL_PIXELFORMAT_RGB24);
+    const ImageCalls* img = Image();
+    if (!img) return false;
+    SDL_Surface* out = img->SDL_CreateRGBSurfaceWithFormat(0, s.Width(), s.Height(), 24, SDL_PIXELFORMAT_RGB24);
     if (!out) return false;
     std::vector<uint32_t> row(size_t(s.Width()));
     for (int y = 0; y < s.Height(); ++y) {
@@ -36,18 +55,19 @@ bool SaveSurfacePng(const Surface& s, const char* path) {
             dst[3 * x + 2] = uint8_t(p);
         }
     }
-    bool ok = IMG_SavePNG(out, path) == 0;
-    SDL_FreeSurface(out);
+    bool ok = img->IMG_SavePNG(out, path) == 0;
+    img->SDL_FreeSurface(out);
     return ok;
 }
 
 std::unique_ptr<Surface> LoadSurfacePng(const char* path) {
     if (!path) return nullptr;
-    InitImage();
-    SDL_Surface* in = IMG_Load(path);
+    const ImageCalls* img = Image();
+    if (!img) return nullptr;
+    SDL_Surface* in = img->IMG_Load(path);
     if (!in) return nullptr;
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(in, SDL_PIXELFORMAT_XRGB8888, 0);
-    SDL_FreeSurface(in);
+    SDL_Surface* conv = img->SDL_ConvertSurfaceFormat(in, SDL_PIXELFORMAT_XRGB8888, 0);
+    img->SDL_FreeSurface(in);
     if (!conv) return nullptr;
     auto s = std::make_unique<Surface>(conv->w, conv->h, PixelFormat::Xrgb32);
     if (!s->Empty()) {
@@ -58,7 +78,7 @@ std::unique_ptr<Surface> LoadSurfacePng(const char* path) {
             for (int x = 0; x < conv->w; ++x) dst[x] = src[x] & 0xFFFFFF;
         }
     }
-    SDL_FreeSurface(conv);
+    img->SDL_FreeSurface(conv);
     return s;
 }
 

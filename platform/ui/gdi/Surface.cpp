@@ -2,6 +2,7 @@
 #include "gdi/Surface.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace vell {
@@ -45,15 +46,18 @@ Surface::Surface(int width, int height, PixelFormat format) : format_(format) {
     height_ = height;
     stride_ = RowBytes(width, format);
     size_t bytes = size_t(stride_) * size_t(height);
-    owned_.reset(new (std::nothrow) uint8_t[bytes]);
+    // calloc: memory fresh from the system is zero already and is not
+    // cleared a second time (a window's surface is a megabyte or more).
+    owned_.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
     if (!owned_) {
         width_ = height_ = 0;
         stride_ = 0;
         return;
     }
-    std::memset(owned_.get(), 0, bytes);
     top_ = owned_.get();
 }
+
+void Surface::FreeMemory::operator()(uint8_t* p) const { std::free(p); }
 
 Surface::Surface(int width, int height, PixelFormat format, uint8_t* topRow, ptrdiff_t stride)
     : format_(format) {

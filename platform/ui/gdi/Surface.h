@@ -84,7 +84,10 @@ private:
     PixelFormat format_;
     uint8_t* top_ = nullptr;
     ptrdiff_t stride_ = 0;
-    std::unique_ptr<uint8_t[]> owned_;
+    struct FreeMemory {
+        void operator()(uint8_t* p) const;
+    };
+    std::unique_ptr<uint8_t, FreeMemory> owned_;
 };
 
 }  // namespace vell

@@ -9,6 +9,7 @@
 
 #include "gdi/Gdi.h"
 #include "kernel/Thread.h"
+#include "user/ShellTray.h"
 #include "user/WinShell.h"
 #include "user/WindowManager.h"
 
@@ -208,6 +209,7 @@ const Surface& Display::Compose() {
                 DeleteDC(dc);
             }
         }
+        ShellTray::Draw(s, tb);
     }
     if (sipButton_) {
         int bw = bar, bh = bar * 2 / 3;

@@ -9,6 +9,7 @@
 
 #include "user/Display.h"
 #include "user/MessageQueue.h"
+#include "user/ShellTray.h"
 #include "user/UiClock.h"
 #include "user/WinInput.h"
 #include "user/WinShell.h"
@@ -108,6 +109,7 @@ void InputRouter::PenDown(POINT pt) {
         Guard g(WindowManager::Lock());
         if (WakeFromSuspend()) return;
     }
+    if (ShellTray::PenDown(pt)) return;
     HWND target = PenTarget(pt);
     HWND activate = nullptr;
     UINT msg = WM_LBUTTONDOWN;
@@ -164,6 +166,7 @@ void InputRouter::PenUp(POINT pt) {
         I().penPos = pt;
         I().keys[VK_LBUTTON] &= ~0x80;
     }
+    if (ShellTray::PenUp(pt)) return;
     HWND target = PenTarget(pt);
     if (target) PostPen(target, WM_LBUTTONUP, 0, pt);
 }

@@ -234,8 +234,7 @@ HDC BeginPaint(HWND h, LPPAINTSTRUCT ps) {
         Guard g(WindowManager::Lock());
         Window* w = WindowManager::FindOrSetError(h);
         if (!w) return nullptr;
-        Window* top = WindowManager::TopLevelOf(w);
-        surf = WindowManager::SurfaceOf(top);
+        surf = WindowManager::SurfaceFor(w);
         RECT upd = w->hasUpdate ? w->update : RECT{0, 0, 0, 0};
         erase = w->hasUpdate && w->erase;
         w->hasUpdate = false;
@@ -285,7 +284,7 @@ HDC WindowDC(HWND h, bool whole) {
         Window* w = WindowManager::FindOrSetError(h);
         if (!w) return nullptr;
         out = ClippedOut(w, whole);
-        surf = WindowManager::SurfaceOf(WindowManager::TopLevelOf(w));
+        surf = WindowManager::SurfaceFor(w);
         if (whole) {
             origin = WindowManager::OffsetInTop(w);
             clip = WindowManager::VisibleWindowInTop(w);

@@ -1,4 +1,6 @@
 // SdlBackend.cpp: the device screen in a desktop window (VELL_DISPLAY=sdl).
+// SDL is loaded when the first window is created, so a headless run never
+// loads the display stacks.
 //
 // The window shows the screen scaled to fit, keeps its aspect and may be
 // resized; the mouse is the pen and keys map to the device's key codes
@@ -9,12 +11,67 @@
 
 #include "user/Display.h"
 #include "user/InputRouter.h"
+#include "kernel/LazyLibrary.h"
 #include "kernel/Utf.h"
 #include "user/WinInput.h"
 #include "user/WindowManager.h"
 
 namespace vell::ui {
 namespace {
+
+// SDL's display calls, loaded when the first window is created (or a desktop
+// key name is looked up); null when SDL is not installed.
+struct SdlVideoCalls {
+    decltype(&::SDL_CreateRenderer) SDL_CreateRenderer;
+    decltype(&::SDL_CreateTexture) SDL_CreateTexture;
+    decltype(&::SDL_CreateWindow) SDL_CreateWindow;
+    decltype(&::SDL_DestroyRenderer) SDL_DestroyRenderer;
+    decltype(&::SDL_DestroyTexture) SDL_DestroyTexture;
+    decltype(&::SDL_DestroyWindow) SDL_DestroyWindow;
+    decltype(&::SDL_GetDesktopDisplayMode) SDL_GetDesktopDisplayMode;
+    decltype(&::SDL_GetError) SDL_GetError;
+    decltype(&::SDL_GetKeyFromName) SDL_GetKeyFromName;
+    decltype(&::SDL_GetWindowSize) SDL_GetWindowSize;
+    decltype(&::SDL_InitSubSystem) SDL_InitSubSystem;
+    decltype(&::SDL_PollEvent) SDL_PollEvent;
+    decltype(&::SDL_RaiseWindow) SDL_RaiseWindow;
+    decltype(&::SDL_RenderClear) SDL_RenderClear;
+    decltype(&::SDL_RenderCopy) SDL_RenderCopy;
+    decltype(&::SDL_RenderPresent) SDL_RenderPresent;
+    decltype(&::SDL_RenderSetLogicalSize) SDL_RenderSetLogicalSize;
+    decltype(&::SDL_SetHint) SDL_SetHint;
+    decltype(&::SDL_SetRenderDrawColor) SDL_SetRenderDrawColor;
+    decltype(&::SDL_SetWindowSize) SDL_SetWindowSize;
+    decltype(&::SDL_StartTextInput) SDL_StartTextInput;
+    decltype(&::SDL_UpdateTexture) SDL_UpdateTexture;
+};
+
+const SdlVideoCalls* Sdl() {
+    return ResolveOnce<SdlVideoCalls>(Sdl2Library(), [](LazyLibrary& l, SdlVideoCalls& c) {
+        return VELL_RESOLVE(l, c, SDL_CreateRenderer) &&
+               VELL_RESOLVE(l, c, SDL_CreateTexture) &&
+               VELL_RESOLVE(l, c, SDL_CreateWindow) &&
+               VELL_RESOLVE(l, c, SDL_DestroyRenderer) &&
+               VELL_RESOLVE(l, c, SDL_DestroyTexture) &&
+               VELL_RESOLVE(l, c, SDL_DestroyWindow) &&
+               VELL_RESOLVE(l, c, SDL_GetDesktopDisplayMode) &&
+               VELL_RESOLVE(l, c, SDL_GetError) &&
+               VELL_RESOLVE(l, c, SDL_GetKeyFromName) &&
+               VELL_RESOLVE(l, c, SDL_GetWindowSize) &&
+               VELL_RESOLVE(l, c, SDL_InitSubSystem) &&
+               VELL_RESOLVE(l, c, SDL_PollEvent) &&
+               VELL_RESOLVE(l, c, SDL_RaiseWindow) &&
+               VELL_RESOLVE(l, c, SDL_RenderClear) &&
+               VELL_RESOLVE(l, c, SDL_RenderCopy) &&
+               VELL_RESOLVE(l, c, SDL_RenderPresent) &&
+               VELL_RESOLVE(l, c, SDL_RenderSetLogicalSize) &&
+               VELL_RESOLVE(l, c, SDL_SetHint) &&
+               VELL_RESOLVE(l, c, SDL_SetRenderDrawColor) &&
+               VELL_RESOLVE(l, c, SDL_SetWindowSize) &&
+               VELL_RESOLVE(l, c, SDL_StartTextInput) &&
+               VELL_RESOLVE(l, c, SDL_UpdateTexture);
+    });
+}
 
 UINT MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return UINT('A' + (k - SDLK_a));
@@ -57,51 +114,53 @@ UINT MapKey(SDL_Keycode k) {
 
 class SdlBackend : public DisplayBackend {
 public:
+    explicit SdlBackend(const SdlVideoCalls& sdl) : sdl_(sdl) {}
+
     bool Open(int width, int height) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::fprintf(stderr, "vell: SDL video: %s\n", SDL_GetError());
+        if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "vell: SDL video: %s\n", sdl_.SDL_GetError());
             return false;
         }
         // Fit the device screen on the desktop: halve a high-dpi screen when it is too tall.
         SDL_DisplayMode dm;
         int ww = width, wh = height;
-        if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
+        if (sdl_.SDL_GetDesktopDisplayMode(0, &dm) == 0) {
             while (wh > dm.h * 9 / 10 && wh > 200) {
                 ww /= 2;
                 wh /= 2;
             }
         }
-        win_ = SDL_CreateWindow("VellPlayer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+        win_ = sdl_.SDL_CreateWindow("VellPlayer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
         if (!win_) {
-            std::fprintf(stderr, "vell: SDL window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "vell: SDL window: %s\n", sdl_.SDL_GetError());
             return false;
         }
-        ren_ = SDL_CreateRenderer(win_, -1, 0);
-        if (!ren_) ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
+        ren_ = sdl_.SDL_CreateRenderer(win_, -1, 0);
+        if (!ren_) ren_ = sdl_.SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
         if (!ren_) {
-            std::fprintf(stderr, "vell: SDL renderer: %s\n", SDL_GetError());
+            std::fprintf(stderr, "vell: SDL renderer: %s\n", sdl_.SDL_GetError());
             return false;
         }
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        sdl_.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         Resized(width, height);
-        SDL_StartTextInput();
+        sdl_.SDL_StartTextInput();
         return true;
     }
 
     ~SdlBackend() override {
-        if (tex_) SDL_DestroyTexture(tex_);
-        if (ren_) SDL_DestroyRenderer(ren_);
-        if (win_) SDL_DestroyWindow(win_);
+        if (tex_) sdl_.SDL_DestroyTexture(tex_);
+        if (ren_) sdl_.SDL_DestroyRenderer(ren_);
+        if (win_) sdl_.SDL_DestroyWindow(win_);
     }
 
     void Resized(int width, int height) override {
-        if (tex_) SDL_DestroyTexture(tex_);
-        tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        SDL_RenderSetLogicalSize(ren_, width, height);
+        if (tex_) sdl_.SDL_DestroyTexture(tex_);
+        tex_ = sdl_.SDL_CreateTexture(ren_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        sdl_.SDL_RenderSetLogicalSize(ren_, width, height);
         int ww, wh;
-        SDL_GetWindowSize(win_, &ww, &wh);
-        if ((ww > wh) != (width > height)) SDL_SetWindowSize(win_, wh, ww);
+        sdl_.SDL_GetWindowSize(win_, &ww, &wh);
+        if ((ww > wh) != (width > height)) sdl_.SDL_SetWindowSize(win_, wh, ww);
         w_ = width;
         h_ = height;
         WindowManager::ScreenDirty() = true;
@@ -109,16 +168,16 @@ public:
 
     void Present(const Surface& s) override {
         if (!tex_ || s.Width() != w_ || s.Height() != h_) return;
-        SDL_UpdateTexture(tex_, nullptr, s.Row(0), (int)s.Stride());
-        SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
-        SDL_RenderClear(ren_);
-        SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
-        SDL_RenderPresent(ren_);
+        sdl_.SDL_UpdateTexture(tex_, nullptr, s.Row(0), (int)s.Stride());
+        sdl_.SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
+        sdl_.SDL_RenderClear(ren_);
+        sdl_.SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
+        sdl_.SDL_RenderPresent(ren_);
     }
 
     bool Pump() override {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (sdl_.SDL_PollEvent(&e)) {
             switch (e.type) {
             case SDL_QUIT: {
                 // Closing the desktop window closes the program's top-level windows.
@@ -166,10 +225,11 @@ public:
     void Wake() override {}
 
     void Raise() override {
-        if (win_) SDL_RaiseWindow(win_);
+        if (win_) sdl_.SDL_RaiseWindow(win_);
     }
 
 private:
+    const SdlVideoCalls& sdl_;
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     SDL_Texture* tex_ = nullptr;
@@ -179,12 +239,16 @@ private:
 }  // namespace
 
 UINT DeviceKeyForDesktopKey(const char* name) {
-    SDL_Keycode k = SDL_GetKeyFromName(name);
+    const SdlVideoCalls* sdl = Sdl();
+    if (!sdl) return 0;
+    SDL_Keycode k = sdl->SDL_GetKeyFromName(name);
     return k == SDLK_UNKNOWN ? 0 : MapKey(k);
 }
 
 std::unique_ptr<DisplayBackend> CreateSdlBackend(int width, int height) {
-    auto b = std::make_unique<SdlBackend>();
+    const SdlVideoCalls* sdl = Sdl();
+    if (!sdl) return nullptr;  // the loader said why
+    auto b = std::make_unique<SdlBackend>(*sdl);
     if (!b->Open(width, height)) return nullptr;
     return b;
 }

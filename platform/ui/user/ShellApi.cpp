@@ -5,6 +5,7 @@
 
 #include "user/Display.h"
 #include "gdi/Gdi.h"
+#include "gdi/Icons.h"
 #include "kernel/Thread.h"
 #include "user/MessageQueue.h"
 #include "user/WinShell.h"
@@ -228,3 +229,10 @@ ScreenFacts ScreenInfo() {
 }
 
 }  // namespace vell
+
+HBITMAP SHLoadImageFile(LPCTSTR pszFileName) {
+    if (!pszFileName || !*pszFileName) return nullptr;
+    return static_cast<HBITMAP>(LoadImage(nullptr, pszFileName, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+}
+
+void SystemIdleTimerReset() {}

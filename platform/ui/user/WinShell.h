@@ -161,6 +161,39 @@ typedef struct _VIDEO_POWER_MANAGEMENT {
 // fills the record; QUERYESCSUPPORT says 1 for these two. Others: 0.
 VELL_API int ExtEscape(HDC hdc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out);
 
+// ---- the notification area ---------------------------------------------------------
+#define NIM_ADD 0x00000000
+#define NIM_MODIFY 0x00000001
+#define NIM_DELETE 0x00000002
+#define NIF_MESSAGE 0x00000001
+#define NIF_ICON 0x00000002
+#define NIF_TIP 0x00000004
+typedef struct _NOTIFYICONDATAW {
+    DWORD cbSize;
+    HWND hWnd;
+    UINT uID;
+    UINT uFlags;
+    UINT uCallbackMessage;
+    HICON hIcon;
+    WCHAR szTip[64];
+} NOTIFYICONDATAW, NOTIFYICONDATA, *PNOTIFYICONDATAW, *PNOTIFYICONDATA;
+// Icons of the task bar, one per (hWnd, uID), drawn at its right end (newest
+// leftmost) while the task bar shows. A tap on one posts uCallbackMessage to
+// hWnd twice, with wParam uID and lParam WM_LBUTTONDOWN, then WM_LBUTTONUP;
+// no window gets that pen. The tip is not shown. The icon is not copied:
+// keep it until NIM_DELETE. FALSE for NIM_ADD of an icon that exists, for
+// NIM_MODIFY and NIM_DELETE of one that does not, and for a hWnd that is no window.
+VELL_API BOOL Shell_NotifyIcon(DWORD dwMessage, PNOTIFYICONDATA lpdata);
+inline BOOL Shell_NotifyIconW(DWORD m, PNOTIFYICONDATAW d) { return Shell_NotifyIcon(m, d); }
+
+// ---- images and the idle timer -----------------------------------------------------------
+// A bitmap from an image file of any format the layer decodes (PNG, GIF, JPEG,
+// BMP); null when the file cannot be read or decoded. The caller deletes it.
+VELL_API HBITMAP SHLoadImageFile(LPCTSTR pszFileName);
+// The simulated device never suspends by itself, so there is no idle timer
+// to hold off: accepted and ignored.
+VELL_API void SystemIdleTimerReset();
+
 namespace vell {
 
 // The screen as the display has it now (after rotation).

@@ -88,6 +88,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
             return nullptr;
         }
         w->id = WindowManager::NewId();
+        if (!w->id) {
+            // Every handle slot of the user's processes is taken.
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
         w->tid = queue->tid;
         w->queue = queue;
         w->cls = cls;

@@ -10,6 +10,7 @@
 #include "gdi/Gdi.h"
 #include "kernel/Sync.h"
 #include "kernel/Thread.h"
+#include "user/WindowSlots.h"
 
 namespace vell::ui {
 namespace {
@@ -78,8 +79,9 @@ HWND& WindowManager::Foreground() { return S().foreground; }
 HWND& WindowManager::Capture() { return S().capture; }
 
 bool WindowManager::IsLocalHandle(HWND h) {
-    static const DWORD pid = (DWORD)getpid();
-    return h && HandleProcess(h) == pid;
+    uint64_t v = HandleValue(h);
+    DWORD slot = WindowSlots::Own();
+    return slot && v <= 0xFFFFFFFFu && (v >> 24) == slot;
 }
 
 Window* WindowManager::FindAny(HWND h) {
@@ -100,8 +102,16 @@ Window* WindowManager::FindOrSetError(HWND h) {
 }
 
 uint64_t WindowManager::NewId() {
-    static const uint64_t pid = (uint64_t)getpid();
-    return (pid << 24) | (S().nextCounter++ & 0xFFFFFF);
+    uint64_t slot = WindowSlots::Own();
+    if (!slot) return 0;
+    uint64_t counter = S().nextCounter++ & 0xFFFFFF;
+    if (!counter) counter = S().nextCounter++ & 0xFFFFFF;  // 0 is no window
+    return (slot << 24) | counter;
+}
+
+DWORD HandleProcess(HWND h) {
+    uint64_t v = HandleValue(h);
+    return v <= 0xFFFFFFFFu ? WindowSlots::ProcessOf(DWORD(v >> 24)) : 0;
 }
 
 void WindowManager::Add(std::unique_ptr<Window> w) {
@@ -427,7 +437,12 @@ void WindowManager::ExposeInParent(Window* w, const RECT& rectInParent) {
     Invalidate(p, &rectInParent, true);
 }
 
-Surface* WindowManager::SurfaceOf(Window* top) {
+Surface* WindowManager::SurfaceFor(Window* w) {
+    Window* top = TopLevelOf(w);
+    if (!top->surface && !IsVisibleDeep(w)) {
+        static Surface* none = new Surface(0, 0);  // lives until exit: DCs may outlive their window
+        return none;
+    }
     int cx = std::clamp<int>(top->rect.right - top->rect.left, 0, 8192);
     int cy = std::clamp<int>(top->rect.bottom - top->rect.top, 0, 8192);
     if (!top->surface) {

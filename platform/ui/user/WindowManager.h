@@ -156,8 +156,12 @@ public:
     static void Validate(Window* w, const RECT* r);
     // The area a child window covered in its parent is exposed (hide, move).
     static void ExposeInParent(Window* w, const RECT& rectInParent);
-    // The top-level window's surface, made or resized to its window size.
-    static Surface* SurfaceOf(Window* top);
+    // Where drawing on w goes: its top-level window's surface, made or
+    // resized to the window's size. A top-level window gets its surface when
+    // it is first drawn on while shown: until then (a dialog whose controls
+    // measure text while it is built hidden) drawing goes to an empty surface
+    // that takes nothing, as drawing on a hidden window shows nothing.
+    static Surface* SurfaceFor(Window* w);
 
     // Set when a window's pixels or the window stack changed; the display
     // presents and clears it.
@@ -171,8 +175,9 @@ public:
 // Handles <-> numbers.
 inline uint64_t HandleValue(HWND h) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h)); }
 inline HWND HandleOf(uint64_t v) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(v)); }
-// The process that owns a window handle (0 for special values).
-inline DWORD HandleProcess(HWND h) { return static_cast<DWORD>(HandleValue(h) >> 24); }
+// The process that owns a window handle (0 for special values and handles
+// of no live process); handles are 32 bits (WindowSlots.h).
+DWORD HandleProcess(HWND h);
 
 bool EqualNoCase(const std::u16string& a, const char16_t* b);
 

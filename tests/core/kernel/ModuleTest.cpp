@@ -150,6 +150,7 @@ TEST_F(ModuleTest, ProgramDirOverrideMovesProgramAndLibraries) {
 }
 
 VELL_TEST_CHILD(waitforfile) {
+    std::ofstream(args.at(0) + ".up").put('x');  // running the test program, past its start
     for (int i = 0; i < 6000 && !fs::exists(args.at(0)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return 0;
@@ -169,4 +170,20 @@ TEST_F(ModuleTest, ModuleFileNameOfAProcessId) {
     SetLastError(0);
     EXPECT_EQ(ModuleName(reinterpret_cast<HMODULE>(intptr_t(pid))), u"");
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+
+    // A process started with another program folder names its program there,
+    // as it names itself (a second start of a program compares the two).
+    std::string dir = vtest::MakeTempSubdir("peerdir");
+    setenv("VELL_PROGRAM_DIR", dir.c_str(), 1);
+    go += "2";
+    pid = vtest::StartChild("waitforfile", {go});
+    ASSERT_GT(pid, 0);
+    unsetenv("VELL_PROGRAM_DIR");
+    // Until the child has replaced its image, it still shows this process's start-up environment.
+    for (int i = 0; i < 6000 && !fs::exists(go + ".up"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    name = ModuleName(reinterpret_cast<HMODULE>(intptr_t(pid)));
+    std::ofstream(go).put('x');
+    EXPECT_EQ(vtest::WaitChild(pid), 0);
+    EXPECT_EQ(name, vell::FromUtf8(dir + "/" + ExeName()));
 }

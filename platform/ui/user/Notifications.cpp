@@ -1,0 +1,281 @@
+// Notifications.cpp: the user notifications, kept in the registry database.
+//
+// Each notification is the key HKEY_LOCAL_MACHINE\System\Notifications\<n>
+// (n zero-padded, so name order is registration order) holding one REG_BINARY
+// value "Record". Creating the key claims the number across processes; the
+// record is written in one transaction afterwards, and a key without a
+// readable record (being registered, or damaged) is not a notification.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/Utf.h"
+#include "registry/Registry.h"
+#include "user/WinNotify.h"
+
+namespace {
+
+const char16_t kRoot[] = u"System\\Notifications";
+const char16_t kRecord[] = u"Record";
+// Bounds for what is read back: texts are paths and short messages.
+constexpr size_t kMaxText = 4096;
+
+struct Notification {
+    DWORD number = 0;
+    DWORD type = 0;
+    DWORD event = 0;
+    SYSTEMTIME start{};
+    SYSTEMTIME end{};
+    bool hasUser = false;
+    DWORD actionFlags = 0;
+    DWORD maxSound = 0;
+    std::u16string application, arguments, title, text, sound;
+};
+
+std::u16string KeyName(DWORD number) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08u", unsigned(number));
+    return std::u16string(kRoot) + u"\\" + vell::FromUtf8(buf);
+}
+
+DWORD NumberOf(HANDLE h) {
+    uintptr_t v = reinterpret_cast<uintptr_t>(h);
+    return v > 0 && v <= 0xFFFFFFFFu ? DWORD(v) : 0;
+}
+
+// ---- the record's bytes: fixed fields, then five counted texts ----
+
+void PutDword(std::vector<BYTE>& out, DWORD v) {
+    for (int i = 0; i < 4; ++i) out.push_back(BYTE(v >> (8 * i)));
+}
+void PutTime(std::vector<BYTE>& out, const SYSTEMTIME& t) {
+    const WORD f[8] = {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+    for (WORD w : f) PutDword(out, w);
+}
+void PutText(std::vector<BYTE>& out, const std::u16string& s) {
+    PutDword(out, DWORD(s.size()));
+    for (char16_t c : s) {
+        out.push_back(BYTE(c));
+        out.push_back(BYTE(c >> 8));
+    }
+}
+
+struct Reader {
+    const std::vector<BYTE>& data;
+    size_t at = 0;
+    bool ok = true;
+    DWORD Dword() {
+        if (data.size() - at < 4) {
+            ok = false;
+            return 0;
+        }
+        DWORD v = DWORD(data[at]) | DWORD(data[at + 1]) << 8 | DWORD(data[at + 2]) << 16 | DWORD(data[at + 3]) << 24;
+        at += 4;
+        return v;
+    }
+    SYSTEMTIME Time() {
+        SYSTEMTIME t{};
+        WORD* f[8] = {&t.wYear, &t.wMonth, &t.wDayOfWeek, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond, &t.wMilliseconds};
+        for (WORD* w : f) *w = WORD(Dword());
+        return t;
+    }
+    std::u16string Text() {
+        DWORD n = Dword();
+        if (!ok || n > kMaxText || (data.size() - at) / 2 < n) {
+            ok = false;
+            return {};
+        }
+        std::u16string s(n, u'\0');
+        for (DWORD i = 0; i < n; ++i, at += 2) s[i] = char16_t(data[at] | data[at + 1] << 8);
+        return s;
+    }
+};
+
+std::vector<BYTE> Encode(const Notification& n) {
+    std::vector<BYTE> out;
+    PutDword(out, n.type);
+    PutDword(out, n.event);
+    PutTime(out, n.start);
+    PutTime(out, n.end);
+    PutDword(out, n.hasUser ? 1 : 0);
+    PutDword(out, n.actionFlags);
+    PutDword(out, n.maxSound);
+    for (const std::u16string* s : {&n.application, &n.arguments, &n.title, &n.text, &n.sound}) PutText(out, *s);
+    return out;
+}
+
+bool Load(DWORD number, Notification* n) {
+    std::vector<BYTE> data;
+    if (!number || !vell::RegReadBinary(HKEY_LOCAL_MACHINE, KeyName(number).c_str(), kRecord, data)) return false;
+    Reader r{data};
+    n->number = number;
+    n->type = r.Dword();
+    n->event = r.Dword();
+    n->start = r.Time();
+    n->end = r.Time();
+    n->hasUser = r.Dword() != 0;
+    n->actionFlags = r.Dword();
+    n->maxSound = r.Dword();
+    for (std::u16string* s : {&n->application, &n->arguments, &n->title, &n->text, &n->sound}) *s = r.Text();
+    return r.ok;
+}
+
+// The numbers of every key below the root, in name order.
+std::vector<DWORD> Numbers() {
+    std::vector<DWORD> out;
+    HKEY root = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kRoot, 0, KEY_READ, &root) != ERROR_SUCCESS) return out;
+    for (DWORD i = 0;; ++i) {
+        WCHAR name[32];
+        DWORD len = 32;
+        LONG rc = RegEnumKeyEx(root, i, name, &len, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_NO_MORE_ITEMS) break;
+        if (rc != ERROR_SUCCESS) continue;
+        std::string digits = vell::ToUtf8(std::u16string(name, len));
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        out.push_back(DWORD(std::stoul(digits)));
+    }
+    RegCloseKey(root);
+    return out;
+}
+
+// Claims a new number: creating its key is atomic across processes.
+DWORD Claim() {
+    std::vector<DWORD> used = Numbers();
+    DWORD next = 1;
+    for (DWORD u : used)
+        if (u >= next) next = u + 1;
+    for (int tries = 0; tries < 1000 && next < 100000000; ++tries, ++next) {
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, KeyName(next).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                           &disposition) != ERROR_SUCCESS)
+            return 0;
+        RegCloseKey(key);
+        if (disposition == REG_CREATED_NEW_KEY) return next;
+    }
+    return 0;
+}
+
+std::u16string Text(const WCHAR* s) { return s ? std::u16string(s).substr(0, kMaxText) : std::u16string(); }
+
+size_t TextBytes(const std::u16string& s) { return (s.size() + 1) * sizeof(WCHAR); }
+
+}  // namespace
+
+HANDLE CeSetUserNotificationEx(HANDLE hNotification, CE_NOTIFICATION_TRIGGER* pcnt, CE_USER_NOTIFICATION* pceun) {
+    if (!pcnt || pcnt->dwSize != sizeof(CE_NOTIFICATION_TRIGGER) || !pcnt->lpszApplication ||
+        !*pcnt->lpszApplication) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    Notification n;
+    n.type = pcnt->dwType;
+    n.event = pcnt->dwEvent;
+    n.start = pcnt->stStartTime;
+    n.end = pcnt->stEndTime;
+    n.application = Text(pcnt->lpszApplication);
+    n.arguments = Text(pcnt->lpszArguments);
+    if (pceun) {
+        n.hasUser = true;
+        n.actionFlags = pceun->ActionFlags;
+        n.maxSound = pceun->nMaxSound;
+        n.title = Text(pceun->pwszDialogTitle);
+        n.text = Text(pceun->pwszDialogText);
+        n.sound = Text(pceun->pwszSound);
+    }
+    DWORD number = NumberOf(hNotification);
+    if (hNotification) {
+        Notification old;
+        if (!Load(number, &old)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+    } else if (!(number = Claim())) {
+        return nullptr;
+    }
+    std::vector<BYTE> bytes = Encode(n);
+    if (!vell::RegWriteBinary(HKEY_LOCAL_MACHINE, KeyName(number).c_str(), kRecord, bytes.data(), UINT(bytes.size())))
+        return nullptr;
+    return reinterpret_cast<HANDLE>(uintptr_t(number));
+}
+
+BOOL CeClearUserNotification(HANDLE hNotification) {
+    DWORD number = NumberOf(hNotification);
+    if (!number || !vell::RegKeyExists(HKEY_LOCAL_MACHINE, KeyName(number).c_str())) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return RegDeleteKey(HKEY_LOCAL_MACHINE, KeyName(number).c_str()) == ERROR_SUCCESS;
+}
+
+BOOL CeGetUserNotificationHandles(HANDLE* rghNotifications, DWORD cHandles, LPDWORD pcHandlesNeeded) {
+    std::vector<DWORD> handles;
+    for (DWORD number : Numbers()) {
+        Notification n;
+        if (Load(number, &n)) handles.push_back(number);
+    }
+    if (pcHandlesNeeded) *pcHandlesNeeded = DWORD(handles.size());
+    if (cHandles < handles.size() || (!rghNotifications && !handles.empty())) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    for (size_t i = 0; i < handles.size(); ++i) rghNotifications[i] = reinterpret_cast<HANDLE>(uintptr_t(handles[i]));
+    return TRUE;
+}
+
+BOOL CeGetUserNotification(HANDLE hNotification, DWORD cBufferSize, LPDWORD pcBytesNeeded, LPBYTE pBuffer) {
+    Notification n;
+    if (!Load(NumberOf(hNotification), &n)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // Header, trigger, user record, then the texts; every part pointer-aligned.
+    auto align = [](size_t v) { return (v + alignof(void*) - 1) & ~(alignof(void*) - 1); };
+    size_t need = align(sizeof(CE_NOTIFICATION_INFO_HEADER)) + align(sizeof(CE_NOTIFICATION_TRIGGER)) +
+                  (n.hasUser ? align(sizeof(CE_USER_NOTIFICATION)) : 0) + TextBytes(n.application) +
+                  TextBytes(n.arguments) +
+                  (n.hasUser ? TextBytes(n.title) + TextBytes(n.text) + TextBytes(n.sound) : 0);
+    if (pcBytesNeeded) *pcBytesNeeded = DWORD(need);
+    if (!pBuffer || cBufferSize < need) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memset(pBuffer, 0, need);
+    size_t at = 0;
+    auto* header = reinterpret_cast<CE_NOTIFICATION_INFO_HEADER*>(pBuffer);
+    at += align(sizeof *header);
+    auto* trigger = reinterpret_cast<CE_NOTIFICATION_TRIGGER*>(pBuffer + at);
+    at += align(sizeof *trigger);
+    CE_USER_NOTIFICATION* user = nullptr;
+    if (n.hasUser) {
+        user = reinterpret_cast<CE_USER_NOTIFICATION*>(pBuffer + at);
+        at += align(sizeof *user);
+    }
+    auto put = [&](const std::u16string& s) {
+        WCHAR* p = reinterpret_cast<WCHAR*>(pBuffer + at);
+        std::memcpy(p, s.c_str(), TextBytes(s));
+        at += TextBytes(s);
+        return p;
+    };
+    header->hNotification = hNotification;
+    header->dwStatus = 0;
+    header->pcent = trigger;
+    header->pceun = user;
+    trigger->dwSize = sizeof *trigger;
+    trigger->dwType = n.type;
+    trigger->dwEvent = n.event;
+    trigger->stStartTime = n.start;
+    trigger->stEndTime = n.end;
+    trigger->lpszApplication = put(n.application);
+    trigger->lpszArguments = put(n.arguments);
+    if (user) {
+        user->ActionFlags = n.actionFlags;
+        user->nMaxSound = n.maxSound;
+        user->pwszDialogTitle = put(n.title);
+        user->pwszDialogText = put(n.text);
+        user->pwszSound = put(n.sound);
+    }
+    return TRUE;
+}

@@ -1,0 +1,233 @@
+// VellPlayerApp.cpp: the application object: start-up, the notifier copy
+// and the wake-up notification, the application's messages, and its
+// services (program files, paths, what a path is).
+#include "VellPlayerApp.h"
+
+#include "afx/SingleDocTemplate.h"
+#include "kernel/Files.h"
+#include "kernel/Module.h"
+#include "kernel/SystemInfo.h"
+#include "OwnNotifications.h"
+#include "PlayerMessages.h"
+#include "VellPlayerDoc.h"
+#include "dialogs/DlgAbout.h"
+#include "frame/MainFrame.h"
+#include "playback/EffectPreset.h"
+#include "playback/ErrorList.h"
+#include "resources/PlayerResources.h"
+#include "skin/ImageBinding.h"
+#include "text/PlayerStrings.h"
+#include "text/Translate.h"
+#include "user/WinNotify.h"
+#include "user/WinShell.h"
+
+IMPLEMENT_DYNAMIC(CVellPlayerApp, CSkinApp)
+
+CVellPlayerApp theApp;
+
+BEGIN_MESSAGE_MAP(CVellPlayerApp, CSkinApp)
+    ON_COMMAND(ID_ABOUT, OnAppAbout)
+END_MESSAGE_MAP()
+
+namespace {
+
+BOOL EndsWithNoCase(const CString& text, LPCTSTR ending) {
+    int n = (int)CString(ending).GetLength();
+    return text.GetLength() >= n && text.Right(n).CompareNoCase(ending) == 0;
+}
+
+}  // namespace
+
+CVellPlayerApp::CVellPlayerApp() : CSkinApp(u"VellPlayer") {}
+
+CVellPlayerApp::~CVellPlayerApp() { ReleaseApplication(); }
+
+void CVellPlayerApp::ReleaseApplication() {
+    if (m_commandBarImage) {
+        DeleteObject(m_commandBarImage);
+        m_commandBarImage = nullptr;
+    }
+    if (m_notificationsArmed) {
+        if (DeleteOwnNotification(m_wakeUpNotification)) WriteProfileInt(u"Notifications", u"WakeUpState", 2);
+        m_wakeUpNotification = nullptr;
+        BYTE wakeUpType = BYTE(GetProfileInt(u"Sleep", u"WakeUpType", 0));
+        if (m_alarmNotification && wakeUpType != 2) {
+            if (DeleteOwnNotification(m_alarmNotification)) WriteProfileInt(u"Notifications", u"AlarmClockState", 2);
+            m_alarmNotification = nullptr;
+        }
+        ClearOwnNotifications();
+        m_notificationsArmed = 0;
+    }
+    FreeSkinImages(FALSE);
+    DeletePresets();
+    m_presetNames.RemoveAll();
+    UnbindImageLibrary();
+}
+
+BOOL CVellPlayerApp::InitInstance() {
+    RegisterPlayerStrings();
+    RegisterPlayerResources();
+    // 1. Every setting lives under HKEY_CURRENT_USER\Software\Vell\VellPlayer\<section>.
+    SetRegistryKey(u"Vell");
+
+    // 2. The command line: "NotifyAlert" is an alarm start; any other Notify
+    // text is meant for a running player, so without one there is nothing to do.
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    m_alarmPlayback = 0;
+    CString commandFile = cmdInfo.m_strFileName;
+    if (commandFile.Left(6) == u"Notify") {
+        if (commandFile != u"NotifyAlert") return FALSE;
+        m_alarmPlayback = 1;
+        commandFile.Empty();
+    }
+
+    // 3. The document template makes the document and the frame.
+    AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CVellPlayerDoc), RUNTIME_CLASS(CMainFrame), nullptr));
+    cmdInfo.m_nShellCommand = CCommandLineInfo::FileNew;
+    if (!ProcessShellCommand(cmdInfo)) return FALSE;
+    CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd);
+    if (!frame) return FALSE;
+
+    // 4. Notifications of an earlier run go.
+    ClearErrors();
+    m_notificationsArmed = 1;
+    ClearOwnNotifications();
+
+    // 5, 6. The notifier program and the wake-up notification.
+    CopyNotifier();
+    RegisterWakeUpNotification();
+
+    // 7. What the command line names: a skin to load, or an item to open.
+    frame->m_commandLineItem.Empty();
+    if (!commandFile.IsEmpty()) {
+        CString ending = commandFile.Right(4);
+        ending.MakeLower();
+        if (ending == u".vps" || ending == u".vpz") {
+            CString name = commandFile.Left(commandFile.GetLength() - 4);
+            int slash = name.ReverseFind(u'/');
+            m_skinToLoad = slash >= 0 ? name.Mid(slash + 1) : name;
+        } else {
+            frame->m_commandLineItem = commandFile;
+        }
+    }
+
+    // 8. The user's language.
+    LoadLanguage();
+
+    // 9. The command bars' pictures.
+    OSVERSIONINFO version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (GetVersionEx(&version) && version.dwMajorVersion < 5) {
+        HDC screen = ::GetDC(nullptr);
+        int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, screen);
+        BOOL small = dpi < 192;
+        m_commandBarImage = SHLoadImageFile(GetProgramFilePath(small ? u"tb_qvga.gif" : u"tb_vga.gif"));
+        m_commandBarImageSize = small ? MAKELONG(16, 15) : MAKELONG(32, 32);
+    }
+
+    // 10. The frame's own start-up; then it shows.
+    frame->InitFrame();
+    frame->ShowWindow(SW_SHOW);
+    frame->UpdateWindow();
+    frame->SetForegroundWindow();
+    return TRUE;
+}
+
+void CVellPlayerApp::CopyNotifier() {
+    CString source = GetProgramFilePath(u"VPNotify.exe");
+    CString folder = GetWindowsFolder() + u"/VellPlayer";
+    CString target = folder + u"/VPNotify";
+    WIN32_FILE_ATTRIBUTE_DATA from{}, to{};
+    if (GetFileAttributesEx(source, GetFileExInfoStandard, &from)) {
+        BOOL same = GetFileAttributesEx(target, GetFileExInfoStandard, &to) &&
+                    CompareFileTime(&from.ftLastWriteTime, &to.ftLastWriteTime) == 0 &&
+                    from.nFileSizeHigh == to.nFileSizeHigh && from.nFileSizeLow == to.nFileSizeLow;
+        if (!same) {
+            CreateDirectory(folder, nullptr);
+            // CopyFile keeps the source's last write time, which the next start compares.
+            if (!CopyFile(source, target, FALSE)) {
+                CString text;
+                text.Format(Translate(2004), (LPCTSTR)target);
+                AddError(text);
+            }
+        }
+    }
+    m_notifyAppPath = GetFileAttributes(target) != INVALID_FILE_ATTRIBUTES ? target : source;
+}
+
+void CVellPlayerApp::RegisterWakeUpNotification() {
+    WriteProfileInt(u"Notifications", u"WakeUpState", 0);
+    CE_NOTIFICATION_TRIGGER trigger{};
+    trigger.dwSize = sizeof trigger;
+    trigger.dwType = CNT_EVENT;
+    trigger.dwEvent = NOTIFICATION_EVENT_WAKEUP;
+    CString application = m_notifyAppPath;
+    CString arguments = u"NotifyWakeUp";
+    trigger.lpszApplication = application.GetBuffer();
+    trigger.lpszArguments = arguments.GetBuffer();
+    m_wakeUpNotification = CeSetUserNotificationEx(nullptr, &trigger, nullptr);
+    application.ReleaseBuffer();
+    arguments.ReleaseBuffer();
+    WriteProfileInt(u"Notifications", u"WakeUpState", 1);
+}
+
+BOOL CVellPlayerApp::PreTranslateMessage(MSG* pMsg) {
+    if (m_pFrame && m_pFrame->m_busyLevel == 0) {
+        if (pMsg->message == WM_LBUTTONDOWN) m_pFrame->KillScreenTimer();
+        else if (pMsg->message == WM_LBUTTONUP) m_pFrame->RestartScreenTimer();
+    }
+    return CSkinApp::PreTranslateMessage(pMsg);
+}
+
+BOOL CVellPlayerApp::IsIdleMessage(MSG* pMsg) {
+    if (pMsg->message == WM_PLAYER_QUIET) return FALSE;
+    return CSkinApp::IsIdleMessage(pMsg);
+}
+
+void CVellPlayerApp::OnAppAbout() {
+    CDlgAbout dialog;
+    dialog.DoModal();
+}
+
+CString CVellPlayerApp::GetProgramFilePath(LPCTSTR name) {
+    CString file = name ? name : u"";
+    if (EndsWithNoCase(file, u".exe")) file = file.Left(file.GetLength() - 4);
+    return CString(vell::ProgramDir().c_str()) + u"/" + file;
+}
+
+CString CVellPlayerApp::GetModulePath(LPCTSTR extension) {
+    WCHAR path[MAX_PATH + 1] = {};
+    GetModuleFileName(nullptr, path, MAX_PATH);
+    CString module = path;
+    int slash = module.ReverseFind(u'/');
+    int dot = module.ReverseFind(u'.');
+    if (dot > slash) module = module.Left(dot);
+    return module + u"." + extension;
+}
+
+PathKind CVellPlayerApp::ClassifyPath(LPCTSTR path, int mode) const {
+    CString text = path ? path : u"";
+    PathKind result = PathUnknown;
+    if (mode != ClassifyNoStream && text.Left(7) == u"http://") {
+        result = PathStream;
+    } else if (mode == ClassifyOnDisk) {
+        DWORD attributes = GetFileAttributes(text);
+        if (attributes == INVALID_FILE_ATTRIBUTES) return PathMissing;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathFolder;
+    }
+    int dot = text.ReverseFind(u'.');
+    if (dot < 0) return result;
+    CString ext = text.Mid(dot + 1);
+    ext.MakeLower();
+    for (LPCTSTR e : {u"vpl", u"m3u", u"pls", u"asx", u"wpl", u"xml"})
+        if (ext == e) return PathPlaylist;
+    for (LPCTSTR e : {u"mp3", u"mp2", u"mpa", u"ogg", u"wav"})
+        if (ext == e) return PathAudioFile;
+    for (int i = 0; i < m_pluginExtensions.GetSize(); ++i)
+        if (ext.CompareNoCase(m_pluginExtensions[i]) == 0) return PathAudioFile;
+    if (ext == u"vdl") return PathFavoritesFile;
+    if (ext == u"vps") return PathSkin;
+    return result;
+}

@@ -1,0 +1,208 @@
+// VellPlayerApp.h: CVellPlayerApp, the player's application object (one
+// global instance, theApp): the start-up of the one player that runs, the
+// settings every part of the player reads, the lists it keeps for the
+// frame and the dialogs (presets, favorites, buttons, errors), and small
+// services: files next to the program, what a path is, the player's own
+// notifications.
+//
+// Settings live in HKEY_CURRENT_USER\Software\Vell\VellPlayer\<section>.
+// LoadSettings reads them into the members below; members keep a value in
+// the width the player uses (BYTE for 8 bits, WORD or short for 16), so a
+// larger stored value keeps its low bits.
+#pragma once
+
+#include "controls/SkinApp.h"
+#include "kernel/Collections.h"
+#include "PathKind.h"
+
+class CMainFrame;
+class CDlgWait;
+struct EffectPreset;
+
+class CVellPlayerApp : public CSkinApp {
+    DECLARE_DYNAMIC(CVellPlayerApp)
+public:
+    CVellPlayerApp();
+    ~CVellPlayerApp() override;
+
+    BOOL InitInstance() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL IsIdleMessage(MSG* pMsg) override;
+
+    // ---- services ----
+    // The program folder's file name (a trailing ".exe" is dropped: programs
+    // here have no extension).
+    static CString GetProgramFilePath(LPCTSTR name);
+    // The program's full path with its extension replaced by, or extended
+    // with, "." + extension ("<folder>/VellPlayer.exe" for "exe").
+    static CString GetModulePath(LPCTSTR extension);
+    PathKind ClassifyPath(LPCTSTR path, int mode) const;
+
+    // The favorites source chooser ("Manage favorites"); TRUE when it confirmed.
+    BOOL ChooseFavoritesSource(CMainFrame* frame);
+
+    // ---- settings ----
+    void LoadSettings();
+    BOOL LoadRecentEffect(EffectPreset* out);
+    void SaveRecentEffect(const EffectPreset& effect);
+    // effects.data of the program folder into the preset names and records.
+    void ReadEffectsFile();
+    // streams.data of the program folder; FALSE (lists empty) when it cannot be read.
+    BOOL ReadStreamsFile(CStringArray& names, CStringArray& urls);
+    // The preset records (owned) and their names, index for index.
+    void DeletePresets();
+    EffectPreset* GetPreset(int index) const;
+    int GetPresetCount() const { return m_presets.GetSize(); }
+
+    // ---- what the start-up and the frame keep here ----
+    CMainFrame* m_pFrame = nullptr;
+    CString m_skinToLoad;             // from the command line, else Skin\Skin
+    CStringArray m_pluginExtensions;  // what the decoder plug-ins accept, lower case
+    int m_alarmPlayback = 0;          // 1 while playing because of the alarm
+    HANDLE m_wakeUpNotification = nullptr;
+    HANDLE m_alarmNotification = nullptr;
+    int m_notificationsArmed = 0;
+    CString m_notifyAppPath;          // VPNotify's copy that the notifications start
+    HANDLE m_comPort = INVALID_HANDLE_VALUE;
+    CDlgWait* m_pWaitDlg = nullptr;
+    int m_itemHeight = 18;            // 18 x the frame's scale, for the dialogs
+    short m_autoSwitchOff = -1;       // Sleep\AutoSwitchOff: sleep timer minutes, -1 off
+    CStringArray m_errors;            // at most 200, oldest first (AddError)
+    CStringArray m_presetNames;
+    // Favorites (kept by the favorites code).
+    CStringArray m_favoriteSources;
+    CDWordArray m_favoriteSourceFlags;
+    CStringArray m_favoriteLists;
+    CDWordArray m_favoriteListCounts;
+    CDWordArray m_favoriteListFlags;
+
+    // ---- Settings ----
+    int m_bufferSize = 750;
+    int m_preBuffer = 50;
+    int m_priority = 2;
+    int m_preBufferBlockSize = 32768;
+    int m_preBufferActive = 0;
+    int m_preBufferMinBlocks = 0;
+    int m_preBufferMaxBlocks = 0;
+    int m_bufferSizeStr = 3000;
+    int m_preBufferStr = 80;
+    CString m_proxy;
+    CString m_plugInFolder;   // Paths\DecoderPlugIns, or the program folder's PlugIns
+    CString m_favoritesPath;  // Paths\Favorites, or the program folder
+    BYTE m_initSysVolume = 128;
+    int m_initSysVolumeNoChange = 1;
+    BYTE m_exitSysVolume = 128;
+    int m_exitSysVolumeNoChange = 1;
+    BYTE m_startMode = 3;
+    int m_continueTrack = 1;
+    int m_continuePos = 0;
+    int m_callContinue = 1;
+    BYTE m_callContinueDelay = 5;
+    int m_noFavorites = 0;
+    int m_useChanger = 1;
+    int m_autoBookmarkIgnoreMan = 1;
+    int m_autoBookmarkIgnoreAuto = 2;
+    WORD m_autosaveTimespan = 60;
+    BYTE m_shufflePM = 0;  // the start modes, with 10 resolved through Restore
+    BYTE m_repeatPM = 2;
+    BYTE m_shuffleCM = 1;
+    BYTE m_repeatCM = 2;
+    int m_continueShuffle = 0;
+    int m_repeatTrackMult = 0;
+    BYTE m_favUpd = 2;
+    CString m_playlistFont;
+    BYTE m_playlistFontSize = 13;
+    int m_playlistFontBold = 1;
+    int m_playlistFontItalics = 0;
+    BYTE m_playlistDisplay = 0;
+    BYTE m_playlistDisplayStyle = 1;
+    BYTE m_scrolling = 1;
+    WORD m_spoolTime = 5;
+    int m_keepAlive = 1;
+    int m_suppressClose = 0;
+    int m_exitQuestion = 1;
+    int m_screenOffTimeout = 0;
+    BYTE m_screenOffType = 1;
+    int m_selDialogs = 0;
+    int m_selFxDialog = 1;
+    BYTE m_dirDefault = 5;
+    BYTE m_subdirDefault = 0;
+    BYTE m_defaultSorting = 0;
+    int m_autoPlay = 1;
+    int m_startfileSelect = 1;
+    BYTE m_openCommand = 0;
+    BYTE m_openTnhCommand = 3;
+    int m_autoBookmarkRewind = 0;
+    WORD m_autoBookmarkMinDiff = 10;
+    int m_autoBookmarkLastFileOnly = 0;
+    int m_autoBookmarkSetBack = 1;
+    int m_appendAssociatedFiles = 1;
+    int m_playAssociatedFiles = 1;
+    int m_dontSkipWhenPlaying = 1;
+    int m_relativePreamp = 1;
+    int m_vdlShuffle = 2;
+    int m_preCopy = 0;
+    int m_preCopyBG = 0;
+    WORD m_shAllMaxFiles = 100;
+    WORD m_shAllMaxPaths = 10;
+    short m_startupEffect = -1;
+    BYTE m_overwriteMode = 1;
+    int m_backgroundFetch = 1;
+    int m_id3Encoding = 0;
+
+    // ---- Buttons ----
+    int m_useAppButtons = 0;
+    int m_appButtonsBg = 0;
+    // ButtonAction per slot: Up, Down, Left, Right, Select, the four swipes,
+    // then application buttons 1, 2, ...
+    CByteArray m_buttonActions;
+    BOOL m_switchSkipButton = FALSE;  // a slot from 4 on switches file/list skip (action 10)
+    CByteArray m_userButtonCodes;
+    CStringArray m_userButtonLabels;
+    CByteArray m_userButtonActions;
+    BYTE m_lockKey = 0;
+    int m_lockTap = 1;
+
+    // ---- Sleep ----
+    BYTE m_wakeUpHour = 8;
+    BYTE m_wakeUpMinute = 0;
+    BYTE m_wakeUpType = 0;
+    int m_switchOffAfterSong = 0;
+
+    // ---- Skin (the rest is CSkinApp's) ----
+    int m_extendedSkins = 0;
+    CStringArray m_extSkinNames;
+    CByteArray m_extSkinScreens;
+    CStringArray m_extSkinLabels;
+
+    // ---- Log and Remote ----
+    int m_logActive = 0;
+    BYTE m_logMode = 1;
+    CString m_logFilename;
+    CString m_logContents;
+    int m_logDelStop = 0;
+    int m_logDelStart = 1;
+    int m_logDelExit = 0;
+    int m_writeTrackInfos = 1;
+
+    // The work of the destructor: the player's notifications and the skin
+    // images (also run when a test ends a player without ending the process).
+    void ReleaseApplication();
+
+protected:
+    void OnAppAbout();
+
+    CPtrArray m_presets;  // EffectPreset*, owned
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void LoadButtons();
+    void LoadSkinSettings();
+    void MigrateSingleAlarm();
+    // The notifier program's copy under the Windows folder (InitInstance step 5).
+    void CopyNotifier();
+    void RegisterWakeUpNotification();
+};
+
+extern CVellPlayerApp theApp;

@@ -1,0 +1,214 @@
+// FrameCommands.cpp: the frame's message map, one table for every command
+// number of the player, and the commands that only open a dialog or start
+// another program. Commands the map does not name go on to the application.
+#include "BookmarkList.h"
+#include "EngineApi.h"
+#include "dialogs/DlgAbout.h"
+#include "dialogs/DlgBookmarks.h"
+#include "dialogs/DlgErrorList.h"
+#include "dialogs/DlgPresets.h"
+#include "dialogs/DlgStreams.h"
+#include "frame/MainFrame.h"
+#include "kernel/KernelObject.h"
+#include "kernel/Process.h"
+#include "PlayerGlobals.h"
+#include "PlayerMessages.h"
+#include "VellPlayerApp.h"
+
+BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
+    // ---- window messages ----
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
+    ON_WM_COPYDATA()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_SIZE()
+    ON_WM_ACTIVATE()
+    ON_MESSAGE(WM_PLAYER_FREESKINIMAGES, OnFreeSkinImages)
+    // The player's own messages (posted ones come through PreTranslateMessage).
+    ON_MESSAGE(WM_PLAYER_SKINCHANGED, OnSkinChangedMessage)
+    ON_MESSAGE(WM_PLAYER_REFRESHTRACK, RefreshTrackDisplay)
+    ON_MESSAGE(WM_PLAYER_FOREGROUND, CaptureHardwareKeys)
+    ON_MESSAGE(WM_PLAYER_SETTINGSCHANGED, OnSettingsChanged)
+    ON_MESSAGE(WM_PLAYER_TRAYNOTIFY, OnTrayMessage)
+    ON_MESSAGE(WM_ENGINE_STATE, OnPlayerNotify)
+    ON_MESSAGE(WM_ENGINE_STREAMTITLE, OnStreamTitle)
+    ON_MESSAGE(WM_PLAYER_ENGINEFAILED, OnEngineFailed)
+
+    // ---- commands ----
+    ON_COMMAND(ID_SKIN_CHANGED, OnSkinChanged)
+    ON_COMMAND(ID_SETTINGS_CHANGED, OnSettingsChangedCommand)
+    ON_COMMAND(ID_TRAY_MENU, OnTrayNotify)
+    ON_COMMAND(ID_STOP, OnStop)
+    ON_COMMAND(ID_PLAY_PAUSE, OnPlayPause)
+    ON_COMMAND(ID_PREVIOUS_TRACK, OnPreviousTrack)
+    ON_COMMAND(ID_NEXT_TRACK, OnNextTrack)
+    ON_COMMAND(ID_PREVIOUS_LIST, OnPreviousList)
+    ON_COMMAND(ID_NEXT_LIST, OnNextList)
+    ON_COMMAND(ID_SORTED_PLAY, OnSortedPlayCommand)
+    ON_COMMAND(ID_OPEN, OnOpen)
+    ON_COMMAND(ID_SHUFFLE_MODE, OnShuffleMode)
+    ON_COMMAND(ID_REPEAT_MODE, OnRepeatMode)
+    ON_COMMAND(ID_SHUFFLE_MODE_ALT, OnShuffleModeAlt)
+    ON_COMMAND(ID_REPEAT_MODE_ALT, OnRepeatModeAlt)
+    ON_COMMAND(ID_STEP_SHUFFLE_MODE, StepShuffleMode)
+    ON_COMMAND(ID_STEP_REPEAT_MODE, StepRepeatMode)
+    ON_COMMAND(ID_CHOOSE_PRESET, ChoosePreset)
+    ON_COMMAND(ID_NEXT_PRESET, NextPreset)
+    ON_COMMAND(ID_FAST_FORWARD, OnFastForward)
+    ON_COMMAND(ID_REWIND, OnRewind)
+    ON_COMMAND(ID_VOLUME_UP, VolumeStepUp)
+    ON_COMMAND(ID_VOLUME_DOWN, VolumeStepDown)
+    ON_COMMAND(ID_SELECT_PREVIOUS, SelectPreviousEntry)
+    ON_COMMAND(ID_SELECT_NEXT, SelectNextEntry)
+    ON_COMMAND(ID_FAST_FORWARD_REPEAT, OnFastForwardRepeat)
+    ON_COMMAND(ID_REWIND_REPEAT, OnRewindRepeat)
+    ON_COMMAND(ID_VOLUME_UP_REPEAT, OnVolumeUpRepeat)
+    ON_COMMAND(ID_VOLUME_DOWN_REPEAT, OnVolumeDownRepeat)
+    ON_COMMAND(ID_SELECT_PREVIOUS_REPEAT, SelectPreviousRepeating)
+    ON_COMMAND(ID_SELECT_NEXT_REPEAT, SelectNextRepeating)
+    ON_COMMAND(ID_HELD_RELEASED, OnHeldButtonReleased)
+    ON_COMMAND(ID_VOLUME_SLIDER, OnVolumeChanged)
+    ON_COMMAND(ID_POSITION_SLIDER, OnPositionChanged)
+    ON_COMMAND(ID_PLAY_FAVORITES, OnPlayFavorites)
+    ON_COMMAND(ID_ADD, OnAdd)
+    ON_COMMAND(ID_CHANGER_MODE, OnChangerMode)
+    ON_COMMAND(ID_CHOOSE_SCREEN, OnChooseScreen)
+    ON_COMMAND(ID_MANAGE_FAVORITES, OnManageFavorites)
+    ON_COMMAND(ID_EXIT, OnExit)
+    ON_COMMAND(ID_NEXT_SCREEN, OnNextScreen)
+    ON_COMMAND(ID_QUEUE_NEXT, QueueSelectedNext)
+    ON_COMMAND(ID_PREV_SCREEN, OnPrevScreen)
+    ON_COMMAND(ID_SAVE_LIST, OnSavePlaylist)
+    ON_COMMAND(ID_SETTINGS_EDITOR, RunSettingsEditor)
+    ON_COMMAND(ID_SHUFFLE_PLAY, OnShufflePlay)
+    ON_COMMAND(ID_ALARM_DIALOG, OnAlarmDialog)
+    ON_COMMAND(ID_TOGGLE_SKIP_MODE, ToggleSkipMode)
+    ON_COMMAND(ID_TOGGLE_POSITION_DISPLAY, OnTogglePositionDisplay)
+    ON_COMMAND(ID_FORWARD_PRESS, OnForwardPress)
+    ON_COMMAND(ID_FORWARD_RELEASE, OnForwardRelease)
+    ON_COMMAND(ID_REWIND_PRESS, OnRewindPress)
+    ON_COMMAND(ID_REWIND_RELEASE, OnRewindRelease)
+    ON_COMMAND(ID_KEEP_SCREEN_ON, OnKeepScreenOn)
+    ON_COMMAND(ID_MINIMIZE, OnMinimize)
+    ON_COMMAND(ID_LOAD_SKIN_BUTTON, OnLoadSkinButton)
+    ON_COMMAND(ID_SHOW_PLAYER, OnShowPlayer)
+    ON_COMMAND(ID_MOVE_TO_BOTTOM, MoveEntryToBottom)
+    ON_COMMAND(ID_LIST_DOUBLE_TAP, OnDblClickList)
+    ON_COMMAND(ID_MOVE_DOWN, MoveEntryDown)
+    ON_COMMAND(ID_REMOVE_ENTRY, RemoveEntry)
+    ON_COMMAND(ID_CLEAR_LIST, ClearList)
+    ON_COMMAND(ID_LIST_SEL_CHANGE, OnSelChange)
+    ON_COMMAND(ID_MOVE_TO_TOP, MoveEntryToTop)
+    ON_COMMAND(ID_MOVE_UP, MoveEntryUp)
+    ON_COMMAND(ID_ERROR_LIST, ShowErrorList)
+    ON_COMMAND(ID_SETUP_WIZARD, RunSetupWizard)
+    ON_COMMAND(ID_EFFECT_PRESET, OnEffectPreset)
+    ON_COMMAND(ID_PRESETS_MANAGER, ShowPresetsManager)
+    ON_COMMAND(ID_SNOOZE, OnSnooze)
+    ON_COMMAND(ID_PREAMP_SLIDER, OnPreampChanged)
+    ON_COMMAND(ID_AUTO_START, OnAutoStart)
+    ON_COMMAND(ID_ADD_BOOKMARK, AddBookmarkWithDialog)
+    ON_COMMAND(ID_LOCK, OnLock)
+    ON_COMMAND(ID_EFFECTS_PAGE, OnEffectsPage)
+    ON_COMMAND(ID_EQUALIZER_PAGE, OnEqualizerPage)
+    ON_COMMAND(ID_BOOKMARKS, ShowBookmarks)
+    ON_COMMAND(ID_STREAMS, ShowStreams)
+    ON_COMMAND(ID_MENU_BUTTON, OnMenuButton)
+    ON_COMMAND(ID_TOGGLE_ON_TOP, OnToggleOnTop)
+    ON_COMMAND(ID_REBUILD_FAVORITES, RebuildFavoritesStructure)
+    ON_COMMAND(ID_DELETE_FILE, DeleteEntryFile)
+    ON_COMMAND(ID_SAVE_LIST_AS, OnSavePlaylistAs)
+    ON_COMMAND(ID_WAKE_UP, OnWakeUp)
+    ON_COMMAND(ID_ALARM, OnAlarm)
+    ON_COMMAND_RANGE(ID_SORT_FIRST, ID_SORT_SECOND, SortPlaylist)
+    ON_COMMAND_RANGE(ID_SORT_RANGE_FIRST, ID_SORT_RANGE_LAST, SortPlaylist)
+    ON_COMMAND_RANGE(ID_SORT_LAST_FIRST, ID_SORT_LAST, SortPlaylist)
+    ON_COMMAND(ID_CHOOSE_SKIN, OnChooseSkin)
+    ON_COMMAND(ID_RESET_PHONE_LINES, ResetPhoneLines)
+    ON_COMMAND(ID_LANGUAGE_CHOOSER, RunLanguageChooser)
+    ON_COMMAND(ID_ROTATE_LEFT, OnRotateLeft)
+    ON_COMMAND(ID_ROTATE_RIGHT, OnRotateRight)
+    ON_COMMAND(ID_POWER_OFF, OnPowerOff)
+    ON_COMMAND(ID_SHUFFLE_LIST, ShufflePlaylist)
+    ON_COMMAND(ID_MOVE_UP_REPEAT, MoveUpRepeating)
+    ON_COMMAND(ID_MOVE_UP_RELEASED, StopCommandRepeat)
+    ON_COMMAND(ID_MOVE_DOWN_REPEAT, MoveDownRepeating)
+    ON_COMMAND(ID_MOVE_DOWN_RELEASED, StopCommandRepeat)
+    ON_COMMAND_RANGE(ID_RELABEL_FIRST, ID_RELABEL_LAST, RelabelEntries)
+    ON_COMMAND(ID_ABOUT, ShowAbout)
+    ON_COMMAND(ID_EXIT_NO_QUESTION, OnAppExit)
+END_MESSAGE_MAP()
+
+// ---- dialog commands -------------------------------------------------------------------------
+
+namespace {
+
+// A dialog made with the arguments, run modally between BeginModal and EndModal.
+template <class Dialog, class... Args>
+int RunModal(CMainFrame* frame, Args&&... args) {
+    frame->BeginModal();
+    Dialog dialog(std::forward<Args>(args)...);
+    int result = dialog.DoModal();
+    frame->EndModal();
+    return result;
+}
+
+}  // namespace
+
+void CMainFrame::ShowErrorList() { RunModal<CDlgErrorList>(this, this); }
+
+void CMainFrame::ShowAbout() { RunModal<CDlgAbout>(this); }
+
+void CMainFrame::ShowPresetsManager() { RunModal<CDlgPresets>(this, this); }
+
+void CMainFrame::ShowStreams() {
+    CStringArray names, urls;
+    theApp.ReadStreamsFile(names, urls);
+    RunModal<CDlgStreams>(this, &names, &urls, this);
+}
+
+void CMainFrame::ShowBookmarks() {
+    BeginModal();
+    CBookmarkList bookmarks;
+    bookmarks.Load();
+    CDlgBookmarks dialog(&bookmarks, this);
+    int result = dialog.DoModal();
+    EndModal();
+    if (result != 10) return;
+    if (OpenFileAt(dialog.m_file, dialog.m_list, int(dialog.m_position)) != 0) return;
+    if (!m_playing && m_engine) ReleaseEngine();
+    if (m_list.GetCurSel() >= 0 && m_list.GetCurSel() == m_currentEntry) {
+        StartTrackInfoThread(FALSE);
+        UpdateControlStates();
+    } else {
+        ShowSelectedEntry();
+        UpdateControlStates();
+    }
+}
+
+// ---- other programs ------------------------------------------------------------------------
+
+namespace {
+
+// Starts a program of the program folder without arguments; a failure is not reported.
+void StartProgram(LPCTSTR name) {
+    CString path = CVellPlayerApp::GetProgramFilePath(name);
+    PROCESS_INFORMATION info{};
+    if (CreateProcess(path, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+}
+
+}  // namespace
+
+void CMainFrame::RunSettingsEditor() { StartProgram(u"VellSetup.exe"); }
+
+void CMainFrame::RunLanguageChooser() { StartProgram(u"Parlo.exe"); }

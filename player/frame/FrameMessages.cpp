@@ -1,0 +1,143 @@
+// FrameMessages.cpp: what other programs tell the player: the Notify
+// commands and paths of WM_COPYDATA (from a second start, VPNotify, the
+// Today item) and the settings editor's WM_PLAYER_SETTINGSCHANGED.
+#include <vector>
+
+#include "frame/MainFrame.h"
+#include "mm/WaveOut.h"
+#include "PlayerMessages.h"
+#include "VellPlayerApp.h"
+
+namespace {
+
+// The number after a Notify command's name and its separator; FALSE when
+// there are no digits (nothing is done then).
+BOOL NumberAfter(const CString& text, int prefixLength, int* value) {
+    CString rest = text.Mid(prefixLength);
+    if (!rest.IsEmpty() && !(rest[0] >= u'0' && rest[0] <= u'9') && rest[0] != u'-') rest = rest.Mid(1);
+    int digits = rest.GetLength() > 0 && rest[0] == u'-' ? 1 : 0;
+    if (digits >= rest.GetLength() || rest[digits] < u'0' || rest[digits] > u'9') return FALSE;
+    *value = _ttoi(rest);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct) {
+    if (!pCopyDataStruct) return FALSE;
+    // The text ends at its NUL, and never beyond the data that came.
+    size_t limit = pCopyDataStruct->lpData ? pCopyDataStruct->cbData / sizeof(WCHAR) : 0;
+    const WCHAR* data = static_cast<const WCHAR*>(pCopyDataStruct->lpData);
+    size_t length = 0;
+    while (length < limit && data[length]) ++length;
+    CString text(std::u16string_view(data ? data : u"", length));
+    if (text.Left(6) != u"Notify") {
+        text.Trim(u'"');
+        OpenItem(text, !theApp.m_appendAssociatedFiles, FALSE);
+        return FALSE;
+    }
+    RunNotifyCommand(text);
+    return FALSE;
+}
+
+void CMainFrame::RunNotifyCommand(const CString& text) {
+    int value = 0;
+    if (text == u"NotifyWakeUp") PostMessage(WM_COMMAND, ID_WAKE_UP);
+    if (text == u"NotifyAlert") PostMessage(WM_COMMAND, ID_ALARM);
+    if (text == u"NotifyToday" && m_todayWnd) {
+        CString info;
+        info.Format(u"TrackInfo|%s|%s|%s|%s|%s|%s|%s|%s", (LPCTSTR)Label(LabelTrackFile).GetText(),
+                    (LPCTSTR)Label(LabelTrackTitle).GetText(), (LPCTSTR)Label(LabelTrackAlbum).GetText(),
+                    (LPCTSTR)Label(LabelTrackArtist).GetText(), (LPCTSTR)Label(LabelTrackPath).GetText(),
+                    (LPCTSTR)Label(LabelPlaylistName).GetText(), (LPCTSTR)Label(LabelTrackYear).GetText(),
+                    (LPCTSTR)Label(LabelTrackNumber).GetText());
+        SendTodayText(info);
+        StartTrackInfoThread(FALSE);
+        UpdateControlStates();
+        UpdateEffectLabel();
+        UpdatePositionDisplay(DWORD(-1));
+    }
+    if (text.Left(12) == u"NotifySetPos" && !PositionSlider().IsDragging() && NumberAfter(text, 12, &value)) {
+        PositionSlider().SetPos(value);
+        OnPositionChanged();
+    }
+    if (text.Left(15) == u"NotifySetPreamp" && NumberAfter(text, 15, &value)) {
+        PreampSlider().SetPos(value);
+        UpdatePreampLabel();
+        OnPreampChanged();
+    }
+    if (text == u"NotifyOpen") {
+        SendMessage(WM_COMMAND, GetOpenButtonCommand());
+        ShowWindow(SW_MINIMIZE);
+    }
+    if (text == u"NotifyPlay" && !m_playing) PostMessage(WM_COMMAND, ID_PLAY_PAUSE);
+    if (text == u"NotifyStop" && m_playing) PostMessage(WM_COMMAND, ID_STOP);
+}
+
+// ---- the settings editor saved ------------------------------------------------------------
+
+LRESULT CMainFrame::OnSettingsChanged(WPARAM, LPARAM) {
+    OnSettingsChangedCommand();
+    return 0;
+}
+
+void CMainFrame::OnSettingsChangedCommand() {
+    CVellPlayerApp& app = theApp;
+    EnterBusy();
+    // 1. What changes need more than the new values.
+    struct Buttons {
+        int useAppButtons, appButtonsBg;
+        BOOL switchSkip;
+        std::vector<BYTE> actions, codes, userActions;
+    };
+    auto buttons = [&app] {
+        Buttons b{app.m_useAppButtons, app.m_appButtonsBg, app.m_switchSkipButton, {}, {}, {}};
+        for (int i = 0; i < app.m_buttonActions.GetSize(); ++i) b.actions.push_back(app.m_buttonActions[i]);
+        for (int i = 0; i < app.m_userButtonCodes.GetSize(); ++i) b.codes.push_back(app.m_userButtonCodes[i]);
+        for (int i = 0; i < app.m_userButtonActions.GetSize(); ++i) b.userActions.push_back(app.m_userButtonActions[i]);
+        return b;
+    };
+    auto engine = [&app] {
+        return std::vector<int>{app.m_bufferSize,         app.m_preBuffer,          app.m_priority,
+                                app.m_bufferSizeStr,      app.m_preBufferStr,       app.m_preBufferBlockSize,
+                                app.m_preBufferActive,    app.m_preBufferMinBlocks, app.m_preBufferMaxBlocks};
+    };
+    Buttons oldButtons = buttons();
+    std::vector<int> oldEngine = engine();
+    CString oldProxy = app.m_proxy;
+    BOOL oldSwap = app.m_swapVolSliders;
+    CString oldFont = app.m_playlistFont;
+    int oldFontSize = app.m_playlistFontSize, oldBold = app.m_playlistFontBold, oldItalic = app.m_playlistFontItalics;
+
+    // 2.
+    app.LoadSettings();
+
+    // 3, 4.
+    Buttons newButtons = buttons();
+    if (newButtons.useAppButtons != oldButtons.useAppButtons || newButtons.appButtonsBg != oldButtons.appButtonsBg ||
+        newButtons.switchSkip != oldButtons.switchSkip || newButtons.actions != oldButtons.actions ||
+        newButtons.codes != oldButtons.codes || newButtons.userActions != oldButtons.userActions)
+        RegisterAppButtons();
+    if ((engine() != oldEngine || app.m_proxy != oldProxy) && m_engine) RestartCurrentTrack(TRUE);
+
+    // 5, 6.
+    if (app.m_swapVolSliders != oldSwap) {
+        ApplyScreen(BYTE(m_currentScreen));
+        EnterFullScreen(TRUE);
+    } else {
+        UpdateEffectLabel();
+    }
+    DWORD volume = 0;
+    if (app.m_relativePreamp)
+        VolumeSlider().SetPos(m_relativeVolume);
+    else if (waveOutGetVolume(nullptr, &volume) == MMSYSERR_NOERROR)
+        VolumeSlider().SetPos(int((volume >> 8) & 0xFF));
+
+    // 7.
+    if (app.m_playlistFont != oldFont || app.m_playlistFontSize != oldFontSize || app.m_playlistFontBold != oldBold ||
+        app.m_playlistFontItalics != oldItalic)
+        CreateSkinFont(TRUE);
+    if (!app.m_preCopy) StopPreCopy();
+    SetOpenButtonCommands();
+    LeaveBusy(TRUE);
+}

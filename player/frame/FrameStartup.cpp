@@ -1,0 +1,461 @@
+// FrameStartup.cpp: the frame's start-up in two stages. InitFrame runs
+// inside InitInstance and leaves a frame that shows the skin; OnAutoStart
+// (command 16000, posted by InitFrame) opens what the command line named,
+// restores the state of the last run and starts the monitor thread.
+#include <algorithm>
+
+#include "EngineApi.h"
+#include "DecoderPlugIn.h"
+#include "com/Com.h"
+#include "controls/DlgMessage.h"
+#include "frame/DlgWait.h"
+#include "frame/HeadsetPlugIns.h"
+#include "frame/MainFrame.h"
+#include "frame/WmpButtonWnd.h"
+#include "kernel/Files.h"
+#include "kernel/Thread.h"
+#include "mm/WaveOut.h"
+#include "PlayerGlobals.h"
+#include "PlayerMessages.h"
+#include "registry/Registry.h"
+#include "skin/ImageBinding.h"
+#include "text/Translate.h"
+#include "VellPlayerApp.h"
+
+namespace {
+
+// The media-player UI plug-ins that report headset buttons.
+const WCHAR kUiPluginsKey[] = u"Software\\Microsoft\\MediaPlayer\\UIPlugins";
+// The platform's own skin plug-in, never loaded.
+const WCHAR kSkippedPlugin[] = u"{A03F7E46-78BF-4166-ABA5-E9AF49F2B28C}";
+
+CString Today() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    CString text;
+    text.Format(u"%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
+}  // namespace
+
+void CMainFrame::InitFrame() {
+    // 1.
+    SetWindowText(u"VellPlayer");
+    theApp.WriteProfileInt(u"Remote", u"StateRunning", 0);
+    theApp.m_pFrame = this;
+    UpdateScreenMetrics();
+    theApp.m_itemHeight = int(18 * m_scale);
+    m_startTime = GetTickCount();
+    m_randomSeed = m_startTime;
+
+    // 2, 3.
+    FindTodayItem();
+    m_defaultPlaylistPath = CVellPlayerApp::GetProgramFilePath(u"playlist.vpl");
+    m_tempPlaylistPath = CVellPlayerApp::GetProgramFilePath(u"templist.vpl");
+    OpenPhoneLines();
+
+    // 4.
+    EnterBusy();
+    m_initialising = 1;
+    BuildMenus();
+    CreateMenuBar();
+    BeginWaitCursor();
+    BindImageLibrary();
+
+    // 5. The skin: the command line's, else the configured one.
+    theApp.m_skinsPath = theApp.GetProfileString(u"Paths", u"Skins", u"");
+    theApp.m_cacheSkin = theApp.GetProfileInt(u"Settings", u"CacheSkin", 0);
+    theApp.m_preCopyPath = theApp.GetProfileString(u"Settings", u"PreCopyPath", u"");
+    if (theApp.m_preCopyPath.IsEmpty()) theApp.m_preCopyPath = CVellPlayerApp::GetProgramFilePath(u"Temp");
+    theApp.m_useImages = theApp.GetProfileInt(u"Skin", u"UseImages", 1);
+    theApp.m_skinScreen = 1;
+    if (theApp.m_skinToLoad.IsEmpty()) {
+        theApp.m_skinToLoad = theApp.GetProfileString(u"Skin", u"Skin", u"VellVista");
+        theApp.m_skinScreen = BYTE(theApp.GetProfileInt(u"Skin", u"Screen", 1));
+    } else {
+        theApp.m_extendedSkins = 0;
+    }
+    BYTE screen = LoadSkinToShow();
+
+    // 6, 7.
+    LoadStartupSettings();
+    theApp.m_extendedSkins = (int)theApp.GetProfileInt(u"Skin", u"Extended", 0);
+    if (theApp.m_alarmPlayback && theApp.GetProfileInt(u"Sleep", u"IncreaseVolume", 0))
+        m_relativeVolume = 16;
+    else if (theApp.GetProfileInt(u"Settings", u"RestoreRelPreamp", 0) == 1)
+        m_relativeVolume = BYTE(theApp.GetProfileInt(u"Restore", u"RelVolume", 204));
+    else
+        m_relativeVolume = BYTE(theApp.GetProfileInt(u"Settings", u"InitRelPreamp", 204));
+
+    // 8.
+    CollectPlugInExtensions();
+
+    // 9. The screen, the controls' commands and the play modes.
+    ApplyScreen(screen);
+    EnterFullScreen(TRUE);
+    WireControls();
+    m_savedModes[0] = theApp.m_shufflePM;
+    m_savedModes[1] = theApp.m_repeatPM;
+    m_savedModes[2] = theApp.m_shuffleCM;
+    m_savedModes[3] = theApp.m_repeatCM;
+    m_changerMode = 0;
+    SetRepeatMode(theApp.m_repeatPM);
+    SetShuffleMode(theApp.m_shufflePM);
+
+    // 10. The system volume found at start, and the one to start with.
+    waveOutGetVolume(nullptr, &m_savedSystemVolume);
+    if (theApp.m_initSysVolumeNoChange == 0) {
+        DWORD v = theApp.m_initSysVolume;
+        waveOutSetVolume(nullptr, v | v << 8 | v << 16 | v << 24);
+    }
+
+    // 11.
+    SetUpSliders();
+    UpdateStatusDisplay(FALSE);
+    m_list.SetOwner(this);
+    CreateSkinFont(FALSE);
+    UpdateLengthDisplay();
+    ShowWindow(SW_SHOW);
+    UpdateControlStates();
+    UpdateEffectLabel();
+    UpdateSleepLabel();
+    EndWaitCursor();
+
+    // 12, 13.
+    g_wmpButtonWnd = new CWmpButtonWnd;
+    g_wmpButtonWnd->Create();
+    m_icon = theApp.LoadIcon(128);
+    if (theApp.GetProfileInt(u"Settings", u"ShowTray", 1) == 1) AddTrayIcon();
+
+    // 14.
+    Invalidate();
+    m_initialising = 0;
+    LeaveBusy(TRUE);
+    PostMessage(WM_COMMAND, ID_AUTO_START);
+}
+
+void CMainFrame::LoadStartupSettings() {
+    theApp.LoadSettings();
+    m_posDisplay = (int)theApp.GetProfileInt(u"Restore", u"PosDisplay", 0);
+    int start = theApp.m_startupEffect;
+    m_presetIndex = -1;
+    m_effect.SetDefaults();
+    if (start >= 0 && start < theApp.GetPresetCount()) {
+        m_effect.CopyFrom(*theApp.GetPreset(start));
+        m_presetIndex = start;
+    } else if (start == -2 && theApp.LoadRecentEffect(&m_effect)) {
+        m_presetIndex = -2;
+    }
+}
+
+void CMainFrame::OpenPhoneLines() {
+    m_lineDeviceCount = 0;
+    if (lineInitialize(&m_lineApp, AfxGetAppInstance(), LineCallback, u"VellPlayer", &m_lineDeviceCount) != 0) {
+        m_lineApp = 0;
+        m_lineDeviceCount = 0;
+        return;
+    }
+    if (!m_lineDeviceCount) return;
+    m_lines = new HLINE[m_lineDeviceCount]();
+    for (DWORD device = 0; device < m_lineDeviceCount; ++device) {
+        DWORD version = 0;
+        LINEEXTENSIONID extension{};
+        if (lineNegotiateAPIVersion(m_lineApp, device, 0x00010000, 0x00020000, &version, &extension) != 0) continue;
+        if (lineOpen(m_lineApp, device, &m_lines[device], version, 0, (DWORD)(uintptr_t)this,
+                     LINECALLPRIVILEGE_MONITOR, LINEMEDIAMODE_INTERACTIVEVOICE, nullptr) != 0)
+            m_lines[device] = 0;
+        if (m_lines[device] && !m_phoneLine) m_phoneLine = m_lines[device];
+    }
+}
+
+void CMainFrame::ClosePhoneLines() {
+    for (DWORD device = 0; m_lines && device < m_lineDeviceCount; ++device)
+        if (m_lines[device]) lineClose(m_lines[device]);
+    delete[] m_lines;
+    m_lines = nullptr;
+    m_phoneLine = 0;
+    m_lineDeviceCount = 0;
+    if (m_lineApp) lineShutdown(m_lineApp);
+    m_lineApp = 0;
+}
+
+void CMainFrame::CollectPlugInExtensions() {
+    EngineSetPlugInFolder(theApp.m_plugInFolder);
+    theApp.m_pluginExtensions.RemoveAll();
+    CSoundEngine* engine = EngineCreate();
+    for (int i = 0; engine && i < EngineGetPlugInCount(engine); ++i) {
+        const DecoderPlugInTable* plugIn = EngineGetPlugIn(engine, i);
+        if (!plugIn || !plugIn->CountExtensions || !plugIn->DescribeExtension) continue;
+        int count = plugIn->CountExtensions();
+        for (int n = 0; n < count && n < 256; ++n) {
+            WCHAR extension[MAX_PATH] = {};
+            WCHAR description[MAX_PATH] = {};
+            plugIn->DescribeExtension(n, extension, description);
+            extension[MAX_PATH - 1] = 0;
+            CString text = extension;
+            text.TrimLeft(u"*.");
+            if (!text.IsEmpty()) theApp.m_pluginExtensions.Add(text);
+        }
+    }
+    EngineDestroy(engine);
+}
+
+void CMainFrame::SetUpSliders() {
+    PositionSlider().SetRange(0, 1000, FALSE);
+    VolumeSlider().SetRange(0, 255, FALSE);
+    VolumeSlider().SetCaption(Translate(1225));
+    if (theApp.m_relativePreamp) VolumeSlider().SetPos(m_relativeVolume);
+    PreampSlider().SetRange(0, 63, FALSE);
+    PreampSlider().SetPos(m_effect.preamp);
+    PreampSlider().SetCaption(Translate(1084));
+    BatterySlider().SetRange(0, 100, FALSE);
+    BatterySlider().SetCaption(Translate(1217));
+    BatterySlider().Enable(FALSE);
+    SignalSlider().SetRange(0, 65535, FALSE);
+    SignalSlider().SetCaption(Translate(1143));
+    SignalSlider().Enable(FALSE);
+}
+
+void CMainFrame::AddTrayIcon() {
+    NOTIFYICONDATA tray{};
+    tray.cbSize = sizeof tray;
+    tray.hWnd = m_hWnd;
+    tray.uID = 1;
+    tray.uFlags = NIF_MESSAGE | NIF_ICON;
+    tray.uCallbackMessage = WM_PLAYER_TRAYNOTIFY;
+    tray.hIcon = m_icon;
+    if (Shell_NotifyIcon(NIM_ADD, &tray)) m_trayIcon = m_icon;
+}
+
+// ---- the deferred start-up ------------------------------------------------------------------
+
+void CMainFrame::OnAutoStart() {
+    // 1, 2. Other programs find the window from now on; the command line's item opens.
+    EnterBusy();
+    theApp.WriteProfileInt(u"Remote", u"Wnd", (DWORD)(uintptr_t)m_hWnd);
+    m_startItemKind = 0;
+    if (!m_commandLineItem.IsEmpty()) OpenItem(m_commandLineItem, FALSE, TRUE);
+
+    // 3.
+    if (theApp.m_logActive && theApp.m_logDelStart == 1) DeleteLogFile();
+
+    // 4. How many application keys the device has.
+    m_appKeyCount = 0;
+    for (int code = 0xC1; code <= 0xC8; ++code) {
+        CString key;
+        key.Format(u"SOFTWARE\\Microsoft\\Shell\\Keys\\40%02X", code);
+        if (vell::RegKeyExists(HKEY_LOCAL_MACHINE, key)) m_appKeyCount = code - 0xC1;
+    }
+
+    // 5, 6.
+    LoadStartFavorites();
+    if (theApp.m_wakeUpType == 1) ScheduleAlarm();
+    CreateDirectory(theApp.m_preCopyPath, nullptr);
+
+    // 7, 8, 9.
+    AskComPort();
+    LoadHeadsetPlugIns();
+    RegisterAppButtons();
+
+    // 10, 11.
+    RestoreStartState();
+    if (IsAudiobookList()) SetShuffleMode(255);
+
+    // 12. The monitor thread.
+    StartMonitorThread();
+
+    // 13 to 16.
+    SendTodayText(u"InitFinished");
+    UpdateControlStates();
+    if (m_statusTimer == -1) m_statusTimer = (int)SetTimer(TimerStatus, 2000, nullptr);
+    EndWaitCursor();
+    if (theApp.m_alarmPlayback) {
+        theApp.m_alarmPlayback = 0;
+        ShowAlarmScreen();
+        UpdateSleepLabel();
+        ShowSelectedEntry();
+        m_alarmTimer = (int)SetTimer(TimerAlarmStart, 200, nullptr);
+    }
+    theApp.m_autoSwitchOff = short(theApp.GetProfileInt(u"Sleep", u"AutoSwitchOff", -1));
+    if (theApp.m_autoSwitchOff > 0) m_sleepTimer = (int)SetTimer(TimerSleep, 60000, nullptr);
+    theApp.WriteProfileInt(u"Remote", u"StateRunning", 1);
+    theApp.WriteProfileInt(u"Remote", u"StatePlaying", m_playing ? 1 : 0);
+    theApp.WriteProfileInt(u"Remote", u"StatePaused", m_paused ? 1 : 0);
+    LeaveBusy(TRUE);
+}
+
+void CMainFrame::LoadStartFavorites() {
+    m_favoritesFile.Empty();
+    if (m_startItemKind >= 4) return;
+    CString name = theApp.GetProfileString(u"Directories", u"LastDirectoryList", u"");
+    if (name.IsEmpty()) {
+        theApp.m_favoriteSources.RemoveAll();
+        theApp.m_favoriteSourceFlags.RemoveAll();
+        theApp.m_favoriteLists.RemoveAll();
+        theApp.m_favoriteListCounts.RemoveAll();
+        theApp.m_favoriteListFlags.RemoveAll();
+        return;
+    }
+    m_favoritesFile = theApp.m_favoritesPath + u"/" + name + u".vdl";
+    // The favorites jobs change what the monitor reads: the mutex is held across the window.
+    CSingleLock lock(&g_playerMutex, TRUE);
+    CDlgWait wait(this, nullptr);
+    wait.AddJob(WaitJobReadFavorites);
+    BOOL useCache = theApp.m_favUpd == 1 ||
+                    (theApp.m_favUpd == 2 && theApp.GetProfileString(u"Directories", u"LastDirectoryUpdate", u"") == Today());
+    if (useCache) ReadFavoritesCache();
+    if (theApp.m_favoriteLists.GetSize() == 0) wait.AddJob(WaitJobBuildFavorites);
+    wait.DoModal();
+}
+
+void CMainFrame::AskComPort() {
+    UINT lock = theApp.GetProfileInt(u"Settings", u"LockComPort", 0);
+    if (lock == 2 || (lock == 1 && ShowMessageById(1116, 1117, MessageQuestion, this) == IDYES))
+        theApp.m_comPort = CreateFile(u"COM1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+void CMainFrame::LoadHeadsetPlugIns() {
+    UINT headset = theApp.GetProfileInt(u"Settings", u"HeadsetAudio", 2);
+    if (headset != 2 && !(headset == 1 && ShowMessageById(161, 162, MessageQuestion, this) == IDYES)) return;
+    if (!vell::RegKeyExists(HKEY_LOCAL_MACHINE, kUiPluginsKey)) return;
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IUnknown* core = CreateWmpCore();
+    HKEY key = nullptr;
+    if (core && RegOpenKeyEx(HKEY_LOCAL_MACHINE, kUiPluginsKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        for (DWORD index = 0; index < 10; ++index) {
+            WCHAR name[64];
+            DWORD length = 64;
+            if (RegEnumKeyEx(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            if (CString(name).CompareNoCase(kSkippedPlugin) == 0) continue;
+            CLSID clsid{};
+            IWmpPluginUi* plugIn = nullptr;
+            if (FAILED(CLSIDFromString(name, &clsid)) ||
+                FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IWmpPluginUi, (void**)&plugIn)) ||
+                !plugIn)
+                continue;
+            HWND created = nullptr;
+            plugIn->Create(m_hWnd, &created);
+            plugIn->SetCore(core);
+            g_uiPlugins[g_uiPluginCount++] = plugIn;
+        }
+        RegCloseKey(key);
+    }
+    if (g_uiPluginCount == 0) {
+        if (core) core->Release();
+        CoUninitialize();
+        return;
+    }
+    g_wmpCore = core;
+}
+
+void CMainFrame::RestoreStartState() {
+    if (m_startItemKind) {
+        m_listReplaced = 0;
+        if (m_startItemKind <= 3) {
+            m_currentFavorite = 0xFFFF;
+            if (m_startItemKind <= 2) {
+                CloseCurrentList();
+            } else {
+                FindCurrentFavorite();
+                UpdateListNameLabel();
+            }
+            ListEntries(m_startItemKind, 0, -1, FALSE);
+            SelectRowSilently(-1);
+        } else if (theApp.m_vdlShuffle == 2) {
+            ToggleChangerMode(FALSE);
+        }
+        if (m_currentFavorite != 0xFFFF && theApp.m_useChanger) ToggleChangerMode(FALSE);
+        RestoreLastEntry(FALSE);
+        if (!theApp.m_alarmPlayback && theApp.m_playAssociatedFiles)
+            OnPlayPause();
+        else
+            ShowSelectedEntry();
+        return;
+    }
+
+    if (theApp.GetProfileInt(u"Settings", u"RunChgWiz", 1) == 1) {
+        RunSetupWizard();
+        theApp.WriteProfileInt(u"Settings", u"RunChgWiz", 0);
+        if (theApp.GetProfileString(u"Directories", u"LastDirectoryList", u"").IsEmpty() && !theApp.m_noFavorites &&
+            theApp.ChooseFavoritesSource(this))
+            RebuildFavoritesStructure();
+    }
+    MigrateFirstStart();
+
+    BYTE mode = theApp.m_startMode;
+    if (mode == 0 && theApp.m_alarmPlayback) mode = 3;
+    switch (mode) {
+    case 1:
+    case 2:
+    case 7:
+        m_listReplaced = 1;
+        OnSortedPlay(mode == 7 || theApp.m_alarmPlayback);
+        break;
+    case 3:
+    case 4:
+    case 5:
+    case 6: RestoreStartList(mode == 4 || mode == 6); break;
+    default: break;
+    }
+}
+
+void CMainFrame::RestoreStartList(BOOL play) {
+    BYTE mode = theApp.m_startMode;
+    if (mode == 3 || mode == 4) {
+        m_listPath = theApp.GetProfileString(u"Restore", u"LastDirectory", u"");
+        if (m_listPath.IsEmpty() || m_listPath == u"*") {
+            CString file = m_listPath.IsEmpty() ? m_defaultPlaylistPath : m_tempPlaylistPath;
+            if (m_listPath.IsEmpty())
+                m_prevPlaylistName = theApp.GetProfileString(u"Restore", u"RecentPlaylistFileName", u"");
+            if (GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES) ReadPlaylist(file, FALSE, FALSE, nullptr, nullptr);
+            ListEntries(2, 0, -1, FALSE);
+            SelectRowSilently(-1);
+        } else {
+            FindCurrentFavorite();
+            LoadListPath(TRUE);
+        }
+    } else {
+        m_listPath = theApp.GetProfileString(u"Restore", u"LastFavorite", u"");
+        if (m_listPath.IsEmpty()) m_listPath = theApp.GetProfileString(u"Restore", u"LastDirectory", u"");
+        FindCurrentFavorite();
+        if (theApp.m_useChanger)
+            ToggleChangerMode(TRUE);
+        else
+            LoadListPath(TRUE);
+    }
+    if (m_list.GetCount() == 0) {
+        CloseCurrentList();
+    } else {
+        RestoreLastEntry(mode >= 5);
+        if (play && !theApp.m_alarmPlayback) OnPlayPause();
+    }
+    ShowSelectedEntry();
+}
+
+void CMainFrame::MigrateFirstStart() {
+    UINT firstStart = theApp.GetProfileInt(u"Settings", u"FirstStart", 1);
+    if (firstStart < 331) {
+        theApp.WriteProfileInt(u"Settings", u"UseChanger", theApp.m_startMode == 5 || theApp.m_startMode == 6);
+        theApp.WriteProfileInt(u"Settings", u"DirDefault", 5);
+    } else if (firstStart == 331) {
+        UINT dirDefault = theApp.GetProfileInt(u"Settings", u"DirDefault", 5);
+        if (dirDefault == 2 || dirDefault == 3) {
+            theApp.WriteProfileInt(u"Settings", u"UseChanger", dirDefault == 2 ? 1 : 0);
+            theApp.WriteProfileInt(u"Settings", u"DirDefault", 5);
+        }
+    }
+    if (firstStart < 333) {
+        int answer = ShowMessageById(190, 189, MessageQuestion, this);
+        theApp.WriteProfileInt(u"Settings", u"CacheSkin", answer == IDYES ? 1 : 0);
+    }
+    theApp.WriteProfileInt(u"Settings", u"FirstStart", 333);
+}
+
+void CMainFrame::StartMonitorThread() {
+    g_monitorMayRun = 0;
+    m_monitorThread = CreateThread(nullptr, 0, MonitorThreadProc, this, CREATE_SUSPENDED, nullptr);
+    if (!m_monitorThread) return;
+    SetThreadPriority(m_monitorThread, 3);
+    ResumeThread(m_monitorThread);
+}

@@ -1,0 +1,331 @@
+// MainFrame.cpp: the frame's life: creation, the busy bracket and the
+// screen-off timer hook, the timers, the status display, closing and the
+// one shut-down.
+#include "frame/MainFrame.h"
+
+#include "EngineApi.h"
+#include "controls/DlgMessage.h"
+#include "frame/HeadsetPlugIns.h"
+#include "frame/WmpButtonWnd.h"
+#include "kernel/Files.h"
+#include "mm/WaveOut.h"
+#include "PlayerGlobals.h"
+#include "PlayerMessages.h"
+#include "playback/ErrorList.h"
+#include "registry/Registry.h"
+#include "text/Translate.h"
+#include "VellPlayerApp.h"
+#include "VellCore.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
+
+CMainFrame::CMainFrame() {
+    // A new frame starts with no wake-up, quit or track end pending.
+    ResetPlayerEvents();
+    g_exiting = 0;
+}
+
+CMainFrame::~CMainFrame() {
+    ShutdownFrame();
+    if (theApp.m_pFrame == this) theApp.m_pFrame = nullptr;
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    // The settings editor finds the player's window by this class.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        WNDCLASS wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = ::DefWindowProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>((intptr_t)(COLOR_WINDOW + 1));
+        wc.lpszClassName = u"VellPlayer";
+        RegisterClass(&wc);
+    });
+    cs.lpszClass = u"VellPlayer";
+    if (!CSkinFrameWnd::PreCreateWindow(cs)) return FALSE;
+    cs.style &= ~(LONG)WS_BORDER;
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CSkinFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    if (!m_commandBar.Create(this, WS_CHILD | WS_VISIBLE, AFX_IDW_TOOLBAR)) return -1;
+    return 0;
+}
+
+// ---- the busy bracket ---------------------------------------------------------------
+
+void CMainFrame::EnterBusy() {
+    SystemIdleTimerReset();
+    if (++m_busyLevel == 1) {
+        m_suspended = 1;
+        KillScreenTimer();
+    }
+}
+
+void CMainFrame::LeaveBusy(BOOL restartScreen) {
+    if (m_busyLevel > 0 && --m_busyLevel == 0) {
+        if (m_displayState < 3 && (restartScreen || m_displayState == 0)) {
+            m_displayState = 0;
+            RestartScreenTimer();
+        }
+        m_suspended = 0;
+    }
+    if (HasFullScreenFlags() && ::GetForegroundWindow() == m_hWnd) EnterFullScreen(FALSE);
+}
+
+void CMainFrame::KillScreenTimer() {
+    if (m_screenTimer > 0) KillTimer(TimerScreenOff);
+    m_screenTimer = -1;
+}
+
+void CMainFrame::RestartScreenTimer() {
+    KillScreenTimer();
+    if (m_alarmTimer == -1 && theApp.m_screenOffTimeout > 0)
+        m_screenTimer = (int)SetTimer(TimerScreenOff, UINT(theApp.m_screenOffTimeout) * 5000, nullptr);
+}
+
+void CMainFrame::OnKeepScreenOn() { RestartScreenTimer(); }
+
+// ---- timers ---------------------------------------------------------------------------
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+    // While busy only the status timer acts; the others come again.
+    if (m_suspended && nIDEvent != TimerStatus) return;
+    switch (nIDEvent) {
+    case TimerStatus: OnStatusTimer(); break;
+    case TimerScreenOff: OnScreenOffTimer(); break;
+    case TimerAlarmStart: OnAlarmStartTimer(); break;
+    case TimerSleep: OnSleepTimer(); break;
+    case TimerVolumeRamp: OnVolumeRampTimer(); break;
+    case TimerKeyLongPress: OnLongPress(m_heldKey); break;
+    case TimerAutoRepeat:
+        EnterBusy();
+        if (m_repeatCommand) SendMessage(WM_COMMAND, m_repeatCommand);
+        LeaveBusy(FALSE);
+        break;
+    case TimerLongPress:
+        KillTimer(TimerLongPress);
+        m_longPressTimer = -1;
+        m_longPressDone = 1;
+        m_repeatTimer = (int)SetTimer(TimerAutoRepeat, 500, nullptr);
+        break;
+    case TimerWakeUpEnd:
+    case TimerWakeUpEnd2:
+        KillTimer(nIDEvent);
+        m_wakeTimer = -1;
+        if (m_displayState == 0) SetDisplayPower(1);
+        break;
+    case TimerCallResume: OnCallResumeTimer(); break;
+    case TimerListChoice: OnListChoiceTimer(); break;
+    case TimerPlayPause: SendMessage(WM_COMMAND, ID_PLAY_PAUSE); break;
+    default: CSkinFrameWnd::OnTimer(nIDEvent); break;  // the list's timers 50 to 56
+    }
+}
+
+void CMainFrame::OnStatusTimer() {
+    if (!m_foreground && m_onTopMode != 2) return;
+    if (m_screenChangePending) {
+        BeginWaitCursor();
+        ApplyPendingScreenChange();
+        EndWaitCursor();
+    }
+    CRect now;
+    GetWindowRect(&now);
+    if (now != CRect(m_workArea) && HasFullScreenFlags()) EnterFullScreen(FALSE);
+    UpdateStatusDisplay(TRUE);
+}
+
+void CMainFrame::UpdateStatusDisplay(BOOL redraw) {
+    DWORD volume = 0;
+    if (!theApp.m_relativePreamp && waveOutGetVolume(nullptr, &volume) == MMSYSERR_NOERROR)
+        VolumeSlider().SetPos(int((volume >> 8) & 0xFF));
+    SYSTEM_POWER_STATUS_EX power{};
+    if (GetSystemPowerStatusEx(&power, TRUE)) {
+        BOOL full = power.ACLineStatus == AC_LINE_ONLINE || (power.BatteryFlag & BATTERY_FLAG_CHARGING) ||
+                    (power.BatteryFlag & BATTERY_FLAG_NO_BATTERY) || power.BatteryLifePercent > 100;
+        BatterySlider().SetPos(full ? 100 : power.BatteryLifePercent);
+    }
+    CRect signalRect;
+    SignalSlider().GetRect(&signalRect);
+    if (m_phoneLine && !signalRect.IsRectEmpty()) {
+        LINEDEVSTATUS status{};
+        status.dwTotalSize = sizeof status;
+        SignalSlider().SetPos(lineGetLineDevStatus(m_phoneLine, &status) == 0 ? int(status.dwSignalLevel) : 0xFFFF);
+    }
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    CString clock;
+    clock.Format(u"%02d:%02d", now.wHour, now.wMinute);
+    Label(LabelClock).SetText(clock, redraw);
+}
+
+// ---- closing ---------------------------------------------------------------------------
+
+void CMainFrame::OnClose() {
+    if (!g_exiting && theApp.m_suppressClose) {
+        KillScreenTimer();
+        LeaveFullScreen();
+        m_foreground = 0;
+        ShowWindow(SW_MINIMIZE);
+        return;
+    }
+    ShutdownFrame();
+    CSkinFrameWnd::OnClose();
+}
+
+void CMainFrame::OnExit() {
+    BeginModal();
+    BOOL exit = !theApp.m_exitQuestion || ShowMessageById(1100, 1101, MessageQuestion, this) == IDYES;
+    EndModal();
+    if (!exit) return;
+    g_exiting = 1;
+    theApp.OnAppExit();
+}
+
+void CMainFrame::OnAppExit() {
+    g_exiting = 1;
+    theApp.OnAppExit();
+}
+
+void CMainFrame::OnDestroy() {
+    ShutdownFrame();
+    CSkinFrameWnd::OnDestroy();
+}
+
+void CMainFrame::ShutdownFrame() {
+    // 1. The buttons go back to the system on every call.
+    UnregisterAppButtons();
+    if (!g_wmpButtonWnd) return;  // shut down already
+
+    // 2, 3. The hidden media-player window, the tray icon, the serial port, the plug-ins.
+    g_wmpButtonWnd->DestroyWindow();
+    delete g_wmpButtonWnd;
+    g_wmpButtonWnd = nullptr;
+    if (m_trayIcon) {
+        NOTIFYICONDATA tray{};
+        tray.cbSize = sizeof tray;
+        tray.hWnd = m_hWnd;
+        tray.uID = 1;
+        Shell_NotifyIcon(NIM_DELETE, &tray);
+        m_trayIcon = nullptr;
+    }
+    if (m_icon) {
+        DestroyIcon(m_icon);
+        m_icon = nullptr;
+    }
+    if (theApp.m_comPort != INVALID_HANDLE_VALUE) {
+        CloseHandle(theApp.m_comPort);
+        theApp.m_comPort = INVALID_HANDLE_VALUE;
+    }
+    ReleaseHeadsetPlugIns();
+
+    // 4. A pending alarm is scheduled again; the workers are told to end.
+    if (m_alarmPending) ScheduleAlarm();
+    StopTrackInfoThread();
+    if (m_monitorThread) SetEvent(g_monitorQuitEvent);
+    StopPreCopy();
+
+    // 5, 6. The state of this run: last file, list, position.
+    theApp.WriteProfileInt(u"Restore", u"RelVolume", m_relativeVolume);
+    theApp.WriteProfileInt(u"Restore", u"PosDisplay", m_posDisplay);
+    CString lastFile = EntryPathOfRow(m_playing ? m_currentEntry : m_list.GetCurSel());
+    int position;
+    {
+        // The monitor may be ending a track: the engine stops under the mutex.
+        CSingleLock lock(&g_playerMutex, TRUE);
+        if (m_playing && m_engine) {
+            position = EngineGetPosition(m_engine);
+            EngineSetWindow(m_engine, nullptr);
+            EngineSetCallback(m_engine, nullptr, nullptr);
+            EngineStop(m_engine);
+            EngineClose(m_engine);
+            if (IsAudiobookList()) UpdateAudiobookMark(DWORD(position), TRUE);
+        } else {
+            position = lastFile.CompareNoCase(m_lastStoppedFile) == 0 ? m_lastStoppedPos : m_startPosition;
+        }
+    }
+    SaveLastState(lastFile, position);
+
+    // 7. The monitor ends by itself once it sees the quit event; nothing is killed.
+    if (m_monitorThread) {
+        WaitForSingleObject(m_monitorThread, INFINITE);
+        CloseHandle(m_monitorThread);
+        m_monitorThread = nullptr;
+    }
+
+    // 8. The engine and the pre-copied files.
+    ReleaseEngine();
+    m_playing = 0;
+    m_paused = 0;
+    DeletePreCopiedFiles();
+
+    // 9 to 11. Start effect, system volume, play modes.
+    if (theApp.GetProfileInt(u"Settings", u"SavePreset", 1))
+        theApp.WriteProfileInt(u"Settings", u"StartupEffect", m_presetIndex);
+    if (theApp.m_exitSysVolumeNoChange == 0) {
+        DWORD v = theApp.m_exitSysVolume;
+        waveOutSetVolume(nullptr, v | v << 8 | v << 16 | v << 24);
+    } else if (theApp.m_exitSysVolumeNoChange == 2) {
+        waveOutSetVolume(nullptr, m_savedSystemVolume);
+    }
+    BOOL audiobook = IsAudiobookList();
+    if (!m_changerMode) {
+        if (!audiobook) m_savedModes[0] = m_shuffleMode;
+        m_savedModes[1] = m_repeatMode;
+    } else {
+        if (!audiobook) m_savedModes[2] = m_shuffleMode;
+        m_savedModes[3] = m_repeatMode;
+    }
+    theApp.WriteProfileInt(u"Restore", u"ShuffleCM", m_savedModes[2]);
+    theApp.WriteProfileInt(u"Restore", u"ShufflePM", m_savedModes[0]);
+    theApp.WriteProfileInt(u"Restore", u"RepeatCM", m_savedModes[3]);
+    theApp.WriteProfileInt(u"Restore", u"RepeatPM", m_savedModes[1]);
+
+    // 12, 13. What other programs read of the player; the log.
+    ClearPublishedState();
+    if (theApp.m_logActive && (theApp.m_logDelStop || theApp.m_logDelExit == 1)) DeleteLogFile();
+
+    // 14 to 17. Pictures, menus, phone lines, the Today item, the error file.
+    theApp.FreeSkinImages(FALSE);
+    DestroyMenus();
+    ClosePhoneLines();
+    SendTodayText(u"Exit");
+    if (theApp.m_errors.GetSize() > 0) WriteErrorFile();
+}
+
+void CMainFrame::SaveLastState(const CString& lastFile, int position) {
+    theApp.WriteProfileString(u"Restore", u"LastFile", lastFile);
+    theApp.WriteProfileString(u"Restore", u"LastFavoriteFile", lastFile);
+    theApp.WriteProfileString(u"Restore", u"LastDirectory", m_listPath);
+    theApp.WriteProfileString(u"Restore", u"LastFavorite", m_listPath);
+    theApp.WriteProfileInt(u"Restore", u"LastPos", position);
+    theApp.WriteProfileInt(u"Restore", u"LastFavoritePos", position);
+}
+
+void CMainFrame::ClearPublishedState() {
+    theApp.WriteProfileInt(u"Remote", u"StateRunning", 0);
+    theApp.WriteProfileInt(u"Remote", u"StatePlaying", 0);
+    theApp.WriteProfileInt(u"Remote", u"StatePaused", 0);
+    if (!theApp.m_writeTrackInfos) return;
+    for (LPCTSTR name : {u"NextTrack", u"TrackFile", u"TrackPath", u"TrackTitle", u"TrackAlbum", u"TrackArtist",
+                         u"TrackYear", u"TrackNumber", u"TrackBitrate", u"TrackChannels", u"TrackSamplingRate",
+                         u"TrackLength", u"TrackPosition", u"Playlist"})
+        theApp.WriteProfileString(u"Remote", name, u"");
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, u"System\\State\\MediaPlayer", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        for (LPCTSTR name : {u"Bitrate", u"Elapsed", u"Title", u"TotalDuration", u"WM/AlbumArtist", u"WM/AlbumTitle",
+                             u"WM/Genre", u"WM/OriginalArtist", u"WM/TrackNumber"})
+            RegDeleteValue(key, name);
+        RegCloseKey(key);
+    }
+}
+
+// ---- the controls the player's code names -------------------------------------------------
+
+CColorSlider& CMainFrame::PositionSlider() { return m_sliders[SkinSldPosition]; }
+CColorSlider& CMainFrame::VolumeSlider() { return m_sliders[SkinSldVolume]; }
+CColorSlider& CMainFrame::PreampSlider() { return m_sliders[SkinSldPreamp]; }
+CColorSlider& CMainFrame::BatterySlider() { return m_sliders[SkinSldBattery]; }
+CColorSlider& CMainFrame::SignalSlider() { return m_sliders[SkinSldPhoneSignal]; }
+CColorStatic& CMainFrame::Label(int index) { return m_labels[index]; }

@@ -1,0 +1,19 @@
+// ErrorList.h: problems that arise while the player runs unattended (a file
+// that cannot be opened, a list entry that is missing, a copy that fails)
+// go to the application's error list instead of a message box. The user
+// reads them in the error list dialog; at the end the player writes them to
+// errors.txt in the program folder.
+#pragma once
+
+#include "kernel/WinTypes.h"
+
+// The most texts the list keeps; the oldest goes first.
+#define MAX_ERROR_ENTRIES 200
+
+// Appends a text; any thread.
+void AddError(LPCTSTR text);
+// Empties the list; any thread.
+void ClearErrors();
+// Writes the list to errors.txt (each text and "\n", UTF-8 with its mark),
+// replacing the file.
+void WriteErrorFile();

@@ -1,0 +1,7 @@
+// PlayerResources.h: the player program's own resources (the program icon).
+#pragma once
+
+// Registers the tables for the program (once; later calls do nothing). The
+// program calls it at start: a static registration in a static library
+// would not be linked in.
+void RegisterPlayerResources();

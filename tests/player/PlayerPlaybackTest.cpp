@@ -1,0 +1,258 @@
+// Playback from the frame: play, pause, stop, previous and next, tap
+// against hold, the monitor's natural end, a stream that ends, a file that
+// has gone, autosave, the played-tracks log, and tracks ending while the UI
+// thread seeks, pauses and steps.
+#include <thread>
+
+#include "IcecastServer.h"
+#include "playback/PlayLog.h"
+#include "PlayerTestSupport.h"
+
+using namespace playertest;
+
+namespace {
+
+class PlayerPlaybackTest : public PlayerTest {
+protected:
+    // A player with the files in its list, nothing played yet.
+    CMainFrame* StartWith(const std::vector<std::string>& files) {
+        SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+        CMainFrame* frame = Start();
+        EXPECT_NE(frame, nullptr);
+        if (frame)
+            for (const std::string& f : files) Open(f);
+        return frame;
+    }
+    void Seek(int ms) {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        EngineSeek(Frame()->m_engine, ms);
+    }
+};
+
+TEST_F(PlayerPlaybackTest, PauseMutesAndStopDestroysTheEngine) {
+    setenv("VELL_AUDIO", "null", 1);
+    CMainFrame* frame = StartWith({Wav("long.wav", 30)});
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    EXPECT_EQ(g_engineVolume.load(), frame->m_relativeVolume);
+    EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 1u);
+
+    Command(ID_PLAY_PAUSE);
+    EXPECT_EQ(frame->m_paused, 1);
+    EXPECT_EQ(g_engineVolume.load(), 0);
+    EXPECT_EQ(Dword(u"Remote", u"StatePaused"), 1u);
+    Command(ID_PLAY_PAUSE);
+    EXPECT_EQ(frame->m_paused, 0);
+    EXPECT_EQ(g_engineVolume.load(), frame->m_relativeVolume);
+    EXPECT_EQ(Dword(u"Remote", u"StatePaused"), 0u);
+
+    Command(ID_STOP);
+    EXPECT_EQ(frame->m_playing, 0);
+    EXPECT_EQ(frame->m_engine, nullptr);
+    EXPECT_EQ(g_engineInstanceCount.load(), 0);
+    EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
+}
+
+TEST_F(PlayerPlaybackTest, PreviousRestartsFromFiveSeconds) {
+    setenv("VELL_AUDIO", "null", 1);
+    CMainFrame* frame = StartWith({Wav("first.wav", 20), Wav("second.wav", 20)});
+    frame->m_list.SetCurSel(1, TRUE, FALSE);
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    ASSERT_EQ(frame->m_currentEntry, 1);
+    // Paused, the position stays where the seek put it.
+    Command(ID_PLAY_PAUSE);
+    Seek(5000);
+    Command(ID_PREVIOUS_TRACK);
+    EXPECT_EQ(frame->m_currentEntry, 1);
+    EXPECT_LT(EnginePosition(), 1000);  // the same track from its start
+    Seek(4900);
+    Command(ID_PREVIOUS_TRACK);
+    EXPECT_EQ(frame->m_currentEntry, 0);
+    EXPECT_EQ(frame->m_playing, 1);
+}
+
+TEST_F(PlayerPlaybackTest, TapStepsAndHoldSpools) {
+    vell::test::UseFakeClock();
+    setenv("VELL_AUDIO", "null", 1);
+    CMainFrame* frame = StartWith({Wav("first.wav", 20), Wav("second.wav", 20)});
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    Command(ID_PLAY_PAUSE);  // paused: positions only move by the commands
+    ASSERT_EQ(frame->m_currentEntry, 0);
+
+    // A hold: after a second the button spools by 5 s every half second.
+    Command(ID_FORWARD_PRESS);
+    vell::test::AdvanceClock(1000);
+    Pump();
+    EXPECT_EQ(frame->m_longPressDone, 1);
+    vell::test::AdvanceClock(500);
+    Pump();
+    vell::test::AdvanceClock(500);
+    Pump();
+    Command(ID_FORWARD_RELEASE);
+    EXPECT_EQ(frame->m_currentEntry, 0);  // no step after a hold
+    EXPECT_GE(EnginePosition(), 10000);
+
+    // A tap: the next track.
+    Command(ID_FORWARD_PRESS);
+    vell::test::AdvanceClock(900);
+    Pump();
+    Command(ID_FORWARD_RELEASE);
+    EXPECT_EQ(frame->m_currentEntry, 1);
+    EXPECT_EQ(frame->m_longPressDone, 0);
+    vell::test::AdvanceClock(2000);
+    Pump();
+    EXPECT_EQ(frame->m_currentEntry, 1);  // the timers are gone
+}
+
+TEST_F(PlayerPlaybackTest, NaturalEndAdvancesOnTheMonitor) {
+    CMainFrame* frame = StartWith({Mp3("short1.mp3", 0.5), Mp3("short2.mp3", 0.5)});
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_currentFile.Find(u"short2") >= 0; }));
+    // After the last track the engine goes.
+    ASSERT_TRUE(WaitPlaying(false));
+    EXPECT_EQ(frame->m_engine, nullptr);
+    EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
+}
+
+TEST_F(PlayerPlaybackTest, FileThatHasGoneStopsAndKeepsItsPosition) {
+    std::string file = FixtureFolder() + "/gone.mp3";
+    ASSERT_EQ(vtest::RunTool({"cp", Mp3("gone_src.mp3", 2), file}), 0);
+    CMainFrame* frame = StartWith({file, Mp3("next.mp3", 1)});
+    setenv("VELL_AUDIO", "null", 1);
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    unlink(file.c_str());  // the storage card is taken out
+    frame->m_startPosition = -1;
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_playAfterLoad == 1; }));
+    Settle();
+    EXPECT_EQ(frame->m_playing, 0);
+    EXPECT_EQ(frame->m_currentFile, Wide(file));  // nothing else started
+    EXPECT_EQ(frame->m_lastStoppedFile, Wide(file));
+    // The next start begins where this one stopped (the engine rewinds a track that ended: 0).
+    EXPECT_EQ(frame->m_startPosition, frame->m_lastStoppedPos);
+}
+
+TEST_F(PlayerPlaybackTest, StreamThatEndsStops) {
+    std::string why;
+    if (!vtest::IcecastServer::Available(&why)) GTEST_SKIP() << why;
+    vtest::IcecastServer server;
+    ASSERT_TRUE(server.Start()) << server.Log();
+    vtest::IcecastSource source;
+    std::string bytes = vtest::ReadWholeFile(Mp3("stream.mp3", 2));
+    ASSERT_TRUE(source.Start(server, "/live", "audio/mpeg", bytes, 64000, true));
+    setenv("VELL_AUDIO", "null", 1);
+    CMainFrame* frame = StartWith({server.Url("/live"), Mp3("after.mp3", 1)});
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    ASSERT_TRUE(PumpUntil([] { return g_monitorMayRun.load() == 1; }));
+    server.Stop();  // the station goes off the air
+    ASSERT_TRUE(WaitPlaying(false));
+    EXPECT_EQ(frame->m_currentFile, Wide(server.Url("/live")));  // no advance to the next entry
+    EXPECT_EQ(frame->m_engine, nullptr);
+}
+
+TEST_F(PlayerPlaybackTest, AutosaveTimespan) {
+    setenv("VELL_AUDIO", "null", 1);
+    for (DWORD span : {1u, 0u}) {
+        SCOPED_TRACE(span);
+        ResetRegistry();
+        SetDword(u"Settings", u"AutosaveTimespan", span);
+        CMainFrame* frame = StartWith({Wav("long.wav", 30)});
+        Command(ID_PLAY_PAUSE);
+        ASSERT_TRUE(WaitPlaying(true));
+        if (span) {
+            ASSERT_TRUE(PumpUntil([] { return HasValue(u"Restore", u"LastPos"); }));
+            EXPECT_GT(Dword(u"Restore", u"LastPos"), 1000u);
+        } else {
+            // Long past the second at which a span of 1 saves.
+            ASSERT_TRUE(PumpUntil([&] { return EnginePosition() > 2500; }));
+            EXPECT_FALSE(HasValue(u"Restore", u"LastPos"));
+        }
+        Command(ID_STOP);
+        Stop();
+        (void)frame;
+    }
+}
+
+// Fifty tracks of a few milliseconds end one after another while the UI
+// thread seeks, pauses, steps and stops; the sanitizers watch.
+TEST_F(PlayerPlaybackTest, TracksEndWhileTheUserActs) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 50; ++i) files.push_back(Wav("tiny" + std::to_string(i) + ".wav", 0.02));
+    CMainFrame* frame = StartWith(files);
+    for (int round = 0; round < 3; ++round) {
+        frame->m_list.SetCurSel(0, TRUE, FALSE);
+        Command(ID_PLAY_PAUSE);
+        for (int i = 0; i < 40 && Playing(); ++i) {
+            UINT commands[] = {ID_FAST_FORWARD, ID_REWIND, ID_PLAY_PAUSE, ID_PLAY_PAUSE, ID_NEXT_TRACK,
+                               ID_PREVIOUS_TRACK};
+            Command(commands[i % 6]);
+            frame->PositionSlider().SetPos(i * 25);
+            Command(ID_POSITION_SLIDER);
+            MSG m;
+            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        }
+        Command(ID_STOP);
+        EXPECT_EQ(frame->m_playing, 0);
+        EXPECT_EQ(frame->m_engine, nullptr);
+    }
+}
+
+// ---- the played-tracks log ------------------------------------------------------------------
+
+TEST(PlayerPlaybackLog, TemplateExpansion) {
+    SYSTEMTIME t{};
+    t.wYear = 2024;
+    t.wMonth = 3;
+    t.wDay = 7;
+    t.wDayOfWeek = 4;  // Thursday
+    t.wHour = 0;
+    t.wMinute = 5;
+    t.wSecond = 9;
+    PlayLogTexts full{u"Song", u"Album", u"Band", u"1999", u"7", u"/m/song.mp3"};
+    PlayLogTexts bare{u"Song", u"", u"", u"", u"", u"/m/song.mp3"};
+    struct Case {
+        const char16_t* templ;
+        const PlayLogTexts& texts;
+        const char16_t* record;
+    } cases[] = {
+        {u"%file%{ - %album%}", full, u"/m/song.mp3 - Album"},
+        {u"%file%{ - %album%}", bare, u"/m/song.mp3"},
+        {u"%file%\r\n%track%{ - %artist%}{ - %album%}", bare, u"/m/song.mp3\r\nSong"},
+        {u"{%album%}\r\n%track%", bare, u"Song"},  // an empty group alone on its line takes the line's end
+        {u"x{%album%}\r\n%track%", bare, u"x\r\nSong"},
+        {u"{%artist% / %artist%} %track% %track%", full, u"Band / Band Song %track%"},
+        {u"%track%{%number%", full, u"Song{7"},  // no closing brace: no group
+        {u"%H%:%i%:%s% %h% %A%%a%", full, u"0:05:09 12 AMam"},
+        {u"%d%.%m%.%Y% %y% %w%", full, u"07.03.2024 24 5"},
+        {u"R&&B %year% &", full, u"R&B 1999 &"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ExpandPlayLog(c.templ, c.texts, t), CString(c.record)) << Narrow(c.templ);
+    t.wHour = 13;
+    EXPECT_EQ(ExpandPlayLog(u"%H% %h% %A%", full, t), CString(u"13 1 PM"));
+}
+
+TEST_F(PlayerPlaybackTest, LogModes) {
+    std::string log = vtest::TempDir() + "/modes.log";
+    for (DWORD mode : {1u, 0u}) {
+        SCOPED_TRACE(mode);
+        unlink(log.c_str());
+        ResetRegistry();
+        SetDword(u"Log", u"Active", 1);
+        SetDword(u"Log", u"DelStart", 0);
+        SetDword(u"Log", u"Mode", mode);
+        SetString(u"Log", u"Filename", Wide(log));
+        SetString(u"Log", u"Contents", u"%track%");
+        CMainFrame* frame = StartWith({Mp3("short1.mp3", 0.5), Mp3("short2.mp3", 0.5)});
+        Command(ID_PLAY_PAUSE);
+        ASSERT_TRUE(PumpUntil([&] { return frame->m_currentFile.Find(u"short2") >= 0; }));
+        ASSERT_TRUE(WaitPlaying(false));
+        // UTF-8; the mark once, when the file is made.
+        EXPECT_EQ(vtest::ReadWholeFile(log), mode ? "\xEF\xBB\xBFshort2" : "\xEF\xBB\xBFshort1\r\nshort2\r\n");
+        Stop();
+    }
+}
+
+}  // namespace

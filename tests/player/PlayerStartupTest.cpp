@@ -1,0 +1,258 @@
+// The player's start: one instance (a second start hands its command line
+// over, two processes), what the command line names, what a path is, the
+// notifier copy and the player's notifications.
+#include <fstream>
+#include <sys/stat.h>
+
+#include "OwnNotifications.h"
+#include "PlayerTestSupport.h"
+#include "PlayerWinMain.h"
+#include "user/WinNotify.h"
+
+using namespace playertest;
+
+namespace {
+
+// ---- the running player of the two-process tests ----------------------------------------
+// The first player records what reaches its frame in <VELL_HOME>/first.log,
+// one line each: "WATCHING" once it watches, then "ACTIVATE n", "COPYDATA
+// text", "COMMAND id".
+
+std::string FirstLog() { return vtest::TempDir() + "/first.log"; }
+
+WNDPROC g_frameProc = nullptr;
+
+void Record(const std::string& line) {
+    std::ofstream(FirstLog(), std::ios::app) << line << "\n";
+}
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_ACTIVATE) Record("ACTIVATE " + std::to_string(LOWORD(wParam)));
+    if (msg == WM_COMMAND && LOWORD(wParam) >= ID_AUTO_START) Record("COMMAND " + std::to_string(LOWORD(wParam)));
+    if (msg == WM_COPYDATA && lParam) {
+        auto* data = reinterpret_cast<COPYDATASTRUCT*>(lParam);
+        Record("COPYDATA " + vell::ToUtf8(std::u16string_view(static_cast<const char16_t*>(data->lpData),
+                                                              data->cbData / 2 - 1)));
+    }
+    return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);
+}
+
+void CALLBACK WatchFrame(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!theApp.m_pFrame || g_frameProc) return;
+    KillTimer(nullptr, id);
+    g_frameProc = (WNDPROC)SetWindowLongPtr(theApp.m_pFrame->m_hWnd, GWL_WNDPROC, (LONG_PTR)RecordingProc);
+    Record("WATCHING");
+}
+
+int RunPlayer(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>("VellPlayer")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    return vell::AfxRunWinMain(int(argv.size()), argv.data(), PlayerWinMain);
+}
+
+// The player as the program runs it, watched by the recorder.
+VELL_TEST_CHILD(first_player) {
+    SetTimer(nullptr, 0, 1, WatchFrame);
+    return RunPlayer(args);
+}
+
+// A second start (or a start with a Notify text and no player).
+VELL_TEST_CHILD(second_start) { return RunPlayer(args); }
+
+class PlayerStartupTest : public PlayerTest {
+protected:
+    void TearDown() override {
+        if (m_first > 0) {
+            // WM_CLOSE from another process ends the first player.
+            HWND frame = FindWindow(u"VellPlayer", nullptr);
+            if (frame) PostMessage(frame, WM_CLOSE, 0, 0);
+            EXPECT_EQ(vtest::WaitChild(m_first), 0);
+        }
+        PlayerTest::TearDown();
+    }
+    // Starts the first player and waits until its start-up is done.
+    void StartFirst(const std::vector<std::string>& args = {}) {
+        unlink(FirstLog().c_str());
+        setenv("VELL_AUDIO", "null", 1);
+        m_first = vtest::StartChild("first_player", args);
+        ASSERT_GT(m_first, 0);
+        ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+        ASSERT_TRUE(PumpUntil([] { return vtest::ReadWholeFile(FirstLog()).find("WATCHING") != std::string::npos; }));
+    }
+    std::string Log() const { return vtest::ReadWholeFile(FirstLog()); }
+    bool WaitLog(const std::string& line) {
+        return PumpUntil([&] { return Log().find(line + "\n") != std::string::npos; });
+    }
+
+    int m_first = -1;
+};
+
+TEST_F(PlayerStartupTest, SecondStartWithNothingActivatesTheFirst) {
+    StartFirst();
+    EXPECT_EQ(vtest::RunChild("second_start"), 255);  // -1
+    ASSERT_TRUE(WaitLog("ACTIVATE 1"));
+    EXPECT_EQ(Log().find("COPYDATA"), std::string::npos);
+}
+
+TEST_F(PlayerStartupTest, NotifyWakeUpIsHandedOverWithoutActivating) {
+    StartFirst();
+    EXPECT_EQ(vtest::RunChild("second_start", {"NotifyWakeUp"}), 255);
+    ASSERT_TRUE(WaitLog("COMMAND 16040"));
+    std::string log = Log();
+    EXPECT_NE(log.find("COPYDATA NotifyWakeUp\n"), std::string::npos);
+    EXPECT_EQ(log.find("ACTIVATE"), std::string::npos);
+}
+
+TEST_F(PlayerStartupTest, QuotedPathOpensUnquoted) {
+    SetDword(u"Settings", u"PlayAssociatedFiles", 1);
+    StartFirst();
+    std::string path = FixtureFolder() + "/with blank.mp3";
+    ASSERT_EQ(rename(Mp3("long.mp3", 20).c_str(), path.c_str()), 0);
+    // The argument holds a blank, so the command line quotes it.
+    EXPECT_EQ(vtest::RunChild("second_start", {path}), 255);
+    ASSERT_TRUE(WaitLog("COPYDATA " + path));
+    EXPECT_NE(Log().find("ACTIVATE 1"), std::string::npos);
+    EXPECT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StatePlaying", 0) == 1; }));
+    rename(path.c_str(), (FixtureFolder() + "/long.mp3").c_str());
+}
+
+TEST_F(PlayerStartupTest, NotifyStopStopsTheRunningPlayer) {
+    StartFirst({Mp3("long.mp3", 20)});
+    ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StatePlaying", 0) == 1; }));
+    EXPECT_EQ(vtest::RunChild("second_start", {"NotifyStop"}), 255);
+    EXPECT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StatePlaying", 0) == 0; }));
+}
+
+TEST_F(PlayerStartupTest, NotifyTextWithoutAPlayerEndsAtOnce) {
+    EXPECT_EQ(vtest::RunChild("second_start", {"NotifyFoo"}), 0);
+    EXPECT_FALSE(HasValue(u"Remote", u"StateRunning"));
+}
+
+// ---- what the command line names ---------------------------------------------------------
+
+TEST_F(PlayerStartupTest, CommandLine) {
+    std::string existing = Mp3("a.mp3", 1);
+    struct Case {
+        std::string commandLine;
+        std::string item;  // what the frame opens
+        std::string skin;  // the skin loaded
+    } cases[] = {
+        {"\"" + existing + "\"", existing, "-"},
+        {"/show=AlarmClock", "", "-"},  // flags stay flags
+        {"/a.mp3", "", "-"},            // a missing "/x" is a flag too
+        {"NotifyAlert", "", "-"},
+        {"/elsewhere/Night.vpz", "", "Night"},  // a skin of the skins folder, by name
+        {"Night.VPS", "", "Night"},
+    };
+    // A skin description in the program folder (the skins folder by default).
+    ASSERT_TRUE(vtest::WriteWholeFile(ProgramFile("Night.vps"),
+                                      vtest::ReadWholeFile(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/Sample.vps")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        CMainFrame* frame = Start(c.commandLine);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(Narrow(frame->m_commandLineItem), c.item);
+        EXPECT_EQ(Narrow(frame->m_skin.GetName()), c.skin);
+        EXPECT_TRUE(frame->HasScreen());  // the frame shows the skin's screen
+        if (!c.item.empty()) EXPECT_EQ(frame->m_entryPaths.GetSize(), 1);
+        Stop();
+    }
+    // Other Notify texts are for a running player.
+    EXPECT_EQ(Start("NotifyPlay"), nullptr);
+}
+
+TEST_F(PlayerStartupTest, ClassifyPath) {
+    std::string folder = vtest::MakeTempSubdir("music.mp3");
+    theApp.m_pluginExtensions.RemoveAll();
+    theApp.m_pluginExtensions.Add(u"FLAC");
+    struct Case {
+        std::string path;
+        int mode;
+        int kind;
+    } cases[] = {
+        {"http://radio.example/list.pls", 0, PathPlaylist},
+        {"http://radio.example:8000/", 0, PathStream},
+        {"http://radio.example/live.mp3", 0, PathAudioFile},
+        {"http://radio.example/live.mp3", 2, PathAudioFile},
+        {"http://radio.example:8000/", 2, PathUnknown},
+        {"/music/Song.MP3", 0, PathAudioFile},
+        {"/music/song", 0, PathUnknown},
+        {"/skins/Night.vpz", 0, PathUnknown},
+        {"/skins/Night.vps", 0, PathSkin},
+        {"/lists/all.vdl", 0, PathFavoritesFile},
+        {"/lists/feed.xml", 0, PathPlaylist},
+        {"/music/track.flac", 0, PathAudioFile},
+        {folder, 1, PathFolder},
+        {"/no/such/file.mp3", 1, PathMissing},
+        {"/no/such/file.mp3", 0, PathAudioFile},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(theApp.ClassifyPath(Wide(c.path), c.mode), c.kind) << c.path << " mode " << c.mode;
+}
+
+TEST_F(PlayerStartupTest, ModuleAndProgramPaths) {
+    CString module = CVellPlayerApp::GetModulePath(u"exe");
+    EXPECT_EQ(module, Wide(ProgramFile("test_player.exe")));
+    EXPECT_EQ(CVellPlayerApp::GetProgramFilePath(u"VellSetup.exe"), Wide(ProgramFile("VellSetup")));
+    EXPECT_EQ(CVellPlayerApp::GetProgramFilePath(u"errors.txt"), Wide(ProgramFile("errors.txt")));
+}
+
+// ---- the notifier program and the notifications -------------------------------------------------
+
+std::vector<HANDLE> Notifications() {
+    DWORD count = 0;
+    CeGetUserNotificationHandles(nullptr, 0, &count);
+    std::vector<HANDLE> handles(count);
+    if (count) CeGetUserNotificationHandles(handles.data(), count, &count);
+    return handles;
+}
+
+HANDLE AddNotification(LPCTSTR application, LPCTSTR arguments) {
+    CE_NOTIFICATION_TRIGGER trigger{};
+    trigger.dwSize = sizeof trigger;
+    trigger.dwType = CNT_TIME;
+    CString app = application, args = arguments;
+    trigger.lpszApplication = app.GetBuffer();
+    trigger.lpszArguments = args.GetBuffer();
+    return CeSetUserNotificationEx(nullptr, &trigger, nullptr);
+}
+
+TEST_F(PlayerStartupTest, NotifierCopyAndWakeUpNotification) {
+    ASSERT_TRUE(vtest::WriteWholeFile(ProgramFile("VPNotify"), "notifier"));
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    std::string copy = Narrow(CString(vell::WindowsDir().c_str())) + "/VellPlayer/VPNotify";
+    EXPECT_EQ(vtest::ReadWholeFile(copy), "notifier");
+    EXPECT_EQ(Narrow(theApp.m_notifyAppPath), copy);
+    EXPECT_EQ(Dword(u"Notifications", u"WakeUpState"), 1u);
+    auto handles = Notifications();
+    ASSERT_EQ(handles.size(), 1u);
+    EXPECT_EQ(handles[0], theApp.m_wakeUpNotification);
+    Stop();
+    EXPECT_TRUE(Notifications().empty());
+    EXPECT_EQ(Dword(u"Notifications", u"WakeUpState"), 2u);
+
+    // A changed notifier is copied again; an unchanged one is left alone.
+    ASSERT_TRUE(vtest::WriteWholeFile(ProgramFile("VPNotify"), "notifier 2"));
+    Start();
+    EXPECT_EQ(vtest::ReadWholeFile(copy), "notifier 2");
+}
+
+TEST_F(PlayerStartupTest, ClosingKeepsAlarmsWithWakeUpType2) {
+    SetDword(u"Sleep", u"WakeUpType", 2);
+    SetDword(u"Notifications", u"WakeUpState", 1);
+    HANDLE alarm = AddNotification(u"/x/VPNotify.exe", u"NotifyAlert");
+    HANDLE foreign = AddNotification(u"/x/Calendar", u"NotifyAlert");
+    HANDLE old = AddNotification(u"/x/vpnotify", u"NotifyWakeUp");
+    ASSERT_TRUE(alarm && foreign && old);
+    ClearOwnNotifications();  // as the start does
+    auto handles = Notifications();
+    EXPECT_EQ(handles, (std::vector<HANDLE>{alarm, foreign}));
+
+    SetDword(u"Sleep", u"WakeUpType", 0);
+    SetDword(u"Notifications", u"WakeUpState", 1);
+    ClearOwnNotifications();
+    EXPECT_EQ(Notifications(), std::vector<HANDLE>{foreign});
+}
+
+}  // namespace

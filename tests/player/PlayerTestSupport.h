@@ -1,0 +1,217 @@
+// PlayerTestSupport.h: the player in the test process: its application and
+// frame on the headless display, a temporary program folder, the player's
+// registry key emptied for every test, sound files made by sox and lame,
+// and functions that send commands, pump the loop and read the registry.
+//
+// Use:
+//   class PlayerPlaybackTest : public playertest::PlayerTest {};
+//   TEST_F(PlayerPlaybackTest, ...) {
+//       SetDword(u"Settings", u"ExitQuestion", 0);   // before the start
+//       CMainFrame* frame = Start(Mp3("a.mp3", 2.0));
+//       Command(ID_PLAY_PAUSE);
+//       ASSERT_TRUE(PumpUntil([&] { return frame->m_playing == 0; }));
+//   }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <new>
+#include <string>
+#include <unistd.h>
+
+#include "EngineApi.h"
+#include "TestSupport.h"
+#include "VellAfx.h"
+#include "VellCore.h"
+#include "dialogs/StandInDialogs.h"
+#include "frame/MainFrame.h"
+#include "kernel/Module.h"
+#include "kernel/Process.h"
+#include "kernel/Utf.h"
+#include "PlayerGlobals.h"
+#include "PlayerMessages.h"
+#include "registry/Registry.h"
+#include "user/TestDisplay.h"
+#include "VellPlayerApp.h"
+
+inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << vell::ToUtf8((LPCTSTR)s) << '"'; }
+
+namespace playertest {
+
+// The player's settings key.
+inline const char16_t kPlayerKey[] = u"Software\\Vell\\VellPlayer";
+
+inline CString Wide(const std::string& s) { return CString(vell::FromUtf8(s).c_str()); }
+inline std::string Narrow(const CString& s) { return vell::ToUtf8((LPCTSTR)s); }
+
+// ---- the registry ----------------------------------------------------------------------
+inline CString Section(LPCTSTR section) { return CString(kPlayerKey) + u"\\" + section; }
+inline void SetDword(LPCTSTR section, LPCTSTR name, DWORD value) {
+    vell::RegWriteDWord(HKEY_CURRENT_USER, Section(section), name, value);
+}
+inline void SetString(LPCTSTR section, LPCTSTR name, LPCTSTR value) {
+    vell::RegWriteString(HKEY_CURRENT_USER, Section(section), name, value);
+}
+// The value, or fallback when it is missing.
+inline DWORD Dword(LPCTSTR section, LPCTSTR name, DWORD fallback = 0xDEADBEEF) {
+    DWORD v = fallback;
+    vell::RegReadDWord(HKEY_CURRENT_USER, Section(section), name, v);
+    return v;
+}
+inline CString String(LPCTSTR section, LPCTSTR name) {
+    CString v;
+    vell::RegReadString(HKEY_CURRENT_USER, Section(section), name, v);
+    return v;
+}
+inline bool HasValue(LPCTSTR section, LPCTSTR name) {
+    DWORD type = 0;
+    return vell::RegReadValueAt(HKEY_CURRENT_USER, Section(section), name, &type, nullptr) == ERROR_SUCCESS;
+}
+// A fresh start: no settings, and a player that has run before (no start-up
+// questions and no wizard), with the screen staying on.
+inline void ResetRegistry() {
+    RegDeleteKey(HKEY_CURRENT_USER, kPlayerKey);
+    RegDeleteKey(HKEY_LOCAL_MACHINE, u"System\\Notifications");
+    SetDword(u"Settings", u"FirstStart", 333);
+    SetDword(u"Settings", u"RunChgWiz", 0);
+    SetDword(u"Settings", u"ExitQuestion", 0);
+    SetDword(u"Settings", u"ShowTray", 0);
+}
+
+// ---- sound files ---------------------------------------------------------------------------
+// A tone of the given length in the test process's fixture folder: WAV by
+// sox, MP3 by lame from it. Made once per name.
+inline std::string FixtureFolder() {
+    static const std::string dir = vtest::MakeTempSubdir("sounds");
+    return dir;
+}
+inline std::string Wav(const std::string& name, double seconds, int rate = 44100) {
+    std::string path = FixtureFolder() + "/" + name;
+    if (access(path.c_str(), F_OK) != 0)
+        EXPECT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", std::to_string(rate), "-c", "2", "-b", "16", path, "synth",
+                                  std::to_string(seconds), "sine", "440", "vol", "0.5"}),
+                  0);
+    return path;
+}
+inline std::string Mp3(const std::string& name, double seconds) {
+    std::string path = FixtureFolder() + "/" + name;
+    if (access(path.c_str(), F_OK) != 0)
+        EXPECT_EQ(vtest::RunTool({"lame", "--quiet", "-b", "128", Wav(name + ".wav", seconds), path}), 0);
+    return path;
+}
+
+// ---- the loop ---------------------------------------------------------------------------------
+// Runs the thread's messages until done() holds; false when it did not hold
+// within capMs of real time (a hang, not a time the test waits for).
+inline bool PumpUntil(const std::function<bool()>& done, int capMs = 30000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        // Other threads (the monitor, the engine) change state without a message: look again often.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (m.message == WM_QUIT) {
+                PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+                continue;
+            }
+            AfxPumpMessage();
+        }
+    }
+    return true;
+}
+// Runs what is queued now (posted commands, timers that are due).
+inline void Pump() {
+    PumpUntil([] {
+        MSG m;
+        return !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    });
+}
+
+// ---- the player -----------------------------------------------------------------------------
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_programDir = vtest::MakeTempSubdir("program");
+        // The libraries the player loads by name live in the program folder.
+        for (const char* lib : {"vellzip.so", "vellimg.so"})
+            symlink((std::string(VELL_BIN_DIR) + "/" + lib).c_str(), (m_programDir + "/" + lib).c_str());
+        setenv("VELL_PROGRAM_DIR", m_programDir.c_str(), 1);
+        setenv("VELL_AUDIO", "null:fast", 1);
+        ResetRegistry();
+        FreshApplication();
+        theApp.SetRegistryKey(u"Vell");
+        CStandInDialogs::Reset();
+        vell::test::UseRealClock();
+    }
+    void TearDown() override {
+        Stop();
+        vell::test::UseRealClock();
+    }
+
+    // Starts the player as InitInstance does, with the command line, and runs
+    // the loop until the deferred start-up has run. The frame, or null.
+    CMainFrame* Start(const std::string& commandLine = "") {
+        FreshApplication();
+        m_commandLine = vell::FromUtf8(commandLine);
+        AfxWinInit(GetModuleHandle(nullptr), nullptr, m_commandLine.data(), SW_SHOW);
+        if (!theApp.InitInstance()) return nullptr;
+        m_started = true;
+        CMainFrame* frame = theApp.m_pFrame;
+        EXPECT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+        return frame;
+    }
+    // Closes the frame (WM_CLOSE) and ends the application as the program's end does.
+    void Stop() {
+        if (!m_started) return;
+        m_started = false;
+        if (CMainFrame* frame = theApp.m_pFrame) {
+            g_exiting = 1;
+            if (frame->m_hWnd) frame->SendMessage(WM_CLOSE);
+        }
+        Pump();
+        theApp.ReleaseApplication();
+    }
+    // A fresh application object, as a fresh process would have.
+    static void FreshApplication() {
+        theApp.~CVellPlayerApp();
+        new (&theApp) CVellPlayerApp();
+    }
+    CMainFrame* Frame() const { return theApp.m_pFrame; }
+    // A command to the frame, as a control or a menu sends it.
+    void Command(UINT id) { Frame()->SendMessage(WM_COMMAND, id); }
+    // Adds files to the list as another program would pass them.
+    void Open(const std::string& path) {
+        std::u16string text = vell::FromUtf8(path);
+        COPYDATASTRUCT data{0, DWORD((text.size() + 1) * 2), (PVOID)text.c_str()};
+        Frame()->SendMessage(WM_COPYDATA, 0, (LPARAM)&data);
+    }
+    // The frame's playing flag, read under the player's mutex: the monitor
+    // holds it for the whole of a track change, so what this sees is settled.
+    bool Playing() {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        return Frame()->m_playing != 0;
+    }
+    // Waits until no other thread is in the middle of a track change.
+    void Settle() {
+        CSingleLock lock(&g_playerMutex, TRUE);
+    }
+    // Waits for the player to play (or stop) as the frame sees it.
+    bool WaitPlaying(bool playing) {
+        return PumpUntil([&] { return Playing() == playing; });
+    }
+    int EnginePosition() {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        return Frame()->m_engine ? EngineGetPosition(Frame()->m_engine) : -1;
+    }
+    std::string ProgramFile(const std::string& name) const { return m_programDir + "/" + name; }
+
+    std::string m_programDir;
+    std::u16string m_commandLine;
+    bool m_started = false;
+};
+
+}  // namespace playertest

@@ -1,0 +1,81 @@
+// Window handles fit in 32 bits and name one window of one process of the
+// user, so that a handle kept in a REG_DWORD registry value reaches the same
+// window from every program; with no slot free a process makes no window.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "kernel/Utf.h"
+#include "kernel/VellHome.h"
+
+using namespace uitest;
+
+namespace {
+
+class WindowSlotsTest : public UiTest {};
+
+// Makes a window titled after its argument and waits until the file named by
+// the second argument exists.
+VELL_TEST_CHILD(slot_window) {
+    HWND h = Top(vell::FromUtf8(args.at(0)).c_str(), RECT{0, 60, 100, 160});
+    if (!h || uintptr_t(h) > 0xFFFFFFFFu) return 10;
+    while (access(args.at(1).c_str(), F_OK) != 0) {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return 0;
+}
+
+// Holds every free slot, then tries to make a window.
+VELL_TEST_CHILD(no_free_slot) {
+    std::vector<int> held;
+    for (int slot = 1; slot <= 255; ++slot) {
+        int fd = open((vell::RuntimeDir() + "/slot-" + std::to_string(slot)).c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) held.push_back(fd);
+    }
+    HWND h = Top(u"none", RECT{0, 60, 100, 160});
+    return h ? 1 : 0;
+}
+
+TEST_F(WindowSlotsTest, HandlesFit32BitsAndNameTheirProcess) {
+    HWND mine = MakeTop(u"mine", RECT{0, 60, 100, 160});
+    ASSERT_NE(mine, nullptr);
+    EXPECT_LE(uintptr_t(mine), 0xFFFFFFFFu);
+    HWND child = Keep(Child(mine, 1, RECT{0, 0, 10, 10}));
+    EXPECT_EQ(uintptr_t(child) >> 24, uintptr_t(mine) >> 24);  // one slot per process
+
+    std::string go = vtest::TempDir() + "/slots-go";
+    int pid = vtest::StartChild("slot_window", {"peer window", go});
+    ASSERT_GT(pid, 0);
+    // Waits for the peer's window (30 s at most: a hang, not a wait).
+    HWND peer = nullptr;
+    for (int i = 0; i < 3000 && !(peer = FindWindow(nullptr, u"peer window")); ++i)
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    ASSERT_NE(peer, nullptr);
+    EXPECT_LE(uintptr_t(peer), 0xFFFFFFFFu);
+    EXPECT_NE(uintptr_t(peer) >> 24, uintptr_t(mine) >> 24);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(peer, &owner);
+    EXPECT_EQ(owner, DWORD(pid));
+    // Kept as a DWORD and turned back into a handle, it is the same window.
+    DWORD stored = DWORD(uintptr_t(peer));
+    EXPECT_TRUE(IsWindow(HWND(uintptr_t(stored))));
+    vtest::WriteWholeFile(go, "");
+    EXPECT_EQ(vtest::WaitChild(pid), 0);
+    // Its process gone, the handle names nothing.
+    EXPECT_FALSE(IsWindow(peer));
+}
+
+TEST_F(WindowSlotsTest, NoFreeSlotNoWindow) {
+    EXPECT_EQ(vtest::RunChild("no_free_slot"), 0);
+}
+
+}  // namespace
