@@ -1,23 +1,13 @@
 // SetupAppPlugIn.cpp: the host side of the configuration plug-in.
 #include <vector>
 
+#include "ConfigDllExports.h"
 #include "EditorMessage.h"
 #include "SetupApp.h"
 #include "kernel/Module.h"
 #include "kernel/Utf.h"
 
 namespace {
-
-typedef void (*SetBaseDataProc)(LPCWSTR base, HWND owner);
-typedef void (*SetColorsDlgProc)(COLORREF back, COLORREF text, COLORREF helpText, COLORREF editText,
-                                 COLORREF editBack, COLORREF buttonText, COLORREF buttonBack);
-typedef void (*PlainProc)();
-typedef BOOL (*CheckProc)();
-typedef void (*SetStringValuesProc)(int count, LPCWSTR* keys, LPCWSTR* values);
-typedef void (*SetDWordValuesProc)(int count, LPCWSTR* keys, const DWORD* values);
-typedef void (*GetStringValuesProc)(int* count, LPWSTR** keys, LPWSTR** values);
-typedef void (*GetDWordValuesProc)(int* count, LPWSTR** keys, DWORD** values);
-typedef void (*ListProc)(int* count, LPCWSTR** names, DWORD** values);
 
 // A count the plug-in hands back, and its arrays: nothing when either is missing.
 int UsableCount(int count, const void* a, const void* b) { return count > 0 && a && b ? count : 0; }
@@ -42,15 +32,15 @@ BOOL CSetupApp::LoadConfigDll(LPCTSTR name, CWnd* owner) {
 }
 
 void CSetupApp::InitConfigDll(CWnd* owner) {
-    if (auto setBase = reinterpret_cast<SetBaseDataProc>(Export("SetBaseData")))
+    if (auto setBase = reinterpret_cast<ConfigSetBaseDataProc>(Export("SetBaseData")))
         setBase(m_store.m_baseText, owner ? owner->m_hWnd : nullptr);
-    if (auto setColors = reinterpret_cast<SetColorsDlgProc>(Export("SetColorsDlg"))) {
+    if (auto setColors = reinterpret_cast<ConfigSetColorsDlgProc>(Export("SetColorsDlg"))) {
         const CSetupDesign& d = m_design;
         setColors(d.m_backColor, d.m_textColor, d.m_helpTextColor, d.m_editTextColor, d.m_editBackColor,
                   d.m_buttonTextColor, d.m_buttonBackColor);
     }
-    if (auto init = reinterpret_cast<PlainProc>(Export("Init"))) init();
-    if (auto initData = reinterpret_cast<PlainProc>(Export("InitData"))) {
+    if (auto init = reinterpret_cast<ConfigPlainProc>(Export("Init"))) init();
+    if (auto initData = reinterpret_cast<ConfigPlainProc>(Export("InitData"))) {
         PushValuesToDll();
         initData();
         PullValuesFromDll();
@@ -59,7 +49,7 @@ void CSetupApp::InitConfigDll(CWnd* owner) {
 
 void CSetupApp::ExitConfigDll() {
     if (!m_configDll) return;
-    if (auto exitDll = reinterpret_cast<PlainProc>(Export("Exit"))) exitDll();
+    if (auto exitDll = reinterpret_cast<ConfigPlainProc>(Export("Exit"))) exitDll();
     FreeLibrary(m_configDll);
     m_configDll = nullptr;
 }
@@ -80,7 +70,7 @@ void CSetupApp::PushValuesToDll() {
             keyTexts.push_back(keys[i]);
             valueTexts.push_back(values[i]);
         }
-        if (auto set = reinterpret_cast<SetStringValuesProc>(Export("SetStringValues")))
+        if (auto set = reinterpret_cast<ConfigSetStringValuesProc>(Export("SetStringValues")))
             set((int)keys.size(), keyTexts.data(), valueTexts.data());
     }
     std::vector<CString> keys;
@@ -95,14 +85,14 @@ void CSetupApp::PushValuesToDll() {
     }
     std::vector<LPCWSTR> keyTexts;
     for (const CString& k : keys) keyTexts.push_back(k);
-    if (auto set = reinterpret_cast<SetDWordValuesProc>(Export("SetDWordValues")))
+    if (auto set = reinterpret_cast<ConfigSetDWordValuesProc>(Export("SetDWordValues")))
         set((int)keys.size(), keyTexts.data(), values.data());
 }
 
 void CSetupApp::PullValuesFromDll() {
     if (!m_configDll) return;
     // Copied before the next Get call: it frees what this one handed out.
-    if (auto get = reinterpret_cast<GetStringValuesProc>(Export("GetStringValues"))) {
+    if (auto get = reinterpret_cast<ConfigGetStringValuesProc>(Export("GetStringValues"))) {
         int count = 0;
         LPWSTR* keys = nullptr;
         LPWSTR* values = nullptr;
@@ -111,7 +101,7 @@ void CSetupApp::PullValuesFromDll() {
         for (int i = 0; i < UsableCount(count, keys, values); ++i)
             if (keys[i]) m_store.m_pendingStrings.SetAt(CString(keys[i]), CString(values[i]));
     }
-    if (auto get = reinterpret_cast<GetDWordValuesProc>(Export("GetDWordValues"))) {
+    if (auto get = reinterpret_cast<ConfigGetDWordValuesProc>(Export("GetDWordValues"))) {
         int count = 0;
         LPWSTR* keys = nullptr;
         DWORD* values = nullptr;
@@ -125,7 +115,7 @@ void CSetupApp::PullValuesFromDll() {
 BOOL CSetupApp::CallDllCheck() {
     if (!m_configDll) return TRUE;
     PushValuesToDll();
-    auto check = reinterpret_cast<CheckProc>(Export("Check"));
+    auto check = reinterpret_cast<ConfigCheckProc>(Export("Check"));
     if (!check) return TRUE;
     const BOOL allowed = check();
     PullValuesFromDll();
@@ -135,7 +125,7 @@ BOOL CSetupApp::CallDllCheck() {
 void CSetupApp::ListFromDll(LPCTSTR exportName, CStringArray& names, CDWordArray& values) {
     PushValuesToDll();
     const std::string name = vell::ToUtf8(exportName);
-    auto list = reinterpret_cast<ListProc>(Export(name.c_str()));
+    auto list = reinterpret_cast<ConfigListProc>(Export(name.c_str()));
     if (!list) {
         EditorMessageBox(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, exportName, u"Not found!", MB_ICONSTOP | MB_OK);
         return;
@@ -154,7 +144,7 @@ void CSetupApp::CallDllExport(LPCTSTR exportName) {
     if (!m_configDll) return;
     PushValuesToDll();
     const std::string name = vell::ToUtf8(exportName);
-    if (auto run = reinterpret_cast<PlainProc>(Export(name.c_str()))) {
+    if (auto run = reinterpret_cast<ConfigPlainProc>(Export(name.c_str()))) {
         run();
         PullValuesFromDll();
     }
