@@ -132,6 +132,11 @@ void CMainFrame::InitFrame() {
     m_rememberedEntry = -1;
 
     MoveWindow(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    // The frame was laid out when it was made, before the design was read:
+    // again with the design's colours and fonts.
+    RECT client;
+    GetClientRect(&client);
+    Layout(client.right, client.bottom);
     SHSipPreference(m_hWnd, SIP_DOWN);
     PostMessage(WM_COMMAND, ID_SETUP_FILLLIST);
 }
@@ -216,6 +221,11 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
         MoveWindow(0, 0, width, height);  // the frame is always the whole screen
         return;
     }
+    Layout(cx, cy);
+}
+
+void CMainFrame::Layout(int cx, int cy) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     const double s = width >= 480 && height >= 480 ? 2.0 : (width < 320 || height < 320 ? 1.0 : 4.0 / 3.0);
     m_layoutScale = s;
     auto px = [s](double v) { return (int)(v * s); };

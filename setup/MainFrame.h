@@ -86,6 +86,9 @@ protected:
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnSize(UINT nType, int cx, int cy);
+    // Places the background, the instruction line and the page list on a
+    // client area of cx x cy, with the design's colours and fonts.
+    void Layout(int cx, int cy);
     BOOL OnEraseBkgnd(CDC* pDC) { return FALSE; }
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {}
     void OnLButtonDown(UINT nFlags, CPoint point);

@@ -24,14 +24,20 @@ CSetupApp* CSetupApp::Get() { return DYNAMIC_DOWNCAST(CSetupApp, AfxGetApp()); }
 CMainFrame* CSetupApp::GetFrame() const { return DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd); }
 
 BOOL CSetupApp::InitInstance() {
-    RegisterSetupResources();
     m_descriptionPath = GetSetupFolder() + u"/setup.ini";
     m_startSection = u"Main";
     CSetupCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
+    return OpenEditor(commandLine);
+}
 
-    AddDocTemplate(new CSingleDocTemplate(IDR_SETUP_FRAME, RUNTIME_CLASS(CVellSetupDoc), RUNTIME_CLASS(CMainFrame),
-                                          nullptr));
+BOOL CSetupApp::OpenEditor(CCommandLineInfo& commandLine) {
+    RegisterSetupResources();
+    if (!m_bDocTemplateAdded) {
+        AddDocTemplate(new CSingleDocTemplate(IDR_SETUP_FRAME, RUNTIME_CLASS(CVellSetupDoc),
+                                              RUNTIME_CLASS(CMainFrame), nullptr));
+        m_bDocTemplateAdded = TRUE;
+    }
     if (!ProcessShellCommand(commandLine)) return FALSE;
     CMainFrame* frame = GetFrame();
     if (!frame) return FALSE;
@@ -39,12 +45,11 @@ BOOL CSetupApp::InitInstance() {
     OSVERSIONINFO version{};
     version.dwOSVersionInfoSize = sizeof version;
     GetVersionEx(&version);
-    if (version.dwMajorVersion == 4) {
+    if (version.dwMajorVersion == 4 && !m_toolbarImage) {
         HDC screen = ::GetDC(nullptr);
         const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
         ::ReleaseDC(nullptr, screen);
-        const CString image = GetSetupFolder() + (dpi >= 192 ? u"/tb_vga.gif" : u"/tb_qvga.gif");
-        m_toolbarImage = SHLoadImageFile(image);
+        m_toolbarImage = SHLoadImageFile(GetSetupFolder() + (dpi >= 192 ? u"/tb_vga.gif" : u"/tb_qvga.gif"));
     }
 
     frame->InitFrame();

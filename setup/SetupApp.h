@@ -28,6 +28,10 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // Opens the editor's frame on m_descriptionPath at m_startSection (the
+    // shell command of the command line: a new empty document); FALSE when
+    // the frame cannot be made.
+    BOOL OpenEditor(CCommandLineInfo& commandLine);
 
     // ---- the plug-in host ----
     // Loads the plug-in from the editor's folder and initialises it; a name
@@ -57,6 +61,7 @@ public:
     CSettingsBackup m_backup;
     CValueStore m_store;
     HMODULE m_configDll = nullptr;
+    BOOL m_bDocTemplateAdded = FALSE;
 
 protected:
     FARPROC Export(LPCSTR name) const;
