@@ -7,12 +7,6 @@
 namespace {
 
 // The value's text without a pair of enclosing double quotes.
-CString Unquote(CString value) {
-    if (value.GetLength() >= 1 && value[0] == u'"' && value[value.GetLength() - 1] == u'"')
-        value = value.GetLength() >= 2 ? value.Mid(1, value.GetLength() - 2) : CString();
-    return value;
-}
-
 }  // namespace
 
 CIniFile::CIniFile() { m_sections.InitHashTable(17); }
@@ -37,6 +31,38 @@ CString CIniFile::Fold(LPCTSTR name) const {
     return folded;
 }
 
+BOOL CIniFile::NextLine(const CString& text, int& start, CString& line) {
+    while (start < text.GetLength()) {
+        int end = text.Find(u'\n', start);
+        if (end < 0) end = text.GetLength();
+        line = text.Mid(start, end - start);
+        start = end + 1;
+        line.TrimRight();
+        if (!line.IsEmpty() && line[0] != u'#' && line[0] != u';') return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CIniFile::IsHeaderLine(const CString& line) {
+    return !line.IsEmpty() && line[0] == u'[' && line[line.GetLength() - 1] == u']';
+}
+
+BOOL CIniFile::SplitKeyLine(const CString& line, CString& key, CString& value) {
+    const int equals = line.Find(u'=');
+    if (equals < 0) return FALSE;
+    key = line.Left(equals);
+    value = line.Mid(equals + 1);
+    key.Trim();
+    value.Trim();
+    return TRUE;
+}
+
+CString CIniFile::Unquote(const CString& value) {
+    if (value.GetLength() >= 1 && value[0] == u'"' && value[value.GetLength() - 1] == u'"')
+        return value.GetLength() >= 2 ? value.Mid(1, value.GetLength() - 2) : CString();
+    return value;
+}
+
 BOOL CIniFile::Load(LPCTSTR path, UINT codePage) {
     CString text;
     if (!ReadTextFile(path, text, codePage)) return FALSE;
@@ -49,14 +75,9 @@ void CIniFile::Parse(const CString& text) {
     auto* current = new CMapStringToString(10);
     m_sections.SetAt(CString(), current);
     bool headerSeen = false;
-    for (int start = 0; start <= text.GetLength();) {
-        int end = text.Find(u'\n', start);
-        if (end < 0) end = text.GetLength();
-        CString line = text.Mid(start, end - start);
-        start = end + 1;
-        line.TrimRight();
-        if (line.IsEmpty() || line[0] == u'#' || line[0] == u';') continue;
-        if (line[0] == u'[' && line[line.GetLength() - 1] == u']') {
+    CString line, key, value;
+    for (int start = 0; NextLine(text, start, line);) {
+        if (IsHeaderLine(line)) {
             if (!headerSeen) {
                 headerSeen = true;
                 // Keys before the first header form the first section; none: no such section.
@@ -75,12 +96,7 @@ void CIniFile::Parse(const CString& text) {
             m_sectionList.Add(name);
             continue;
         }
-        const int equals = line.Find(u'=');
-        if (equals < 0) continue;
-        CString key = line.Left(equals), value = line.Mid(equals + 1);
-        key.Trim();
-        value.Trim();
-        current->SetAt(Fold(key), Unquote(value));
+        if (SplitKeyLine(line, key, value)) current->SetAt(Fold(key), Unquote(value));
     }
     if (!headerSeen && !current->IsEmpty()) m_sectionList.Add(CString());
 }

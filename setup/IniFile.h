@@ -53,6 +53,18 @@ public:
     // files are written as UTF-8 here) the UTF-8 mark and UTF-8.
     static BOOL WriteTextFile(LPCTSTR path, const CString& text, UINT codePage);
 
+    // ---- reading INI-style text line by line (also the page parser and restore) ----
+    // The next line from start on, without its trailing white space (so also
+    // without the "\r" of a CRLF end); empty lines and comments ("#", ";")
+    // are passed over. FALSE at the end of the text.
+    static BOOL NextLine(const CString& text, int& start, CString& line);
+    // "[...]": a line that begins with "[" and ends with "]".
+    static BOOL IsHeaderLine(const CString& line);
+    // A key line split at its first "=", both sides trimmed; FALSE without "=".
+    static BOOL SplitKeyLine(const CString& line, CString& key, CString& value);
+    // A value of at least one character in double quotes loses the first and the last.
+    static CString Unquote(const CString& value);
+
     BOOL m_keepCase = FALSE;
     CStringArray m_sectionList;
     CMapStringToPtr m_sections;  // name -> CMapStringToString*, owned

@@ -188,22 +188,13 @@ void CSettingsBackup::RestoreRegistryPart(const CString& text, const CString& ba
     CString keyPath;
     if (!SplitBase(base, root, keyPath)) return;
     CString section;
-    for (int start = 0; start < text.GetLength();) {
-        int end = text.Find(u'\n', start);
-        if (end < 0) end = text.GetLength();
-        CString line = text.Mid(start, end - start);
-        start = end + 1;
-        line.TrimRight();
-        if (line.IsEmpty() || line[0] == u'#' || line[0] == u';') continue;
-        if (line[0] == u'[' && line[line.GetLength() - 1] == u']') {
+    CString line, name, value;
+    for (int start = 0; CIniFile::NextLine(text, start, line);) {
+        if (CIniFile::IsHeaderLine(line)) {
             section = line.Mid(1, line.GetLength() - 2);
             continue;
         }
-        const int equals = line.Find(u'=');
-        if (equals < 0) continue;
-        CString name = line.Left(equals), value = line.Mid(equals + 1);
-        name.Trim();
-        value.Trim();
+        if (!CIniFile::SplitKeyLine(line, name, value)) continue;
         const CString key = keyPath + u"\\" + section;
         if (value.GetLength() >= 2 && value[0] == u'"' && value[value.GetLength() - 1] == u'"') {
             WriteRegistryString(root, key, name, value.Mid(1, value.GetLength() - 2));

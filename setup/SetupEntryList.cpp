@@ -28,12 +28,6 @@ const TypeName kTypes[] = {
     {u"DllDWord", SetupDllDWord, true}, {u"DllExtended", SetupDllExtended, true}, {u"Link", SetupLink, true},
 };
 
-CString Unquote(CString value) {
-    if (value.GetLength() >= 1 && value[0] == u'"' && value[value.GetLength() - 1] == u'"')
-        value = value.GetLength() >= 2 ? value.Mid(1, value.GetLength() - 2) : CString();
-    return value;
-}
-
 CString Number(DWORD v) {
     CString text;
     text.Format(u"%d", (int)v);
@@ -94,20 +88,11 @@ void CSetupEntryList::ParseSection(const CString& text, LPCTSTR section) {
     if (start < 0) return;
     start += header.GetLength() + 1;
     int current = 0;
-    while (start < text.GetLength()) {
-        int end = text.Find(u'\n', start);
-        if (end < 0) end = text.GetLength();
-        CString line = text.Mid(start, end - start);
-        start = end + 1;
-        line.TrimRight();
-        if (line.IsEmpty() || line[0] == u'#' || line[0] == u';') continue;
-        if (line[0] == u'[' && line[line.GetLength() - 1] == u']') break;
-        const int equals = line.Find(u'=');
-        if (equals < 0) continue;
-        CString key = line.Left(equals), value = line.Mid(equals + 1);
-        key.Trim();
-        value.Trim();
-        value = Unquote(value);
+    CString line, key, value;
+    while (CIniFile::NextLine(text, start, line)) {
+        if (CIniFile::IsHeaderLine(line)) break;
+        if (!CIniFile::SplitKeyLine(line, key, value)) continue;
+        value = CIniFile::Unquote(value);
         if (key.CompareNoCase(u"Instructions") == 0) {
             m_instructions = value;
             continue;
