@@ -9,12 +9,12 @@
 // own stand-in (benchconfig), which answers every list export at once.
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "EditorMessage.h"
 #include "MainFrame.h"
+#include "BenchSupport.h"
 #include "PairedRuns.h"
 #include "SetupApp.h"
 #include "kernel/Module.h"
@@ -23,8 +23,6 @@
 CSetupApp theApp;
 
 namespace {
-
-double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 void RunUntilIdle() {
     MSG m;
@@ -85,12 +83,12 @@ int main(int argc, char** argv) {
         frame->m_parentPath.Add(u"Main");
         frame->FillList();
         RunUntilIdle();
-        const double start = CpuSeconds();
+        const double start = bench::ProcessCpuSeconds();
         for (int i = 0; i < refills; ++i) {
             frame->FillList();
             frame->UpdateWindow();
         }
-        const double spent = CpuSeconds() - start;
+        const double spent = bench::ProcessCpuSeconds() - start;
         const double perSecond = refills / spent;
         std::printf("refill of page %s (%d entries, %d plug-in lists, plug-in %s): %.2f ms CPU each, %.0f refills "
                     "per CPU second (target at least 60: %s)\n",
