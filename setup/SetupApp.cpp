@@ -12,9 +12,10 @@ IMPLEMENT_DYNAMIC(CSetupApp, CWinApp)
 
 CString GetSetupFolder() { return CString(vell::ProgramDir()); }
 
-CSetupApp::CSetupApp() : CWinApp(u"VellSetup") {}
+CSetupApp::CSetupApp() : CWinApp(u"VellSetup") { CChooserHost::Set(&m_chooserHost); }
 
 CSetupApp::~CSetupApp() {
+    if (CChooserHost::Get() == &m_chooserHost) CChooserHost::Set(nullptr);
     ExitConfigDll();
     if (m_toolbarImage) DeleteObject(m_toolbarImage);
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "SettingsBackup.h"
+#include "SetupChooserHost.h"
 #include "SetupDesign.h"
 #include "SetupEntryList.h"
 #include "ValueStore.h"
@@ -61,6 +62,7 @@ public:
     CSettingsBackup m_backup;
     CValueStore m_store;
     HMODULE m_configDll = nullptr;
+    CSetupChooserHost m_chooserHost;  // installed for the program's life
     BOOL m_bDocTemplateAdded = FALSE;
 
 protected:

@@ -58,6 +58,7 @@ protected:
 TEST_F(EntryDialogs, LeaveTheValuesTheUserChose) {
     const std::string files = vtest::MakeTempSubdir("dialogfiles");
     vtest::WriteWholeFile(files + "/song.mp3", "x");
+    CModalDriver driver;
     const DialogCase cases[] = {
         {"YesNo", "0", [](HWND d) { Click(d, IDC_ENTRY_YES); Ok(d); }, "1"},
         {"YesNo", "1", [](HWND d) { Click(d, IDC_ENTRY_NO); Ok(d); }, "0"},
@@ -80,6 +81,13 @@ TEST_F(EntryDialogs, LeaveTheValuesTheUserChose) {
         {"Directory|0|Default folder", "", Ok, ""},  // the default choice writes the empty text
         {"Directory|0|Default folder", "",
          [files](HWND d) { SetText(d, IDC_ENTRY_FOLDER, files); Ok(d); }, files},
+        {"Directory|0", "", [&driver, files](HWND d) {
+             // "..." opens the folder chooser on the typed folder; its OK takes it.
+             SetText(d, IDC_ENTRY_FOLDER, files);
+             driver.Next([](HWND chooser) { SendMessage(chooser, WM_COMMAND, ID_SETUP_OK, 0); });
+             Click(d, IDC_ENTRY_FOLDER_BROWSE);
+             Ok(d);
+         }, files},
         {"Directory|0", "", [files](HWND d) { SetText(d, IDC_ENTRY_FOLDER, files + "/none"); Ok(d); Cancel(d); },
          "none", "Invalid directory"},
         {"File|1|0|mp3", "", [files](HWND d) { SetText(d, IDC_ENTRY_FILE, files + "/song.mp3"); Ok(d); },
@@ -92,10 +100,10 @@ TEST_F(EntryDialogs, LeaveTheValuesTheUserChose) {
     };
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.defaultText);
+        driver.m_last = nullptr;
         ASSERT_TRUE(Open("[Main]\r\nLabel=Entry\r\nType=" + std::string(c.type) + "\r\nEntry=" + kLocation +
                          "\r\nDefault=" + c.defaultText + "\r\n"));
         messages.clear();
-        CModalDriver driver;
         driver.m_frame = frame->m_hWnd;
         driver.Next(c.act);
         Open(0);

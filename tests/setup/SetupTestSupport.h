@@ -98,13 +98,16 @@ private:
     static LRESULT CALLBACK Proc(HWND h, UINT message, WPARAM w, LPARAM l) {
         if (message == WM_APP + 1 && s_driver) {
             HWND dialog = GetActiveWindow();
-            // Not yet inside the dialog's loop: ask again.
-            if (!dialog || (s_driver->m_frame && dialog == s_driver->m_frame)) {
+            // Not yet inside the next dialog's loop: ask again.
+            if (!dialog || dialog == s_driver->m_frame || dialog == s_driver->m_last) {
                 PostMessage(h, WM_APP + 1, 0, 0);
                 return 0;
             }
             s_driver->ran = true;
-            if (s_driver->m_drive) s_driver->m_drive(dialog);
+            s_driver->m_last = dialog;
+            // The function may hand over the next dialog (Next) and then open it.
+            std::function<void(HWND)> drive = std::move(s_driver->m_drive);
+            if (drive) drive(dialog);
             return 0;
         }
         return DefWindowProc(h, message, w, l);
@@ -113,6 +116,7 @@ private:
 
 public:
     HWND m_frame = nullptr;
+    HWND m_last = nullptr;  // the dialog driven last
     HWND m_hWnd = nullptr;
     std::function<void(HWND)> m_drive;
 };
