@@ -41,7 +41,7 @@ LRESULT CALLBACK TargetProc(HWND h, UINT message, WPARAM w, LPARAM l) {
     return DefWindowProc(h, message, w, l);
 }
 
-class Closing : public EditorTest {
+class SetupClosing : public EditorTest {
 protected:
     void SetUp() override {
         SetEditorMessageAnswer([this](const CString& text, const CString&, UINT) {
@@ -58,7 +58,7 @@ protected:
     int answer = IDYES;
 };
 
-TEST_F(Closing, SavingTellsTheEditedProgramInAnotherProcess) {
+TEST_F(SetupClosing, SavingTellsTheEditedProgramInAnotherProcess) {
     WNDCLASS wc{};
     wc.lpfnWndProc = TargetProc;
     wc.lpszClassName = u"SetupNotifyTarget";
@@ -76,7 +76,7 @@ TEST_F(Closing, SavingTellsTheEditedProgramInAnotherProcess) {
     DestroyWindow(target);
 }
 
-TEST_F(Closing, OkWithoutChangesClosesAtOnceAndNoKeepsTheEditor) {
+TEST_F(SetupClosing, OkWithoutChangesClosesAtOnceAndNoKeepsTheEditor) {
     ASSERT_TRUE(Open(Description("none.exe")));
     HWND h = frame->m_hWnd;
     app->m_store.SetDWordValue(u"Values,Flag", 1);
@@ -95,7 +95,7 @@ TEST_F(Closing, OkWithoutChangesClosesAtOnceAndNoKeepsTheEditor) {
     frame = nullptr;
 }
 
-TEST_F(Closing, TheWindowsCloseSavesWithoutAsking) {
+TEST_F(SetupClosing, TheWindowsCloseSavesWithoutAsking) {
     ASSERT_TRUE(Open(Description("none.exe")));
     HWND h = frame->m_hWnd;
     app->m_store.SetDWordValue(u"Values,Flag", 2);
@@ -107,7 +107,7 @@ TEST_F(Closing, TheWindowsCloseSavesWithoutAsking) {
     EXPECT_EQ(ReadRegistryDWord(HKEY_CURRENT_USER, kKey + u"\\Values", u"Flag", 0), 2u);
 }
 
-TEST_F(Closing, ARefusingPlugInKeepsTheEditorAndItsValues) {
+TEST_F(SetupClosing, ARefusingPlugInKeepsTheEditorAndItsValues) {
     ASSERT_TRUE(Open(Description("none.exe")));
     ASSERT_TRUE(app->LoadConfigDll(u"fakeconfig.dll", frame));
     HWND h = frame->m_hWnd;

@@ -31,7 +31,7 @@ struct DialogCase {
     std::string message = "";  // a message the dialog showed
 };
 
-class EntryDialogs : public EditorTest {
+class SetupEntryDialogs : public EditorTest {
 protected:
     void SetUp() override {
         SetEditorMessageAnswer([this](const CString& text, const CString&, UINT) {
@@ -55,7 +55,7 @@ protected:
     std::vector<std::string> messages;
 };
 
-TEST_F(EntryDialogs, LeaveTheValuesTheUserChose) {
+TEST_F(SetupEntryDialogs, LeaveTheValuesTheUserChose) {
     const std::string files = vtest::MakeTempSubdir("dialogfiles");
     vtest::WriteWholeFile(files + "/song.mp3", "x");
     CModalDriver driver;
@@ -116,7 +116,7 @@ TEST_F(EntryDialogs, LeaveTheValuesTheUserChose) {
     }
 }
 
-TEST_F(EntryDialogs, AChangedPlugInChoiceRunsItsUpdate) {
+TEST_F(SetupEntryDialogs, AChangedPlugInChoiceRunsItsUpdate) {
     ASSERT_TRUE(Open(std::string("[Main]\r\nLabel=Screen\r\nType=SelDllData|ListScreens\r\nEntry=") + kLocation +
                      "\r\nDefault=1\r\n"));
     ASSERT_TRUE(app->LoadConfigDll(u"fakeconfig.dll", frame));

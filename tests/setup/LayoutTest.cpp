@@ -9,14 +9,14 @@ namespace {
 
 namespace vt = vell::test;
 
-using Layout = EditorTest;
+using SetupLayout = EditorTest;
 
 std::string Rect(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
 }
 
-TEST_F(Layout, ScalesTheListAndTheInstructionLineWithTheScreen) {
+TEST_F(SetupLayout, ScalesTheListAndTheInstructionLineWithTheScreen) {
     ASSERT_TRUE(Open("[Main]\r\nLabel=A\r\nType=Sub|B\r\n[B]\r\nLabel=x\r\n"));
     struct Case {
         int width, height, dpi;
@@ -43,7 +43,7 @@ TEST_F(Layout, ScalesTheListAndTheInstructionLineWithTheScreen) {
     }
 }
 
-TEST_F(Layout, KeysMoveOpenAndGoBack) {
+TEST_F(SetupLayout, KeysMoveOpenAndGoBack) {
     ASSERT_TRUE(Open("[Main]\r\nLabel=A\r\nLabel=B\r\nType=Sub|Next\r\n[Next]\r\nLabel=x\r\n"));
     frame->m_pageList.SetCurSel(0, TRUE, FALSE);
     vt::KeyPress(VK_DOWN);
@@ -60,7 +60,7 @@ TEST_F(Layout, KeysMoveOpenAndGoBack) {
     EXPECT_EQ(Utf8(frame->m_currentSection), "Main");
 }
 
-TEST_F(Layout, ATapOnARowOpensIt) {
+TEST_F(SetupLayout, ATapOnARowOpensIt) {
     ASSERT_TRUE(Open("[Main]\r\nLabel=Go\r\nType=Sub|Next\r\n[Next]\r\nLabel=x\r\n"));
     RECT list;
     frame->m_pageList.GetRect(&list);

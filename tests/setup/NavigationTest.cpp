@@ -9,9 +9,9 @@ namespace {
 
 std::string Bom(const std::string& text) { return "\xEF\xBB\xBF" + text; }
 
-using Navigation = EditorTest;
+using SetupNavigation = EditorTest;
 
-TEST_F(Navigation, BackRowAndBackKeyRecordHistory) {
+TEST_F(SetupNavigation, BackRowAndBackKeyRecordHistory) {
     ASSERT_TRUE(Open(Bom("[Main]\r\nLabel=Sound\r\nType=Sub|Sound\r\nLabel=Name\r\nType=Text\r\nEntry=HKCU,Software\\VellTest\\Nav,Name\r\n"
                          "Default=nobody\r\n[Sound]\r\nInstructions=Pick one\r\nLabel=Volume\r\nType=YesNo\r\nEntry=HKCU,Software\\VellTest\\Nav,V\r\n")));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Sound", "Name"}));  // no Back row on the start page
@@ -33,7 +33,7 @@ TEST_F(Navigation, BackRowAndBackKeyRecordHistory) {
     EXPECT_EQ(Utf8(frame->m_currentSection), "Main");
 }
 
-TEST_F(Navigation, HistoryKeepsTheNewestTwenty) {
+TEST_F(SetupNavigation, HistoryKeepsTheNewestTwenty) {
     std::string text = "[Main]\r\nLabel=Next\r\nType=Sub|P1\r\n";
     for (int i = 1; i <= 25; ++i)
         text += "[P" + std::to_string(i) + "]\r\nLabel=Next\r\nType=Link|P" + std::to_string(i + 1) + "\r\n";
@@ -46,7 +46,7 @@ TEST_F(Navigation, HistoryKeepsTheNewestTwenty) {
     EXPECT_EQ(Utf8(frame->m_currentSection), "P5");
 }
 
-TEST_F(Navigation, MenuTargetsKeepTheirPlaceInTheTree) {
+TEST_F(SetupNavigation, MenuTargetsKeepTheirPlaceInTheTree) {
     ASSERT_TRUE(Open("[Main]\r\nLabel=A\r\nType=Sub|A\r\nLabel=L\r\nType=Link|C\r\n"
                      "[A]\r\nLabel=B\r\nType=Sub|B\r\nLabel=Again\r\nType=Sub|Main\r\nLabel=Self\r\nType=Sub|A\r\n"
                      "[B]\r\nLabel=x\r\n[C]\r\nLabel=y\r\n",
@@ -63,7 +63,7 @@ TEST_F(Navigation, MenuTargetsKeepTheirPlaceInTheTree) {
     EXPECT_TRUE(frame->m_instructionButton.IsEnabled());
 }
 
-TEST_F(Navigation, CyclicMainStartsAndNoSubMeansNoMenu) {
+TEST_F(SetupNavigation, CyclicMainStartsAndNoSubMeansNoMenu) {
     ASSERT_TRUE(Open("[Main]\r\nLabel=Loop\r\nType=Sub|Main\r\n"));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Loop"}));
     Close();
@@ -72,7 +72,7 @@ TEST_F(Navigation, CyclicMainStartsAndNoSubMeansNoMenu) {
     EXPECT_FALSE(frame->m_instructionButton.IsEnabled());
 }
 
-TEST_F(Navigation, ReopeningAfterADialogKeepsTheScrollPosition) {
+TEST_F(SetupNavigation, ReopeningAfterADialogKeepsTheScrollPosition) {
     std::string text = "[Main]\r\n";
     for (int i = 0; i < 40; ++i) text += "Label=Row" + std::to_string(i) + "\r\nType=ShowText\r\n";
     ASSERT_TRUE(Open(text));

@@ -104,7 +104,7 @@ struct Description {
     std::map<std::string, CSetupEntryList> pages;
 };
 
-TEST(PlayerDescription, OffersEverySettingWithItsKindAndDefault) {
+TEST(SetupPlayerDescription, OffersEverySettingWithItsKindAndDefault) {
     Description d;
     ASSERT_FALSE(d.pages.empty());
     EXPECT_EQ(d.ini.GetString(u"Setup", u"DLL", u""), u"vpconfig.dll");
@@ -141,7 +141,7 @@ TEST(PlayerDescription, OffersEverySettingWithItsKindAndDefault) {
     for (auto& [location, kind] : offered) ADD_FAILURE() << location << " is no setting of the player";
 }
 
-TEST(PlayerDescription, PagesLeadToPagesWithoutCirclesAndNamePlugInExports) {
+TEST(SetupPlayerDescription, PagesLeadToPagesWithoutCirclesAndNamePlugInExports) {
     Description d;
     ASSERT_EQ(d.pages.count("Main"), 1u);
     ASSERT_EQ(d.pages.count("AlarmClock"), 1u);
@@ -171,7 +171,7 @@ TEST(PlayerDescription, PagesLeadToPagesWithoutCirclesAndNamePlugInExports) {
                                            << name;
 }
 
-TEST(PlayerDescription, EveryTextResolvesInBothLanguageFiles) {
+TEST(SetupPlayerDescription, EveryTextResolvesInBothLanguageFiles) {
     Description d;
     for (const char16_t* file : {u"setup_def.lng", u"setup_en.lng"}) {
         CIniFile language;

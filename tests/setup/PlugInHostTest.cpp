@@ -13,7 +13,7 @@ namespace {
 using FakeLogProc = const char* (*)();
 using FakeClearProc = void (*)();
 
-class PlugInHost : public ::testing::Test {
+class SetupPlugInHost : public ::testing::Test {
 protected:
     void SetUp() override {
         app = CSetupApp::Get();
@@ -48,7 +48,7 @@ protected:
     std::vector<std::string> messages;
 };
 
-TEST_F(PlugInHost, CallsEachOccasionInItsOrder) {
+TEST_F(SetupPlugInHost, CallsEachOccasionInItsOrder) {
     ASSERT_TRUE(app->LoadConfigDll(u"fakeconfig.dll", nullptr));
     EXPECT_EQ(Calls(),
               "SetBaseData;SetColorsDlg;Init;SetStringValues 0;SetDWordValues 0;InitData;GetStringValues;"
@@ -92,7 +92,7 @@ TEST_F(PlugInHost, CallsEachOccasionInItsOrder) {
     EXPECT_EQ(app->m_configDll, nullptr);
 }
 
-TEST_F(PlugInHost, RefusesPathsAndReportsWhatDoesNotLoad) {
+TEST_F(SetupPlugInHost, RefusesPathsAndReportsWhatDoesNotLoad) {
     for (const char16_t* name : {u"../tests/fakeconfig.dll", u"/tmp/fakeconfig.dll", u"missing.dll"}) {
         messages.clear();
         EXPECT_FALSE(app->LoadConfigDll(name, nullptr));

@@ -34,7 +34,7 @@ TEST(SetupCommandLine, TakesTheDescriptionAndTheShowFlag) {
     }
 }
 
-class ShippedEditor : public EditorTest {
+class SetupShippedEditor : public EditorTest {
 protected:
     void SetUp() override {
         SetEditorMessageAnswer([this](const CString& text, const CString&, UINT) {
@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(ShippedEditor, OpensOnMainAndOnTheAlarmPage) {
+TEST_F(SetupShippedEditor, OpensOnMainAndOnTheAlarmPage) {
     ASSERT_TRUE(OpenShipped(u"Main"));
     // The plug-in is not beside the test program: the editor says so and goes on.
     ASSERT_EQ(messages.size(), 1u);
