@@ -43,19 +43,7 @@ LRESULT CALLBACK TargetProc(HWND h, UINT message, WPARAM w, LPARAM l) {
 
 class SetupClosing : public EditorTest {
 protected:
-    void SetUp() override {
-        SetEditorMessageAnswer([this](const CString& text, const CString&, UINT) {
-            messages.push_back(Utf8(text));
-            return answer;
-        });
-    }
-    void TearDown() override {
-        EditorTest::TearDown();
-        SetEditorMessageAnswer(nullptr);
-    }
     bool FrameGone(HWND h) { return !IsWindow(h); }
-    std::vector<std::string> messages;
-    int answer = IDYES;
 };
 
 TEST_F(SetupClosing, SavingTellsTheEditedProgramInAnotherProcess) {

@@ -33,16 +33,6 @@ struct DialogCase {
 
 class SetupEntryDialogs : public EditorTest {
 protected:
-    void SetUp() override {
-        SetEditorMessageAnswer([this](const CString& text, const CString&, UINT) {
-            messages.push_back(Utf8(text));
-            return IDOK;
-        });
-    }
-    void TearDown() override {
-        EditorTest::TearDown();
-        SetEditorMessageAnswer(nullptr);
-    }
     std::string Pending(bool dword) {
         const CString key(kLocation);
         if (dword) {
@@ -52,7 +42,6 @@ protected:
         CString text;
         return app->m_store.m_pendingStrings.Lookup(key, text) ? Utf8(text) : "none";
     }
-    std::vector<std::string> messages;
 };
 
 TEST_F(SetupEntryDialogs, LeaveTheValuesTheUserChose) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "EditorMessage.h"
 #include "SettingsBackup.h"
 #include "SetupTestSupport.h"
 #include "dialogs/RegistryHelpers.h"
@@ -140,6 +141,33 @@ TEST(SetupBackup, IniRestoreThenSaveKeepsTheRestoredText) {
     EXPECT_EQ(store.GetDWordValue(u"Sound,Volume", 0), 9u);
     store.CommitValues();
     EXPECT_EQ(vtest::ReadWholeFile(dir + "/values.ini"), "\xEF\xBB\xBF[Sound]\r\nVolume=9\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+class SetupBackupCommands : public EditorTest {
+protected:
+};
+
+TEST_F(SetupBackupCommands, ABackupRestoresAChangedValueAndAFailedOneIsReported) {
+    ASSERT_TRUE(Open("[Setup]\r\nEntryBase=HKCU,Software\\VellTest\\Commands\r\n[Backup]\r\n[Main]\r\nLabel=Name\r\n"
+                     "Type=Text\r\nEntry=Values,Name\r\n"));
+    const CString values = u"Software\\VellTest\\Commands\\Values";
+    WriteRegistryString(HKEY_CURRENT_USER, values, u"Name", u"before");
+    const CString path = CString(folder.c_str()) + u"/VellSetup.vsb";
+    ASSERT_TRUE(frame->BackupTo(path));
+    EXPECT_NE(vtest::ReadWholeFile(Utf8(path)).find("[Values]\r\nName = \"before\""), std::string::npos);
+    WriteRegistryString(HKEY_CURRENT_USER, values, u"Name", u"after");
+    frame->RestoreFrom(path);
+    Pump();
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, values, u"Name", u""), u"before");
+    EXPECT_EQ(Utf8(frame->m_pageList.GetValue(0)), "before");
+    EXPECT_TRUE(messages.empty());
+
+    EXPECT_FALSE(frame->BackupTo(CString(folder.c_str()) + u"/missing/folder/x.vsb"));
+    EXPECT_EQ(messages, (std::vector<std::string>{"The backup could not be written."}));
 }
 
 }  // namespace

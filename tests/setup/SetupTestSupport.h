@@ -37,6 +37,7 @@ public:
 #include <functional>
 #include <vector>
 
+#include "EditorMessage.h"
 #include "MainFrame.h"
 #include "SetupApp.h"
 #include "SetupResources.h"
@@ -121,9 +122,20 @@ public:
     std::function<void(HWND)> m_drive;
 };
 
+// The editor on the headless screen; its message boxes are answered with
+// answer (Yes, unless a test says otherwise) and their texts kept in messages.
 class EditorTest : public ::testing::Test {
 protected:
-    void TearDown() override { Close(); }
+    void SetUp() override {
+        SetEditorMessageAnswer([this](const CString& text, const CString&, UINT) {
+            messages.push_back(Utf8(text));
+            return answer;
+        });
+    }
+    void TearDown() override {
+        Close();
+        SetEditorMessageAnswer(nullptr);
+    }
     // Opens the editor on a description of the given text at section start.
     CMainFrame* Open(const std::string& description, const char16_t* start = u"Main") {
         folder = vtest::MakeTempSubdir("editor");
@@ -167,4 +179,6 @@ protected:
     CSetupApp* app = nullptr;
     CMainFrame* frame = nullptr;
     std::string folder, path;
+    std::vector<std::string> messages;
+    int answer = IDYES;
 };

@@ -36,17 +36,6 @@ TEST(SetupCommandLine, TakesTheDescriptionAndTheShowFlag) {
 
 class SetupShippedEditor : public EditorTest {
 protected:
-    void SetUp() override {
-        SetEditorMessageAnswer([this](const CString& text, const CString&, UINT) {
-            messages.push_back(Utf8(text));
-            return IDOK;
-        });
-    }
-    void TearDown() override {
-        EditorTest::TearDown();
-        SetEditorMessageAnswer(nullptr);
-    }
-    std::vector<std::string> messages;
     // The editor on the shipped files, copied to a folder of the test's own.
     CMainFrame* OpenShipped(const char16_t* start) {
         folder = vtest::MakeTempSubdir("shipped");
