@@ -799,7 +799,7 @@ void CColorListBox::OnHoldOnRow(CPoint point) {
 }
 
 void CColorListBox::OnLButtonDown(UINT, CPoint point) {
-    SendCommand(m_resetScreenTimerCommand);
+    if (m_resetScreenTimerCommand) SendCommand(m_resetScreenTimerCommand);
     bool flicking;
     bool askHold = false;
     {
@@ -814,7 +814,7 @@ void CColorListBox::OnLButtonDown(UINT, CPoint point) {
             if (flicking)
                 m_noTap = TRUE;  // this tap only stops the flick
             else
-                askHold = m_contextMenu != nullptr;
+                askHold = WantsHold();
         }
     }
     if (askHold && RecognizeHold(point)) {
@@ -928,7 +928,7 @@ void CColorListBox::OnMouseMove(UINT, CPoint point) {
 }
 
 void CColorListBox::OnLButtonUp(UINT, CPoint point) {
-    SendCommand(m_resetScreenTimerCommand);
+    if (m_resetScreenTimerCommand) SendCommand(m_resetScreenTimerCommand);
     ReleasePen();
     int tapRow = -1;
     bool tap = false, redraw = false;
@@ -972,7 +972,7 @@ void CColorListBox::OnLButtonUp(UINT, CPoint point) {
             PostCommand(m_dblClickCommand);
         }
     }
-    PostCommand(m_selChangeCommand);
+    if (m_selChangeAfterTap) PostCommand(m_selChangeCommand);
 }
 
 void CColorListBox::OnLButtonDblClk(UINT, CPoint point) {

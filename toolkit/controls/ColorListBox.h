@@ -130,12 +130,17 @@ protected:
     void MoveRow(int from, int to, BOOL keepVisible);
     void DrawArrowSquares(BOOL vertical);
     void DrawBox(RECT box, BOOL dragged);
-    void OnHoldOnRow(CPoint point);
+    // Does a pen held on a row mean something (the player: its context menu)?
+    virtual BOOL WantsHold() const { return m_contextMenu != nullptr; }
+    // A pen held on a row: selects it and shows the context menu.
+    virtual void OnHoldOnRow(CPoint point);
 
-    // Notification ids (a two-line list of the editor sends its own).
+    // Notification ids (a two-line list of the editor sends its own; 0: none).
     int m_resetScreenTimerCommand = 11029;
     int m_selChangeCommand = ID_LIST_SELCHANGE;
     int m_dblClickCommand = ID_LIST_DBLCLICK;
+    // The player's list posts SelChange once more after every tap; the editor's does not.
+    BOOL m_selChangeAfterTap = TRUE;
 
     // Rows.
     CStringArray m_texts;

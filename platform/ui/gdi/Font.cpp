@@ -154,6 +154,40 @@ bool Font::AddFontFile(const std::string& path) {
     return FcConfigAppFontAddFile(g_fc, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
 }
 
+std::vector<std::u16string> Font::Families() {
+    std::vector<std::u16string> names;
+    {
+        std::lock_guard<std::mutex> g(g_ftLock);
+        if (!InitLocked() || !g_fc) return names;
+        FcPattern* pat = FcPatternCreate();
+        FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+        FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
+        FcFontSet* set = FcFontList(g_fc, pat, wanted);
+        if (set) {
+            for (int i = 0; i < set->nfont; ++i) {
+                FcChar8* family = nullptr;
+                // A face with names in several languages lists its first (its own) name.
+                if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+                    names.push_back(FromUtf8(reinterpret_cast<const char*>(family)));
+            }
+            FcFontSetDestroy(set);
+        }
+        FcObjectSetDestroy(wanted);
+        FcPatternDestroy(pat);
+    }
+    std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
+        auto fold = [](std::u16string s) {
+            for (char16_t& c : s)
+                if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+            return s;
+        };
+        const std::u16string fa = fold(a), fb = fold(b);
+        return fa != fb ? fa < fb : a < b;
+    });
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
 std::shared_ptr<Font> Font::Realize(const tagLOGFONTW& lf, int dpi) {
     std::u16string face16;
     for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) face16.push_back(lf.lfFaceName[i]);

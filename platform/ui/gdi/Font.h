@@ -39,6 +39,9 @@ public:
     static std::shared_ptr<Font> Realize(const tagLOGFONTW& lf, int dpi);
     // Adds a font file to the faces fontconfig offers this process.
     static bool AddFontFile(const std::string& path);
+    // The family names of the scalable faces fontconfig offers, each once,
+    // ordered by name without regard to case (then by the names themselves).
+    static std::vector<std::u16string> Families();
 
     ~Font();
     Font(const Font&) = delete;

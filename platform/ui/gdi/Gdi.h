@@ -536,6 +536,24 @@ inline BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW tm) { return GetTextMetrics(h
 VELL_API int GetTextFace(HDC hdc, int count, LPWSTR face);
 inline int GetTextFaceW(HDC hdc, int count, LPWSTR face) { return GetTextFace(hdc, count, face); }
 
+// The font families installed (fontconfig's scalable faces), for choosers of
+// a face: one call of proc per family, in the order of their names without
+// regard to case, with the family's regular face as LOGFONT (name in
+// lfFaceName, cut to LF_FACESIZE - 1 characters, weight 400) and a
+// TEXTMETRIC that gives only weight and pitch (nobody reads more); FontType
+// is TRUETYPE_FONTTYPE. With family given, only
+// the family of that name (without regard to case). A zero from proc ends
+// the enumeration. Returns proc's last result, 0 when it was never called.
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+typedef int (*FONTENUMPROC)(const LOGFONTW* logFont, const TEXTMETRICW* metrics, DWORD fontType, LPARAM lParam);
+typedef FONTENUMPROC FONTENUMPROCW;
+VELL_API int EnumFontFamilies(HDC hdc, LPCWSTR family, FONTENUMPROC proc, LPARAM lParam);
+inline int EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROC proc, LPARAM lParam) {
+    return EnumFontFamilies(hdc, family, proc, lParam);
+}
+
 // count -1 means NUL-terminated. Returns the text's height (with DT_VCENTER or
 // DT_BOTTOM the offset from r->top to the bottom of the text); 0 on failure.
 // DT_CALCRECT sets r to the text's extent and draws nothing. DT_VCENTER and

@@ -1,0 +1,67 @@
+// RangeEntryDlg.cpp: the range editor.
+#include "RangeEntryDlg.h"
+
+#include <algorithm>
+
+#include "SetupResources.h"
+#include "ValueStore.h"
+
+IMPLEMENT_DYNAMIC(CRangeEntryDlg, CEntryDlg)
+
+BEGIN_MESSAGE_MAP(CRangeEntryDlg, CEntryDlg)
+    ON_BN_CLICKED(IDC_ENTRY_MINUS, OnMinus)
+    ON_BN_CLICKED(IDC_ENTRY_PLUS, OnPlus)
+    ON_EN_CHANGE(IDC_ENTRY_NUMBER, OnNumberChange)
+END_MESSAGE_MAP()
+
+CRangeEntryDlg::CRangeEntryDlg() : CEntryDlg(IDD_RANGE_ENTRY) {}
+
+void CRangeEntryDlg::InitControls() {
+    // The template's Off choice has no label from the description: both radio buttons stay hidden.
+    GetDlgItem(IDC_ENTRY_OWN)->ShowWindow(SW_HIDE);
+    GetDlgItem(IDC_ENTRY_DEFAULT)->ShowWindow(SW_HIDE);
+    CString text;
+    text.Format(u"%d", (int)m_value);
+    m_filling = TRUE;
+    SetDlgItemText(IDC_ENTRY_NUMBER, text);
+    m_filling = FALSE;
+}
+
+int CRangeEntryDlg::Number() const {
+    CString text;
+    GetDlgItemText(IDC_ENTRY_NUMBER, text);
+    return (int)_wtol(text);
+}
+
+int CRangeEntryDlg::Clamp(int n) const { return std::max(m_min, std::min(n, m_max)); }
+
+void CRangeEntryDlg::SetNumber(int n) {
+    CString text;
+    text.Format(u"%d", Clamp(n));
+    SetDlgItemText(IDC_ENTRY_NUMBER, text);
+}
+
+void CRangeEntryDlg::OnNumberChange() {
+    if (m_filling) return;
+    CString text, clamped;
+    GetDlgItemText(IDC_ENTRY_NUMBER, text);
+    clamped.Format(u"%d", Clamp((int)_wtol(text)));
+    if (clamped == text) return;
+    m_filling = TRUE;
+    SetDlgItemText(IDC_ENTRY_NUMBER, clamped);
+    m_filling = FALSE;
+}
+
+void CRangeEntryDlg::LayoutControls(int cx, int) {
+    // The number keeps its width in the middle, "-" just left of it and "+" just right.
+    const RECT edit = PlaceOf(IDC_ENTRY_NUMBER), minus = PlaceOf(IDC_ENTRY_MINUS), plus = PlaceOf(IDC_ENTRY_PLUS);
+    const int width = edit.right - edit.left, left = (cx - width) / 2;
+    Place(IDC_ENTRY_NUMBER, left, edit.top, left + width, edit.bottom);
+    Place(IDC_ENTRY_MINUS, left - (minus.right - minus.left), minus.top, left, minus.bottom);
+    Place(IDC_ENTRY_PLUS, left + width, plus.top, left + width + (plus.right - plus.left), plus.bottom);
+}
+
+void CRangeEntryDlg::OnOK() {
+    Store().SetDWordValue(m_location, (DWORD)Clamp(Number()));
+    EndDialog(IDOK);
+}

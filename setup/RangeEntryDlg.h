@@ -1,0 +1,30 @@
+// RangeEntryDlg.h: CRangeEntryDlg, the editor of a Range entry: a number
+// between "-" and "+" that step it; every change of the number is clamped
+// to [min, max] at once. OK writes the clamped number.
+#pragma once
+
+#include "EntryDlg.h"
+
+class CRangeEntryDlg : public CEntryDlg {
+    DECLARE_DYNAMIC(CRangeEntryDlg)
+public:
+    CRangeEntryDlg();
+    void OnOK() override;
+
+    DWORD m_value = 0;
+    int m_min = 0, m_max = 0, m_step = 1;
+
+protected:
+    void InitControls() override;
+    void LayoutControls(int cx, int margin) override;
+    int Number() const;
+    int Clamp(int n) const;
+    void SetNumber(int n);
+    void OnMinus() { SetNumber(Number() - m_step); }
+    void OnPlus() { SetNumber(Number() + m_step); }
+    void OnNumberChange();
+
+    BOOL m_filling = FALSE;  // the program sets the number: no clamping on the way
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,173 @@
+// Backup and restore: a round trip of every kind of value and the files,
+// what the skip patterns leave out, and hostile backups that must not write
+// outside the editor's folder nor turn one value into others.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EditorMessage.h"
+#include "SettingsBackup.h"
+#include "SetupTestSupport.h"
+#include "dialogs/RegistryHelpers.h"
+
+namespace {
+
+struct BackupFixture {
+    explicit BackupFixture(const char* name) : key(TestKey(name)), folder(vtest::MakeTempSubdir(name)) {
+        store.SetEntryBase(u"HKCU," + key, u"/x/setup.ini");
+        backup.m_present = TRUE;
+        backup.m_skipSections = u"Restore | Remote";
+        backup.m_skipEntries = u"Settings,FirstStart|Sleep,Once*";
+        backup.m_files = u"effects.data|*.vdl";
+        backup.m_folder = CString(folder.c_str());
+    }
+    CString key;
+    std::string folder;
+    CValueStore store;
+    CSettingsBackup backup;
+};
+
+TEST(SetupBackup, MatchesSkipPatterns) {
+    EXPECT_TRUE(MatchSkipPattern(u"Remote|Notifications", u"remote"));
+    EXPECT_TRUE(MatchSkipPattern(u" Sleep,Once* ", u"SLEEP,OnceTimestamp"));
+    EXPECT_FALSE(MatchSkipPattern(u"Sleep,Once*", u"Sleep,Snooze"));
+    EXPECT_FALSE(MatchSkipPattern(u"Remote", u"Remotes"));
+    EXPECT_FALSE(MatchSkipPattern(u"", u"Remote"));
+}
+
+TEST(SetupBackup, RoundTripsValuesAndFiles) {
+    BackupFixture f("RoundTrip");
+    const CString settings = f.key + u"\\Settings";
+    WriteRegistryString(HKEY_CURRENT_USER, settings, u"Proxy", u"say \"hi\"");
+    WriteRegistryDWord(HKEY_CURRENT_USER, settings, u"Big", 4294967295u);
+    WriteRegistryDWord(HKEY_CURRENT_USER, settings, u"FirstStart", 333);
+    WriteRegistryDWord(HKEY_CURRENT_USER, f.key + u"\\Sleep", u"OnceTimestamp", 77);
+    WriteRegistryDWord(HKEY_CURRENT_USER, f.key + u"\\Restore", u"LastPos", 5);
+    const BYTE bytes[3] = {1, 2, 3};
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, settings, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueEx(k, u"Blob", 0, REG_BINARY, bytes, 3);
+    // A name of 300 characters and data over 520 bytes keep the values after them.
+    const DWORD seven = 7;
+    RegSetValueEx(k, CString(u'n', 300), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seven), sizeof seven);
+    const std::u16string longText(400, u'y');
+    RegSetValueEx(k, u"Long", 0, REG_SZ, reinterpret_cast<const BYTE*>(longText.c_str()), 802);
+    WriteRegistryString(HKEY_CURRENT_USER, settings, u"Zlast", u"kept");
+    RegCloseKey(k);
+    vtest::WriteWholeFile(f.folder + "/effects.data", std::string("\xFF\xFEx\0", 4));  // UTF-16: comes back as UTF-8
+    vtest::WriteWholeFile(f.folder + "/a.vdl", "list\r\n");
+    vtest::WriteWholeFile(f.folder + "/other.txt", "not backed up");
+
+    const CString text = f.backup.Build(f.store);
+    const std::string utf8 = Utf8(text);
+    EXPECT_NE(utf8.find("Proxy = \"say \"hi\"\""), std::string::npos);
+    EXPECT_NE(utf8.find("Big = 4294967295\r\n"), std::string::npos);
+    EXPECT_NE(utf8.find("; unsupported type for Blob"), std::string::npos);
+    EXPECT_NE(utf8.find("Zlast = \"kept\""), std::string::npos);
+    EXPECT_EQ(utf8.find("FirstStart"), std::string::npos);
+    EXPECT_EQ(utf8.find("OnceTimestamp"), std::string::npos);
+    EXPECT_EQ(utf8.find("[Restore]"), std::string::npos);
+    EXPECT_NE(utf8.find("[[FILE:a.vdl]]\r\nlist\r\n"), std::string::npos);
+    EXPECT_EQ(utf8.find("other.txt"), std::string::npos);
+
+    // Restored below another base, so that only what the backup holds is there.
+    BackupFixture g("RoundTripBack");
+    g.backup.m_folder = f.backup.m_folder;
+    remove((f.folder + "/effects.data").c_str());
+    g.backup.Restore(text, g.store);
+    const CString restored = g.key + u"\\Settings";
+    EXPECT_EQ(ReadRegistryDWord(HKEY_CURRENT_USER, restored, CString(u'n', 300), 0), 7u);
+    EXPECT_EQ(ReadRegistryDWord(HKEY_CURRENT_USER, restored, u"FirstStart", 0), 0u);
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, restored, u"Proxy", u""), u"say \"hi\"");
+    EXPECT_EQ(ReadRegistryDWord(HKEY_CURRENT_USER, restored, u"Big", 0), 4294967295u);
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, restored, u"Zlast", u""), u"kept");
+    EXPECT_EQ(vtest::ReadWholeFile(f.folder + "/effects.data"), "\xEF\xBB\xBFx");
+    EXPECT_EQ(vtest::ReadWholeFile(f.folder + "/a.vdl"), "\xEF\xBB\xBFlist\r\n");
+}
+
+TEST(SetupBackup, LeavesOutWhatTheFormatCannotCarry) {
+    BackupFixture f("Unsupported");
+    const CString settings = f.key + u"\\Settings";
+    WriteRegistryString(HKEY_CURRENT_USER, settings, u"Multi", u"line one\r\na=b");
+    WriteRegistryString(HKEY_CURRENT_USER, settings, u"Mark", u"x[[FILE:../y]]");
+    WriteRegistryDWord(HKEY_CURRENT_USER, settings, u"a=b", 1);
+    const std::string utf8 = Utf8(f.backup.Build(f.store));
+    EXPECT_NE(utf8.find("; unsupported value for Multi"), std::string::npos);
+    EXPECT_NE(utf8.find("; unsupported value for Mark"), std::string::npos);
+    EXPECT_NE(utf8.find("; unsupported value for a=b"), std::string::npos);
+    EXPECT_EQ(utf8.find("[[FILE:"), std::string::npos);
+}
+
+TEST(SetupBackup, HostileBackupsWriteOnlyWhatTheyMay) {
+    BackupFixture f("Hostile");
+    const std::string outside = vtest::MakeTempSubdir("outside");
+    const CString settings = f.key + u"\\Settings";
+    const std::string text = "[Settings]\r\n"
+                             "Proxy = \"line one\r\n"
+                             "a = b\r\n"
+                             "Negative = -1\r\n"
+                             "TooBig = 4294967296\r\n"
+                             "Hex = 0x10\r\n"
+                             "Good = 12\r\n"
+                             "[[FILE:../escaped.vdl]]\r\nbad\r\n"
+                             "[[FILE:" + outside + "/abs.vdl]]\r\nbad\r\n"
+                             "[[FILE:notlisted.txt]]\r\nbad\r\n"
+                             "[[FILE:ok.vdl]]\r\ngood\r\n";
+    f.backup.Restore(CString(vell::FromUtf8(text).c_str()), f.store);
+    EXPECT_EQ(ReadRegistryDWord(HKEY_CURRENT_USER, settings, u"Good", 0), 12u);
+    for (const char16_t* name : {u"Proxy", u"a", u"Negative", u"TooBig", u"Hex"}) {
+        DWORD type = 0;
+        HKEY k = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, settings, 0, KEY_READ, &k), ERROR_SUCCESS);
+        EXPECT_NE(RegQueryValueEx(k, name, nullptr, &type, nullptr, nullptr), ERROR_SUCCESS) << Utf8(name);
+        RegCloseKey(k);
+    }
+    EXPECT_FALSE(std::filesystem::exists(f.folder + "/../escaped.vdl"));
+    EXPECT_FALSE(std::filesystem::exists(outside + "/abs.vdl"));
+    EXPECT_FALSE(std::filesystem::exists(f.folder + "/notlisted.txt"));
+    EXPECT_EQ(vtest::ReadWholeFile(f.folder + "/ok.vdl"), "\xEF\xBB\xBFgood");
+}
+
+TEST(SetupBackup, IniRestoreThenSaveKeepsTheRestoredText) {
+    const std::string dir = vtest::MakeTempSubdir("inirestore");
+    vtest::WriteWholeFile(dir + "/values.ini", "[Sound]\r\nVolume=1\r\n");
+    CValueStore store;
+    store.SetEntryBase(u"values.ini", CString((dir + "/setup.ini").c_str()));
+    CSettingsBackup backup;
+    backup.m_folder = CString(dir.c_str());
+    store.SetStringValue(u"Sound,Name", u"edited");
+    backup.Restore(u"[Sound]\r\nVolume=9\r\n", store);
+    EXPECT_EQ(store.GetDWordValue(u"Sound,Volume", 0), 9u);
+    store.CommitValues();
+    EXPECT_EQ(vtest::ReadWholeFile(dir + "/values.ini"), "\xEF\xBB\xBF[Sound]\r\nVolume=9\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+class SetupBackupCommands : public EditorTest {
+protected:
+};
+
+TEST_F(SetupBackupCommands, ABackupRestoresAChangedValueAndAFailedOneIsReported) {
+    ASSERT_TRUE(Open("[Setup]\r\nEntryBase=HKCU,Software\\VellTest\\Commands\r\n[Backup]\r\n[Main]\r\nLabel=Name\r\n"
+                     "Type=Text\r\nEntry=Values,Name\r\n"));
+    const CString values = u"Software\\VellTest\\Commands\\Values";
+    WriteRegistryString(HKEY_CURRENT_USER, values, u"Name", u"before");
+    const CString path = CString(folder.c_str()) + u"/VellSetup.vsb";
+    ASSERT_TRUE(frame->BackupTo(path));
+    EXPECT_NE(vtest::ReadWholeFile(Utf8(path)).find("[Values]\r\nName = \"before\""), std::string::npos);
+    WriteRegistryString(HKEY_CURRENT_USER, values, u"Name", u"after");
+    frame->RestoreFrom(path);
+    Pump();
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, values, u"Name", u""), u"before");
+    EXPECT_EQ(Utf8(frame->m_pageList.GetValue(0)), "before");
+    EXPECT_TRUE(messages.empty());
+
+    EXPECT_FALSE(frame->BackupTo(CString(folder.c_str()) + u"/missing/folder/x.vsb"));
+    EXPECT_EQ(messages, (std::vector<std::string>{"The backup could not be written."}));
+}
+
+}  // namespace

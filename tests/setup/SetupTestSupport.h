@@ -1,0 +1,184 @@
+// SetupTestSupport.h: what the editor's tests share: text in UTF-8 for
+// messages, a registry base of the test's own, and an entry context whose
+// plug-in lists are fixed and counted.
+#pragma once
+
+#include <string>
+
+#include "SetupEntryList.h"
+#include "TestSupport.h"
+#include "ValueStore.h"
+#include "kernel/Utf.h"
+
+inline std::string Utf8(const CString& s) { return vell::ToUtf8(s.Str()); }
+inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << Utf8(s) << '"'; }
+
+// A registry key below HKCU of this test alone ("Software\VellTest\<name>").
+inline CString TestKey(const char* name) { return CString(u"Software\\VellTest\\") + CString(name); }
+
+class CFixedContext : public CSetupEntryContext {
+public:
+    CValueStore& GetStore() override { return store; }
+    // The list "Portrait"=1, "Landscape"=2 for every export name.
+    void ListFromDll(LPCTSTR exportName, CStringArray& names, CDWordArray& values) override {
+        ++listCalls;
+        names.Add(u"Portrait");
+        values.Add(1);
+        names.Add(u"Landscape");
+        values.Add(2);
+    }
+    CValueStore store;
+    int listCalls = 0;
+};
+
+// ---- the editor on screen ------------------------------------------------------------------------
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "EditorMessage.h"
+#include "MainFrame.h"
+#include "SetupApp.h"
+#include "SetupResources.h"
+
+// Runs the thread's messages until done() holds; false when it did not within
+// capMs of real time (a hang, not a time the test waits for).
+inline bool PumpUntil(const std::function<bool()>& done, int capMs = 30000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (m.message == WM_QUIT) {
+                PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+                continue;
+            }
+            AfxPumpMessage();
+        }
+    }
+    return true;
+}
+// Runs what is queued now.
+inline void Pump() {
+    PumpUntil([] {
+        MSG m;
+        return !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    });
+}
+
+// Runs a function from inside the next modal loop (an entry dialog's): the
+// function gets the active window, the dialog.
+class CModalDriver {
+public:
+    CModalDriver() {
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASS wc{};
+            wc.lpfnWndProc = Proc;
+            wc.lpszClassName = u"SetupModalDriver";
+            RegisterClass(&wc);
+            registered = true;
+        }
+        m_hWnd = CreateWindow(u"SetupModalDriver", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        s_driver = this;
+    }
+    ~CModalDriver() {
+        DestroyWindow(m_hWnd);
+        s_driver = nullptr;
+    }
+    // The next dialog gets drive(dialog) once it runs.
+    void Next(std::function<void(HWND dialog)> drive) {
+        m_drive = std::move(drive);
+        PostMessage(m_hWnd, WM_APP + 1, 0, 0);
+    }
+    bool ran = false;
+
+private:
+    static LRESULT CALLBACK Proc(HWND h, UINT message, WPARAM w, LPARAM l) {
+        if (message == WM_APP + 1 && s_driver) {
+            HWND dialog = GetActiveWindow();
+            // Not yet inside the next dialog's loop: ask again.
+            if (!dialog || dialog == s_driver->m_frame || dialog == s_driver->m_last) {
+                PostMessage(h, WM_APP + 1, 0, 0);
+                return 0;
+            }
+            s_driver->ran = true;
+            s_driver->m_last = dialog;
+            // The function may hand over the next dialog (Next) and then open it.
+            std::function<void(HWND)> drive = std::move(s_driver->m_drive);
+            if (drive) drive(dialog);
+            return 0;
+        }
+        return DefWindowProc(h, message, w, l);
+    }
+    static inline CModalDriver* s_driver = nullptr;
+
+public:
+    HWND m_frame = nullptr;
+    HWND m_last = nullptr;  // the dialog driven last
+    HWND m_hWnd = nullptr;
+    std::function<void(HWND)> m_drive;
+};
+
+// The editor on the headless screen; its message boxes are answered with
+// answer (Yes, unless a test says otherwise) and their texts kept in messages.
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetEditorMessageAnswer([this](const CString& text, const CString&, UINT) {
+            messages.push_back(Utf8(text));
+            return answer;
+        });
+    }
+    void TearDown() override {
+        Close();
+        SetEditorMessageAnswer(nullptr);
+    }
+    // Opens the editor on a description of the given text at section start.
+    CMainFrame* Open(const std::string& description, const char16_t* start = u"Main") {
+        folder = vtest::MakeTempSubdir("editor");
+        path = folder + "/setup.ini";
+        vtest::WriteWholeFile(path, description);
+        app = CSetupApp::Get();
+        app->m_descriptionPath = CString(path.c_str());
+        app->m_startSection = start;
+        CCommandLineInfo info;
+        if (!app->OpenEditor(info)) return nullptr;
+        frame = app->GetFrame();
+        Pump();
+        return frame;
+    }
+    void Close() {
+        if (!frame) return;
+        app->m_store.DiscardChanges();
+        frame->SendMessage(WM_CLOSE);
+        Pump();
+        frame = nullptr;
+    }
+    std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        for (int i = 0; i < frame->m_pageList.GetCount(); ++i) {
+            CString text;
+            frame->m_pageList.GetText(i, text);
+            rows.push_back(Utf8(text));
+        }
+        return rows;
+    }
+    void Command(UINT id) {
+        frame->SendMessage(WM_COMMAND, id);
+        Pump();
+    }
+    // Taps row as the list does: select it, then SelChange.
+    void Open(int row) {
+        frame->m_pageList.SetCurSel(row, TRUE, FALSE);
+        Command(ID_SETUP_SELCHANGE);
+    }
+
+    CSetupApp* app = nullptr;
+    CMainFrame* frame = nullptr;
+    std::string folder, path;
+    std::vector<std::string> messages;
+    int answer = IDYES;
+};

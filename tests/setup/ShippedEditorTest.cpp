@@ -1,0 +1,79 @@
+// The editor as the player starts it: its command line, and the shipped
+// description opened on Main and on the alarm page, with its texts, on the
+// headless screen (the picture is kept for a reviewer in the test's folder).
+#include <gtest/gtest.h>
+
+#include "SetupCommandLineInfo.h"
+#include "EditorMessage.h"
+#include "SetupLanguage.h"
+#include "SetupTestSupport.h"
+#include "user/TestDisplay.h"
+
+namespace {
+
+TEST(SetupCommandLine, TakesTheDescriptionAndTheShowFlag) {
+    CSetupApp* app = CSetupApp::Get();
+    struct Case {
+        std::vector<std::pair<const char16_t*, BOOL>> params;
+        const char* path;
+        const char* section;
+    } cases[] = {
+        {{{u"show=AlarmClock", TRUE}}, "/default/setup.ini", "AlarmClock"},
+        {{{u"/x/other.ini", FALSE}, {u" SHOW = Sound ", TRUE}}, "/x/other.ini", "Sound"},
+        {{{u"page=Sound", TRUE}}, "/default/setup.ini", "Main"},
+        {{{u"show=a=b", TRUE}}, "/default/setup.ini", "Main"},
+    };
+    for (const Case& c : cases) {
+        app->m_descriptionPath = u"/default/setup.ini";
+        app->m_startSection = u"Main";
+        CSetupCommandLineInfo info;
+        for (size_t i = 0; i < c.params.size(); ++i)
+            info.ParseParam(c.params[i].first, c.params[i].second, i + 1 == c.params.size());
+        EXPECT_EQ(Utf8(app->m_descriptionPath), c.path);
+        EXPECT_EQ(Utf8(app->m_startSection), c.section);
+    }
+}
+
+class SetupShippedEditor : public EditorTest {
+protected:
+    // The editor on the shipped files, copied to a folder of the test's own.
+    CMainFrame* OpenShipped(const char16_t* start) {
+        folder = vtest::MakeTempSubdir("shipped");
+        for (const char* name : {"setup.ini", "setup_def.lng", "setup_en.lng", "locale.ini"})
+            vtest::WriteWholeFile(folder + "/" + name,
+                                  vtest::ReadWholeFile(std::string(VELL_SOURCE_DIR) + "/data/" + name));
+        app = CSetupApp::Get();
+        app->m_descriptionPath = CString((folder + "/setup.ini").c_str());
+        app->m_startSection = start;
+        CCommandLineInfo info;
+        if (!app->OpenEditor(info)) return nullptr;
+        frame = app->GetFrame();
+        Pump();
+        return frame;
+    }
+};
+
+TEST_F(SetupShippedEditor, OpensOnMainAndOnTheAlarmPage) {
+    ASSERT_TRUE(OpenShipped(u"Main"));
+    // The plug-in is not beside the test program: the editor says so and goes on.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Error loading DLL ", 0), 0u);
+    EXPECT_EQ(Utf8(vsetup::Texts().title), "VellPlayer Settings");
+    const std::vector<std::string> rows = Rows();
+    ASSERT_GE(rows.size(), 10u);
+    EXPECT_EQ(rows[0], "Start and exit");
+    EXPECT_EQ(Utf8(frame->m_pageList.GetValue(0)), "Open sub list");
+    EXPECT_TRUE(frame->m_instructionButton.IsEnabled());
+    vell::test::SaveScreen(folder + "/main.png");
+    Close();
+
+    ASSERT_TRUE(OpenShipped(u"AlarmClock"));
+    const std::vector<std::string> alarm = Rows();
+    ASSERT_FALSE(alarm.empty());
+    EXPECT_EQ(alarm[0], "Alarm");
+    EXPECT_EQ(Utf8(frame->m_pageList.GetValue(0)), "Off");
+    vell::test::SaveScreen(folder + "/alarm.png");
+    std::printf("pictures: %s/main.png, alarm.png\n", folder.c_str());
+}
+
+}  // namespace
