@@ -142,11 +142,6 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
     return CSkinFrameWnd::PreTranslateMessage(pMsg);
 }
 
-// The menu loop's messages are sent, not posted: they arrive here rather
-// than through PreTranslateMessage. No screen-off while a menu is open.
-void CMainFrame::OnEnterMenuLoop(BOOL) { KillScreenTimer(); }
-void CMainFrame::OnExitMenuLoop(BOOL) { RestartScreenTimer(); }
-
 BOOL CMainFrame::RouteKeyMessage(MSG* pMsg) {
     if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return FALSE;
     UINT message = pMsg->message;

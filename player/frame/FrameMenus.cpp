@@ -542,10 +542,15 @@ LRESULT CMainFrame::OnRebuildMenus(WPARAM, LPARAM) {
     return 0;
 }
 
-void CMainFrame::OnEnterMenuLoop(BOOL) { ++m_menuLoopLevel; }
+// The screen-off timer rests while a menu is open.
+void CMainFrame::OnEnterMenuLoop(BOOL) {
+    ++m_menuLoopLevel;
+    KillScreenTimer();
+}
 
 void CMainFrame::OnExitMenuLoop(BOOL) {
     if (m_menuLoopLevel > 0) --m_menuLoopLevel;
+    RestartScreenTimer();
     if (m_menuLoopLevel == 0 && m_menuRebuildPending) PostMessage(WM_PLAYER_REBUILDMENUS);
 }
 

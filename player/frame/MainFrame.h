@@ -445,8 +445,6 @@ public:
     UINT GetOpenButtonCommand() const;
     void OnTogglePositionDisplay();
     LRESULT OnRebuildMenus(WPARAM wParam, LPARAM lParam);
-    void OnEnterMenuLoop(BOOL bIsTrackPopupMenu);
-    void OnExitMenuLoop(BOOL bIsTrackPopupMenu);
 
     // ---- opening items (frame/FrameOpenItems.cpp) ----
     void OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup);
@@ -572,7 +570,6 @@ public:
     HMENU m_trayMenu = nullptr;
     HMENU m_listMenu = nullptr;
     // ---- menus (frame/FrameMenus.cpp) ----
-    HMENU m_controlMenu = nullptr;
     HMENU m_playlistMenu = nullptr;
     HMENU m_openDataMenu = nullptr;
     HMENU m_displayMenu = nullptr;

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "PlayerScreenSupport.h"
+#include "dialogs/DlgOpen.h"
 #include "dialogs/DlgSelectSkin.h"
 #include "gdi/Gdi.h"
 
@@ -280,6 +281,7 @@ TEST_F(PlayerScreensTest, TapAndHoldOnOpenSendTheConfiguredCommands) {
     vt::Tap(p.x, p.y);
     vt::RunUntilIdle();
     vt::AdvanceClock(1000);  // the next pen down is no double tap
+    CStandInDialogs::Queue<CDlgOpen>(IDCANCEL);  // the Open dialog closes at once
     vt::PenDown(p.x, p.y);
     vt::RunUntilIdle();
     vt::PenUp(p.x, p.y);

@@ -35,7 +35,6 @@ public:
     void SetImageRect(const RECT* rect);  // empty: the whole face
     void Enable(BOOL enable);
     void SetText(LPCTSTR text);
-    const CString& GetText() const { return m_look.text; }
     void SetLabelRect(const RECT* rect);  // empty: the face inset by 4 x 2
     void SetTextAlign(int align);         // 0 left, 1 centre, 2 right
     // Stored only: the next redraw shows them.
