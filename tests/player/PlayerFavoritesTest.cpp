@@ -195,7 +195,9 @@ TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
         EXPECT_EQ(frame->GetAudiobookPosition(u"/Books/Story/One.mp3"), c.taken ? 0 : 1234);
         CString last;
         EXPECT_EQ(frame->m_listLastFile.Lookup(u"/books/story", last) == TRUE, c.taken);
-        if (c.taken) EXPECT_EQ(last, CString(u"/books/story/two.mp3"));
+        if (c.taken) {
+            EXPECT_EQ(last, CString(u"/books/story/two.mp3"));
+        }
     }
 
     // At the end of a file the following one becomes the list's last file.

@@ -273,7 +273,9 @@ TEST_F(PlayerMenusTest, MenuBarOpensTheMainMenu) {
         TBBUTTON b{};
         bar.SendMessage(TB_GETBUTTON, i + 1, (LPARAM)&b);
         EXPECT_EQ(b.idCommand, tools[i]) << i;
-        if (tools[i]) EXPECT_GE(b.iBitmap, 0) << "the picture of " << tools[i];
+        if (tools[i]) {
+            EXPECT_GE(b.iBitmap, 0) << "the picture of " << tools[i];
+        }
     }
 
     // A tap on "Menu" opens the main menu; "Display > Next Screen" switches the screen.

@@ -102,7 +102,9 @@ TEST_F(PlayerOrdersTest, ListOrderHoldsNoAudiobookLists) {
         std::vector<DWORD> order(frame->m_listOrder.begin(), frame->m_listOrder.end());
         EXPECT_EQ(std::set<DWORD>(order.begin(), order.end()), (std::set<DWORD>{0, 2, 3, 5}));
         EXPECT_EQ(order.size(), 4u);
-        if (current == 0) EXPECT_EQ(order[0], 0u);  // the current music list first
+        if (current == 0) {  // the current music list first
+            EXPECT_EQ(order[0], 0u);
+        }
     }
     // Only audiobooks: the current one alone.
     Favorites({3, 3}, {0, 1});
@@ -178,7 +180,9 @@ TEST_F(PlayerOrdersTest, NextTrackInPlaylistMode) {
         frame->m_repeatMode = c.repeat;
         frame->m_list.SetCurSel(c.selected, FALSE, TRUE);
         EXPECT_EQ(frame->GetNextTrackIndex(c.direction, c.peek), c.next);
-        if (c.peek && c.next >= 0) EXPECT_EQ(frame->m_nextFile, frame->EntryPathOfRow(c.next));
+        if (c.peek && c.next >= 0) {
+            EXPECT_EQ(frame->m_nextFile, frame->EntryPathOfRow(c.next));
+        }
     }
 
     // The queued entry comes next going forward; a peek leaves it queued.
@@ -340,7 +344,9 @@ TEST_F(PlayerOrdersTest, UnplayableTracksEndTheAttemptAfterTen) {
         frame->AdvanceAfterTrack(1);
         // Nine are passed over to the playable one; after ten tries nothing plays.
         EXPECT_EQ(Playing(), unplayable < 10);
-        if (unplayable < 10) EXPECT_EQ(frame->m_currentEntry, unplayable + 1);
+        if (unplayable < 10) {
+            EXPECT_EQ(frame->m_currentEntry, unplayable + 1);
+        }
         Stop();
     }
 }

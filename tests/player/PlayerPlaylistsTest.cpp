@@ -323,7 +323,9 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
         else
             EXPECT_EQ(vtest::ReadWholeFile(recent), earlier);
         EXPECT_EQ(fs::exists(saved), c.copied);
-        if (c.copied) EXPECT_EQ(vtest::ReadWholeFile(saved), earlier);
+        if (c.copied) {
+            EXPECT_EQ(vtest::ReadWholeFile(saved), earlier);
+        }
     }
     // OverwriteMode 1 never asks; nor is there a question without a recent list.
     theApp.m_overwriteMode = 1;

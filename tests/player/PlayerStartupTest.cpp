@@ -154,7 +154,9 @@ TEST_F(PlayerStartupTest, CommandLine) {
         EXPECT_EQ(Narrow(frame->m_commandLineItem), c.item);
         EXPECT_EQ(Narrow(frame->m_skin.GetName()), c.skin);
         EXPECT_TRUE(frame->HasScreen());  // the frame shows the skin's screen
-        if (!c.item.empty()) EXPECT_EQ(frame->m_entryPaths.GetSize(), 1);
+        if (!c.item.empty()) {
+            EXPECT_EQ(frame->m_entryPaths.GetSize(), 1);
+        }
         Stop();
     }
     // Other Notify texts are for a running player.

@@ -90,16 +90,18 @@ inline std::string FixtureFolder() {
 }
 inline std::string Wav(const std::string& name, double seconds, int rate = 44100) {
     std::string path = FixtureFolder() + "/" + name;
-    if (access(path.c_str(), F_OK) != 0)
+    if (access(path.c_str(), F_OK) != 0) {
         EXPECT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", std::to_string(rate), "-c", "2", "-b", "16", path, "synth",
                                   std::to_string(seconds), "sine", "440", "vol", "0.5"}),
                   0);
+    }
     return path;
 }
 inline std::string Mp3(const std::string& name, double seconds) {
     std::string path = FixtureFolder() + "/" + name;
-    if (access(path.c_str(), F_OK) != 0)
+    if (access(path.c_str(), F_OK) != 0) {
         EXPECT_EQ(vtest::RunTool({"lame", "--quiet", "-b", "128", Wav(name + ".wav", seconds), path}), 0);
+    }
     return path;
 }
 // The tag fields a tagged fixture gets; an empty field is left out.

@@ -84,7 +84,9 @@ std::vector<HANDLE> AllNotifications() {
     DWORD count = 0;
     CeGetUserNotificationHandles(nullptr, 0, &count);
     std::vector<HANDLE> handles(count);
-    if (count) EXPECT_TRUE(CeGetUserNotificationHandles(handles.data(), count, &count));
+    if (count) {
+        EXPECT_TRUE(CeGetUserNotificationHandles(handles.data(), count, &count));
+    }
     return handles;
 }
 
