@@ -2,8 +2,11 @@
 #include "PrereadFileReader.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "EngineApi.h"
@@ -19,7 +22,21 @@ std::atomic<int> g_injectedReadFailures{0};
 // The injected stall: its events, taken by the next thread read.
 std::atomic<HANDLE> g_stallEntered{nullptr};
 std::atomic<HANDLE> g_stallRelease{nullptr};
-std::atomic<int> g_threadsRunning{0};
+// Pre-read threads not yet ended; the tests wait for none.
+struct ThreadCount {
+    std::mutex lock;
+    std::condition_variable none;
+    int running = 0;
+
+    void Started() {
+        std::lock_guard<std::mutex> g(lock);
+        ++running;
+    }
+    void Ended() {
+        std::lock_guard<std::mutex> g(lock);
+        if (--running == 0) none.notify_all();
+    }
+} g_threads;
 
 // One file read at a position (the file is moved there unless it stands
 // there already); the injected failures of the tests come first.
@@ -183,7 +200,7 @@ DWORD WINAPI PrereadThreadProc(LPVOID param) {
         WaitForSingleObject(s.stopEvent, kPassMs);
     }
     std::free(spare);
-    --g_threadsRunning;
+    g_threads.Ended();
     return 0;
 }
 
@@ -282,10 +299,10 @@ BOOL CPrereadFileReader::StartPreread(DWORD waitMs) {
 
     auto* param = new std::shared_ptr<PrereadShared>(m_shared);
     DWORD id = 0;
-    ++g_threadsRunning;
+    g_threads.Started();
     m_thread = CreateThread(nullptr, 0, PrereadThreadProc, param, CREATE_SUSPENDED, &id);
     if (!m_thread) {
-        --g_threadsRunning;
+        g_threads.Ended();
         delete param;
         return FALSE;
     }
@@ -339,7 +356,15 @@ void CPrereadFileReader::InjectThreadStall(HANDLE stalled, HANDLE release) {
     g_stallRelease = release;
 }
 
-int CPrereadFileReader::ThreadsRunning() { return g_threadsRunning.load(); }
+int CPrereadFileReader::ThreadsRunning() {
+    std::lock_guard<std::mutex> g(g_threads.lock);
+    return g_threads.running;
+}
+
+BOOL CPrereadFileReader::WaitThreadsEnded(DWORD ms) {
+    std::unique_lock<std::mutex> g(g_threads.lock);
+    return g_threads.none.wait_for(g, std::chrono::milliseconds(ms), [] { return g_threads.running == 0; });
+}
 
 BOOL CPrereadFileReader::ReadDirect(BYTE* buffer, uint64_t position, DWORD length, DWORD* got) {
     *got = 0;

@@ -76,6 +76,8 @@ public:
     static void InjectThreadStall(HANDLE stalled, HANDLE release);
     // For tests: pre-read threads not yet ended, abandoned ones included.
     static int ThreadsRunning();
+    // For tests: waits until no pre-read thread runs; FALSE after ms.
+    static BOOL WaitThreadsEnded(DWORD ms);
 
 private:
     BOOL ReadDirect(BYTE* buffer, uint64_t position, DWORD length, DWORD* got);

@@ -3,14 +3,20 @@
 #include "TestSupport.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -78,6 +84,77 @@ int WaitChild(int pid) {
 int RunChild(const std::string& name, const std::vector<std::string>& args) {
     int pid = StartChild(name, args);
     return pid < 0 ? -1 : WaitChild(pid);
+}
+
+int WaitChildFor(int pid, int capMs) {
+    int status = 0;
+    int fd = (int)syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, capMs);  // readable once the child has ended
+        ::close(fd);
+    }
+    pid_t got = waitpid(pid, &status, fd >= 0 ? WNOHANG : 0);
+    if (got == 0) return -2;
+    if (got != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+PipeSignal::PipeSignal() {
+    int fds[2];
+    if (::pipe(fds) == 0) read_ = fds[0], write_ = fds[1];  // inherited: no close-on-exec
+}
+
+PipeSignal::PipeSignal(const std::string& arg) {
+    if (std::sscanf(arg.c_str(), "%d,%d", &read_, &write_) != 2) read_ = write_ = -1;
+}
+
+PipeSignal::~PipeSignal() {
+    if (read_ >= 0) ::close(read_);
+    if (write_ >= 0) ::close(write_);
+}
+
+std::string PipeSignal::Arg() const { return std::to_string(read_) + "," + std::to_string(write_); }
+
+void PipeSignal::KeepWaitingEnd() {
+    if (write_ >= 0) ::close(write_);
+    write_ = -1;
+}
+
+void PipeSignal::KeepSignallingEnd() {
+    if (read_ >= 0) ::close(read_);
+    read_ = -1;
+}
+
+bool PipeSignal::Signal() { return write_ >= 0 && ::write(write_, "x", 1) == 1; }
+
+bool PipeSignal::Wait() {
+    char c;
+    ssize_t n;
+    do n = ::read(read_, &c, 1);
+    while (n < 0 && errno == EINTR);
+    return n == 1;
+}
+
+bool WaitInFolder(const std::string& folder, const std::function<bool()>& done, int capMs) {
+    int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd < 0) return done();
+    inotify_add_watch(fd, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
+    bool ok;
+    while (!(ok = done())) {  // asked after the watch is in place: no change is missed
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, (int)left.count()) == 0) {
+            ok = done();
+            break;
+        }
+        char events[4096];
+        while (::read(fd, events, sizeof events) > 0) {
+        }
+    }
+    ::close(fd);
+    return ok;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {

@@ -26,6 +26,33 @@ int StartChild(const std::string& name, const std::vector<std::string>& args = {
 int WaitChild(int pid);
 // Runs a child to its end and returns its exit status.
 int RunChild(const std::string& name, const std::vector<std::string>& args = {});
+// Waits at most capMs (a cap for a hang) for a child to end: its exit status
+// as WaitChild gives it, or -2 while it still runs.
+int WaitChildFor(int pid, int capMs);
+
+// A signal between this process and a child it starts: a pipe the child
+// inherits. The parent makes it and passes Arg() to the child, which takes it
+// up with PipeSignal(arg); then each side keeps the one end it uses. Wait
+// ends at the other side's Signal or at its end (it exited or closed its
+// end), so a peer that died is no hang.
+class PipeSignal {
+public:
+    PipeSignal();
+    explicit PipeSignal(const std::string& arg);
+    ~PipeSignal();
+    PipeSignal(const PipeSignal&) = delete;
+    PipeSignal& operator=(const PipeSignal&) = delete;
+    std::string Arg() const;
+    // Keeps the end this side uses, closing the other.
+    void KeepWaitingEnd();
+    void KeepSignallingEnd();
+    bool Signal();
+    // True for a signal, false when the other side ended without one.
+    bool Wait();
+
+private:
+    int read_ = -1, write_ = -1;
+};
 
 // Runs a command (argument vector, no shell) and returns its exit status.
 int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr);
@@ -66,6 +93,10 @@ public:
 private:
     std::string path_;
 };
+
+// Waits until done() holds, asking again each time a file in folder is
+// written, made or moved there; false after capMs (a cap for a hang).
+bool WaitInFolder(const std::string& folder, const std::function<bool()>& done, int capMs = 60000);
 
 // A whole file's bytes; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);

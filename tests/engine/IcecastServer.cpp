@@ -221,15 +221,9 @@ void IcecastServer::Stop() {
     if (m.pid <= 0) return;
     ::kill(m.pid, SIGCONT);
     ::kill(m.pid, SIGTERM);
-    auto until = Clock::now() + std::chrono::seconds(5);
-    int status = 0;
-    while (::waitpid(m.pid, &status, WNOHANG) == 0) {
-        if (Clock::now() > until) {
-            ::kill(m.pid, SIGKILL);
-            ::waitpid(m.pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (WaitChildFor(m.pid, 5000) == -2) {  // it did not end: a hung server
+        ::kill(m.pid, SIGKILL);
+        WaitChild(m.pid);
     }
     m.pid = -1;
 }
@@ -275,13 +269,14 @@ bool IcecastServer::SetTitle(const std::string& mount, const std::string& title)
     return answer.substr(0, answer.find("\r\n")).find(" 200 ") != std::string::npos;
 }
 
+// The server tells no one when a mount comes up: each turn asks it and waits
+// for its answer; the minute is a cap for a hung server.
 bool IcecastServer::WaitForMount(const std::string& mount) {
     auto until = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < until) {
         const std::string list =
             AdminGet(m_impl->port, m_impl->adminUser, m_impl->adminPassword, "/admin/listmounts");
         if (list.find("mount=\"" + mount + "\"") != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
 }

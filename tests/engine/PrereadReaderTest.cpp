@@ -297,7 +297,7 @@ TEST(PrereadReaderBlocks, StalledThreadNeitherBlocksReadsNorClose) {
     EXPECT_EQ(CPrereadFileReader::ThreadsRunning(), 1);
     SetEvent(release);
     closer.join();
-    for (DWORD waited = 0; CPrereadFileReader::ThreadsRunning() > 0 && waited < hang; waited += 2) Sleep(2);
+    CPrereadFileReader::WaitThreadsEnded(hang);
     EXPECT_EQ(CPrereadFileReader::ThreadsRunning(), 0);
     for (HANDLE h : {stalled, release, closed}) CloseHandle(h);
 }

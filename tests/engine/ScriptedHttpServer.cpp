@@ -3,12 +3,15 @@
 
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -20,18 +23,24 @@ struct ScriptedHttpServer::Impl {
     int listenFd = -1;
     int port = -1;
     std::atomic<bool> stop{false};
+    // Readable once Stop was called: every wait of the server watches it.
+    int stopFd = ::eventfd(0, EFD_CLOEXEC);
     std::thread acceptor;
     mutable std::mutex lock;
+    std::condition_variable connected;
     std::vector<std::thread> workers;
     std::vector<std::string> requests;
     int count = 0;
+
+    ~Impl() { ::close(stopFd); }
 };
 
 namespace {
 
 class FdConnection : public ScriptedHttpServer::Connection {
 public:
-    FdConnection(int fd, int index, const std::atomic<bool>& stop) : m_fd(fd), m_index(index), m_stop(stop) {}
+    FdConnection(int fd, int index, const std::atomic<bool>& stop, int stopFd)
+        : m_fd(fd), m_index(index), m_stop(stop), m_stopFd(stopFd) {}
     ~FdConnection() override { ::close(m_fd); }
 
     // Reads up to the empty line that ends the request headers (10 s at most).
@@ -39,9 +48,10 @@ public:
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         char buf[1024];
         while (m_request.find("\r\n\r\n") == std::string::npos) {
-            if (m_stop || std::chrono::steady_clock::now() > until || m_request.size() > 16384) return false;
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (m_stop || left.count() <= 0 || m_request.size() > 16384) return false;
+            pollfd p[2] = {{m_fd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
+            if (::poll(p, 2, (int)left.count()) <= 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
             if (n <= 0) return false;
             m_request.append(buf, (size_t)n);
@@ -55,8 +65,8 @@ public:
         size_t done = 0;
         while (done < bytes.size()) {
             if (m_stop) return false;
-            pollfd p{m_fd, POLLOUT, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
+            pollfd p[2] = {{m_fd, POLLOUT, 0}, {m_stopFd, POLLIN, 0}};
+            if (::poll(p, 2, -1) <= 0 || !(p[0].revents & (POLLOUT | POLLHUP | POLLERR))) continue;
             ssize_t n = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
             if (n <= 0) return false;
@@ -67,32 +77,33 @@ public:
 
     bool Pause(int ms) override {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            if (m_stop || ClientGone()) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return !m_stop;
+            if (StopOrClientGone((int)left.count())) return false;
         }
-        return !m_stop;
     }
 
-    void Hold() override {
-        while (!m_stop && !ClientGone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    void Hold() override { StopOrClientGone(-1); }
 
     bool Stopping() const override { return m_stop; }
     int Index() const override { return m_index; }
 
 private:
-    bool ClientGone() {
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0) return false;
-        char c;
-        ssize_t n = ::recv(m_fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-        return n == 0 || (n < 0 && errno != EAGAIN);
+    // Waits up to ms (-1: without end) for the server to stop or the client to
+    // close its side; true when either happened.
+    bool StopOrClientGone(int ms) {
+        pollfd p[2] = {{m_fd, POLLRDHUP, 0}, {m_stopFd, POLLIN, 0}};
+        int n;
+        do n = ::poll(p, 2, ms);
+        while (n < 0 && errno == EINTR);
+        return n != 0 || m_stop;
     }
 
     int m_fd;
     int m_index;
     const std::atomic<bool>& m_stop;
+    int m_stopFd;
     std::string m_request;
 };
 
@@ -122,14 +133,16 @@ bool ScriptedHttpServer::Start(Script script, int lifetimeMs) {
     m_impl->acceptor = std::thread([impl, script, lifetimeMs]() {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetimeMs);
         while (!impl->stop && std::chrono::steady_clock::now() < until) {
-            pollfd p{impl->listenFd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd p[2] = {{impl->listenFd, POLLIN, 0}, {impl->stopFd, POLLIN, 0}};
+            if (::poll(p, 2, std::max<int>(0, (int)left.count())) <= 0 || !(p[0].revents & POLLIN)) continue;
             int cfd = ::accept4(impl->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (cfd < 0) continue;
             std::lock_guard<std::mutex> hold(impl->lock);
             int index = impl->count++;
+            impl->connected.notify_all();
             impl->workers.emplace_back([impl, script, cfd, index]() {
-                FdConnection conn(cfd, index, impl->stop);
+                FdConnection conn(cfd, index, impl->stop, impl->stopFd);
                 bool ok = conn.ReadRequest();
                 {
                     std::lock_guard<std::mutex> hold2(impl->lock);
@@ -153,6 +166,12 @@ int ScriptedHttpServer::ConnectionCount() const {
     return m_impl->count;
 }
 
+bool ScriptedHttpServer::WaitConnections(int count, int capMs) const {
+    std::unique_lock<std::mutex> hold(m_impl->lock);
+    return m_impl->connected.wait_for(hold, std::chrono::milliseconds(capMs),
+                                      [&] { return m_impl->count >= count; });
+}
+
 std::vector<std::string> ScriptedHttpServer::Requests() const {
     std::lock_guard<std::mutex> hold(m_impl->lock);
     return m_impl->requests;
@@ -160,6 +179,8 @@ std::vector<std::string> ScriptedHttpServer::Requests() const {
 
 void ScriptedHttpServer::Stop() {
     m_impl->stop = true;
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(m_impl->stopFd, &one, sizeof one);
     if (m_impl->acceptor.joinable()) m_impl->acceptor.join();
     std::vector<std::thread> workers;
     {

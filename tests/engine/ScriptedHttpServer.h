@@ -22,7 +22,7 @@ public:
         virtual const std::string& Request() const = 0;
         // FALSE once the client has gone or the server stops.
         virtual bool Send(const std::string& bytes) = 0;
-        // Sleeps up to ms; returns false early when the server stops or the
+        // Stays silent up to ms; returns false early when the server stops or the
         // client closed its side.
         virtual bool Pause(int ms) = 0;
         // Stays silent until the server stops or the client closes its side:
@@ -49,6 +49,8 @@ public:
     std::u16string Url16(const std::string& path) const;
     // Connections accepted so far and the requests they sent.
     int ConnectionCount() const;
+    // Waits until count connections were accepted; false after capMs (a hang).
+    bool WaitConnections(int count, int capMs = 60000) const;
     std::vector<std::string> Requests() const;
     // Ends every script and stops listening.
     void Stop();

@@ -72,12 +72,11 @@ protected:
         }
         return false;
     }
-    // Waits until the engine's position passes ms (a minute at most).
+    // Waits until the engine's position passes ms: it moves as the output
+    // hands back buffers (a minute at most for the next one: a real hang).
     bool WaitPosition(int ms) {
-        auto until = Clock::now() + std::chrono::seconds(60);
-        while (EngineGetPosition(engine_) <= ms)
-            if (Clock::now() > until) return false;
-            else Sleep(10);
+        for (unsigned done = vell::WaveOutDoneCount(); EngineGetPosition(engine_) <= ms; done = vell::WaveOutDoneCount())
+            if (!vell::WaveOutWaitDone(done, 60000)) return false;
         return true;
     }
     int Count(int state) const {

@@ -188,7 +188,7 @@ TEST_F(StreamPlayback, StopWhileConnectingIsPromptAndNoError) {
     ASSERT_TRUE(EnginePlay(engine_));
     ASSERT_TRUE(WaitState(EnginePlayOpening));
     // Connected and waiting for the server's answer.
-    for (int i = 0; i < 30000 && silent.ConnectionCount() == 0; ++i) Sleep(2);
+    silent.WaitConnections(1);
     ASSERT_EQ(silent.ConnectionCount(), 1);
     EXPECT_EQ(EngineGetStreamState(engine_), EngineStreamConnecting);
     auto t0 = Clock::now();

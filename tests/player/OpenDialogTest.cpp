@@ -507,6 +507,10 @@ TEST_F(DialogConventions, EachHelpPageOpensItsFileUrl) {
     vtest::WriteWholeFile(script, "#!/bin/sh\necho \"$1\" >> '" + record + "'\n");
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
     setenv("VELL_OPEN_COMMAND", script.c_str(), 1);
+    // The opener runs on its own: the record holds what it was given once it wrote it.
+    auto recorded = [&](const std::string& expected) {
+        vtest::WaitInFolder(dir, [&] { return vtest::ReadWholeFile(record).size() >= expected.size(); });
+    };
     // The pages as the build puts them in the program folder.
     for (const char* page : {"manual.html", "help_en.html"})
         symlink((std::string(VELL_BIN_DIR) + "/" + page).c_str(), ProgramFile(page).c_str());
@@ -533,8 +537,8 @@ TEST_F(DialogConventions, EachHelpPageOpensItsFileUrl) {
     for (const Case& c : cases) {
         ShowHelpPage(c.page, c.anchor);
         expected += base + c.url + "\n";
-        // One at a time, so the record keeps their order; a generous cap for a loaded machine.
-        for (int i = 0; i < 3000 && vtest::ReadWholeFile(record).size() < expected.size(); ++i) Sleep(10);
+        // One at a time, so the record keeps their order.
+        recorded(expected);
     }
     // The Open dialog's Help button.
     ASSERT_NE(Start(), nullptr);
@@ -542,7 +546,7 @@ TEST_F(DialogConventions, EachHelpPageOpensItsFileUrl) {
     dialog.drive = [](DrivenOpen& d) { d.SendMessage(WM_COMMAND, ID_SELECT_HELP); };
     dialog.DoModal();
     expected += base + "help_en.html#open\n";
-    for (int i = 0; i < 3000 && vtest::ReadWholeFile(record).size() < expected.size(); ++i) Sleep(10);
+    recorded(expected);
     unsetenv("VELL_OPEN_COMMAND");
     EXPECT_EQ(vtest::ReadWholeFile(record), expected);
     // The pages exist in the program's data with every anchor.

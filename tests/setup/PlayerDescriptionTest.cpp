@@ -150,9 +150,12 @@ TEST(SetupPlayerDescription, PagesLeadToPagesWithoutCirclesAndNamePlugInExports)
         for (int i = 0; i < page.GetCount(); ++i) {
             const DWORD type = page.GetType(i);
             const std::string parameter = Utf8(page.GetParameter(i));
-            if (type == SetupSub || type == SetupLink) EXPECT_EQ(d.pages.count(parameter), 1u) << parameter;
-            if (type == SetupSelDllData || type == SetupSelDllString || type == SetupDllExtended)
+            if (type == SetupSub || type == SetupLink) {
+                EXPECT_EQ(d.pages.count(parameter), 1u) << parameter;
+            }
+            if (type == SetupSelDllData || type == SetupSelDllString || type == SetupDllExtended) {
                 EXPECT_EQ(exports.count(parameter), 1u) << parameter;
+            }
         }
     // Sub entries form a tree below Main.
     std::set<std::string> path;

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+
+#include "mm/WaveOutFaults.h"
 
 namespace vell {
 
@@ -36,7 +41,24 @@ inline void WriteSample(BYTE* p, int bytes, int32_t v) {
     }
 }
 
+// The buffers every output has handed back, for tests that wait on playing.
+struct DoneCount {
+    std::mutex lock;
+    std::condition_variable more;
+    unsigned count = 0;
+} g_done;
+
 }  // namespace
+
+unsigned WaveOutDoneCount() {
+    std::lock_guard<std::mutex> g(g_done.lock);
+    return g_done.count;
+}
+
+bool WaveOutWaitDone(unsigned after, DWORD capMs) {
+    std::unique_lock<std::mutex> g(g_done.lock);
+    return g_done.more.wait_for(g, std::chrono::milliseconds(capMs), [after] { return g_done.count > after; });
+}
 
 WaveOutDevice::WaveOutDevice(const WaveOutFormat& format, HWAVEOUT handle, LPWAVECALLBACK callback,
                              DWORD_PTR instance)
@@ -56,6 +78,11 @@ WaveOutDevice::~WaveOutDevice() {
 
 void WaveOutDevice::Notify(UINT msg, DWORD_PTR p1, DWORD_PTR p2) {
     if (callback_) callback_(handle_, msg, instance_, p1, p2);
+    if (msg == WOM_DONE) {
+        std::lock_guard<std::mutex> g(g_done.lock);
+        ++g_done.count;
+        g_done.more.notify_all();
+    }
 }
 
 MMRESULT WaveOutDevice::Open() {

@@ -21,5 +21,10 @@ VELL_API void WaveOutClearFaults();
 // waveOutOpen calls that reached the device (not queries, not bad arguments),
 // since the start or the last WaveOutClearFaults.
 VELL_API int WaveOutOpenAttempts();
+// Buffers handed back (WOM_DONE) by every output since the start; a test
+// that waits for playing to go on waits until the count passes `after`
+// (false after capMs, a cap for a hang).
+VELL_API unsigned WaveOutDoneCount();
+VELL_API bool WaveOutWaitDone(unsigned after, DWORD capMs);
 
 }  // namespace vell

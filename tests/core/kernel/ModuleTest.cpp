@@ -2,11 +2,9 @@
 // counts, module file names and the program folder override.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <thread>
+#include <memory>
 
 #include "kernel/Module.h"
 #include "TestSupport.h"
@@ -159,20 +157,25 @@ TEST_F(ModuleTest, ProgramDirOverrideMovesProgramAndLibraries) {
     EXPECT_TRUE(FreeLibrary(h));
 }
 
-VELL_TEST_CHILD(waitforfile) {
-    std::ofstream(args.at(0) + ".up").put('x');  // running the test program, past its start
-    for (int i = 0; i < 6000 && !fs::exists(args.at(0)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// Tells the test it runs its own image, then waits for the test's word.
+VELL_TEST_CHILD(waitforgo) {
+    vtest::PipeSignal up(args.at(0)), go(args.at(1));
+    up.KeepSignallingEnd();
+    go.KeepWaitingEnd();
+    up.Signal();
+    go.Wait();
     return 0;
 }
 
 TEST_F(ModuleTest, ModuleFileNameOfAProcessId) {
-    std::string go = vtest::TempDir() + "/module-go";
-    int pid = vtest::StartChild("waitforfile", {go});
+    auto up = std::make_unique<vtest::PipeSignal>(), go = std::make_unique<vtest::PipeSignal>();
+    int pid = vtest::StartChild("waitforgo", {up->Arg(), go->Arg()});
     ASSERT_GT(pid, 0);
+    up->KeepWaitingEnd();
+    go->KeepSignallingEnd();
     // The platform lets a process id stand for that process's program.
     std::u16string name = ModuleName(reinterpret_cast<HMODULE>(intptr_t(pid)));
-    std::ofstream(go).put('x');
+    go->Signal();
     EXPECT_EQ(vtest::WaitChild(pid), 0);
     EXPECT_EQ(name, vell::FromUtf8(ExeDir() + "/" + ExeName()));
 
@@ -185,15 +188,17 @@ TEST_F(ModuleTest, ModuleFileNameOfAProcessId) {
     // as it names itself (a second start of a program compares the two).
     std::string dir = vtest::MakeTempSubdir("peerdir");
     setenv("VELL_PROGRAM_DIR", dir.c_str(), 1);
-    go += "2";
-    pid = vtest::StartChild("waitforfile", {go});
+    up = std::make_unique<vtest::PipeSignal>();
+    go = std::make_unique<vtest::PipeSignal>();
+    pid = vtest::StartChild("waitforgo", {up->Arg(), go->Arg()});
     ASSERT_GT(pid, 0);
     unsetenv("VELL_PROGRAM_DIR");
+    up->KeepWaitingEnd();
+    go->KeepSignallingEnd();
     // Until the child has replaced its image, it still shows this process's start-up environment.
-    for (int i = 0; i < 6000 && !fs::exists(go + ".up"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    up->Wait();
     name = ModuleName(reinterpret_cast<HMODULE>(intptr_t(pid)));
-    std::ofstream(go).put('x');
+    go->Signal();
     EXPECT_EQ(vtest::WaitChild(pid), 0);
     EXPECT_EQ(name, vell::FromUtf8(dir + "/" + ExeName()));
 }

@@ -172,8 +172,7 @@ TEST_F(SelectList, HelpOpensThePageAtItsAnchorWithoutWaiting) {
         EXPECT_TRUE(d.ContinueModal());
     });
     unsetenv("VELL_OPEN_COMMAND");
-    // The recording script writes its file at once; a generous cap for a loaded machine.
-    for (int i = 0; i < 3000 && !std::filesystem::exists(record); ++i) Sleep(10);
+    vtest::WaitInFolder(dir, [&] { return std::filesystem::exists(record); });
     EXPECT_EQ(vtest::ReadWholeFile(record), "file://" + program.Dir() + "/help_en.html#select\n");
 }
 
