@@ -12,6 +12,7 @@
 
 #include <atomic>
 
+#include "kernel/CString.h"
 #include "kernel/Mutex.h"
 #include "kernel/SingleLock.h"
 #include "kernel/Sync.h"
@@ -40,3 +41,6 @@ extern std::atomic<int> g_exiting;
 // Leaves the events of the monitor and the track-information worker unset,
 // as a new frame expects them.
 void ResetPlayerEvents();
+
+// Does text end with ending, letter case aside?
+BOOL EndsWithNoCase(const CString& text, LPCTSTR ending);

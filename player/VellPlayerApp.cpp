@@ -9,6 +9,7 @@
 #include "kernel/Module.h"
 #include "kernel/SystemInfo.h"
 #include "OwnNotifications.h"
+#include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "VellPlayerDoc.h"
 #include "dialogs/DlgAbout.h"
@@ -16,7 +17,6 @@
 #include "frame/MainFrame.h"
 #include "playback/EffectPreset.h"
 #include "playback/ErrorList.h"
-#include "controls/ToolkitResources.h"
 #include "resources/PlayerResources.h"
 #include "skin/ImageBinding.h"
 #include "text/PlayerStrings.h"
@@ -32,14 +32,10 @@ BEGIN_MESSAGE_MAP(CVellPlayerApp, CSkinApp)
     ON_COMMAND(ID_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
-namespace {
-
 BOOL EndsWithNoCase(const CString& text, LPCTSTR ending) {
     int n = (int)CString(ending).GetLength();
     return text.GetLength() >= n && text.Right(n).CompareNoCase(ending) == 0;
 }
-
-}  // namespace
 
 CVellPlayerApp::CVellPlayerApp() : CSkinApp(u"VellPlayer") {}
 

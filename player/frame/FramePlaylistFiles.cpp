@@ -25,11 +25,6 @@
 
 namespace {
 
-BOOL EndsWithNoCase(const CString& text, LPCTSTR ending) {
-    int n = CString(ending).GetLength();
-    return text.GetLength() >= n && text.Right(n).CompareNoCase(ending) == 0;
-}
-
 // The index of the last "/" or "\" of a path, -1 for none.
 int LastSeparator(const CString& path) {
     int slash = path.ReverseFind(u'/');
