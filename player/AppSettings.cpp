@@ -1,6 +1,7 @@
 // AppSettings.cpp: the player's settings loader, the user effect in the
 // registry and the two data lists of the program folder (effect presets and
 // streams).
+#include "AlarmDayKey.h"
 #include "ButtonAction.h"
 #include "EngineApi.h"
 #include "kernel/Files.h"
@@ -218,9 +219,10 @@ UINT CVellPlayerApp::GetScreenToggleKey() const {
 void CVellPlayerApp::MigrateSingleAlarm() {
     if (GetProfileInt(kSleep, u"OnceWakeTime", 1500) != 1500) return;
     int minutes = m_wakeUpHour * 60 + m_wakeUpMinute;
-    for (LPCTSTR day : {u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa", u"Su"}) {
-        WriteProfileInt(kSleep, CString(day) + u"Active", m_wakeUpType == 2 ? 1 : 0);
-        WriteProfileInt(kSleep, CString(day) + u"WakeTime", minutes);
+    for (int row = 4; row <= 10; ++row) {
+        CString day = GetAlarmDayKey(row);
+        WriteProfileInt(kSleep, day + u"Active", m_wakeUpType == 2 ? 1 : 0);
+        WriteProfileInt(kSleep, day + u"WakeTime", minutes);
     }
     WriteProfileInt(kSleep, u"OnceActive", 0);
     WriteProfileInt(kSleep, u"OnceWakeTime", minutes);
