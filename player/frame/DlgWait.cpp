@@ -60,6 +60,9 @@ int CDlgWait::DoModal() {
         case WaitJobFileOrder: m_frame->BuildFileOrder(TRUE); break;
         case WaitJobListOrder: m_frame->BuildListOrder(); break;
         case WaitJobFavoritesOrder: m_frame->BuildFavoritesOrder(nullptr); break;
+        case WaitJobPreCopy: m_frame->PreCopyFile(); break;
+        case WaitJobWaitPreCopy: m_frame->WaitForPreCopy(FALSE); break;
+        case WaitJobResumePreCopy: m_frame->WaitForPreCopy(TRUE); break;
         case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
         case WaitJobLock: RunLock(); break;
         case WaitJobSort: m_frame->ListEntriesSorted(m_sortKind, 0, m_sortCount, FALSE); break;

@@ -7,3 +7,5 @@ void CMainFrame::StartPreCopy() {}
 BOOL CMainFrame::UsePreCopiedFile(CString&) { return FALSE; }
 void CMainFrame::StopPreCopy() {}
 void CMainFrame::DeletePreCopiedFiles() {}
+void CMainFrame::PreCopyFile() {}
+void CMainFrame::WaitForPreCopy(BOOL) {}

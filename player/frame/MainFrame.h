@@ -254,6 +254,15 @@ public:
     BOOL UsePreCopiedFile(CString& path);
     void StopPreCopy();
     void DeletePreCopiedFiles();
+    // The wait window's pre-copy jobs: copy m_preCopySource now (job 11);
+    // wait for the background copy to end (job 12), letting a held copy go
+    // on first (job 14).
+    void PreCopyFile();
+    void WaitForPreCopy(BOOL resume);
+    // The file being copied, and the flag a tap on the wait window sets to
+    // cancel the copy.
+    CString m_preCopySource;
+    std::atomic<bool> m_preCopyCancel{false};
 
     // ---- playlist (frame/FramePlaylist.cpp, frame/FrameSorting.cpp, frame/FramePlaylistFiles.cpp) ----
     void ClearPlaylist();
