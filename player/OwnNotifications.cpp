@@ -7,7 +7,7 @@
 #include "user/WinNotify.h"
 #include "VellPlayerApp.h"
 
-BOOL DeleteOwnNotification(HANDLE notification) {
+BOOL DeleteOwnNotification(HANDLE notification, BOOL alarmsToo) {
     if (!notification) return FALSE;
     DWORD need = 0;
     CeGetUserNotification(notification, 0, &need, nullptr);
@@ -21,7 +21,7 @@ BOOL DeleteOwnNotification(HANDLE notification) {
     application.MakeLower();
     if (application.Find(u"vpnotify") < 0 && application.Find(u"vellplayer") < 0) return FALSE;
     BYTE wakeUpType = BYTE(theApp.GetProfileInt(u"Sleep", u"WakeUpType", 0));
-    if (wakeUpType == 2 && info->pcent->lpszArguments && CString(info->pcent->lpszArguments) == u"NotifyAlert")
+    if (wakeUpType == 2 && !alarmsToo && info->pcent->lpszArguments && CString(info->pcent->lpszArguments) == u"NotifyAlert")
         return FALSE;
     return CeClearUserNotification(notification);
 }

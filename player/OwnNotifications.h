@@ -12,7 +12,8 @@
 void ClearOwnNotifications();
 // Removes the notification when it is the player's; with Sleep\WakeUpType 2
 // the alarm notifications ("NotifyAlert") stay, so that the alarm fires
-// while the player is closed. TRUE when it was removed.
-BOOL DeleteOwnNotification(HANDLE notification);
+// while the player is closed, unless alarmsToo (the scheduler replacing its
+// own alarm). TRUE when it was removed.
+BOOL DeleteOwnNotification(HANDLE notification, BOOL alarmsToo = FALSE);
 // The device's Windows folder.
 CString GetWindowsFolder();

@@ -156,6 +156,10 @@ void CVellPlayerApp::CopyNotifier() {
         }
     }
     m_notifyAppPath = GetFileAttributes(target) != INVALID_FILE_ATTRIBUTES ? target : source;
+    // The notifier starts the player from here when it finds none running.
+    WCHAR self[MAX_PATH + 1] = {};
+    GetModuleFileName(nullptr, self, MAX_PATH);
+    WriteProfileString(u"Notifications", u"PlayerPath", self);
 }
 
 void CVellPlayerApp::RegisterWakeUpNotification() {

@@ -16,6 +16,7 @@ PACKAGES=(
   lame vorbis-tools sox ffmpeg madplay mpg123
   icecast2 zip imagemagick xvfb python3 iproute2
   libjpeg-turbo-progs netpbm unzip
+  tzdata
   ccache
   "$@"
 )

@@ -24,3 +24,4 @@
 #include "kernel/MessageHook.h"
 #include "mm/MMSystem.h"
 #include "mm/WaveOut.h"
+#include "mm/PlaySound.h"

@@ -1,13 +1,124 @@
-// FramePhone.cpp: pausing for phone calls.
+// FramePhone.cpp: pausing for phone calls. The frame watches every phone
+// line (OpenPhoneLines at start-up); a ringing or connected voice call
+// pauses playback, and its end resumes what the call paused, at once or
+// after Settings\CallContinueDelay seconds (timer 15).
 //
-// For now calls change nothing.
+// The callback runs on the UI thread, from its message loop. It posts the
+// line reset (16080) rather than sending it, so the lines are never shut
+// down inside their own callback.
+#include "EngineApi.h"
 #include "frame/MainFrame.h"
+#include "PlayerGlobals.h"
+#include "PlayerMessages.h"
+#include "VellPlayerApp.h"
 
-void CALLBACK LineCallback(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD) {}
+namespace {
 
-void CMainFrame::ResetPhoneLines() {}
+BOOL IsVoiceCall(HCALL call) {
+    LINECALLINFO info{};
+    info.dwTotalSize = sizeof info;
+    if (lineGetCallInfo(call, &info) != 0) return FALSE;
+    DWORD mode = info.dwMediaMode;
+    return mode == LINEMEDIAMODE_UNKNOWN || mode == LINEMEDIAMODE_INTERACTIVEVOICE ||
+           mode == LINEMEDIAMODE_AUTOMATEDVOICE;
+}
+
+}  // namespace
+
+// The instance the lines were opened with cannot carry a pointer (it is 32
+// bits wide); the one frame of the player is the application's.
+void CALLBACK LineCallback(DWORD hDevice, DWORD dwMessage, DWORD, DWORD dwParam1, DWORD, DWORD) {
+    CMainFrame* frame = theApp.m_pFrame;
+    if (frame && frame->m_hWnd && dwMessage == LINE_CALLSTATE) frame->OnCallState(hDevice, dwParam1);
+}
+
+void CMainFrame::OnCallState(HCALL call, DWORD state) {
+    switch (state) {
+    case LINECALLSTATE_OFFERING:
+        if (m_wakeTimer > 0) {
+            // A resume still waiting for the last call: this call's end resumes instead.
+            if (m_wakeTimer == TimerCallResume) m_pausedByCall = 1;
+            KillTimer(UINT_PTR(m_wakeTimer));
+            m_wakeTimer = -1;
+        }
+        m_displayWasOff = m_displayState != 0;
+        SetDisplayPower(0);
+        PauseForCall();
+        break;
+    case LINECALLSTATE_ACCEPTED:
+        if (m_displayWasOff) SetDisplayPower(1);
+        if (IsVoiceCall(call)) PauseForCall();
+        break;
+    case LINECALLSTATE_CONNECTED:
+        if (IsVoiceCall(call)) PauseForCall();
+        break;
+    case LINECALLSTATE_IDLE:
+    case LINECALLSTATE_DISCONNECTED:
+        // Resume what the call paused.
+        if (theApp.m_callContinue && (!m_playing || m_paused) && m_pausedByCall) {
+            if (theApp.m_callContinueDelay == 0) {
+                StopPlayback(TRUE);
+                m_startPosition = m_lastStoppedPos;
+                SendMessage(WM_COMMAND, ID_PLAY_PAUSE);
+            } else {
+                m_wakeTimer = (int)SetTimer(TimerCallResume, UINT(theApp.m_callContinueDelay) * 1000, nullptr);
+            }
+        }
+        // A display that was dark goes dark again, after the resumed play has lit it.
+        if (m_displayWasOff) SetDisplayPower(1);
+        m_displayWasOff = 0;
+        PostMessage(WM_COMMAND, ID_RESET_PHONE_LINES);
+        m_pausedByCall = 0;
+        if (m_wasForeground || m_displayState >= 3) {
+            if (::IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
+            SetForegroundWindow();
+        }
+        m_wasForeground = 0;
+        break;
+    default: break;
+    }
+}
+
+void CMainFrame::PauseForCall() {
+    if (!m_playing || m_pausedByCall) return;
+    BOOL userPaused = m_paused != 0;
+    if (!userPaused) {
+        CSingleLock lock(&g_playerMutex);
+        // Without the lock playback goes on, but the call still counts as having paused it.
+        if (lock.Lock(3000)) {
+            if (m_engine) {
+                EngineTogglePause(m_engine);
+                EngineSetVolume(m_engine, 0);
+                if (IsAudiobookList()) {
+                    m_startPosition = EngineGetPosition(m_engine);
+                    UpdateAudiobookMark(DWORD(m_startPosition), TRUE);
+                }
+            }
+            SelectRowSilently(m_currentEntry);
+            m_paused = 1;
+            lock.Unlock();
+            UpdateControlStates();
+            theApp.WriteProfileInt(u"Remote", u"StatePaused", 1);
+        }
+    }
+    // A pause the user made is not the call's to end.
+    m_pausedByCall = userPaused ? 0 : 1;
+    m_wasForeground = m_foreground;
+}
+
+void CMainFrame::ResetPhoneLines() {
+    ClosePhoneLines();
+    OpenPhoneLines();
+}
 
 void CMainFrame::OnCallResumeTimer() {
     KillTimer(TimerCallResume);
     m_wakeTimer = -1;
+    EnterBusy();
+    if (m_playing) {
+        StopPlayback(TRUE);
+        m_startPosition = m_lastStoppedPos;
+    }
+    if (!m_playing) OnPlayPause();
+    LeaveBusy(FALSE);
 }

@@ -155,7 +155,7 @@ void CMainFrame::OpenPhoneLines() {
         LINEEXTENSIONID extension{};
         if (lineNegotiateAPIVersion(m_lineApp, device, 0x00010000, 0x00020000, &version, &extension) != 0) continue;
         if (lineOpen(m_lineApp, device, &m_lines[device], version, 0, (DWORD)(uintptr_t)this,
-                     LINECALLPRIVILEGE_MONITOR, LINEMEDIAMODE_INTERACTIVEVOICE, nullptr) != 0)
+                     LINECALLPRIVILEGE_MONITOR | LINECALLPRIVILEGE_OWNER, LINEMEDIAMODE_INTERACTIVEVOICE, nullptr) != 0)
             m_lines[device] = 0;
         if (m_lines[device] && !m_phoneLine) m_phoneLine = m_lines[device];
     }
@@ -270,7 +270,7 @@ void CMainFrame::OnAutoStart() {
         m_alarmTimer = (int)SetTimer(TimerAlarmStart, 200, nullptr);
     }
     theApp.m_autoSwitchOff = short(theApp.GetProfileInt(u"Sleep", u"AutoSwitchOff", -1));
-    if (theApp.m_autoSwitchOff > 0) m_sleepTimer = (int)SetTimer(TimerSleep, 60000, nullptr);
+    if (theApp.m_autoSwitchOff > 0) StartSleepTimer();
     theApp.WriteProfileInt(u"Remote", u"StateRunning", 1);
     theApp.WriteProfileInt(u"Remote", u"StatePlaying", m_playing ? 1 : 0);
     theApp.WriteProfileInt(u"Remote", u"StatePaused", m_paused ? 1 : 0);

@@ -241,12 +241,27 @@ public:
     void OnAlarmStartTimer();
     void OnSleepTimer();
     void OnVolumeRampTimer();
+    // Timer 7 from now, and off (minutes -1). The timer counts elapsed
+    // wall-clock minutes since m_sleepTimerMark (Unix seconds), so ticks held
+    // back while the frame is busy lose no time.
+    void StartSleepTimer();
+    void StopSleepTimer();
+    // Ends the volume ramp (timer 8), the relative volume back to its start value.
+    void StopVolumeRamp();
+    // Registers the alarm notification at a local moment (seconds dropped).
+    void RegisterAlarm(const SYSTEMTIME& when);
+    int64_t m_sleepTimerMark = 0;
 
     // ---- phone lines (frame/FramePhone.cpp) ----
     void OpenPhoneLines();
     void ClosePhoneLines();
     void ResetPhoneLines();
     void OnCallResumeTimer();
+    // LineCallback's work for a call's new state, and its pause step.
+    void OnCallState(HCALL call, DWORD state);
+    void PauseForCall();
+    int m_displayWasOff = 0;  // the display was off when the call came in
+    int m_wasForeground = 0;  // the player was in front when the call paused it
 
     // ---- pre-copy (frame/FramePreCopy.cpp) ----
     void StartPreCopy();

@@ -308,13 +308,7 @@ void CMainFrame::OnStop() {
         StopAlarmPlayback(TRUE);
     } else if (m_playing) {
         StopPlayback(TRUE);
-        if (m_volumeRampTimer != -1) {
-            KillTimer(TimerVolumeRamp);
-            m_volumeRampTimer = -1;
-            m_relativeVolume = BYTE(theApp.GetProfileInt(u"Settings", u"RestoreRelPreamp", 0) == 1
-                                        ? theApp.GetProfileInt(u"Restore", u"RelVolume", 204)
-                                        : theApp.GetProfileInt(u"Settings", u"InitRelPreamp", 204));
-        }
+        StopVolumeRamp();
         StopPreCopy();
         if (m_alarmTimer != -1) {
             KillTimer(TimerAlarmStart);

@@ -117,6 +117,11 @@ void CMainFrame::HandleTrackStopMessage() {
     if (theApp.m_alarmPlayback) {
         if (theApp.GetProfileInt(u"Sleep", u"AlarmStartFileRepeat", 0) != 1) {
             StopAlarmPlayback(FALSE);
+            // The alarm file has played: the list follows (the UI thread starts it).
+            if (m_alarmPlayList) {
+                m_alarmPlayList = 0;
+                PostMessage(WM_COMMAND, ID_PLAY_PAUSE);
+            }
         } else if (m_engine) {
             EngineSetCallback(m_engine, nullptr, nullptr);
             EngineStop(m_engine);

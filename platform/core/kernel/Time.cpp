@@ -60,6 +60,8 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 // The local zone's offset from UTC, in seconds, at a moment (Unix seconds).
 int64_t UtcOffsetAt(int64_t unixSeconds) {
+    // TZ may have changed since the last conversion (tests set it): read it again.
+    tzset();
     time_t t = time_t(unixSeconds);
     struct tm tm {};
     if (!localtime_r(&t, &tm)) return 0;
@@ -73,7 +75,18 @@ bool AddTicks(uint64_t v, int64_t delta, uint64_t* out) {
     return true;
 }
 
+// The fake wall clock: a moment and the tick count when it was set; it moves
+// on with GetTickCount (the fake message clock while a test runs one).
+std::atomic<bool> g_fakeWall{false};
+std::atomic<int64_t> g_fakeWallMs{0};
+std::atomic<DWORD> g_fakeWallTick{0};
+
 FILETIME NowAsFileTime() {
+    if (g_fakeWall.load()) {
+        int64_t ms = g_fakeWallMs.load() + int64_t(DWORD(GetTickCount() - g_fakeWallTick.load()));
+        int64_t seconds = ms >= 0 ? ms / 1000 : -((999 - ms) / 1000);
+        return vell::FileTimeFromUnix(seconds, uint32_t(ms - seconds * 1000) * 1'000'000u);
+    }
     struct timespec ts {};
     clock_gettime(CLOCK_REALTIME, &ts);
     return vell::FileTimeFromUnix(ts.tv_sec, uint32_t(ts.tv_nsec));
@@ -104,6 +117,19 @@ std::atomic<vell::TickCountSource> g_tickSource{nullptr};
 }  // namespace
 
 void vell::SetTickCountSource(TickCountSource source) { g_tickSource = source; }
+
+void vell::SetFakeWallClock(int64_t unixSeconds) {
+    g_fakeWallMs = unixSeconds * 1000;
+    g_fakeWallTick = GetTickCount();
+    g_fakeWall = true;
+}
+
+void vell::UseRealWallClock() { g_fakeWall = false; }
+
+int64_t vell::Time() {
+    FILETIME now = NowAsFileTime();
+    return FileTimeToUnix(now);
+}
 
 DWORD GetTickCount() {
     if (vell::TickCountSource source = g_tickSource.load()) return source();

@@ -49,6 +49,17 @@ namespace vell {
 typedef DWORD (*TickCountSource)();
 VELL_API void SetTickCountSource(TickCountSource source);
 
+// The wall clock that GetSystemTime, GetLocalTime, GetSystemTimeAsFileTime
+// and Time read. Tests may replace the host's by a fake one: it starts at
+// the given moment (seconds since 1970 UTC) and then moves on with
+// GetTickCount, that is with the fake message clock while a test runs one,
+// else in real time. Local time follows TZ as it is at each call.
+VELL_API void SetFakeWallClock(int64_t unixSeconds);
+VELL_API void UseRealWallClock();
+// time(): seconds since 1970 UTC on that wall clock. The programs call this
+// in place of time(); mktime and the other conversions read no clock.
+VELL_API int64_t Time();
+
 // FILETIME <-> Unix time (seconds and nanoseconds since 1970-01-01 UTC), for
 // the layer's file functions. Times before 1601 clamp to 0.
 VELL_API FILETIME FileTimeFromUnix(int64_t seconds, uint32_t nanoseconds);

@@ -12,6 +12,7 @@
 #include "kernel/Module.h"
 #include "kernel/Process.h"
 #include "kernel/Utf.h"
+#include "user/WinNotify.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
@@ -71,7 +72,11 @@ int CWinApp::Run() {
         // Nothing to run for: the program ends (as the class library does without a main window).
         AfxPostQuitMessage(0);
     }
-    return CWinThread::Run();
+    // Every program of the system fires the user's due notifications while it runs.
+    vell::StartNotificationScheduler();
+    int result = CWinThread::Run();
+    vell::StopNotificationScheduler();
+    return result;
 }
 
 BOOL CWinApp::OnIdle(LONG lCount) { return CWinThread::OnIdle(lCount); }

@@ -14,6 +14,7 @@
 #include "user/ShellTray.h"
 #include "user/UiClock.h"
 #include "user/WinInput.h"
+#include "user/WinNotify.h"
 #include "user/WinShell.h"
 #include "user/WindowManager.h"
 
@@ -55,6 +56,17 @@ bool WakeFromSuspend() {
     I().suspended = false;
     Display::Get().SetPower(true);
     return true;
+}
+
+// The same, lock not held; waking fires the wake-up notifications.
+bool WokeUp() {
+    bool woke;
+    {
+        Guard g(WindowManager::Lock());
+        woke = WakeFromSuspend();
+    }
+    if (woke) vell::FireEventNotifications(NOTIFICATION_EVENT_WAKEUP);
+    return woke;
 }
 
 bool IsAppKey(UINT vk) { return vk >= 0xC1 && vk <= 0xCF; }
@@ -115,10 +127,7 @@ HWND KeyTarget() {
 }  // namespace
 
 void InputRouter::PenDown(POINT pt) {
-    {
-        Guard g(WindowManager::Lock());
-        if (WakeFromSuspend()) return;
-    }
+    if (WokeUp()) return;
     if (ShellTray::PenDown(pt)) return;
     HWND target = PenTarget(pt);
     HWND activate = nullptr;
@@ -183,13 +192,13 @@ void InputRouter::PenUp(POINT pt) {
 
 void InputRouter::Key(UINT vk, bool down, bool repeat) {
     vk &= 0xFF;
+    if (down && vk != VK_OFF && WokeUp()) return;
     HotKey hit{};
     bool hot = false;
     bool prevDown;
     {
         Guard g(WindowManager::Lock());
         InputState& s = I();
-        if (down && vk != VK_OFF && WakeFromSuspend()) return;
         prevDown = (s.keys[vk] & 0x80) != 0;
         if (repeat && down) prevDown = true;
         if (down) {

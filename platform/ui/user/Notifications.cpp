@@ -5,11 +5,16 @@
 // value "Record". Creating the key claims the number across processes; the
 // record is written in one transaction afterwards, and a key without a
 // readable record (being registered, or damaged) is not a notification.
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "kernel/KernelObject.h"
+#include "kernel/Process.h"
 #include "kernel/Utf.h"
 #include "registry/Registry.h"
 #include "user/WinNotify.h"
@@ -278,4 +283,94 @@ BOOL CeGetUserNotification(HANDLE hNotification, DWORD cBufferSize, LPDWORD pcBy
         user->pwszSound = put(n.sound);
     }
     return TRUE;
+}
+
+// ---- firing ----------------------------------------------------------------------------
+
+namespace {
+
+void Start(const Notification& n) {
+    std::u16string arguments = n.arguments;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcess(n.application.c_str(), arguments.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                       &pi))
+        return;
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
+bool IsTimeTrigger(DWORD type) { return type == CNT_TIME || type == CNT_CLASSICTIME; }
+
+struct Scheduler {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::thread* thread = nullptr;
+    bool stop = false;
+};
+
+Scheduler& S() {
+    static Scheduler* s = new Scheduler();
+    return *s;
+}
+
+}  // namespace
+
+int vell::FireDueNotifications() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    int fired = 0;
+    for (DWORD number : Numbers()) {
+        Notification n;
+        if (!Load(number, &n) || !IsTimeTrigger(n.type)) continue;
+        FILETIME local{}, due{};
+        if (!SystemTimeToFileTime(&n.start, &local) || !LocalFileTimeToFileTime(&local, &due)) continue;
+        if (CompareFileTime(&due, &now) > 0) continue;
+        // Deleting the key is the claim: of several programs only one succeeds.
+        if (RegDeleteKey(HKEY_LOCAL_MACHINE, KeyName(number).c_str()) != ERROR_SUCCESS) continue;
+        Start(n);
+        ++fired;
+    }
+    return fired;
+}
+
+int vell::FireEventNotifications(DWORD event) {
+    int fired = 0;
+    for (DWORD number : Numbers()) {
+        Notification n;
+        if (!Load(number, &n) || n.type != CNT_EVENT || n.event != event) continue;
+        Start(n);
+        ++fired;
+    }
+    return fired;
+}
+
+void vell::StartNotificationScheduler() {
+    Scheduler& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.thread) return;
+    s.stop = false;
+    s.thread = new std::thread([&s] {
+        std::unique_lock<std::mutex> lk(s.lock);
+        while (!s.stop) {
+            lk.unlock();
+            FireDueNotifications();
+            lk.lock();
+            s.wake.wait_for(lk, std::chrono::milliseconds(500), [&s] { return s.stop; });
+        }
+    });
+}
+
+void vell::StopNotificationScheduler() {
+    Scheduler& s = S();
+    std::thread* thread;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        thread = s.thread;
+        s.thread = nullptr;
+        s.stop = true;
+    }
+    if (!thread) return;
+    s.wake.notify_all();
+    thread->join();
+    delete thread;
 }

@@ -6,8 +6,17 @@
 // HKEY_LOCAL_MACHINE\System\Notifications, one key per handle (a small
 // number, unique among the user's notifications and never 0), so every
 // program of the user sees the same set and a notification outlives the
-// program that made it. This layer only stores them; firing them is the
-// scheduler's business.
+// program that made it.
+//
+// Firing starts the notification's application with its arguments. Time
+// notifications (CNT_TIME, CNT_CLASSICTIME) fire once at their start time
+// (local time), or at once when it has passed, and are removed as they
+// fire; the scheduler that fires them runs in every program of the system
+// (the class library's message loop starts it), and with none running
+// nothing fires. Of several programs exactly one fires each notification.
+// Event notifications stay registered and fire at their event: the layer
+// fires NOTIFICATION_EVENT_WAKEUP when the simulated device wakes from the
+// power key (the first key or pen down after keybd_event(VK_OFF)).
 #pragma once
 
 #include "kernel/Time.h"
@@ -82,3 +91,17 @@ VELL_API BOOL CeGetUserNotificationHandles(HANDLE* rghNotifications, DWORD cHand
 // *pcBytesNeeded gets the size it takes; a smaller cBufferSize fails with
 // ERROR_INSUFFICIENT_BUFFER. An unknown handle fails with ERROR_INVALID_PARAMETER.
 VELL_API BOOL CeGetUserNotification(HANDLE hNotification, DWORD cBufferSize, LPDWORD pcBytesNeeded, LPBYTE pBuffer);
+
+namespace vell {
+
+// The scheduler of this program: a thread that looks for due time
+// notifications twice a second. Start and stop may be called repeatedly.
+VELL_API void StartNotificationScheduler();
+VELL_API void StopNotificationScheduler();
+// One look of the scheduler: fires the time notifications that are due now
+// and returns how many it fired.
+VELL_API int FireDueNotifications();
+// Fires every event notification of the event; returns how many.
+VELL_API int FireEventNotifications(DWORD event);
+
+}  // namespace vell

@@ -216,3 +216,24 @@ TEST(Time, ClocksRunForward) {
     FILETIME ft{};
     EXPECT_TRUE(SystemTimeToFileTime(&now, &ft));
 }
+
+TEST(Time, FakeWallClockStartsWhereToldAndFollowsTheZone) {
+    ScopedTimeZone berlin("Europe/Berlin");
+    const int64_t moment = 1806210000;  // 2027-03-28 05:00 UTC, the first morning of summer time
+    vell::SetFakeWallClock(moment);
+    EXPECT_GE(vell::Time(), moment);
+    EXPECT_LT(vell::Time(), moment + 60);
+    SYSTEMTIME utc{}, local{};
+    GetSystemTime(&utc);
+    GetLocalTime(&local);
+    EXPECT_EQ(utc.wHour, 5);
+    EXPECT_EQ(local.wHour, 7);
+    {
+        // TZ is read again at each call.
+        ScopedTimeZone tokyo("Asia/Tokyo");
+        GetLocalTime(&local);
+        EXPECT_EQ(local.wHour, 14);
+    }
+    vell::UseRealWallClock();
+    EXPECT_LE(std::llabs(vell::Time() - int64_t(std::time(nullptr))), 1);
+}

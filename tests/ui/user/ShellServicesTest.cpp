@@ -1,8 +1,9 @@
 // The shell's services a program calls: icons in the task bar whose tap
 // posts a message, the image loader, the notifications kept in the
-// registry, and telephony on a device without a phone.
+// registry and how they fire, and telephony on the lines a test adds.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <vector>
 
 #include "TestSupport.h"
@@ -161,15 +162,118 @@ TEST_F(ShellServicesTest, NotificationsAreSharedBetweenPrograms) {
     EXPECT_NE(handles[0], handles[1]);
 }
 
-TEST_F(ShellServicesTest, TelephonyHasNoLines) {
+// A notification that starts "touch" with a path: the file shows it fired.
+HANDLE TouchNotification(DWORD type, DWORD event, const SYSTEMTIME& start, const std::string& path) {
+    CE_NOTIFICATION_TRIGGER trigger{};
+    trigger.dwSize = sizeof trigger;
+    trigger.dwType = type;
+    trigger.dwEvent = event;
+    std::u16string app = u"touch", args = vell::FromUtf8(path);
+    trigger.lpszApplication = app.data();
+    trigger.lpszArguments = args.data();
+    trigger.stStartTime = trigger.stEndTime = start;
+    return CeSetUserNotificationEx(nullptr, &trigger, nullptr);
+}
+
+bool WaitForFile(const std::string& path) {
+    for (int i = 0; i < 3000; ++i) {
+        if (access(path.c_str(), F_OK) == 0) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+TEST_F(ShellServicesTest, TimeNotificationsFireOnceWhenDue) {
+    std::string dir = vtest::MakeTempSubdir("fired");
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    SYSTEMTIME past = now, future = now;
+    past.wYear -= 1;
+    future.wYear += 1;
+    HANDLE due = TouchNotification(CNT_TIME, 0, past, dir + "/due");
+    HANDLE later = TouchNotification(CNT_TIME, 0, future, dir + "/later");
+    HANDLE wake = TouchNotification(CNT_EVENT, NOTIFICATION_EVENT_WAKEUP, past, dir + "/wake");
+    ASSERT_TRUE(due && later && wake);
+    EXPECT_EQ(vell::FireDueNotifications(), 1);
+    EXPECT_TRUE(WaitForFile(dir + "/due"));
+    // It fired and is gone; the others wait for their time or event.
+    EXPECT_EQ(AllNotifications(), (std::vector<HANDLE>{later, wake}));
+    EXPECT_EQ(vell::FireDueNotifications(), 0);
+    EXPECT_NE(access((dir + "/later").c_str(), F_OK), 0);
+}
+
+TEST_F(ShellServicesTest, WakingFromThePowerKeyFiresTheWakeUpNotifications) {
+    std::string dir = vtest::MakeTempSubdir("woke");
+    HANDLE wake = TouchNotification(CNT_EVENT, NOTIFICATION_EVENT_WAKEUP, SYSTEMTIME{}, dir + "/wake");
+    ASSERT_NE(wake, nullptr);
+    keybd_event(VK_OFF, 0, 0, 0);
+    keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP, 0);
+    EXPECT_FALSE(vell::ScreenInfo().powerOn);
+    vt::KeyPress(VK_RETURN);
+    EXPECT_TRUE(vell::ScreenInfo().powerOn);
+    EXPECT_TRUE(WaitForFile(dir + "/wake"));
+    // Event notifications stay for the next wake-up.
+    EXPECT_EQ(AllNotifications(), std::vector<HANDLE>{wake});
+}
+
+struct LineEventSeen {
+    DWORD call, message, instance, state;
+};
+std::vector<LineEventSeen> g_lineEvents;
+void CALLBACK RecordLineEvent(DWORD call, DWORD message, DWORD instance, DWORD state, DWORD, DWORD) {
+    g_lineEvents.push_back({call, message, instance, state});
+}
+
+TEST_F(ShellServicesTest, TelephonyReportsTheCallsOfTheLinesATestAdds) {
+    vt::RemovePhoneLines();
     HLINEAPP app = 0;
     DWORD devices = 99;
-    ASSERT_EQ(lineInitialize(&app, nullptr, nullptr, u"test", &devices), 0);
+    ASSERT_EQ(lineInitialize(&app, nullptr, RecordLineEvent, u"test", &devices), 0);
     EXPECT_EQ(devices, 0u);
     DWORD version = 0;
-    LINEEXTENSIONID extension{};
-    EXPECT_NE(lineNegotiateAPIVersion(app, 0, 0x10000, 0x20000, &version, &extension), 0);
+    EXPECT_EQ(lineNegotiateAPIVersion(app, 0, 0x10000, 0x20000, &version, nullptr), LONG(LINEERR_BADDEVICEID));
     EXPECT_EQ(lineShutdown(app), 0);
+
+    DWORD device = vt::AddPhoneLine();
+    ASSERT_EQ(lineInitialize(&app, nullptr, RecordLineEvent, u"test", &devices), 0);
+    EXPECT_EQ(devices, 1u);
+    EXPECT_EQ(lineNegotiateAPIVersion(app, device, 0x30000, 0x40000, &version, nullptr),
+              LONG(LINEERR_INCOMPATIBLEAPIVERSION));
+    ASSERT_EQ(lineNegotiateAPIVersion(app, device, 0x10000, 0x20000, &version, nullptr), 0);
+    EXPECT_EQ(version, 0x20000u);
+    HLINE line = 0;
+    ASSERT_EQ(lineOpen(app, device, &line, version, 0, 1234, 6, LINEMEDIAMODE_INTERACTIVEVOICE, nullptr), 0);
+
+    vt::SetPhoneSignal(device, 0x8000);
+    LINEDEVSTATUS status{};
+    status.dwTotalSize = sizeof status;
+    ASSERT_EQ(lineGetLineDevStatus(line, &status), 0);
+    EXPECT_EQ(status.dwSignalLevel, 0x8000u);
+
+    // The callback comes through this thread's queue, not inside the test's call.
+    g_lineEvents.clear();
+    vt::SetCallState(device, 42, LINECALLSTATE_OFFERING, LINEMEDIAMODE_DATAMODEM);
+    EXPECT_TRUE(g_lineEvents.empty());
+    vt::RunUntilIdle();
+    ASSERT_EQ(g_lineEvents.size(), 1u);
+    EXPECT_EQ(g_lineEvents[0].call, 42u);
+    EXPECT_EQ(g_lineEvents[0].message, DWORD(LINE_CALLSTATE));
+    EXPECT_EQ(g_lineEvents[0].instance, 1234u);
+    EXPECT_EQ(g_lineEvents[0].state, DWORD(LINECALLSTATE_OFFERING));
+    LINECALLINFO info{};
+    info.dwTotalSize = sizeof info;
+    ASSERT_EQ(lineGetCallInfo(42, &info), 0);
+    EXPECT_EQ(info.dwMediaMode, DWORD(LINEMEDIAMODE_DATAMODEM));
+    EXPECT_EQ(lineGetCallInfo(43, &info), LONG(LINEERR_INVALCALLHANDLE));
+
+    // A closed line hears nothing more.
+    EXPECT_EQ(lineClose(line), 0);
+    EXPECT_EQ(lineClose(line), LONG(LINEERR_INVALLINEHANDLE));
+    vt::SetCallState(device, 42, LINECALLSTATE_IDLE, LINEMEDIAMODE_DATAMODEM);
+    vt::RunUntilIdle();
+    EXPECT_EQ(g_lineEvents.size(), 1u);
+    EXPECT_EQ(lineShutdown(app), 0);
+    vt::RemovePhoneLines();
 }
 
 }  // namespace
