@@ -228,6 +228,20 @@ TEST_F(PlayerAlarmTest, AlarmStartPlaysTheFileOrFallsBackToTheList) {
     }
 }
 
+TEST_F(PlayerAlarmTest, TheListFollowsTheAlarmFile) {
+    setenv("VELL_AUDIO", "null", 1);
+    std::string listFile = Wav("list.wav", 30);
+    SetDword(u"Sleep", u"AlarmStartFile", 1);
+    SetString(u"Sleep", u"AlarmStartFilename", Wide(Wav("alarm.wav", 0.5)));
+    CMainFrame* frame = StartWith({listFile});
+    ASSERT_NE(frame, nullptr);
+    Command(ID_ALARM);
+    ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return Playing() && Narrow(frame->m_currentFile) == listFile; }));
+    EXPECT_EQ(theApp.m_alarmPlayback, 0);
+    EXPECT_EQ(frame->m_alarmPlayList, 0);
+}
+
 TEST_F(PlayerAlarmTest, WithNothingToPlayTheReminderSoundPlays) {
     std::string out = vtest::MakeTempSubdir("out") + "/alarm.wav";
     setenv("VELL_AUDIO", ("wav:" + out).c_str(), 1);
