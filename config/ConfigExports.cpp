@@ -4,6 +4,7 @@
 #include "ConfigApp.h"
 #include "ConfigLanguage.h"
 #include "ConfigMessage.h"
+#include "DlgDeviceButtons.h"
 #include "VpConfigApi.h"
 
 namespace {
@@ -141,7 +142,7 @@ void RunDialog() {
 
 }  // namespace
 
-VPCONFIG_EXPORT void ExtButtons(void) {}
+VPCONFIG_EXPORT void ExtButtons(void) { RunDialog<CDlgDeviceButtons>(); }
 VPCONFIG_EXPORT void ExtAssociations(void) {}
 VPCONFIG_EXPORT void ExtPlugIns(void) {}
 VPCONFIG_EXPORT void ExtScreens(void) {}

@@ -4,7 +4,7 @@
 #include "ConfigApp.h"
 #include "ConfigLanguage.h"
 #include "VpConfigApi.h"
-#include "dialogs/RegistryHelpers.h"
+#include "DeviceKeys.h"
 #include "text/IniMap.h"
 #include "text/SplitString.h"
 #include "text/TextEncoding.h"
@@ -14,13 +14,6 @@ namespace {
 
 #define USER_BUTTONS_MAX 256
 #define SCREENS_MAX 256
-
-// The registry key of the device's application key k (1 = 0xC1).
-CString DeviceKeyPath(int k) {
-    CString path;
-    path.Format(u"SOFTWARE\\Microsoft\\Shell\\Keys\\40%02X", 0xC0 + k);
-    return path;
-}
 
 void AddFiles(const CString& folder, LPCTSTR extension) {
     WIN32_FIND_DATA data;
@@ -117,10 +110,8 @@ VPCONFIG_EXPORT void ListButtons(int32_t* n, const char16_t*** names, uint32_t**
     app.ClearListArrays();
     app.AddListEntry(vpconfig::Translate(1), 0);
     for (int k = 1; k <= 10; ++k) {
-        HKEY key = nullptr;
-        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, DeviceKeyPath(k), 0, KEY_READ, &key) != ERROR_SUCCESS) break;
-        RegCloseKey(key);
-        CString name = GetRegistryString(DeviceKeyPath(k), u"Name", HKEY_LOCAL_MACHINE);
+        if (!DeviceKeyExists(k)) break;
+        CString name = DeviceKeyName(k);
         if (name.IsEmpty()) name = vpconfig::FormatNumber(vpconfig::Translate(2), k);
         app.AddListEntry(name, (DWORD)(0xC0 + k));
     }

@@ -189,3 +189,37 @@ private:
 std::u16string WindowText(HWND window);
 
 }  // namespace config_test
+
+namespace config_test {
+
+// Runs the steps one after another, each on the next window that becomes
+// active (a dialog, a nested dialog, a message box, or the dialog again
+// after its message box closed). done counts the steps that ran.
+class Script {
+public:
+    explicit Script(std::vector<std::function<void(HWND)>> steps) : m_steps(std::move(steps)) { Arm(); }
+    size_t done = 0;
+
+private:
+    void Arm() {
+        if (done >= m_steps.size()) return;
+        m_driver.Next([this](HWND window) {
+            const size_t step = done++;
+            Arm();
+            m_steps[step](window);
+        });
+    }
+    std::vector<std::function<void(HWND)>> m_steps;
+    ModalDriver m_driver;
+};
+
+// The rows of a list box and the entries of a combo box.
+std::vector<std::u16string> ListRows(HWND list);
+std::vector<std::u16string> ComboEntries(HWND combo);
+std::u16string ComboSelection(HWND combo);
+// Selects a row or an entry as the user does, with the notification.
+void SelectRow(HWND dialog, int listId, int row);
+void ChooseEntry(HWND dialog, int comboId, const std::u16string& text);
+void Command(HWND dialog, int id);
+
+}  // namespace config_test
