@@ -4,7 +4,10 @@
 #include "ConfigApp.h"
 #include "ConfigLanguage.h"
 #include "ConfigMessage.h"
+#include "DecoderPlugIns.h"
+#include "DlgAssociations.h"
 #include "DlgDeviceButtons.h"
+#include "DlgPlugIns.h"
 #include "VpConfigApi.h"
 
 namespace {
@@ -127,6 +130,7 @@ VPCONFIG_EXPORT void Exit(void) {
     app.ClearListArrays();
     app.FreeValueCopies();
     app.DeleteBrushes();
+    FreePlugins();
 }
 
 namespace {
@@ -143,7 +147,7 @@ void RunDialog() {
 }  // namespace
 
 VPCONFIG_EXPORT void ExtButtons(void) { RunDialog<CDlgDeviceButtons>(); }
-VPCONFIG_EXPORT void ExtAssociations(void) {}
-VPCONFIG_EXPORT void ExtPlugIns(void) {}
+VPCONFIG_EXPORT void ExtAssociations(void) { RunDialog<CDlgAssociations>(); }
+VPCONFIG_EXPORT void ExtPlugIns(void) { RunDialog<CDlgPlugIns>(); }
 VPCONFIG_EXPORT void ExtScreens(void) {}
 VPCONFIG_EXPORT void ExtOpenDlg(void) {}
