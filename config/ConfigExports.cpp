@@ -7,6 +7,7 @@
 #include "DecoderPlugIns.h"
 #include "DlgAssociations.h"
 #include "DlgDeviceButtons.h"
+#include "DlgExtScreens.h"
 #include "DlgPlugIns.h"
 #include "VpConfigApi.h"
 
@@ -149,5 +150,5 @@ void RunDialog() {
 VPCONFIG_EXPORT void ExtButtons(void) { RunDialog<CDlgDeviceButtons>(); }
 VPCONFIG_EXPORT void ExtAssociations(void) { RunDialog<CDlgAssociations>(); }
 VPCONFIG_EXPORT void ExtPlugIns(void) { RunDialog<CDlgPlugIns>(); }
-VPCONFIG_EXPORT void ExtScreens(void) {}
+VPCONFIG_EXPORT void ExtScreens(void) { RunDialog<CDlgExtScreens>(); }
 VPCONFIG_EXPORT void ExtOpenDlg(void) {}
