@@ -7,6 +7,7 @@
 #include "DecoderPlugIns.h"
 #include "DlgAssociations.h"
 #include "DlgDeviceButtons.h"
+#include "DlgExtOpenDlg.h"
 #include "DlgExtScreens.h"
 #include "DlgPlugIns.h"
 #include "VpConfigApi.h"
@@ -151,4 +152,4 @@ VPCONFIG_EXPORT void ExtButtons(void) { RunDialog<CDlgDeviceButtons>(); }
 VPCONFIG_EXPORT void ExtAssociations(void) { RunDialog<CDlgAssociations>(); }
 VPCONFIG_EXPORT void ExtPlugIns(void) { RunDialog<CDlgPlugIns>(); }
 VPCONFIG_EXPORT void ExtScreens(void) { RunDialog<CDlgExtScreens>(); }
-VPCONFIG_EXPORT void ExtOpenDlg(void) {}
+VPCONFIG_EXPORT void ExtOpenDlg(void) { RunDialog<CDlgExtOpenDlg>(); }
