@@ -2,6 +2,7 @@
 #include "ConfigDialog.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ConfigApp.h"
 #include "ConfigLanguage.h"
@@ -62,4 +63,31 @@ HBRUSH CConfigDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     pDC->SetTextColor(text);
     pDC->SetBkMode(TRANSPARENT);
     return brush;
+}
+
+void CConfigDialog::LayoutNow() {
+    CRect client;
+    GetClientRect(&client);
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+}
+
+CRect CConfigDialog::PlaceOf(CWnd* control) const {
+    CRect r;
+    control->GetWindowRect(&r);
+    ScreenToClient(&r);
+    return r;
+}
+
+int CConfigDialog::DialogUnitsX(int units) const {
+    CRect r(units, 0, 0, 0);
+    MapDialogRect(&r);
+    return r.left;
+}
+
+int CConfigDialog::UpDownButtonWidth(int s) {
+    CClientDC dc(this);
+    CFont* old = dc.SelectObject(GetFont());
+    const int text = std::max(dc.GetTextExtent(vpconfig::Translate(21)).cx, dc.GetTextExtent(vpconfig::Translate(22)).cx);
+    dc.SelectObject(old);
+    return (int)std::lround(text * 1.3 + 4 * s);
 }

@@ -26,6 +26,17 @@ protected:
     // could not be made.
     BOOL CreateDialogToolbar();
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+
+    // ---- layout helpers of the WM_SIZE handlers ----
+    // Runs the WM_SIZE layout for the current client size.
+    void LayoutNow();
+    // A control's place in client coordinates.
+    CRect PlaceOf(CWnd* control) const;
+    // A horizontal length of the template in pixels.
+    int DialogUnitsX(int units) const;
+    // The width of the Up and Down buttons: the wider of their texts in the
+    // dialog's font, times 1.3, plus 4s.
+    int UpDownButtonWidth(int s);
     void OnToolbarOK() { OnOK(); }
     void OnToolbarCancel() { OnCancel(); }
 

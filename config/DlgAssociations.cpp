@@ -84,9 +84,7 @@ BOOL CDlgAssociations::OnInitDialog() {
         const CString value = app.GetStringValue(ExtensionLocation(RowExtension(row)), u"");
         if (value.GetLength() > 10 && IsPlayerClass(value)) m_list.SetSel(row, TRUE);
     }
-    CRect client;
-    GetClientRect(&client);
-    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+    LayoutNow();
     return TRUE;
 }
 
@@ -130,16 +128,8 @@ void CDlgAssociations::OnSize(UINT nType, int cx, int cy) {
     CWnd* all = GetDlgItem(IDC_ASSOC_ALL);
     CWnd* none = GetDlgItem(IDC_ASSOC_NONE);
     if (!prompt || !all || !none || !m_list.m_hWnd) return;
-    auto placeOf = [this](CWnd* w) {
-        CRect r;
-        w->GetWindowRect(&r);
-        ScreenToClient(&r);
-        return r;
-    };
-    CRect margin(7, 0, 0, 0);
-    MapDialogRect(&margin);
-    const int m = margin.left, g = cx < 321 ? 2 : 4;
-    const CRect promptRect = placeOf(prompt), buttonRect = placeOf(all), listRect = placeOf(&m_list);
+    const int m = DialogUnitsX(7), g = cx < 321 ? 2 : 4;
+    const CRect promptRect = PlaceOf(prompt), buttonRect = PlaceOf(all), listRect = PlaceOf(&m_list);
     prompt->MoveWindow(promptRect.left, promptRect.top, cx - m - promptRect.left, promptRect.Height());
     const int buttonTop = cy - m - buttonRect.Height();
     all->MoveWindow(m, buttonTop, cx / 2 - g - m, buttonRect.Height());

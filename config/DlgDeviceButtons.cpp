@@ -126,9 +126,7 @@ BOOL CDlgDeviceButtons::OnInitDialog() {
     }
     m_useAppButtons = app.GetDWordValue(u"Buttons,UseAppButtons", 0) != 0;
     FillKeyList();
-    CRect client;
-    GetClientRect(&client);
-    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+    LayoutNow();
     return TRUE;
 }
 
@@ -268,17 +266,9 @@ void CDlgDeviceButtons::OnSize(UINT nType, int cx, int cy) {
     CWnd* help = GetDlgItem(IDC_BUTTONS_HELP);
     CWnd* add = GetDlgItem(IDC_BUTTONS_ADD);
     if (!m_keys.m_hWnd || !help || !add) return;
-    CRect margin(7, 0, 0, 0);
-    MapDialogRect(&margin);
-    const int m = margin.left, s = cx < 321 ? 1 : 2;
-    auto placeOf = [this](CWnd* w) {
-        CRect r;
-        w->GetWindowRect(&r);
-        ScreenToClient(&r);
-        return r;
-    };
-    const CRect helpRect = placeOf(help), labelRect = placeOf(&m_actionLabel);
-    const CRect addRect = placeOf(add), removeRect = placeOf(&m_remove), listRect = placeOf(&m_keys);
+    const int m = DialogUnitsX(7), s = cx < 321 ? 1 : 2;
+    const CRect helpRect = PlaceOf(help), labelRect = PlaceOf(&m_actionLabel);
+    const CRect addRect = PlaceOf(add), removeRect = PlaceOf(&m_remove), listRect = PlaceOf(&m_keys);
     const int helpLeft = cx - m - helpRect.Width(), helpTop = cy - m - helpRect.Height();
     help->MoveWindow(helpLeft, helpTop, helpRect.Width(), helpRect.Height());
     // The combo box's height is its drop-down's.

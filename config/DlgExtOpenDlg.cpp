@@ -2,7 +2,6 @@
 #include "DlgExtOpenDlg.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "ConfigLanguage.h"
 #include "ConfigMessage.h"
@@ -54,9 +53,7 @@ BOOL CDlgExtOpenDlg::OnInitDialog() {
     for (int i = 0; i < m_selection.GetCount(); ++i) AddRow(m_selection.GetPacked(i));
     m_sources.SetCurSel(0);
     OnSourceSelChange();
-    CRect client;
-    GetClientRect(&client);
-    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+    LayoutNow();
     return TRUE;
 }
 
@@ -127,34 +124,22 @@ void CDlgExtOpenDlg::OnSize(UINT nType, int cx, int cy) {
     CWnd* showHelp = GetDlgItem(IDC_OPEN_SHOWHELP);
     CWnd* managementHelp = GetDlgItem(IDC_OPEN_MANAGEMENTHELP);
     if (!showHelp || !managementHelp || !m_sources.m_hWnd) return;
-    auto placeOf = [this](CWnd* w) {
-        CRect r;
-        w->GetWindowRect(&r);
-        ScreenToClient(&r);
-        return r;
-    };
-    CRect margin(7, 0, 0, 0);
-    MapDialogRect(&margin);
-    const int m = margin.left, s = cx < 321 ? 1 : 2;
-    CClientDC dc(this);
-    CFont* old = dc.SelectObject(GetFont());
-    const int textWidth = std::max(dc.GetTextExtent(vpconfig::Translate(21)).cx, dc.GetTextExtent(vpconfig::Translate(22)).cx);
-    dc.SelectObject(old);
-    const int b = (int)std::lround(textWidth * 1.3 + 4 * s);
+    const int m = DialogUnitsX(7), s = cx < 321 ? 1 : 2;
+    const int b = UpDownButtonWidth(s);
 
     int helpLeft = cx - m;
     for (CWnd* help : {showHelp, managementHelp}) {
-        const CRect r = placeOf(help);
+        const CRect r = PlaceOf(help);
         help->MoveWindow(cx - m - r.Width(), r.top, r.Width(), r.Height());
         helpLeft = cx - m - r.Width();
     }
     for (CWnd* w : {(CWnd*)&m_show, (CWnd*)&m_management}) {
-        const CRect r = placeOf(w);
+        const CRect r = PlaceOf(w);
         w->MoveWindow(r.left, r.top, helpLeft - 2 * s - r.left, r.Height());
     }
-    const int listTop = placeOf(&m_management).bottom + 3 * s;
+    const int listTop = PlaceOf(&m_management).bottom + 3 * s;
     m_sources.MoveWindow(m, listTop, cx - m - 2 * s - b - m, cy - m - listTop);
-    const int buttonHeight = placeOf(&m_down).Height();
+    const int buttonHeight = PlaceOf(&m_down).Height();
     m_up.MoveWindow(cx - m - b, listTop, b, buttonHeight);
     m_down.MoveWindow(cx - m - b, listTop + buttonHeight + 2 * s, b, buttonHeight);
 }

@@ -2,7 +2,6 @@
 #include "DlgExtScreens.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "ConfigApp.h"
 #include "ConfigLanguage.h"
@@ -92,9 +91,7 @@ BOOL CDlgExtScreens::OnInitDialog() {
         m_screens.SetCurSel((int)app.GetDWordValue(u"Skin,Screen", 1) - 1);
         OnScreenChange();
     }
-    CRect client;
-    GetClientRect(&client);
-    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+    LayoutNow();
     return TRUE;
 }
 
@@ -233,23 +230,11 @@ void CDlgExtScreens::OnSize(UINT nType, int cx, int cy) {
     CWnd* label = GetDlgItem(IDC_SCREENS_LABEL);
     CWnd* hint = GetDlgItem(IDC_SCREENS_HINT);
     if (!labelText || !label || !hint || !m_entries.m_hWnd) return;
-    auto placeOf = [this](CWnd* w) {
-        CRect r;
-        w->GetWindowRect(&r);
-        ScreenToClient(&r);
-        return r;
-    };
-    CRect margin(4, 0, 0, 0);
-    MapDialogRect(&margin);
-    const int m = margin.left, s = cx < 321 ? 1 : 2;
-    CClientDC dc(this);
-    CFont* old = dc.SelectObject(GetFont());
-    const int textWidth = std::max(dc.GetTextExtent(vpconfig::Translate(21)).cx, dc.GetTextExtent(vpconfig::Translate(22)).cx);
-    dc.SelectObject(old);
-    const int b = (int)std::lround(textWidth * 1.3 + 4 * s);
+    const int m = DialogUnitsX(4), s = cx < 321 ? 1 : 2;
+    const int b = UpDownButtonWidth(s);
 
-    const CRect labelTextRect = placeOf(labelText), skinRect = placeOf(&m_skins), screenRect = placeOf(&m_screens);
-    const CRect labelRect = placeOf(label), hintRect = placeOf(hint);
+    const CRect labelTextRect = PlaceOf(labelText), skinRect = PlaceOf(&m_skins), screenRect = PlaceOf(&m_screens);
+    const CRect labelRect = PlaceOf(label), hintRect = PlaceOf(hint);
     const int left = labelTextRect.right + s, middle = (left + cx - m) / 2;
     m_skins.MoveWindow(left, skinRect.top, middle - left, skinRect.Height());
     m_screens.MoveWindow(middle + 1, screenRect.top, cx - m - middle - 1, screenRect.Height());
@@ -260,7 +245,7 @@ void CDlgExtScreens::OnSize(UINT nType, int cx, int cy) {
     const int listTop = labelRect.bottom + 3 * s;
     m_entries.MoveWindow(m, listTop, cx - m - 2 * s - b - m, hintTop - 1 - listTop);
     CWnd* down = GetDlgItem(IDC_LIST_DOWN);
-    const int buttonHeight = placeOf(down).Height();
+    const int buttonHeight = PlaceOf(down).Height();
     int top = listTop;
     for (int id : {IDC_SCREENS_ADD, IDC_LIST_UP, IDC_LIST_DOWN, IDC_SCREENS_REMOVE}) {
         GetDlgItem(id)->MoveWindow(cx - m - b, top, b, buttonHeight);
