@@ -22,6 +22,12 @@ char16_t* CopyText(const CString& text) {
 
 }  // namespace
 
+CString NumberedLocation(LPCTSTR pattern, int number) {
+    CString location;
+    location.Format(pattern, number);
+    return location;
+}
+
 CConfigApp::CConfigApp() : CWinApp(u"vpconfig") {
     // A location the plug-in cannot use is reported over the editor's window.
     m_store.m_reportInvalid = [this](const CString& location) {

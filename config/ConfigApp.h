@@ -10,6 +10,13 @@
 #include "ValueStore.h"
 #include "VellAfx.h"
 
+// The most user buttons, screen entries and application-key actions read
+// (the counts come from the registry).
+#define CONFIG_COUNT_MAX 256
+
+// A location with a number: NumberedLocation(u"Buttons,Button%d", 2).
+CString NumberedLocation(LPCTSTR pattern, int number);
+
 class CConfigApp : public CWinApp {
 public:
     CConfigApp();

@@ -16,7 +16,6 @@ namespace {
 
 #define START_MODE_DEFAULT 3  // the player's own default
 #define SCREEN_TOGGLE_ACTION 9
-#define USER_BUTTONS_MAX 256
 
 // The start mode split into the mode the editor offers and "start playing at once".
 struct StartModeSplit {
@@ -24,8 +23,8 @@ struct StartModeSplit {
 };
 const StartModeSplit kStartModes[] = {{2, 7, 1}, {4, 3, 1}, {6, 5, 1}};
 
-// The entry base's key of a relative location.
-CString BaseKey(LPCTSTR location) { return ConfigApp().m_store.m_baseText + u"\\" + location; }
+// The pending maps' key of a location.
+CString MapKey(LPCTSTR location) { return ConfigApp().m_store.Resolve(location).text; }
 
 // Does any button toggle the screen? Button6 and further are not looked at.
 bool ScreenToggleAssigned() {
@@ -33,10 +32,9 @@ bool ScreenToggleAssigned() {
     for (LPCTSTR name : {u"Buttons,Button1", u"Buttons,Button2", u"Buttons,Button3", u"Buttons,Button4",
                          u"Buttons,Button5", u"Buttons,Select"})
         if (app.GetDWordValue(name, 0) == SCREEN_TOGGLE_ACTION) return true;
-    for (DWORD i = 1; i <= app.GetDWordValue(u"Buttons,UserButtonCount", 0) && i <= USER_BUTTONS_MAX; ++i) {
-        CString location;
-        location.Format(u"Buttons,UserBtnAction%d", (int)i);
-        if (app.GetDWordValue(location, 0) == SCREEN_TOGGLE_ACTION) return true;
+    for (DWORD i = 1; i <= app.GetDWordValue(u"Buttons,UserButtonCount", 0) && i <= CONFIG_COUNT_MAX; ++i) {
+        if (app.GetDWordValue(NumberedLocation(u"Buttons,UserBtnAction%d", (int)i), 0) == SCREEN_TOGGLE_ACTION)
+            return true;
     }
     return false;
 }
@@ -119,8 +117,8 @@ VPCONFIG_EXPORT int32_t Check(void) {
             }
     if (mode != app.GetDWordValue(u"Settings,StartMode", START_MODE_DEFAULT))
         app.SetDWordValue(u"Settings,StartMode", mode);
-    app.m_store.m_pendingDWords.RemoveKey(BaseKey(u"Settings,StartModeTmp"));
-    app.m_store.m_pendingDWords.RemoveKey(BaseKey(u"Settings,AutoPlayTmp"));
+    app.m_store.m_pendingDWords.RemoveKey(MapKey(u"Settings,StartModeTmp"));
+    app.m_store.m_pendingDWords.RemoveKey(MapKey(u"Settings,AutoPlayTmp"));
     return TRUE;
 }
 

@@ -12,9 +12,6 @@
 
 namespace {
 
-#define USER_BUTTONS_MAX 256
-#define SCREENS_MAX 256
-
 void AddFiles(const CString& folder, LPCTSTR extension) {
     WIN32_FIND_DATA data;
     HANDLE find = FindFirstFile(folder + u"/*" + extension, &data);
@@ -92,7 +89,7 @@ VPCONFIG_EXPORT void ListScreens(int32_t* n, const char16_t*** names, uint32_t**
         if (read && !text.IsEmpty()) description.Parse(text);
     }
     if (read) {
-        const int count = std::min(description.GetIniInt(u"Default", u"Screens", 1), SCREENS_MAX);
+        const int count = std::min(description.GetIniInt(u"Default", u"Screens", 1), CONFIG_COUNT_MAX);
         for (int screen = 1; screen <= count; ++screen) {
             CString section;
             section.Format(u"Screen%d", screen);
@@ -116,11 +113,9 @@ VPCONFIG_EXPORT void ListButtons(int32_t* n, const char16_t*** names, uint32_t**
         app.AddListEntry(name, (DWORD)(0xC0 + k));
     }
     app.AddListEntry(vpconfig::Translate(3), 13);
-    for (DWORD i = 1; i <= app.GetDWordValue(u"Buttons,UserButtonCount", 0) && i <= USER_BUTTONS_MAX; ++i) {
-        CString label, code;
-        label.Format(u"Buttons,UserBtnLabel%d", (int)i);
-        code.Format(u"Buttons,UserBtnCode%d", (int)i);
-        app.AddListEntry(app.GetStringValue(label, u"?"), app.GetDWordValue(code, 0));
+    for (DWORD i = 1; i <= app.GetDWordValue(u"Buttons,UserButtonCount", 0) && i <= CONFIG_COUNT_MAX; ++i) {
+        app.AddListEntry(app.GetStringValue(NumberedLocation(u"Buttons,UserBtnLabel%d", (int)i), u"?"),
+                         app.GetDWordValue(NumberedLocation(u"Buttons,UserBtnCode%d", (int)i), 0));
     }
     app.ExportList(n, names, values);
 }

@@ -16,8 +16,6 @@ namespace {
 enum { Up, Down, Left, Right, Select, SlideUp, SlideDown, SlideLeft, SlideRight, FirstAppKey };
 enum { RowUpDown = 0, RowLeftRight = 2, RowSelect = 4, RowSlideUpDown = 5, RowSlideLeftRight = 7, RowUser = 100 };
 
-#define APP_BUTTONS_MAX 256
-#define USER_BUTTONS_MAX 256
 
 const struct {
     LPCTSTR location;
@@ -44,12 +42,6 @@ const DWORD kKeyActions[] = {0,  9,  2,  1,  3,  4,  22, 23, 11, 12, 10, 15, 36,
 
 bool IsPairRow(int row) {
     return row == RowUpDown || row == RowLeftRight || row == RowSlideUpDown || row == RowSlideLeftRight;
-}
-
-CString Location(LPCTSTR pattern, int number) {
-    CString location;
-    location.Format(pattern, number);
-    return location;
 }
 
 // The pair rules: the second key follows the first; the up-down pairs of
@@ -113,16 +105,16 @@ BOOL CDlgDeviceButtons::OnInitDialog() {
     CConfigApp& app = ConfigApp();
     m_actions.RemoveAll();
     for (const auto& fixed : kFixed) m_actions.Add(app.GetDWordValue(fixed.location, fixed.defaultAction));
-    for (int k = 1; k <= APP_BUTTONS_MAX; ++k) {
-        const DWORD action = app.GetDWordValue(Location(u"Buttons,Button%d", k), (DWORD)-1);
+    for (int k = 1; k <= CONFIG_COUNT_MAX; ++k) {
+        const DWORD action = app.GetDWordValue(NumberedLocation(u"Buttons,Button%d", k), (DWORD)-1);
         if (action == (DWORD)-1) break;
         m_actions.Add(action);
     }
-    const int users = (int)std::min<DWORD>(app.GetDWordValue(u"Buttons,UserButtonCount", 0), USER_BUTTONS_MAX);
+    const int users = (int)std::min<DWORD>(app.GetDWordValue(u"Buttons,UserButtonCount", 0), CONFIG_COUNT_MAX);
     for (int i = 1; i <= users; ++i) {
-        m_userCodes.Add(app.GetDWordValue(Location(u"Buttons,UserBtnCode%d", i), 0));
-        m_userLabels.Add(app.GetStringValue(Location(u"Buttons,UserBtnLabel%d", i), u"?"));
-        m_userActions.Add(app.GetDWordValue(Location(u"Buttons,UserBtnAction%d", i), 0));
+        m_userCodes.Add(app.GetDWordValue(NumberedLocation(u"Buttons,UserBtnCode%d", i), 0));
+        m_userLabels.Add(app.GetStringValue(NumberedLocation(u"Buttons,UserBtnLabel%d", i), u"?"));
+        m_userActions.Add(app.GetDWordValue(NumberedLocation(u"Buttons,UserBtnAction%d", i), 0));
     }
     m_useAppButtons = app.GetDWordValue(u"Buttons,UseAppButtons", 0) != 0;
     FillKeyList();
@@ -251,12 +243,12 @@ void CDlgDeviceButtons::OnOK() {
     CConfigApp& app = ConfigApp();
     for (int i = 0; i < FirstAppKey; ++i) app.SetDWordValue(kFixed[i].location, m_actions[i]);
     for (int k = 1; k <= (int)m_actions.GetSize() - FirstAppKey; ++k)
-        app.SetDWordValue(Location(u"Buttons,Button%d", k), m_actions[FirstAppKey - 1 + k]);
+        app.SetDWordValue(NumberedLocation(u"Buttons,Button%d", k), m_actions[FirstAppKey - 1 + k]);
     app.SetDWordValue(u"Buttons,UserButtonCount", (DWORD)m_userCodes.GetSize());
     for (int i = 1; i <= m_userCodes.GetSize(); ++i) {
-        app.SetDWordValue(Location(u"Buttons,UserBtnCode%d", i), m_userCodes[i - 1]);
-        app.SetStringValue(Location(u"Buttons,UserBtnLabel%d", i), m_userLabels[i - 1]);
-        app.SetDWordValue(Location(u"Buttons,UserBtnAction%d", i), m_userActions[i - 1]);
+        app.SetDWordValue(NumberedLocation(u"Buttons,UserBtnCode%d", i), m_userCodes[i - 1]);
+        app.SetStringValue(NumberedLocation(u"Buttons,UserBtnLabel%d", i), m_userLabels[i - 1]);
+        app.SetDWordValue(NumberedLocation(u"Buttons,UserBtnAction%d", i), m_userActions[i - 1]);
     }
     EndDialog(IDOK);
 }

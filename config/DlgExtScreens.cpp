@@ -10,13 +10,6 @@
 
 namespace {
 
-#define SKIN_ENTRIES_MAX 256
-
-CString Location(LPCTSTR pattern, int number) {
-    CString location;
-    location.Format(pattern, number);
-    return location;
-}
 
 // A list export's names.
 CStringArray& ListNames(void (*list)(int32_t*, const char16_t***, uint32_t**), CStringArray& names) {
@@ -71,11 +64,11 @@ BOOL CDlgExtScreens::OnInitDialog() {
     CStringArray skins;
     ListNames(ListSkins, skins);
     for (int i = 0; i < skins.GetSize(); ++i) m_skins.AddString(skins[i]);
-    const int count = (int)std::min<DWORD>(app.GetDWordValue(u"Skin,Count", 0), SKIN_ENTRIES_MAX);
+    const int count = (int)std::min<DWORD>(app.GetDWordValue(u"Skin,Count", 0), CONFIG_COUNT_MAX);
     for (int i = 0; i < count; ++i) {
-        m_entrySkins.Add(app.GetStringValue(Location(u"Skin,Skin%d", i), u"Night"));
-        m_entryScreens.Add(app.GetDWordValue(Location(u"Skin,Screen%d", i), 1));
-        m_entries.AddString(app.GetStringValue(Location(u"Skin,Label%d", i), u"Night"));
+        m_entrySkins.Add(app.GetStringValue(NumberedLocation(u"Skin,Skin%d", i), u"Night"));
+        m_entryScreens.Add(app.GetDWordValue(NumberedLocation(u"Skin,Screen%d", i), 1));
+        m_entries.AddString(app.GetStringValue(NumberedLocation(u"Skin,Label%d", i), u"Night"));
     }
     if (count > 0) {
         m_entries.SetCurSel(0);
@@ -213,9 +206,9 @@ void CDlgExtScreens::OnOK() {
         m_entries.GetText(i, label);
         // A row shown as "?" for an emptied label keeps the empty label.
         if (i == m_entries.GetCurSel() && m_label.IsEmpty()) label.Empty();
-        app.SetStringValue(Location(u"Skin,Label%d", i), label);
-        app.SetStringValue(Location(u"Skin,Skin%d", i), m_entrySkins[i]);
-        app.SetDWordValue(Location(u"Skin,Screen%d", i), m_entryScreens[i]);
+        app.SetStringValue(NumberedLocation(u"Skin,Label%d", i), label);
+        app.SetStringValue(NumberedLocation(u"Skin,Skin%d", i), m_entrySkins[i]);
+        app.SetDWordValue(NumberedLocation(u"Skin,Screen%d", i), m_entryScreens[i]);
     }
     if (count > 0) {
         app.SetStringValue(u"Skin,Skin", m_entrySkins[0]);
