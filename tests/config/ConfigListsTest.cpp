@@ -99,3 +99,15 @@ TEST(ConfigLists, ButtonsStopAtTheFirstMissingDeviceKey) {
     EXPECT_EQ(Join(host.ListOf("ListButtons")), "None=0;Calendar=193;Button 2=194;Action button=13;?=112;Camera=0;");
     host.Stop();
 }
+
+// The texts come from the editor's language file named by locale.ini; an
+// empty key keeps the built-in text.
+TEST(ConfigLists, TextsFromTheEditorsLanguageFile) {
+    ConfigHost host(std::map<std::string, std::string>{
+        {"locale.ini", "[Setup]\nLanguage=de\nEncoding=utf8\n"},
+        {"setup_de.lng", "[General]\nuserpreset=Eigene Einstellung\nnopreset=\nnobutton=Keine \xC3\x9C" "bersetzung\n"}});
+    host.Start();
+    EXPECT_EQ(Join(host.ListOf("ListPresets")), "Eigene Einstellung=-2;No preset=-1;");
+    EXPECT_EQ(host.ListOf("ListButtons").front().first, u"Keine \u00DCbersetzung");
+    host.Stop();
+}
