@@ -1,12 +1,10 @@
 // SourceSelection.cpp: the Open dialog's sources and srcsel.data.
 #include "SourceSelection.h"
 
-#include "controls/DlgMessage.h"
-#include "kernel/Module.h"
 #include "text/DataLines.h"
-#include "text/Translate.h"
+#include "text/TextFile.h"
 
-CString CSourceSelection::GetFilePath() { return CString(vell::ProgramDir().c_str()) + u"/srcsel.data"; }
+CString CSourceSelection::GetFilePath() { return SourceSelectionFilePath(); }
 
 void CSourceSelection::Load() {
     RemoveAll();
@@ -26,11 +24,10 @@ BOOL CSourceSelection::Save() {
         text += line;
     }
     CString path = GetFilePath();
-    // UTF-8 with its mark in place of the ANSI code page; every reader honours the mark.
+    // UTF-8 with its mark in place of the ANSI code page; every reader honours
+    // the mark. The file is replaced as a whole: a failed write keeps the old one.
     if (WriteTextFile(path, text, FALSE, 65001)) return TRUE;
-    CString message;
-    message.Format(Translate(2004), (LPCTSTR)path);
-    ShowMessageByCaptionId(message, 2000, MessageWarning, nullptr);
+    ReportSourceSelectionWriteFailure(path);
     return FALSE;
 }
 

@@ -5,7 +5,8 @@
 // program folder, one line per source: "type\tshowMode\tshowManagement".
 //
 // The player and the configuration plug-in both compile this class; it
-// depends on nothing but the toolkit and the platform.
+// depends on nothing but the toolkit and the platform, and each program
+// supplies where the file is and how a failed write is reported (below).
 #pragma once
 
 #include "kernel/Collections.h"
@@ -28,6 +29,11 @@ enum SourceShowMode : BYTE {
 inline DWORD PackSourceEntry(int type, int showMode, int showManagement) {
     return DWORD(type & 0xFF) << 16 | DWORD(showManagement & 0xFF) << 8 | DWORD(showMode & 0xFF);
 }
+
+// Supplied by the program that compiles the class in: the full path of
+// srcsel.data, and the report of a failed write of it.
+CString SourceSelectionFilePath();
+void ReportSourceSelectionWriteFailure(const CString& path);
 
 class CSourceSelection {
 public:
@@ -53,7 +59,7 @@ public:
     DWORD GetPacked(int index) const;
     void GetAt(int index, BYTE* type, BYTE* showMode, BYTE* showManagement) const;
 
-    // srcsel.data in the program folder.
+    // srcsel.data where the program keeps it.
     static CString GetFilePath();
 
 private:

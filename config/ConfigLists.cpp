@@ -1,0 +1,121 @@
+// ConfigLists.cpp: the list exports that fill the editor's choice lists:
+// effect presets, installed skins, the chosen skin's screens and the keys
+// that can serve as buttons.
+#include "ConfigApp.h"
+#include "ConfigLanguage.h"
+#include "VpConfigApi.h"
+#include "DeviceKeys.h"
+#include "text/IniMap.h"
+#include "text/SplitString.h"
+#include "text/TextEncoding.h"
+#include "vellzip/VellZip.h"
+
+namespace {
+
+void AddFiles(const CString& folder, LPCTSTR extension) {
+    WIN32_FIND_DATA data;
+    HANDLE find = FindFirstFile(folder + u"/*" + extension, &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const CString name(data.cFileName);
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.GetLength() > 4)
+            ConfigApp().AddListEntry(name.Left(name.GetLength() - 4), 0);
+    } while (FindNextFile(find, &data));
+    FindClose(find);
+}
+
+// The description entry of a skin package, as text; FALSE when it cannot be read.
+BOOL ReadPackagedDescription(const CString& package, const CString& entry, CString& text) {
+    HMODULE zip = LoadLibrary(ConfigApp().ModuleFile(u"vellzip.dll"));
+    if (!zip) return FALSE;
+    BOOL read = FALSE;
+    if (auto unzip = reinterpret_cast<PFN_UnzipToMemory>(GetProcAddress(zip, "UnzipToMemory"))) {
+        DWORD size = 65536;
+        if (void* data = unzip(package, entry, &size)) {
+            // The library's buffer is C-heap memory of exactly size data bytes.
+            text = CString(vell::DecodeTextBytes(std::string_view((const char*)data, size), 65001).c_str());
+            free(data);
+            read = TRUE;
+        }
+    }
+    FreeLibrary(zip);
+    return read;
+}
+
+}  // namespace
+
+VPCONFIG_EXPORT void ListPresets(int32_t* n, const char16_t*** names, uint32_t** values) {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CConfigApp& app = ConfigApp();
+    app.ClearListArrays();
+    app.AddListEntry(vpconfig::Translate(4), (DWORD)-2);
+    app.AddListEntry(vpconfig::Translate(5), (DWORD)-1);
+    CString text;
+    if (vpconfig::ReadText(app.ModuleFile(u"effects.data"), text, 0)) {
+        CStringArray lines, fields;
+        SplitString(text, u'\n', lines, FALSE);
+        DWORD preset = 0;
+        for (int i = 0; i < lines.GetSize(); ++i)
+            if (SplitString(lines[i], u'\t', fields, TRUE) >= 2) app.AddListEntry(fields[0], preset++);
+    }
+    app.ExportList(n, names, values);
+}
+
+VPCONFIG_EXPORT void ListSkins(int32_t* n, const char16_t*** names, uint32_t** values) {
+    CConfigApp& app = ConfigApp();
+    app.ClearListArrays();
+    const CString folder = app.GetStringValue(u"Paths,Skins", app.ModuleFolder());
+    AddFiles(folder, u".vps");
+    AddFiles(folder, u".vpz");
+    app.SortListByName();
+    app.ExportList(n, names, values);
+}
+
+VPCONFIG_EXPORT void ListSkinsUpdate(void) { ConfigApp().SetDWordValue(u"Skin,Screen", 1); }
+
+VPCONFIG_EXPORT void ListScreens(int32_t* n, const char16_t*** names, uint32_t** values) {
+    CConfigApp& app = ConfigApp();
+    app.ClearListArrays();
+    const CString skin = app.GetStringValue(u"Skin,Skin", u"Night");
+    const CString folder = app.GetStringValue(u"Paths,Skins", app.ModuleFolder());
+    CIniMap description;
+    BOOL read = FALSE;
+    const CString plain = folder + u"/" + skin + u".vps";
+    if (GetFileAttributes(plain) != INVALID_FILE_ATTRIBUTES) {
+        read = vpconfig::LoadIniMap(description, plain, 65001);
+    } else {
+        CString text;
+        read = ReadPackagedDescription(folder + u"/" + skin + u".vpz", skin + u".vps", text);
+        if (read && !text.IsEmpty()) description.Parse(text);
+    }
+    if (read) {
+        const int count = std::min(description.GetIniInt(u"Default", u"Screens", 1), CONFIG_COUNT_MAX);
+        for (int screen = 1; screen <= count; ++screen) {
+            CString section;
+            section.Format(u"Screen%d", screen);
+            CString name = description.GetString(section, u"Name", section);
+            name.Replace(u'\\', u' ');
+            app.AddListEntry(name, (DWORD)screen);
+        }
+    }
+    app.ExportList(n, names, values);
+}
+
+VPCONFIG_EXPORT void ListButtons(int32_t* n, const char16_t*** names, uint32_t** values) {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CConfigApp& app = ConfigApp();
+    app.ClearListArrays();
+    app.AddListEntry(vpconfig::Translate(1), 0);
+    for (int k = 1; k <= 10; ++k) {
+        if (!DeviceKeyExists(k)) break;
+        CString name = DeviceKeyName(k);
+        if (name.IsEmpty()) name = vpconfig::FormatNumber(vpconfig::Translate(2), k);
+        app.AddListEntry(name, (DWORD)(0xC0 + k));
+    }
+    app.AddListEntry(vpconfig::Translate(3), 13);
+    for (DWORD i = 1; i <= app.GetDWordValue(u"Buttons,UserButtonCount", 0) && i <= CONFIG_COUNT_MAX; ++i) {
+        app.AddListEntry(app.GetStringValue(NumberedLocation(u"Buttons,UserBtnLabel%d", (int)i), u"?"),
+                         app.GetDWordValue(NumberedLocation(u"Buttons,UserBtnCode%d", (int)i), 0));
+    }
+    app.ExportList(n, names, values);
+}

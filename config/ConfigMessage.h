@@ -1,0 +1,36 @@
+// ConfigMessage.h: the plug-in's message box, CDlgMessage (template 125): a
+// caption, a scrolling read-only text and one OK button whatever the type.
+#pragma once
+
+#include "VellAfx.h"
+#include "afx/Static.h"
+
+namespace vpconfig {
+
+class CDlgMessage : public CDialog {
+public:
+    CDlgMessage(LPCTSTR text, LPCTSTR caption, CWnd* parent, UINT type);
+    BOOL OnInitDialog() override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnSize(UINT nType, int cx, int cy);
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    void OnYes() { EndDialog(IDYES); }
+    void OnNo() { EndDialog(IDNO); }
+
+    CString m_text;
+    CStatic m_static;
+    CString m_caption;
+    UINT m_type;
+    CBrush m_editBrush;  // white under the text
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// Runs the box modally over parent (none when that window is gone); IDOK.
+int ShowMessage(LPCTSTR text, LPCTSTR caption, HWND parent, UINT type);
+// The same with text and caption by string id through Translate.
+int ShowMessageById(UINT textId, UINT captionId, HWND parent, UINT type);
+
+}  // namespace vpconfig

@@ -1,0 +1,15 @@
+// SourceSelectionHost.cpp: the player's srcsel.data, in its program folder,
+// and its report of a failed write.
+#include "SourceSelection.h"
+
+#include "controls/DlgMessage.h"
+#include "kernel/Module.h"
+#include "text/Translate.h"
+
+CString SourceSelectionFilePath() { return CString(vell::ProgramDir().c_str()) + u"/srcsel.data"; }
+
+void ReportSourceSelectionWriteFailure(const CString& path) {
+    CString message;
+    message.Format(Translate(2004), (LPCTSTR)path);
+    ShowMessageByCaptionId(message, 2000, MessageWarning, nullptr);
+}
