@@ -10,6 +10,7 @@
 #include "PlayerTestSupport.h"
 #include "frame/HeadsetPlugIns.h"
 #include "frame/WmpButtonWnd.h"
+#include "remote/DummyWMPCore.h"
 
 using namespace playertest;
 
@@ -168,6 +169,109 @@ TEST_F(PlayerRemoteTest, HeadsetAudioAndRegisteredPlugInsDecideWhetherACoreIsKep
         EXPECT_EQ(AfxOleLiveObjectCount(), 0);
         EXPECT_EQ(g_wmpCore, nullptr);
     }
+}
+
+// A text a getter hands out (the caller's to free).
+template <class Get>
+std::u16string TextOf(Get get) {
+    BSTR text = nullptr;
+    get(&text);
+    std::u16string out = text ? text : u"";
+    SysFreeString(text);
+    return out;
+}
+
+TEST_F(PlayerRemoteTest, CoreObjectsDescribeThePlayerAndLiveAsLongAsAnyIsHeld) {
+    CMainFrame* frame = StartWith({Mp3("a.mp3", 20), Mp3("b.mp3", 20)});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    IWMPCore* core = CreateWmpCore();
+    ASSERT_NE(core, nullptr);
+    IWMPControls* controls = nullptr;
+    IWMPSettings* settings = nullptr;
+    IWMPPlaylist* playlist = nullptr;
+    IWMPMedia* media = nullptr;
+    ASSERT_EQ(core->get_controls(&controls), S_OK);
+    ASSERT_EQ(core->get_settings(&settings), S_OK);
+    ASSERT_EQ(core->get_currentPlaylist(&playlist), S_OK);
+    ASSERT_EQ(core->get_currentMedia(&media), S_OK);
+
+    LONG number = 0;
+    VARIANT_BOOL flag = VARIANT_FALSE;
+    EXPECT_EQ(core->get_openState(&number), S_OK);
+    EXPECT_EQ(number, 13);
+    EXPECT_EQ(playlist->get_count(&number), S_OK);
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(TextOf([&](BSTR* t) { return core->get_versionInfo(t); }), u"10.0.0.0666");
+    EXPECT_EQ(core->get_versionInfo(nullptr), E_POINTER);
+    EXPECT_EQ(TextOf([&](BSTR* t) { return core->get_status(t); }), u"not implemented");
+    IUnknown* none = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(core->get_playlistCollection(&none), S_FALSE);
+    EXPECT_EQ(none, nullptr);
+
+    {
+        SCOPED_TRACE("the current media and the rows of the list");
+        ASSERT_EQ(controls->play(), S_OK);
+        ASSERT_TRUE(WaitPlaying(true));
+        frame->Label(LabelTrackTitle).SetText(u"Title A", FALSE);
+        EXPECT_EQ(TextOf([&](BSTR* t) { return media->get_name(t); }), u"Title A");
+        EXPECT_EQ(Narrow(CString(TextOf([&](BSTR* t) { return media->get_sourceURL(t); }).c_str())),
+                  Mp3("a.mp3", 20));
+        double duration = 0;
+        EXPECT_EQ(media->get_duration(&duration), S_OK);
+        EXPECT_EQ(duration, frame->m_trackLength);
+        EXPECT_GT(duration, 19000);
+
+        IWMPMedia* row = nullptr;
+        ASSERT_EQ(playlist->get_item(0, &row), S_OK);  // the selected row describes the current track
+        EXPECT_EQ(media->get_isIdentical(row, &flag), S_OK);
+        EXPECT_EQ(flag, VARIANT_TRUE);
+        row->Release();
+        ASSERT_EQ(playlist->get_item(1, &row), S_OK);  // another is a placeholder
+        EXPECT_EQ(TextOf([&](BSTR* t) { return row->get_sourceURL(t); }), u"dummy.mp3");
+        EXPECT_EQ(TextOf([&](BSTR* t) { return row->get_name(t); }), u"unknown");
+        EXPECT_EQ(media->get_isIdentical(row, &flag), S_OK);
+        EXPECT_EQ(flag, VARIANT_FALSE);
+        row->Release();
+        EXPECT_EQ(playlist->get_isIdentical(playlist, &flag), S_OK);
+        EXPECT_EQ(flag, VARIANT_TRUE);
+    }
+    {
+        SCOPED_TRACE("mute pauses and unmute resumes");
+        EXPECT_EQ(settings->put_mute(VARIANT_TRUE), S_OK);
+        EXPECT_TRUE(frame->m_paused);
+        EXPECT_EQ(settings->get_mute(&flag), S_OK);
+        EXPECT_EQ(flag, VARIANT_TRUE);
+        EXPECT_EQ(settings->put_mute(VARIANT_TRUE), S_OK);  // muted already
+        EXPECT_TRUE(frame->m_paused);
+        EXPECT_EQ(settings->put_mute(VARIANT_FALSE), S_OK);
+        EXPECT_FALSE(frame->m_paused);
+        EXPECT_EQ(settings->get_mute(&flag), S_OK);
+        EXPECT_EQ(flag, VARIANT_FALSE);
+    }
+    {
+        SCOPED_TRACE("interfaces and references");
+        void* other = reinterpret_cast<void*>(1);
+        EXPECT_EQ(controls->QueryInterface(IID_IWMPSettings, &other), E_NOINTERFACE);
+        EXPECT_EQ(other, nullptr);
+        ASSERT_EQ(controls->QueryInterface(IID_IDispatch, &other), S_OK);
+        EXPECT_EQ(other, static_cast<IDispatch*>(controls));
+        controls->Release();
+        IWMPCore* again = nullptr;
+        ASSERT_EQ(core->QueryInterface(IID_IWMPCore, reinterpret_cast<void**>(&again)), S_OK);
+        EXPECT_EQ(again, core);
+        again->Release();
+        // The controls keep the core and its objects alive.
+        core->Release();
+        settings->Release();
+        playlist->Release();
+        media->Release();
+        EXPECT_EQ(AfxOleLiveObjectCount(), 1);
+        EXPECT_EQ(TextOf([&](BSTR* t) { return controls->get_currentPositionString(t); }), u"00:00:00");
+        controls->Release();
+        EXPECT_EQ(AfxOleLiveObjectCount(), 0);
+    }
+    CoUninitialize();
 }
 
 // ---- the hidden media-player window -----------------------------------------------------------
