@@ -6,9 +6,9 @@
 #include "frame/MainFrame.h"
 #include "PlayerMessages.h"
 #include "registry/Registry.h"
+#include "remote/WmpObject.h"
 #include "text/SplitString.h"
 #include "text/TextFile.h"
-#include "VellPlayerApp.h"
 
 CWmpButtonWnd* g_wmpButtonWnd = nullptr;
 
@@ -88,8 +88,6 @@ CString FindSkinFile(const CString& orientation) {
     return CString();
 }
 
-CMainFrame* Frame() { return theApp.m_pFrame && theApp.m_pFrame->m_hWnd ? theApp.m_pFrame : nullptr; }
-
 }  // namespace
 
 BOOL CWmpButtonWnd::Create() {
@@ -108,7 +106,7 @@ BOOL CWmpButtonWnd::Create() {
 
 void CWmpButtonWnd::ReadSkinButtons() {
     static const WCHAR* const kOrientations[] = {u"Portrait", u"Landscape", u"Square"};
-    CMainFrame* frame = Frame();
+    CMainFrame* frame = wmp::Frame();
     BYTE orientation = frame && frame->m_orientation < 3 ? frame->m_orientation : 0;
     for (RECT& r : m_buttons) r = RECT{};
 
@@ -118,6 +116,7 @@ void CWmpButtonWnd::ReadSkinButtons() {
     // A skin file may only point to the real one.
     if (lines.GetSize() <= 2 && lines[0].Find(u'#') >= 0) {
         CString real = lines[0].Mid(lines[0].Find(u'#') + 1);
+        real.Trim();
         if (!ReadLines(real, lines)) return;
     }
 
@@ -139,7 +138,7 @@ void CWmpButtonWnd::ReadSkinButtons() {
 }
 
 void CWmpButtonWnd::OnButtonTap(int x, int y) {
-    CMainFrame* frame = Frame();
+    CMainFrame* frame = wmp::Frame();
     if (!frame) return;
     POINT point{x, y};
     for (int b = 0; b < ButtonCount; ++b)
@@ -147,7 +146,7 @@ void CWmpButtonWnd::OnButtonTap(int x, int y) {
 }
 
 LRESULT CWmpButtonWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    CMainFrame* frame = Frame();
+    CMainFrame* frame = wmp::Frame();
     if ((message == WM_KEYDOWN || message == WM_KEYUP) && frame) frame->SendMessage(message, wParam, lParam);
     else if (message == WM_LBUTTONDOWN) OnButtonTap((SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam));
     return CWnd::WindowProc(message, wParam, lParam);
@@ -157,7 +156,7 @@ BOOL CWmpButtonWnd::PreTranslateMessage(MSG* pMsg) {
     switch (pMsg->message) {
     case WM_KEYDOWN:
     case WM_KEYUP: {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = wmp::Frame();
         if (!frame) return TRUE;
         frame->ShowWindow(SW_MINIMIZE);
         UINT repeat = LOWORD(pMsg->lParam), flags = HIWORD(pMsg->lParam);

@@ -296,7 +296,7 @@ const char kSkin[] =
 
 TEST_F(PlayerRemoteTest, SkinButtonsComeFromTheFirstSkinNamed) {
     std::string skin = WriteSkin("buttons.skin", kSkin);
-    std::string redirect = WriteSkin("redirect.skin", "#" + skin + "\n");
+    std::string redirect = WriteSkin("redirect.skin", "skin: # " + skin + "\n");
     std::string noButtons = WriteSkin("plain.skin", "[ Info ]\nPlayPause = 1, 2, 3, 4\n");
     const RECT none{};
     const std::vector<RECT> parsed = {{10, 20, 110, 70}, {0, 300, 50, 350}, none, {200, 0, 230, 30}, none};
