@@ -58,6 +58,8 @@ class PlayerRemoteTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        // Tracks play in real time: none ends by itself while a test looks at it.
+        setenv("VELL_AUDIO", "null", 1);
         RegDeleteKey(HKEY_LOCAL_MACHINE, kUiPluginsKey);
         RegDeleteKey(HKEY_LOCAL_MACHINE, kSkinsKey);
         RegDeleteKey(HKEY_LOCAL_MACHINE, kParametersKey);
