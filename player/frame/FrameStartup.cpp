@@ -18,6 +18,7 @@
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "registry/Registry.h"
+#include "remote/DummyWMPCore.h"
 #include "skin/ImageBinding.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -310,7 +311,7 @@ void CMainFrame::LoadHeadsetPlugIns() {
     if (headset != 2 && !(headset == 1 && ShowMessageById(161, 162, MessageQuestion, this) == IDYES)) return;
     if (!vell::RegKeyExists(HKEY_LOCAL_MACHINE, kUiPluginsKey)) return;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    IUnknown* core = CreateWmpCore();
+    IWMPCore* core = CreateWmpCore();
     HKEY key = nullptr;
     if (core && RegOpenKeyEx(HKEY_LOCAL_MACHINE, kUiPluginsKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
         for (DWORD index = 0; index < 10; ++index) {

@@ -1,7 +1,7 @@
 // HeadsetPlugIns.cpp: the loaded media-player UI plug-ins.
 #include "frame/HeadsetPlugIns.h"
 
-IUnknown* g_wmpCore = nullptr;
+IWMPCore* g_wmpCore = nullptr;
 int g_uiPluginCount = 0;
 IWmpPluginUi* g_uiPlugins[MAX_UI_PLUGINS] = {};
 

@@ -384,6 +384,8 @@ bool RemoteWindows::CarriesOnlyNumbers(UINT msg) {
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
     case WM_SYSCOMMAND: return true;
     default: return false;
     }

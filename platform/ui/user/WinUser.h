@@ -15,8 +15,9 @@
 //   threads that send to each other do not deadlock. A top-level window of
 //   another process (same user) gets WM_COPYDATA (data copied, at most 64 KB)
 //   and messages whose parameters are plain numbers (WM_USER and above,
-//   WM_CLOSE, WM_ACTIVATE, WM_COMMAND ...); pointer messages fail there, and
-//   child windows of other processes cannot be reached at all.
+//   WM_CLOSE, WM_ACTIVATE, WM_COMMAND, keys, pen down and up ...); pointer
+//   messages fail there, and child windows of other processes cannot be
+//   reached at all.
 // - PostMessage, PostThreadMessage, InvalidateRect and SetTimer may be called
 //   from any thread. Window procedures run on the thread that created the window.
 // - Timers are per (window, id): SetTimer with an id that runs already

@@ -1,0 +1,85 @@
+// WmpControls.cpp: the transport controls of the media-player interfaces.
+#include "remote/WmpControls.h"
+
+#include "EngineApi.h"
+#include "frame/MainFrame.h"
+#include "PlayerGlobals.h"
+#include "PlayerMessages.h"
+#include "remote/WmpMedia.h"
+
+using namespace wmp;
+
+STDMETHODIMP CWmpControls::get_isAvailable(BSTR name, VARIANT_BOOL* out) {
+    // The controls the player carries out.
+    static const WCHAR* const kAvailable[] = {u"next",  u"previous",    u"play",       u"stop",
+                                              u"pause", u"fastForward", u"fastReverse"};
+    CString wanted = Text(name);
+    bool available = false;
+    for (const WCHAR* control : kAvailable) available = available || wanted == control;
+    return PutBool(out, available);
+}
+
+STDMETHODIMP CWmpControls::play() {
+    CMainFrame* frame = Frame();
+    if (!frame) return E_UNEXPECTED;
+    // Play/pause on another row than the playing one would start that row.
+    if (frame->m_playing && !frame->m_paused) frame->SelectRowSilently(frame->m_currentEntry);
+    SendCommand(ID_PLAY_PAUSE);
+    return S_OK;
+}
+
+STDMETHODIMP CWmpControls::stop() {
+    SendCommand(ID_STOP);
+    return S_OK;
+}
+
+STDMETHODIMP CWmpControls::pause() {
+    // A pause the phone made is the phone's to end.
+    CMainFrame* frame = Frame();
+    if (frame && !frame->m_pausedByCall) SendCommand(ID_PLAY_PAUSE);
+    return S_OK;
+}
+
+STDMETHODIMP CWmpControls::fastForward() {
+    SendCommand(ID_FAST_FORWARD);
+    return S_OK;
+}
+
+STDMETHODIMP CWmpControls::fastReverse() {
+    SendCommand(ID_REWIND);
+    return S_OK;
+}
+
+STDMETHODIMP CWmpControls::get_currentPosition(double* out) {
+    CMainFrame* frame = Frame();
+    int position = 0;
+    if (frame && frame->m_playing) {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        if (frame->m_engine) position = EngineGetPosition(frame->m_engine);
+    }
+    return PutDouble(out, position);
+}
+
+STDMETHODIMP CWmpControls::put_currentPosition(double) { return S_OK; }
+STDMETHODIMP CWmpControls::get_currentPositionString(BSTR* out) { return PutText(out, u"00:00:00"); }
+
+STDMETHODIMP CWmpControls::next() {
+    SendCommand(ID_NEXT_TRACK);
+    return S_OK;
+}
+
+STDMETHODIMP CWmpControls::previous() {
+    SendCommand(ID_PREVIOUS_TRACK);
+    return S_OK;
+}
+
+STDMETHODIMP CWmpControls::get_currentItem(IWMPMedia** out) {
+    if (!out) return E_POINTER;
+    *out = &g_currentMedia;
+    return S_OK;
+}
+
+STDMETHODIMP CWmpControls::put_currentItem(IWMPMedia*) { return S_OK; }
+STDMETHODIMP CWmpControls::put_currentMarker(LONG) { return S_OK; }
+STDMETHODIMP CWmpControls::playItem(IWMPMedia*) { return S_OK; }
+STDMETHODIMP CWmpControls::get_currentMarker(LONG* out) { return PutLong(out, 0); }
