@@ -13,6 +13,7 @@
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "playback/ErrorList.h"
+#include "PlayerGlobals.h"
 #include "text/Translate.h"
 #include "VellCore.h"
 #include "VellPlayerApp.h"
@@ -164,6 +165,9 @@ BOOL CMainFrame::UsePreCopiedFile(CString& path) {
 }
 
 void CMainFrame::StopPreCopy() {
+    // The monitor starts copies under the player's mutex; shutting down and
+    // the settings may stop them without it.
+    CSingleLock lock(&g_playerMutex, TRUE);
     if (m_copyThread) {
         m_preCopyCancel = true;
         // Highest priority, so that it reaches its cancel test at once.
