@@ -7,12 +7,16 @@
 // waits at most 199 ms for a track end, so the gap is printed as a fraction
 // of that bound: min, median (which the target judges) and max over the 29
 // changes, with the process's peak resident memory. There is no peer: the
-// bound is the reference.
+// bound is the reference. From the middle of the run on, a background copy
+// (the pre-copy's loop, copying a 200 MB file again and again on a thread of
+// its own) runs meanwhile; the gaps with it are judged on their own.
 //
 // Usage: bench_track_gap [work folder]
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../common/BenchSupport.h"
@@ -35,12 +39,55 @@ constexpr double kTarget = 0.25;
 
 struct Gaps {
     std::vector<double> ms;
+    std::vector<double> msWithCopy;
     DWORD endedAt = 0;
     bool ended = false;
     int starts = 0;
 };
 Gaps g_gaps;
 WNDPROC g_frameProc = nullptr;
+
+// The background copy of the second half: a frame object of its own (no
+// window) runs the pre-copy loop over a large file until it is told to end.
+class BackgroundCopy {
+public:
+    // Made before the player starts, so that making it disturbs nothing measured.
+    static void MakeSource(const std::string& work) {
+        if (!bench::Exists(work + "/large.bin")) bench::Run("head -c 200000000 /dev/urandom > '" + work + "/large.bin'");
+    }
+    explicit BackgroundCopy(const std::string& work) : m_source(work + "/large.bin") {
+        m_copier->m_preCopySource = vell::FromUtf8(m_source).c_str();
+        m_copier->m_copyTarget = vell::FromUtf8(work + "/large-copy.bin").c_str();
+    }
+    ~BackgroundCopy() { Stop(); }
+    void Start() {
+        if (m_thread.joinable()) return;
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                m_copier->m_preCopyCancel = false;
+                m_copier->PreCopyFile();
+                if (m_copier->m_copyDone) ++m_copies;
+            }
+        });
+    }
+    void Stop() {
+        if (!m_thread.joinable()) return;
+        m_stop = true;
+        m_copier->m_preCopyCancel = true;
+        m_thread.join();
+        DeleteFile(m_copier->m_copyTarget);
+    }
+    bool Running() const { return m_thread.joinable(); }
+    int Copies() const { return m_copies; }
+
+private:
+    std::string m_source;
+    CMainFrame* m_copier = new CMainFrame;  // lives as long as the program, as the player's frame does
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_copies{0};
+};
+BackgroundCopy* g_copy = nullptr;
 
 // Sees the engine's state messages on their way to the frame.
 LRESULT CALLBACK WatchState(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -50,9 +97,10 @@ LRESULT CALLBACK WatchState(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             g_gaps.ended = true;
             g_gaps.endedAt = at;
         } else if (wParam == EnginePlayPlaying || wParam == EnginePlayOpening) {
-            if (g_gaps.ended) g_gaps.ms.push_back((double)(at - g_gaps.endedAt));
+            if (g_gaps.ended) (g_copy->Running() ? g_gaps.msWithCopy : g_gaps.ms).push_back((double)(at - g_gaps.endedAt));
             if (g_gaps.ended || g_gaps.starts == 0) ++g_gaps.starts;
             g_gaps.ended = false;
+            if (g_gaps.starts == kTracks / 2) g_copy->Start();
         }
     }
     return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);
@@ -71,11 +119,14 @@ int main(int argc, char** argv) {
             bench::Run("sox -n -r 44100 -c 2 -b 16 '" + work + "/one.wav' synth 1 sine " + std::to_string(300 + 20 * i) +
                        " vol 0.4 2>/dev/null && lame --quiet -b 128 '" + work + "/one.wav' '" + music + name + "'");
     }
+    BackgroundCopy::MakeSource(work);
     CMainFrame* frame = bench::StartPlayerInProcess(work, "null", u"\"" + vell::FromUtf8(music) + u"\"");
     if (!frame) {
         std::printf("track gap: the player did not start\n");
         return 1;
     }
+    BackgroundCopy copy(work);
+    g_copy = &copy;
     g_frameProc = (WNDPROC)SetWindowLongPtr(frame->m_hWnd, GWL_WNDPROC, (LONG_PTR)WatchState);
     // The last track's end has no next start; the run is over when it stopped.
     MSG m;
@@ -85,18 +136,25 @@ int main(int argc, char** argv) {
             DispatchMessage(&m);
         }
     }
+    copy.Stop();
     frame->SendMessage(WM_CLOSE);
-    if (g_gaps.ms.empty()) {
+    if (g_gaps.ms.empty() || g_gaps.msWithCopy.empty()) {
         std::printf("track gap: no track followed another\n");
         return 1;
     }
-    const double median = bench::MedianOf(g_gaps.ms);
-    const double least = *std::min_element(g_gaps.ms.begin(), g_gaps.ms.end());
-    const double worst = *std::max_element(g_gaps.ms.begin(), g_gaps.ms.end());
-    std::printf("track gap over %zu track changes, as a share of the %.0f ms bound:\n", g_gaps.ms.size(), kBoundMs);
-    std::printf("  gap / bound: x%.3f min  x%.3f median  x%.3f max (%.1f ms median)   target <= x%.2f: %s\n",
-                least / kBoundMs, median / kBoundMs, worst / kBoundMs, median, kTarget,
-                bench::Verdict(median / kBoundMs, kTarget));
+    std::printf("track gap over %zu track changes, as a share of the %.0f ms bound:\n",
+                g_gaps.ms.size() + g_gaps.msWithCopy.size(), kBoundMs);
+    auto print = [](const char* what, const std::vector<double>& gaps) {
+        const double median = bench::MedianOf(gaps);
+        const double least = *std::min_element(gaps.begin(), gaps.end());
+        const double worst = *std::max_element(gaps.begin(), gaps.end());
+        std::printf("  %s gap / bound: x%.3f min  x%.3f median  x%.3f max (%.1f ms median)   target <= x%.2f: %s\n",
+                    what, least / kBoundMs, median / kBoundMs, worst / kBoundMs, median, kTarget,
+                    bench::Verdict(median / kBoundMs, kTarget));
+    };
+    print("alone:               ", g_gaps.ms);
+    print("with a copy running: ", g_gaps.msWithCopy);
+    std::printf("  (%d copies of 200 MB meanwhile)\n", copy.Copies());
     bench::PrintProcessPeak();
     return 0;
 }

@@ -264,20 +264,45 @@ public:
     int m_wasForeground = 0;  // the player was in front when the call paused it
 
     // ---- pre-copy (frame/FramePreCopy.cpp) ----
+    // One copy at a time, made by the copy thread (or by job 11 directly):
+    // idle -> running -> done (complete, nobody plays it) -> played
+    // (m_playedCopy, deleted when playback stops); a cancelled copy is deleted.
+    // The copy thread writes m_copyRunning and m_copyDone; the UI thread, the
+    // monitor and the wait window's tap set m_preCopyCancel. Source and target
+    // change only while no copy thread lives.
+    // The monitor's seventh pass of a track: copy m_nextFile in the background.
     void StartPreCopy();
-    // Whether the pre-copied file of path is played instead; path becomes the copy's.
+    // OpenTrack's pre-copy rules for a file (not a stream): TRUE when the
+    // copy is played instead, path becoming the copy's.
     BOOL UsePreCopiedFile(CString& path);
+    // Cancels the copy and waits for its thread; deletes a done copy nobody plays.
     void StopPreCopy();
+    // At the end: the played copy and the done copy are deleted.
     void DeletePreCopiedFiles();
     // The wait window's pre-copy jobs: copy m_preCopySource now (job 11);
     // wait for the background copy to end (job 12), letting a held copy go
     // on first (job 14).
     void PreCopyFile();
     void WaitForPreCopy(BOOL resume);
+    // Holds the copy thread at its next block boundary: TRUE once it waits
+    // there, FALSE when it has ended (or did not stop within a second).
+    BOOL HoldPreCopy();
+    // "%d%% - Copying %s" once the copy has written a block, else empty;
+    // the wait window's label shows it.
+    CString GetPreCopyProgress() const;
     // The file being copied, and the flag a tap on the wait window sets to
-    // cancel the copy.
+    // cancel the copy (it also marks a copy that failed).
     CString m_preCopySource;
     std::atomic<bool> m_preCopyCancel{false};
+    CString m_copyTarget;  // PreCopyPath + "/" + the source's file name
+    HANDLE m_copyThread = nullptr;
+    std::atomic<bool> m_copyRunning{false};
+    std::atomic<bool> m_copyDone{false};
+    // Set: the copy goes on; reset: it stops at its next block boundary,
+    // where it sets m_copyHeldEvent until it may go on.
+    HANDLE m_copyGoEvent = nullptr;
+    HANDLE m_copyHeldEvent = nullptr;
+    std::atomic<int> m_copyPercent{-1};  // of the copy running, -1 before its first block
 
     // ---- playlist (frame/FramePlaylist.cpp, frame/FrameSorting.cpp, frame/FramePlaylistFiles.cpp) ----
     void ClearPlaylist();

@@ -107,7 +107,7 @@ BOOL CMainFrame::OpenTrack(int index, BOOL usePreCopy) {
     CString path = EntryPathOfRow(index);
     m_isStream = path.Left(7) == u"http://";
     CString played = path;
-    if (usePreCopy && theApp.m_preCopy && UsePreCopiedFile(played)) m_playedCopy = played;
+    if (usePreCopy && theApp.m_preCopy && !m_isStream && UsePreCopiedFile(played)) m_playedCopy = played;
     BOOL opened = m_engine && (m_isStream ? EngineOpenUrl(m_engine, played) : EngineOpen(m_engine, played));
     if (!opened) {
         if (!m_playedCopy.IsEmpty()) {

@@ -14,6 +14,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "kernel/FakeResources.h"
 #include "kernel/Time.h"
 #include "kernel/Utf.h"
 
@@ -731,6 +732,12 @@ BOOL MoveFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName) {
     return FALSE;
 }
 
+namespace {
+// The free space FakeDiskFreeSpace set; kNoFake while the real one is reported.
+constexpr uint64_t kNoFake = UINT64_MAX;
+std::atomic<uint64_t> g_fakeDiskFree{kNoFake};
+}  // namespace
+
 BOOL GetDiskFreeSpaceEx(LPCTSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
                         PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes) {
     std::string path = ".";
@@ -742,8 +749,14 @@ BOOL GetDiskFreeSpaceEx(LPCTSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvai
         return FALSE;
     }
     uint64_t unit = vs.f_frsize ? vs.f_frsize : vs.f_bsize;
-    if (lpFreeBytesAvailableToCaller) lpFreeBytesAvailableToCaller->QuadPart = uint64_t(vs.f_bavail) * unit;
+    uint64_t fake = g_fakeDiskFree.load();
+    uint64_t available = fake != kNoFake ? fake : uint64_t(vs.f_bavail) * unit;
+    uint64_t free = fake != kNoFake ? fake : uint64_t(vs.f_bfree) * unit;
+    if (lpFreeBytesAvailableToCaller) lpFreeBytesAvailableToCaller->QuadPart = available;
     if (lpTotalNumberOfBytes) lpTotalNumberOfBytes->QuadPart = uint64_t(vs.f_blocks) * unit;
-    if (lpTotalNumberOfFreeBytes) lpTotalNumberOfFreeBytes->QuadPart = uint64_t(vs.f_bfree) * unit;
+    if (lpTotalNumberOfFreeBytes) lpTotalNumberOfFreeBytes->QuadPart = free;
     return TRUE;
 }
+
+void vell::test::FakeDiskFreeSpace(uint64_t bytes) { g_fakeDiskFree = bytes; }
+void vell::test::ClearFakeDiskFreeSpace() { g_fakeDiskFree = kNoFake; }

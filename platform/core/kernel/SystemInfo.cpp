@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "kernel/FakeResources.h"
 #include "kernel/Utf.h"
 #include "kernel/VellHome.h"
 
@@ -54,7 +57,15 @@ long long OwnVirtualSize() {
     return bytes;
 }
 
+// The available memory FakeAvailablePhysicalMemory set; -1 while the real one is reported.
+std::atomic<long long> g_fakeAvailable{-1};
+
 }  // namespace
+
+void vell::test::FakeAvailablePhysicalMemory(uint64_t bytes) {
+    g_fakeAvailable = bytes > uint64_t(LLONG_MAX) ? LLONG_MAX : (long long)bytes;
+}
+void vell::test::ClearFakeAvailablePhysicalMemory() { g_fakeAvailable = -1; }
 
 void GlobalMemoryStatus(LPMEMORYSTATUS status) {
     if (!status) return;
@@ -77,6 +88,7 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status) {
     long long page = sysconf(_SC_PAGESIZE);
     if (total < 0) total = (long long)sysconf(_SC_PHYS_PAGES) * page;
     if (avail < 0) avail = (long long)sysconf(_SC_AVPHYS_PAGES) * page;
+    if (g_fakeAvailable >= 0) avail = g_fakeAvailable;
     if (total < 0) total = 0;
     if (avail < 0) avail = 0;
     if (avail > total) avail = total;

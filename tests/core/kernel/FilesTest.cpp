@@ -18,6 +18,7 @@
 #include "kernel/AtomicFile.h"
 #include "kernel/CFile.h"
 #include "kernel/CTime.h"
+#include "kernel/FakeResources.h"
 #include "kernel/Files.h"
 #include "kernel/KernelObject.h"
 #include "TestSupport.h"
@@ -338,6 +339,18 @@ TEST(Files, Directories) {
     EXPECT_LE(freeBytes.QuadPart, total.QuadPart);
     EXPECT_FALSE(GetDiskFreeSpaceEx(W(dir + "/missing").c_str(), &avail, nullptr, nullptr));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
+
+    // The test hook: a small card's free space, for existing folders only.
+    vell::test::FakeDiskFreeSpace(12345);
+    ULARGE_INTEGER fakeAvail, fakeTotal, fakeFree;
+    ASSERT_TRUE(GetDiskFreeSpaceEx(W(dir).c_str(), &fakeAvail, &fakeTotal, &fakeFree));
+    EXPECT_EQ(fakeAvail.QuadPart, 12345u);
+    EXPECT_EQ(fakeFree.QuadPart, 12345u);
+    EXPECT_EQ(fakeTotal.QuadPart, total.QuadPart);
+    EXPECT_FALSE(GetDiskFreeSpaceEx(W(dir + "/missing").c_str(), &fakeAvail, nullptr, nullptr));
+    vell::test::ClearFakeDiskFreeSpace();
+    ASSERT_TRUE(GetDiskFreeSpaceEx(W(dir).c_str(), &fakeAvail, nullptr, nullptr));
+    EXPECT_GT(fakeAvail.QuadPart, 12345u);
 }
 
 // A folder reached through a symbolic link has the identity of the folder

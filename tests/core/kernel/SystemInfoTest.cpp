@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "kernel/FakeResources.h"
 #include "kernel/SystemInfo.h"
 #include "TestSupport.h"
 #include "kernel/Utf.h"
@@ -38,6 +39,16 @@ TEST(SystemInfo, MemoryStatusIsConsistent) {
     EXPECT_LE(ms.dwAvailPageFile, ms.dwTotalPageFile);
     EXPECT_GT(ms.dwAvailVirtual, 0u);
     EXPECT_LE(ms.dwAvailVirtual, ms.dwTotalVirtual);
+
+    // The test hook: a device short of memory.
+    vell::test::FakeAvailablePhysicalMemory(300 * 1024);
+    MEMORYSTATUS low;
+    GlobalMemoryStatus(&low);
+    EXPECT_EQ(low.dwAvailPhys, SIZE_T(300 * 1024));
+    EXPECT_EQ(low.dwTotalPhys, ms.dwTotalPhys);
+    vell::test::ClearFakeAvailablePhysicalMemory();
+    GlobalMemoryStatus(&low);
+    EXPECT_GT(low.dwAvailPhys, SIZE_T(300 * 1024));
 }
 
 TEST(SystemInfo, PowerStatus) {

@@ -1,0 +1,296 @@
+// Playing from copies in the pre-copy folder: the copy itself (exact bytes,
+// short memory, no room, failures), the copy before each track, the next
+// track copied in the background and played from its copy, skipping away
+// from or onto a background copy, a cancelled copy, and two files of one
+// name following each other.
+#include "kernel/FakeResources.h"
+#include "playback/ErrorList.h"
+#include "PlayerTestSupport.h"
+
+using namespace playertest;
+
+namespace {
+
+class PlayerPreCopyTest : public PlayerTest {
+protected:
+    void TearDown() override {
+        PlayerTest::TearDown();
+        vell::test::ClearFakeDiskFreeSpace();
+        vell::test::ClearFakeAvailablePhysicalMemory();
+    }
+    // A player that copies each track before playing it (in the background
+    // with background), playing in real time.
+    CMainFrame* StartCopying(const std::vector<std::string>& files, bool background) {
+        SetDword(u"Settings", u"PreCopy", 1);
+        SetDword(u"Settings", u"PreCopyBG", background ? 1 : 0);
+        setenv("VELL_AUDIO", "null", 1);
+        return StartWith(files);
+    }
+    std::string Temp(const std::string& name) const { return ProgramFile("Temp/" + name); }
+    static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+    static bool SameBytes(const std::string& a, const std::string& b) {
+        return vtest::RunTool({"cmp", "-s", a, b}) == 0;
+    }
+    // A copy of file under another folder and name (two albums' "01.wav").
+    static std::string CopyAs(const std::string& file, const std::string& path) {
+        EXPECT_EQ(vtest::RunTool({"mkdir", "-p", path.substr(0, path.rfind('/'))}), 0);
+        EXPECT_EQ(vtest::RunTool({"cp", file, path}), 0);
+        return path;
+    }
+    CString PlayedCopy() {
+        Settle();
+        CSingleLock lock(&g_playerMutex, TRUE);
+        return Frame()->m_playedCopy;
+    }
+    // As if an earlier background copy had made file's copy: the first track
+    // then plays from it without a copy of its own before.
+    void PretendCopied(const std::string& file) {
+        const std::string name = file.substr(file.rfind('/') + 1);
+        CopyAs(file, Temp(name));
+        Frame()->m_preCopySource = Wide(file);
+        Frame()->m_copyTarget = Wide(Temp(name));
+        Frame()->m_copyDone = true;
+    }
+    bool WaitCopyHeld() {
+        return PumpUntil([&] { return WaitForSingleObject(Frame()->m_copyHeldEvent, 0) == WAIT_OBJECT_0; });
+    }
+    // Under the player's mutex: a copy OpenTrack has just taken over for
+    // playback is no longer "done".
+    bool WaitCopyDone() {
+        return PumpUntil([&] {
+            CSingleLock lock(&g_playerMutex, TRUE);
+            return Frame()->m_copyDone.load() && !Frame()->m_copyRunning.load();
+        });
+    }
+    // The next track, as the track-information worker names it once a track
+    // has started (empty: none yet).
+    void SetNext(const std::string& file) {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        Frame()->m_nextFile = Wide(file);
+    }
+    bool WaitEntry(int entry) {
+        return PumpUntil([&] {
+            CSingleLock lock(&g_playerMutex, TRUE);
+            return Frame()->m_currentEntry == entry;
+        });
+    }
+};
+
+// Job 11's copy on its own: the bytes, the blocks, and every way it gives up.
+TEST_F(PlayerPreCopyTest, CopyFileTable) {
+    CMainFrame* frame = StartWith({});
+    ASSERT_NE(frame, nullptr);
+    const std::string big = FixtureFolder() + "/big.bin";
+    if (!Exists(big)) {
+        ASSERT_EQ(vtest::RunTool({"sh", "-c", "head -c 20000000 /dev/urandom > '" + big + "'"}), 0);
+    }
+    const std::string inTemp = CopyAs(Wav("own.wav", 1), Temp("own.wav"));
+    struct Case {
+        const char* what;
+        std::string source;
+        uint64_t freeSpace;        // 0: the real one
+        uint64_t memory;           // 0: the real one
+        bool copied;
+        const char16_t* error;     // the error line's end, or none
+    } cases[] = {
+        {"20 MB", big, 0, 0, true, nullptr},
+        {"20 MB in 88 KB blocks", big, 0, 600 * 1024, true, nullptr},
+        {"exactly the free space", big, 20000000, 0, true, nullptr},
+        {"no room", big, 19999999, 0, false, nullptr},
+        {"missing source", FixtureFolder() + "/missing.bin", 0, 0, false, nullptr},
+        {"its own target", inTemp, 0, 0, false, nullptr},
+        {"memory under 64 KB over the reserve", big, 0, 560 * 1024, false, nullptr},
+        {"low memory", big, 0, 300 * 1024, false, u": Not enough main memory available"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearErrors();
+        if (c.freeSpace) vell::test::FakeDiskFreeSpace(c.freeSpace);
+        if (c.memory) vell::test::FakeAvailablePhysicalMemory(c.memory);
+        const std::string name = c.source.substr(c.source.rfind('/') + 1);
+        frame->m_preCopySource = Wide(c.source);
+        frame->m_copyTarget = Wide(Temp(name));
+        frame->m_preCopyCancel = false;
+        frame->PreCopyFile();
+        vell::test::ClearFakeDiskFreeSpace();
+        vell::test::ClearFakeAvailablePhysicalMemory();
+        EXPECT_EQ(frame->m_copyDone.load(), c.copied);
+        EXPECT_EQ(frame->m_preCopyCancel.load(), !c.copied);
+        if (c.copied) {
+            EXPECT_TRUE(SameBytes(c.source, Temp(name)));
+            EXPECT_EQ(frame->GetPreCopyProgress(), Wide("100% - Copying " + name));
+            unlink(Temp(name).c_str());
+        } else if (c.source != inTemp) {
+            EXPECT_FALSE(Exists(Temp(name)));
+        }
+        if (c.error) {
+            ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+            EXPECT_EQ(theApp.m_errors[0], Wide(c.source) + c.error);
+        } else {
+            EXPECT_EQ(theApp.m_errors.GetSize(), 0);
+        }
+    }
+    EXPECT_TRUE(SameBytes(inTemp, Wav("own.wav", 1)));  // never cut by copying onto itself
+}
+
+// Without PreCopyBG each track is copied before it plays, and the copy goes
+// when the next track starts or playback stops; a full card plays the files
+// themselves, without an error line.
+TEST_F(PlayerPreCopyTest, CopyBeforeEachTrack) {
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "no room" : "room");
+        ResetRegistry();
+        if (full) vell::test::FakeDiskFreeSpace(1000);
+        CMainFrame* frame = StartCopying({Wav("first.wav", 30), Wav("second.wav", 30)}, false);
+        ClearErrors();
+        Command(ID_PLAY_PAUSE);
+        ASSERT_TRUE(WaitPlaying(true));
+        EXPECT_EQ(PlayedCopy(), full ? CString() : Wide(Temp("first.wav")));
+        EXPECT_EQ(Exists(Temp("first.wav")), !full);
+        Command(ID_NEXT_TRACK);
+        ASSERT_TRUE(WaitEntry(1));
+        EXPECT_EQ(PlayedCopy(), full ? CString() : Wide(Temp("second.wav")));
+        EXPECT_FALSE(Exists(Temp("first.wav")));
+        if (!full) {
+            EXPECT_TRUE(SameBytes(Temp("second.wav"), Wav("second.wav", 30)));
+        }
+        Command(ID_STOP);
+        EXPECT_EQ(frame->m_playedCopy, CString());
+        EXPECT_FALSE(Exists(Temp("second.wav")));
+        EXPECT_EQ(theApp.m_errors.GetSize(), 0);
+        Stop();
+        vell::test::ClearFakeDiskFreeSpace();
+    }
+}
+
+// With PreCopyBG the next track is copied while the current one plays, and
+// played from that copy; the copy of the track before goes.
+TEST_F(PlayerPreCopyTest, NextTrackCopiedInTheBackground) {
+    CMainFrame* frame = StartCopying({Wav("bg1.wav", 3), Wav("bg2.wav", 2)}, true);
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    EXPECT_EQ(PlayedCopy(), Wide(Temp("bg1.wav")));
+    SetNext(Wav("bg2.wav", 2));
+    ASSERT_TRUE(WaitCopyDone());
+    EXPECT_EQ(frame->m_preCopySource, Wide(Wav("bg2.wav", 2)));
+    EXPECT_TRUE(SameBytes(Temp("bg2.wav"), Wav("bg2.wav", 2)));
+    ASSERT_TRUE(WaitEntry(1));  // the first track ended by itself
+    EXPECT_EQ(PlayedCopy(), Wide(Temp("bg2.wav")));
+    EXPECT_FALSE(Exists(Temp("bg1.wav")));
+    ASSERT_TRUE(WaitPlaying(false));  // the last track's end deletes its copy
+    EXPECT_FALSE(Exists(Temp("bg2.wav")));
+}
+
+// When the background copy may start: once per track, only while the track
+// plays from a copy, and not when the same track comes again or nothing follows.
+TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
+    CMainFrame* frame = StartCopying({Wav("long.wav", 30), Wav("next.wav", 1)}, true);
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    SetNext(Wav("next.wav", 1));
+    ASSERT_TRUE(WaitCopyDone());  // the monitor's start, at its seventh pass
+    CSingleLock lock(&g_playerMutex, TRUE);
+    frame->StopPreCopy();
+    EXPECT_FALSE(Exists(Temp("next.wav")));  // a done copy nobody plays goes
+    const CString playedCopy = frame->m_playedCopy, nextFile = frame->m_nextFile;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool starts;
+    } cases[] = {
+        {"as the monitor does", [] {}, true},
+        {"repeat track", [&] { frame->m_repeatMode = 3; }, false},
+        {"stop after track", [&] { frame->m_repeatMode = 5; }, false},
+        {"playing the file itself", [&] { frame->m_playedCopy.Empty(); }, false},
+        {"the next is a stream", [&] { frame->m_nextFile = u"http://127.0.0.1:9/radio"; }, false},
+        {"no next", [&] { frame->m_nextFile.Empty(); }, false},
+        {"a copy was cancelled", [&] { frame->m_preCopyCancel = true; }, false},
+        {"PreCopyBG off", [&] { theApp.m_preCopyBG = 0; }, false},
+    };
+    const BYTE repeat = frame->m_repeatMode;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->m_preCopyCancel = false;
+        c.change();
+        frame->StartPreCopy();
+        EXPECT_EQ(frame->m_copyThread != nullptr, c.starts);
+        frame->StopPreCopy();
+        frame->m_repeatMode = repeat;
+        frame->m_playedCopy = playedCopy;
+        frame->m_nextFile = nextFile;
+        theApp.m_preCopyBG = 1;
+    }
+}
+
+// Skipping away from the track being copied stops that copy and deletes
+// its part; skipping onto it waits for the rest (the wait window's job 14)
+// and plays the copy; a tap on the wait window leaves the file to play
+// from where it is.
+TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
+    enum Skip { Elsewhere, OntoIt, OntoItTapped };
+    for (Skip skip : {Elsewhere, OntoIt, OntoItTapped}) {
+        SCOPED_TRACE(skip);
+        ResetRegistry();
+        CMainFrame* frame = StartCopying({Wav("playing.wav", 30), Wav("copied.wav", 3), Wav("other.wav", 1)}, true);
+        ClearErrors();
+        PretendCopied(Wav("playing.wav", 30));
+        frame->HoldPreCopy();  // the background copy stops after its first block
+        Command(ID_PLAY_PAUSE);
+        ASSERT_TRUE(WaitPlaying(true));
+        SetNext(Wav("copied.wav", 3));
+        ASSERT_TRUE(WaitCopyHeld());
+        EXPECT_TRUE(Exists(Temp("copied.wav")));
+        EXPECT_EQ(frame->GetPreCopyProgress().Right(20), CString(u"- Copying copied.wav"));
+        if (skip == Elsewhere) {
+            frame->m_list.SetCurSel(2, TRUE, FALSE);
+            Command(ID_PLAY_PAUSE);  // another row while playing: that row plays
+            ASSERT_TRUE(WaitEntry(2));
+            EXPECT_FALSE(Exists(Temp("copied.wav")));
+            EXPECT_EQ(PlayedCopy(), Wide(Temp("other.wav")));
+        } else {
+            if (skip == OntoItTapped) frame->m_preCopyCancel = true;  // as the wait window's tap sets it
+            Command(ID_NEXT_TRACK);
+            ASSERT_TRUE(WaitEntry(1));
+            EXPECT_EQ(frame->m_copyThread, nullptr);
+            if (skip == OntoIt) {
+                EXPECT_EQ(PlayedCopy(), Wide(Temp("copied.wav")));
+                EXPECT_TRUE(SameBytes(Temp("copied.wav"), Wav("copied.wav", 3)));
+            } else {
+                EXPECT_EQ(PlayedCopy(), CString());
+                EXPECT_FALSE(Exists(Temp("copied.wav")));
+                EXPECT_EQ(frame->m_currentFile, Wide(Wav("copied.wav", 3)));
+            }
+        }
+        EXPECT_TRUE(Playing());
+        EXPECT_FALSE(Exists(Temp("playing.wav")));
+        EXPECT_EQ(theApp.m_errors.GetSize(), 0);
+        Stop();
+    }
+}
+
+// Two albums' "01.wav" one after the other: the second is copied beside the
+// first, which plays meanwhile, and never over it.
+TEST_F(PlayerPreCopyTest, SameNamesNeverClobberThePlayingCopy) {
+    const std::string first = CopyAs(Wav("album-a.wav", 3), FixtureFolder() + "/a/01.wav");
+    const std::string second = CopyAs(Wav("album-b.wav", 2), FixtureFolder() + "/b/01.wav");
+    const std::string third = CopyAs(Wav("album-c.wav", 1), FixtureFolder() + "/c/01.wav");
+    StartCopying({first, second, third}, true);
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    EXPECT_EQ(PlayedCopy(), Wide(Temp("01.wav")));
+    SetNext(second);
+    ASSERT_TRUE(WaitCopyDone());
+    EXPECT_TRUE(SameBytes(Temp("01.wav"), first));
+    EXPECT_TRUE(SameBytes(Temp("1-01.wav"), second));
+    SetNext("");  // until the second track has started
+    ASSERT_TRUE(WaitEntry(1));
+    EXPECT_EQ(PlayedCopy(), Wide(Temp("1-01.wav")));
+    SetNext(third);
+    ASSERT_TRUE(WaitCopyDone());
+    EXPECT_TRUE(SameBytes(Temp("1-01.wav"), second));
+    EXPECT_TRUE(SameBytes(Temp("01.wav"), third));  // the name is free again
+    ASSERT_TRUE(WaitEntry(2));
+    EXPECT_EQ(PlayedCopy(), Wide(Temp("01.wav")));
+}
+
+}  // namespace
