@@ -1,0 +1,2 @@
+#include "resources/PlayerResources.h"
+void RegisterFavoritesTemplates() {}
