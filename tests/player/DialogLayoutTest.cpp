@@ -17,6 +17,10 @@
 #include "dialogs/DlgAbout.h"
 #include "dialogs/DlgAlarm.h"
 #include "dialogs/DlgErrorList.h"
+#include "dialogs/DlgFavName.h"
+#include "dialogs/DlgFavSetup.h"
+#include "dialogs/DlgFavSource.h"
+#include "dialogs/DlgFavorites.h"
 #include "dialogs/WizardPages.h"
 
 using namespace playertest;
@@ -240,7 +244,41 @@ std::vector<LayoutRow> Rows(CMainFrame* frame) {
         EXPECT_EQ(list.bottom, cy - h - 12);
         EXPECT_EQ(PlaceOf(d, d.GetDlgItem(IDC_ALARM_GROUP)->m_hWnd).bottom, cy - 7);
     };
+    // The manager: with a = 1 (2 above 320 pixels) and W x H the group
+    // buttons' template size, the group row at the top, the list with its
+    // column of four buttons on the right, "Edit" at the bottom left.
+    auto manager = [](CDialog& d, int cx, int cy) {
+        const int a = cx > 320 ? 2 : 1;
+        RECT size{0, 0, 20, 18};
+        d.MapDialogRect(&size);
+        const int w = size.right, h = size.bottom;
+        auto at = [&](int id) { return Text(PlaceOf(d, d.GetDlgItem(id)->m_hWnd)); };
+        EXPECT_EQ(at(IDC_FAV_DELETE_GROUP), Text(RECT{cx - 3 * a - w, 3 * a, cx - 3 * a, 3 * a + h}));
+        EXPECT_EQ(at(IDC_FAV_NEW_GROUP), Text(RECT{cx - 5 * a - 2 * w, 3 * a, cx - 5 * a - w, 3 * a + h}));
+        EXPECT_EQ(at(IDC_FAV_ENTRIES), Text(RECT{3 * a, h + 6 * a, cx - 5 * a - w, cy - 6 * a - h}));
+        int top = h + 6 * a;
+        for (int id : {IDC_FAV_ADD, IDC_FAV_UP, IDC_FAV_DOWN, IDC_FAV_REMOVE}) {
+            EXPECT_EQ(at(id), Text(RECT{cx - 3 * a - w, top, cx - 3 * a, top + h})) << id;
+            top += h + 2 * a;
+        }
+        EXPECT_EQ(at(IDC_FAV_EDIT), Text(RECT{3 * a, cy - 3 * a - h, 150 * a, cy - 3 * a}));
+    };
+    // The quick setup: everything reaches to R, the client width less the
+    // label's left; the edits end where the "..." buttons begin.
+    auto quickSetup = [](CDialog& d, int cx, int) {
+        auto at = [&](int id) { return PlaceOf(d, d.GetDlgItem(id)->m_hWnd); };
+        const int r = cx - at(IDC_FAV_SETUP_LABEL).left;
+        for (int id : {IDC_FAV_SETUP_LABEL, IDC_FAV_MUSIC_LABEL, IDC_FAV_AUDIOBOOK_LABEL, IDC_FAV_ONLY_SUBFOLDERS,
+                       IDC_FAV_ADVANCED, IDC_FAV_MUSIC_BROWSE, IDC_FAV_AUDIOBOOK_BROWSE})
+            EXPECT_EQ(at(id).right, r) << id;
+        EXPECT_EQ(at(IDC_FAV_MUSIC_PATH).right, at(IDC_FAV_MUSIC_BROWSE).left);
+        EXPECT_EQ(at(IDC_FAV_AUDIOBOOK_PATH).right, at(IDC_FAV_AUDIOBOOK_BROWSE).left);
+    };
     return {
+        {"favorites entry 421", Runs<CDlgFavSource>(frame)},
+        {"favorites quick setup 424", Runs<CDlgFavSetup>(frame), {}, {}, {}, quickSetup},
+        {"favorites manager 161", Runs<CDlgFavorites>(frame), {}, {}, {}, manager},
+        {"favorites group name 163", Runs<CDlgFavName>(TRUE, frame, 1259u)},
         {"error list 116", Runs<CDlgErrorList>(frame), {}, {}, {{IDC_ERROR_LIST, [](int cx, int cy, int) {
                                                                       return RECT{0, 0, cx, cy};
                                                                   }}}},
