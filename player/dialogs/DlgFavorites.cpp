@@ -281,7 +281,8 @@ void CDlgFavorites::NewGroup(BOOL copyOption) {
     m_groups.SetCurSel(m_groups.AddString(name.m_name));
     m_groupName = m_currentGroup = name.m_name;
     OnSelectionChanged();
-    SaveGroup();
+    // A group that could not be written keeps its entries as a change to save.
+    if (!SaveGroup()) m_modified = TRUE;
 }
 
 void CDlgFavorites::OnDeleteGroup() {

@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "DrivenDialog.h"
 #include "PlayerTestSupport.h"
+#include "dialogs/ChooserTestHost.h"
+#include "dialogs/DlgBrowseDir.h"
+#include "dialogs/DlgSelectFiles.h"
 #include "dialogs/DlgAbout.h"
 #include "dialogs/DlgAlarm.h"
 #include "dialogs/DlgErrorList.h"
@@ -28,31 +32,32 @@ namespace vt = vell::test;
 
 namespace {
 
-constexpr UINT kShown = WM_APP + 51;
-
 using Check = std::function<void(CDialog&)>;
 
 // The dialog that runs check once it shows, then ends.
 template <class Dialog>
-class Shown : public Dialog {
+class Shown : public Driven<Dialog> {
 public:
     template <class... Args>
-    explicit Shown(Check check, Args... args) : Dialog(args...), m_check(std::move(check)) {}
-    BOOL OnInitDialog() override {
-        BOOL focus = Dialog::OnInitDialog();
-        this->PostMessage(kShown);
-        return focus;
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message != kShown) return Dialog::WindowProc(message, wParam, lParam);
-        m_check(*this);
-        this->EndDialog(IDCANCEL);
-        return 0;
-    }
-    Check m_check;
+    explicit Shown(Check check, Args... args)
+        : Driven<Dialog>([check](Driven<Dialog>& d) { check(d); }, args...) {}
 };
+
+// The editor's chooser: its host (and its templates 108 and 120) for the
+// dialog's run, the player's again afterwards.
+template <class Dialog, class... Args>
+std::function<void(const Check&)> RunsForEditor(Args... args) {
+    return [=](const Check& check) {
+        CChooserHost* player = CChooserHost::Get();
+        {
+            CChooserTestHost editor(ChooserEditor);
+            Shown<Dialog> dialog(check, args...);
+            dialog.DoModal();
+        }
+        RegisterChooserTemplates(ChooserPlayer);
+        CChooserHost::Set(player);
+    };
+}
 
 template <class Dialog, class... Args>
 std::function<void(const Check&)> Runs(Args... args) {
@@ -275,6 +280,10 @@ std::vector<LayoutRow> Rows(CMainFrame* frame) {
         EXPECT_EQ(at(IDC_FAV_AUDIOBOOK_PATH).right, at(IDC_FAV_AUDIOBOOK_BROWSE).left);
     };
     return {
+        {"folder chooser 107", Runs<CDlgBrowseDir>(frame)},
+        {"file chooser 120", Runs<CDlgSelectFiles>((LPCTSTR)u"", frame)},
+        {"editor's folder chooser 108", RunsForEditor<CDlgBrowseDir>(frame)},
+        {"editor's file chooser 120", RunsForEditor<CDlgSelectFiles>((LPCTSTR)u"", frame)},
         {"favorites entry 421", Runs<CDlgFavSource>(frame)},
         {"favorites quick setup 424", Runs<CDlgFavSetup>(frame), {}, {}, {}, quickSetup},
         {"favorites manager 161", Runs<CDlgFavorites>(frame), {}, {}, {}, manager},
