@@ -55,7 +55,6 @@ public:
     void OnOK() override;
 
     CListBox m_dayList;
-    CComboBox m_combo;  // unused by the layout; kept with the other members
     CSpinCtrlEx m_minutesSpin;
     CColorButton m_indicator;
     CSpinCtrlEx m_minuteSpin;
