@@ -20,5 +20,11 @@ const vell::ModuleResources kResources = {nullptr, 0, nullptr, 0, nullptr, 0, kI
 
 void RegisterPlayerResources() {
     static std::once_flag once;
-    std::call_once(once, [] { vell::RegisterModuleResources(nullptr, &kResources); });
+    std::call_once(once, [] {
+        vell::RegisterModuleResources(nullptr, &kResources);
+        RegisterAlarmTemplates();
+        RegisterInfoTemplates();
+        RegisterFavoritesTemplates();
+        RegisterWizardTemplates();
+    });
 }

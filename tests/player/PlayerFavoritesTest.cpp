@@ -312,6 +312,7 @@ TEST_F(PlayerFavoritesTest, ManageFavoritesPicksTheQuickSetupOrTheManager) {
     EXPECT_TRUE(theApp.ChooseFavoritesSource(Frame()));
     CStandInDialogs::Queue<CDlgFavSetup>(IDOK);
     EXPECT_TRUE(theApp.ChooseFavoritesSource(Frame()));
+    CStandInDialogs::Queue<CDlgFavSetup>(IDCANCEL);
     EXPECT_FALSE(theApp.ChooseFavoritesSource(Frame()));  // cancelled
     EXPECT_EQ(CStandInDialogs::Runs<CDlgFavSetup>(), 3);
     EXPECT_EQ(CStandInDialogs::Runs<CDlgFavorites>(), 1);

@@ -257,6 +257,7 @@ TEST_F(PlayerFrameTest, ErrorListKeepsTheLast200) {
     ASSERT_EQ(theApp.m_errors.GetSize(), 200);
     EXPECT_EQ(theApp.m_errors[0], CString(u"2"));
     EXPECT_EQ(theApp.m_errors[199], CString(u"201"));
+    CStandInDialogs::Queue<CDlgErrorList>(IDOK);
     Command(ID_ERROR_LIST);
     EXPECT_EQ(CStandInDialogs::Runs<CDlgErrorList>(), 1);
 }
@@ -266,6 +267,7 @@ TEST_F(PlayerFrameTest, DialogAndProgramCommands) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     // The frame's about command comes before the application's.
+    CStandInDialogs::Queue<CDlgAbout>(IDOK);
     Command(ID_ABOUT);
     EXPECT_EQ(CStandInDialogs::Runs<CDlgAbout>(), 1);
     int streams = 0;

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "PlayerScreenSupport.h"
+#include "dialogs/DlgFavSetup.h"
 #include "dialogs/DlgOpen.h"
 #include "dialogs/DlgSelectSkin.h"
 #include "gdi/Gdi.h"
@@ -278,6 +279,7 @@ TEST_F(PlayerScreensTest, TapAndHoldOnOpenSendTheConfiguredCommands) {
     EXPECT_EQ(open.GetHoldCommand(), ID_OPEN);
     CommandRecorder recorder(frame->m_hWnd);
     POINT p = ControlCentre(frame, open);
+    CStandInDialogs::Queue<CDlgFavSetup>(IDCANCEL);  // the favorites quick setup closes at once
     vt::Tap(p.x, p.y);
     vt::RunUntilIdle();
     vt::AdvanceClock(1000);  // the next pen down is no double tap

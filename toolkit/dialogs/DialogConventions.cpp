@@ -43,7 +43,7 @@ BOOL CreateOwnCommandBar(CCeCommandBar& bar, CWnd* dialog, const UINT* textIds, 
             continue;
         }
         const int image = images && b.image >= 0 ? b.image : I_IMAGENONE;
-        made.push_back(TBBUTTON{image, b.command, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0,
+        made.push_back(TBBUTTON{image, b.command, TBSTATE_ENABLED, BYTE(TBSTYLE_AUTOSIZE | b.style), {}, 0,
                                 b.text >= 0 ? INT_PTR(first + b.text) : INT_PTR(-1)});
     }
     return bar.AddButtons((int)made.size(), made.data());

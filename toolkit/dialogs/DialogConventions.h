@@ -23,11 +23,13 @@ void ShowHelpPage(LPCTSTR page, LPCTSTR anchor);
 // ---- the own command bar (Open dialog, favorites manager, error list, about box) ----
 // One button: command 0 is a separator; image is the application's
 // command-bar picture (0 OK, 1 Cancel, 2 Back, 3 Help; -1 none); text
-// indexes the bar's texts (-1 none).
+// indexes the bar's texts (-1 none); a drop-down button's menu is
+// attached with CCeCommandBar::SetButtonMenu.
 struct OwnBarButton {
     int command;
     int image;
     int text;
+    BYTE style = 0;  // further TBSTYLE_ bits (TBSTYLE_DROPDOWN)
 };
 
 // TRUE when the system's major version is 4: the own bars then carry their

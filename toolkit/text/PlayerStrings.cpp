@@ -371,6 +371,9 @@ const StringTableEntry kPlayerStrings[] = {
     {2014, u"Preset name must not be empty"},
     {2019, u"Stream name must not be empty"},
     {2024, u"Warning!"},
+    // The favorites manager's group messages.
+    {1122, u"Favorites '%s' could not be deleted!"},
+    {1123, u"A favorites name must not contain \"/\" or be \".\" or \"..\"!"},
 };
 
 }  // namespace

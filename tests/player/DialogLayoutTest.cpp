@@ -1,0 +1,325 @@
+// Every dialog template of the player laid out by its dialog's WM_SIZE on
+// six screens: the visible controls lie inside the client (its height
+// taken as at least 188 pixels, as the dialogs lay out), no two overlap but
+// group boxes, the English texts fit their controls, and the places that a
+// dialog's rule fixes are where the rule puts them.
+//
+// The table has one row per template; a dialog with a landscape template
+// shows it on the landscape screens of the same row.
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DrivenDialog.h"
+#include "PlayerTestSupport.h"
+#include "dialogs/ChooserTestHost.h"
+#include "dialogs/DlgBrowseDir.h"
+#include "dialogs/DlgSelectFiles.h"
+#include "dialogs/DlgAbout.h"
+#include "dialogs/DlgAlarm.h"
+#include "dialogs/DlgErrorList.h"
+#include "dialogs/DlgFavName.h"
+#include "dialogs/DlgFavSetup.h"
+#include "dialogs/DlgFavSource.h"
+#include "dialogs/DlgFavorites.h"
+#include "dialogs/WizardPages.h"
+
+using namespace playertest;
+namespace vt = vell::test;
+
+namespace {
+
+using Check = std::function<void(CDialog&)>;
+
+// The dialog that runs check once it shows, then ends.
+template <class Dialog>
+class Shown : public Driven<Dialog> {
+public:
+    template <class... Args>
+    explicit Shown(Check check, Args... args)
+        : Driven<Dialog>([check](Driven<Dialog>& d) { check(d); }, args...) {}
+};
+
+// The editor's chooser: its host (and its templates 108 and 120) for the
+// dialog's run, the player's again afterwards.
+template <class Dialog, class... Args>
+std::function<void(const Check&)> RunsForEditor(Args... args) {
+    return [=](const Check& check) {
+        CChooserHost* player = CChooserHost::Get();
+        {
+            CChooserTestHost editor(ChooserEditor);
+            Shown<Dialog> dialog(check, args...);
+            dialog.DoModal();
+        }
+        RegisterChooserTemplates(ChooserPlayer);
+        CChooserHost::Set(player);
+    };
+}
+
+template <class Dialog, class... Args>
+std::function<void(const Check&)> Runs(Args... args) {
+    return [=](const Check& check) {
+        Shown<Dialog> dialog(check, args...);
+        dialog.DoModal();
+    };
+}
+
+struct Screen {
+    int width, height, dpi;
+};
+
+// What a rule fixes: the place of a control for the client width, its
+// height and the height the dialog lays out (at least 188).
+struct Fixed {
+    int id;
+    std::function<RECT(int cx, int clientCy, int cy)> place;
+};
+
+struct LayoutRow {
+    const char* name;
+    std::function<void(const Check&)> run;
+    // Controls the others may lie on (a picture under its labels).
+    std::set<int> underlay;
+    // Controls the dialog's rule places in pixels whatever the client (the about box's picture).
+    std::set<int> unbounded;
+    std::vector<Fixed> fixed;
+    // Further places a rule fixes, checked with the client width and the layout height.
+    std::function<void(CDialog&, int cx, int cy)> more;
+};
+
+RECT PlaceOf(CWnd& dialog, HWND control) {
+    RECT r;
+    ::GetWindowRect(control, &r);
+    dialog.ScreenToClient(&r);
+    return r;
+}
+
+std::string Text(const RECT& r) {
+    std::ostringstream s;
+    s << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+    return s.str();
+}
+
+std::string ClassOf(HWND h) {
+    WCHAR name[64] = {};
+    GetClassName(h, name, 64);
+    std::string n = Narrow(CString(name));
+    std::transform(n.begin(), n.end(), n.begin(), [](char c) { return (char)std::tolower((unsigned char)c); });
+    return n;
+}
+
+int ScalePx(int px96) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return MulDiv(px96, dpi, 96);
+}
+
+// The rectangle a control draws its text in, and whether the text may wrap.
+bool TextArea(HWND h, HDC dc, RECT* area, bool* wrap) {
+    const std::string kind = ClassOf(h);
+    const LONG style = GetWindowLong(h, GWL_STYLE);
+    GetClientRect(h, area);
+    if (kind == "static") {
+        if (CWnd::FromHandlePermanent(h) && DYNAMIC_DOWNCAST(CVPStatic, CWnd::FromHandlePermanent(h))) return false;
+        *wrap = true;
+        return true;
+    }
+    if (kind != "button") return false;
+    const LONG type = style & 0x0F;
+    *wrap = (style & BS_MULTILINE) != 0;
+    if (type == BS_GROUPBOX) {
+        area->right -= ScalePx(10);
+        *wrap = false;
+        return true;
+    }
+    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+        InflateRect(area, -ScalePx(4), -ScalePx(2));
+        return true;
+    }
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    const int box = std::min<int>(std::max<int>(ScalePx(13), tm.tmHeight * 3 / 4), area->bottom - area->top);
+    area->left += box + ScalePx(4);
+    return true;
+}
+
+void CheckLayout(CDialog& dialog, const LayoutRow& row) {
+    RECT client;
+    dialog.GetClientRect(&client);
+    const int cx = client.right, cy = std::max<int>(client.bottom, 188);
+    struct Control {
+        HWND h;
+        int id;
+        RECT r;
+        bool group;
+    };
+    std::vector<Control> controls;
+    for (HWND h = GetWindow(dialog.m_hWnd, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(h);
+        if (!IsWindowVisible(h) || id == 0xE800) continue;  // the command bar is the shell's
+        const LONG style = GetWindowLong(h, GWL_STYLE);
+        const bool group = ClassOf(h) == "button" && (style & 0x0F) == BS_GROUPBOX;
+        controls.push_back({h, id, PlaceOf(dialog, h), group});
+    }
+    ASSERT_FALSE(controls.empty());
+    for (const Control& c : controls) {
+        SCOPED_TRACE("control " + std::to_string(c.id) + " " + Text(c.r));
+        if (!row.unbounded.count(c.id)) {
+            EXPECT_GE(c.r.left, 0);
+            EXPECT_GE(c.r.top, 0);
+            EXPECT_LE(c.r.right, cx);
+            EXPECT_LE(c.r.bottom, cy);
+        }
+        EXPECT_GT(c.r.right - c.r.left, 0);
+        EXPECT_GT(c.r.bottom - c.r.top, 0);
+        // The text in the control's font within the control's text area.
+        CString text;
+        CWnd::FromHandle(c.h)->GetWindowText(text);
+        RECT area;
+        bool wrap = false;
+        HDC dc = GetDC(c.h);
+        HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessage(c.h, WM_GETFONT, 0, 0));
+        if (!text.IsEmpty() && TextArea(c.h, dc, &area, &wrap)) {
+            RECT need{0, 0, area.right - area.left, 0};
+            DrawText(dc, text, -1, &need, DT_CALCRECT | DT_NOPREFIX | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
+            EXPECT_LE(need.right, area.right - area.left) << Narrow(text);
+            EXPECT_LE(need.bottom, area.bottom - area.top) << Narrow(text);
+        }
+        SelectObject(dc, old);
+        ReleaseDC(c.h, dc);
+    }
+    for (size_t i = 0; i < controls.size(); ++i) {
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            const Control &a = controls[i], &b = controls[j];
+            if (a.group || b.group || row.underlay.count(a.id) || row.underlay.count(b.id)) continue;
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &a.r, &b.r))
+                << a.id << " " << Text(a.r) << " overlaps " << b.id << " " << Text(b.r);
+        }
+    }
+    if (row.more) row.more(dialog, cx, cy);
+    for (const Fixed& f : row.fixed) {
+        const RECT want = f.place(cx, client.bottom, cy);
+        EXPECT_EQ(Text(PlaceOf(dialog, dialog.GetDlgItem(f.id)->m_hWnd)), Text(want)) << "control " << f.id;
+    }
+}
+
+class DialogLayout : public PlayerTest {
+protected:
+    void TearDown() override {
+        vt::SetScreen(480, 640, 192);
+        PlayerTest::TearDown();
+    }
+};
+
+std::vector<LayoutRow> Rows(CMainFrame* frame) {
+    auto k = [](int cx) { return cx > 320 ? 2 : 1; };
+    std::vector<Fixed> about;
+    const struct {
+        int id, x, y, w, h;
+    } kAbout[] = {{IDC_ABOUT_TITLE, 26, 5, 188, 17},     {IDC_ABOUT_INFO_LEFT, 0, 25, 116, 17},
+                  {IDC_ABOUT_INFO_RIGHT, 122, 25, 116, 17}, {IDC_ABOUT_PICTURE, 0, 50, 240, 240},
+                  {IDC_ABOUT_CREDITS, 45, 66, 150, 54}};
+    for (const auto& a : kAbout)
+        about.push_back({a.id, [=](int cx, int, int) {
+                             return RECT{a.x * k(cx), a.y * k(cx), (a.x + a.w) * k(cx), (a.y + a.h) * k(cx)};
+                         }});
+    // The square alarm layout: the time's row 10 pixels above the bottom,
+    // the day list from where its hidden label was down to 2 pixels above
+    // that row, the alarm group 7 pixels above the bottom.
+    auto alarmSquare = [](CDialog& d, int, int cy) {
+        if (GetSystemMetrics(SM_CXSCREEN) != GetSystemMetrics(SM_CYSCREEN)) return;
+        EXPECT_FALSE(d.GetDlgItem(IDC_ALARM_SETTINGS)->IsWindowVisible());
+        EXPECT_FALSE(d.GetDlgItem(IDC_ALARM_DAYS_LABEL)->IsWindowVisible());
+        const RECT hour = PlaceOf(d, d.GetDlgItem(IDC_ALARM_HOUR)->m_hWnd);
+        const int h = hour.bottom - hour.top;
+        for (int id : {IDC_ALARM_ACTIVE, IDC_ALARM_HOUR, IDC_ALARM_HOUR_SPIN, IDC_ALARM_COLON, IDC_ALARM_MINUTE,
+                       IDC_ALARM_MINUTE_SPIN}) {
+            const RECT r = PlaceOf(d, d.GetDlgItem(id)->m_hWnd);
+            EXPECT_EQ(r.top, cy - h - 10) << id;
+            EXPECT_EQ(r.bottom, cy - 10) << id;
+        }
+        const RECT label = PlaceOf(d, d.GetDlgItem(IDC_ALARM_DAYS_LABEL)->m_hWnd);
+        const RECT list = PlaceOf(d, d.GetDlgItem(IDC_ALARM_DAYS)->m_hWnd);
+        EXPECT_EQ(list.top, label.top);
+        EXPECT_EQ(list.bottom, cy - h - 12);
+        EXPECT_EQ(PlaceOf(d, d.GetDlgItem(IDC_ALARM_GROUP)->m_hWnd).bottom, cy - 7);
+    };
+    // The manager: with a = 1 (2 above 320 pixels) and W x H the group
+    // buttons' template size, the group row at the top, the list with its
+    // column of four buttons on the right, "Edit" at the bottom left.
+    auto manager = [](CDialog& d, int cx, int cy) {
+        const int a = cx > 320 ? 2 : 1;
+        RECT size{0, 0, 20, 18};
+        d.MapDialogRect(&size);
+        const int w = size.right, h = size.bottom;
+        auto at = [&](int id) { return Text(PlaceOf(d, d.GetDlgItem(id)->m_hWnd)); };
+        EXPECT_EQ(at(IDC_FAV_DELETE_GROUP), Text(RECT{cx - 3 * a - w, 3 * a, cx - 3 * a, 3 * a + h}));
+        EXPECT_EQ(at(IDC_FAV_NEW_GROUP), Text(RECT{cx - 5 * a - 2 * w, 3 * a, cx - 5 * a - w, 3 * a + h}));
+        EXPECT_EQ(at(IDC_FAV_ENTRIES), Text(RECT{3 * a, h + 6 * a, cx - 5 * a - w, cy - 6 * a - h}));
+        int top = h + 6 * a;
+        for (int id : {IDC_FAV_ADD, IDC_FAV_UP, IDC_FAV_DOWN, IDC_FAV_REMOVE}) {
+            EXPECT_EQ(at(id), Text(RECT{cx - 3 * a - w, top, cx - 3 * a, top + h})) << id;
+            top += h + 2 * a;
+        }
+        EXPECT_EQ(at(IDC_FAV_EDIT), Text(RECT{3 * a, cy - 3 * a - h, 150 * a, cy - 3 * a}));
+    };
+    // The quick setup: everything reaches to R, the client width less the
+    // label's left; the edits end where the "..." buttons begin.
+    auto quickSetup = [](CDialog& d, int cx, int) {
+        auto at = [&](int id) { return PlaceOf(d, d.GetDlgItem(id)->m_hWnd); };
+        const int r = cx - at(IDC_FAV_SETUP_LABEL).left;
+        for (int id : {IDC_FAV_SETUP_LABEL, IDC_FAV_MUSIC_LABEL, IDC_FAV_AUDIOBOOK_LABEL, IDC_FAV_ONLY_SUBFOLDERS,
+                       IDC_FAV_ADVANCED, IDC_FAV_MUSIC_BROWSE, IDC_FAV_AUDIOBOOK_BROWSE})
+            EXPECT_EQ(at(id).right, r) << id;
+        EXPECT_EQ(at(IDC_FAV_MUSIC_PATH).right, at(IDC_FAV_MUSIC_BROWSE).left);
+        EXPECT_EQ(at(IDC_FAV_AUDIOBOOK_PATH).right, at(IDC_FAV_AUDIOBOOK_BROWSE).left);
+    };
+    return {
+        {"folder chooser 107", Runs<CDlgBrowseDir>(frame)},
+        {"file chooser 120", Runs<CDlgSelectFiles>((LPCTSTR)u"", frame)},
+        {"editor's folder chooser 108", RunsForEditor<CDlgBrowseDir>(frame)},
+        {"editor's file chooser 120", RunsForEditor<CDlgSelectFiles>((LPCTSTR)u"", frame)},
+        {"favorites entry 421", Runs<CDlgFavSource>(frame)},
+        {"favorites quick setup 424", Runs<CDlgFavSetup>(frame), {}, {}, {}, quickSetup},
+        {"favorites manager 161", Runs<CDlgFavorites>(frame), {}, {}, {}, manager},
+        {"favorites group name 163", Runs<CDlgFavName>(TRUE, frame, 1259u)},
+        {"error list 116", Runs<CDlgErrorList>(frame), {}, {}, {{IDC_ERROR_LIST, [](int cx, int cy, int) {
+                                                                      return RECT{0, 0, cx, cy};
+                                                                  }}}},
+        {"about box 100", Runs<CDlgAbout>(), {IDC_ABOUT_PICTURE}, {IDC_ABOUT_PICTURE, IDC_ABOUT_CREDITS}, about},
+        {"alarm 151/152", Runs<CDlgAlarm>(frame), {}, {}, {}, alarmSquare},
+        {"wizard volume slider 420", Runs<CDlgWizVolSlider>(frame)},
+        {"wizard favorites mode 133", Runs<CDlgWizFavMode>(frame)},
+        {"wizard start list 134", Runs<CDlgWizStartList>(frame)},
+        {"wizard start playback 135", Runs<CDlgWizStartPlay>(frame)},
+        {"wizard after a favorite 423", Runs<CDlgWizAfterFav>(frame)},
+        {"wizard favorites update 410", Runs<CDlgWizFavUpdate>(frame)},
+    };
+}
+
+TEST_F(DialogLayout, EveryTemplateOnSixScreens) {
+    ASSERT_NE(Start(), nullptr);
+    const Screen screens[] = {{240, 320, 96}, {320, 240, 96}, {240, 240, 96},
+                              {480, 640, 192}, {640, 480, 192}, {480, 480, 192}};
+    for (const Screen& screen : screens) {
+        ASSERT_TRUE(vt::SetScreen(screen.width, screen.height, screen.dpi));
+        Pump();
+        for (const LayoutRow& row : Rows(Frame())) {
+            SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(screen.width) + "x" +
+                         std::to_string(screen.height));
+            int shown = 0;
+            row.run([&](CDialog& dialog) {
+                ++shown;
+                CheckLayout(dialog, row);
+            });
+            EXPECT_EQ(shown, 1);
+        }
+    }
+}
+
+}  // namespace
