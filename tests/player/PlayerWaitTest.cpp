@@ -3,6 +3,8 @@
 // taps on the lock window, and how the box looks.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "FrameTrace.h"
 #include "PlayerScreenSupport.h"
 #include "frame/DlgWait.h"
@@ -197,14 +199,19 @@ TEST_F(PlayerWaitWindowTest, CommandsPostedDuringASortRunAfterTheWindowCloses) {
     posted = checkedWhileShowing = ranWhileShowing = false;
     static FrameTrace* current;
     current = &trace;
-    // Posts Play while the sort job runs; a second look, queued behind it,
-    // sees whether it ran while the window still shows.
+    static std::u16string added;
+    added = vell::FromUtf8(Mp3("c.mp3", 0.5));
+    // Posts Play and hands over a path while the sort job runs; a second
+    // look, queued behind them, sees whether either ran while the window
+    // still shows.
     SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
         CDlgWait* window = theApp.m_pWaitDlg;
         if (!window || window->GetRunningJob() != WaitJobSort) return;
         KillTimer(nullptr, id);
         posted = true;
         PostMessage(theApp.m_pFrame->m_hWnd, WM_COMMAND, ID_PLAY_PAUSE, 0);
+        COPYDATASTRUCT data{0, DWORD((added.size() + 1) * 2), (PVOID)added.c_str()};
+        SendMessage(theApp.m_pFrame->m_hWnd, WM_COPYDATA, 0, (LPARAM)&data);
         PostMessage(window->m_hWnd, WM_NULL, 0, 0);
         SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id2, DWORD) {
             KillTimer(nullptr, id2);
@@ -212,14 +219,17 @@ TEST_F(PlayerWaitWindowTest, CommandsPostedDuringASortRunAfterTheWindowCloses) {
             checkedWhileShowing = true;
             for (UINT c : current->commands)
                 if (c == ID_PLAY_PAUSE) ranWhileShowing = true;
+            if (theApp.m_pFrame->m_entryPaths.GetSize() != 2) ranWhileShowing = true;
         });
     });
     Command(16068);  // sort by file with path
     EXPECT_TRUE(posted);
     EXPECT_TRUE(checkedWhileShowing);
     EXPECT_FALSE(ranWhileShowing);
-    ASSERT_TRUE(WaitPlaying(true));
-    EXPECT_EQ(Narrow(frame->m_currentFile), Mp3("b.mp3", 0.5));
+    // Both run once the window has closed.
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_entryPaths.GetSize() == 3; }));
+    EXPECT_NE(std::find(trace.commands.begin(), trace.commands.end(), UINT(ID_PLAY_PAUSE)), trace.commands.end());
+    EXPECT_EQ(frame->m_entryPaths[2], CString(added.c_str()));
 }
 
 TEST_F(PlayerWaitWindowTest, TapsOnTheLockWindow) {
