@@ -22,6 +22,8 @@
 // A thread other than the UI thread changed the player's state: the UI
 // thread rebuilds the menus (posted once until it has run).
 #define WM_PLAYER_REBUILDMENUS (WM_USER + 110)  // 1134
+// A text of another program that waited for a wait window to close runs now.
+#define WM_PLAYER_HELDTEXT (WM_USER + 111)  // 1135
 
 // ---- commands (WM_COMMAND ids) -------------------------------------------------------
 #define ID_SKIN_CHANGED 1048

@@ -1,73 +1,462 @@
-// DlgWait.cpp: the wait window's jobs.
+// DlgWait.cpp: the wait and lock window: its template, its look and place,
+// the worker that runs the jobs, the taps and the keys of the lock.
 #include "frame/DlgWait.h"
 
+#include <algorithm>
+#include <mutex>
+
+#include "ButtonAction.h"
+#include "dialogs/RegistryHelpers.h"
 #include "frame/MainFrame.h"
-#include "VellAfx.h"
+#include "PlayerGlobals.h"
+#include "skin/ImageLoaders.h"
+#include "skin/SkinBitmap.h"
+#include "skin/SkinScale.h"
+#include "skin/SkinWaitScreen.h"
+#include "text/Translate.h"
+#include "user/WinShell.h"
 #include "VellPlayerApp.h"
 
-CDlgWait::CDlgWait(CMainFrame* frame, CWnd* owner) : m_frame(frame), m_hasOwner(owner != nullptr) {}
+HANDLE g_waitPaintedEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
 
-void CDlgWait::RunLock() {
-    if (theApp.m_pWaitDlg) return;
-    theApp.m_pWaitDlg = this;
-    m_keyWindow = m_frame->m_hWnd;
-    // A lock that begins as the player goes behind another program takes the keys at once.
-    if (::GetForegroundWindow() != m_frame->m_hWnd) m_frame->GrabAppKeysFor(m_keyWindow);
-    while (m_frame->m_displayState >= 3) {
-        MSG m;
-        if (!::GetMessage(&m, nullptr, 0, 0)) {
-            ::PostQuitMessage(int(m.wParam));  // the outer loop must see it too
-            break;
-        }
-        // The application keys reach the lock as hot keys while another program is in front.
-        if (m.message == WM_HOTKEY && m.hwnd == m_keyWindow) {
-            UINT key = HIWORD(m.lParam) & 0xFF;
-            if (LOWORD(m.lParam) & MOD_KEYUP) {
-                m_frame->OnKeyUp(key, 1, 0);
-                m_frame->m_pressedKeys[key] = 0;
-            } else if (!m_frame->m_pressedKeys[key]) {
-                m_frame->OnKeyDown(key, 1, 0);
-                m_frame->m_pressedKeys[key] = 1;
-            }
-            continue;
-        }
-        if (!AfxPreTranslateMessage(&m)) {
-            ::TranslateMessage(&m);
-            ::DispatchMessage(&m);
-        }
-    }
-    m_keyWindow = nullptr;
-    theApp.m_pWaitDlg = nullptr;
+IMPLEMENT_DYNAMIC(CDlgWait, CDialog)
+
+BEGIN_MESSAGE_MAP(CDlgWait, CDialog)
+    ON_COMMAND(ID_WAIT_START_WORKER, OnStartWorker)
+    ON_WM_TIMER()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+namespace {
+
+// The timer id the worker posts when the queue is done.
+const UINT_PTR kEndTimer = 1;
+// The key-up bit of a hot key's modifiers.
+const UINT kHotKeyUp = 0x1000;
+// A key the lock leaves alone.
+const UINT kIgnoredKey = 0x87;
+const UINT kFirstAppKey = 0xC1;
+
+// The box alone; OnInitDialog gives it its size and place.
+const vell::DialogItemTemplate kWaitItems[] = {
+    {u"STATIC", IDC_WAIT_LABEL, u"", SS_LEFT | WS_VISIBLE, 0, 0, 0, 113, 30},
+};
+const vell::DialogTemplate kWaitDialog[] = {
+    {IDD_WAIT, u"", WS_POPUP, 0, 0, 0, 113, 30, 8, u"Tahoma", kWaitItems, 1},
+};
+const vell::ModuleResources kWaitResources = {kWaitDialog, 1, nullptr, 0, nullptr, 0, nullptr, 0};
+
+void RegisterWaitTemplate() {
+    static std::once_flag once;
+    std::call_once(once, [] { vell::RegisterModuleResources(nullptr, &kWaitResources); });
 }
 
-int CDlgWait::DoModal() {
-    for (int i = 0; i < m_jobs.GetSize(); ++i) {
-        switch (m_jobs[i]) {
-        case WaitJobLoadSettings: m_frame->LoadStartupSettings(); break;
-        case WaitJobLoadSkin:
-            theApp.m_skinScreen = m_jobParam == -1 ? int(theApp.GetProfileInt(u"Skin", u"Screen", 1)) : m_jobParam;
-            m_frame->LoadSkinToShow();
-            break;
-        case WaitJobLayout: m_frame->ApplyScreen(BYTE(m_jobParam)); break;
-        case WaitJobReadFavorites:
-            if (!m_frame->m_favoritesFile.IsEmpty()) m_frame->ReadFavoritesFile();
-            break;
-        case WaitJobBuildFavorites:
-            if (theApp.m_favoriteSources.GetSize()) m_frame->BuildFavoritesStructure(nullptr);
-            break;
-        case WaitJobAddFavoritesSorted: m_frame->AddFavoritesRangeSorted(); break;
-        case WaitJobAddFavoritesShuffled: m_frame->AddFavoritesRangeShuffled(); break;
-        case WaitJobFileOrder: m_frame->BuildFileOrder(TRUE); break;
-        case WaitJobListOrder: m_frame->BuildListOrder(); break;
-        case WaitJobFavoritesOrder: m_frame->BuildFavoritesOrder(nullptr); break;
-        case WaitJobPreCopy: m_frame->PreCopyFile(); break;
-        case WaitJobWaitPreCopy: m_frame->WaitForPreCopy(FALSE); break;
-        case WaitJobResumePreCopy: m_frame->WaitForPreCopy(TRUE); break;
-        case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
-        case WaitJobLock: RunLock(); break;
-        case WaitJobSort: m_frame->ListEntriesSorted(m_sortKind, 0, m_sortCount, FALSE); break;
-        default: break;
+// Translate(77) "Sort by" and the kind's name; even kinds above 0 are descending.
+CString SortText(int kind) {
+    static const UINT kNames[] = {78, 78, 78, 79, 79, 80, 80, 81, 81, 82, 82, 83, 83, 157, 157};
+    CString text = Translate(77) + u" ";
+    if (kind >= 0 && kind < int(sizeof kNames / sizeof kNames[0])) text += Translate(kNames[kind]);
+    if (kind > 0 && kind % 2 == 0) text += CString(u" ") + Translate(85);
+    return text;
+}
+
+RECT Scaled(const RECT& r, int factor) {
+    RECT out;
+    ScaleRect(&out, &r, factor);
+    return out;
+}
+
+// The skin's alignment as the label takes it: 1 left, 2 right, 3 centre; others keep the label's.
+BYTE LabelAlignOf(BYTE skinAlign, BYTE current) {
+    switch (skinAlign) {
+    case SkinAlignLeft: return 0;
+    case SkinAlignRight: return 2;
+    case SkinAlignCenter: return 1;
+    default: return current;
+    }
+}
+
+}  // namespace
+
+CDlgWait::CDlgWait(CMainFrame* frame, CWnd* owner) : CDialog(IDD_WAIT, owner), m_frame(frame), m_hasOwner(owner != nullptr) {
+    RegisterWaitTemplate();
+    m_bFullScreen = FALSE;
+}
+
+CDlgWait::~CDlgWait() {
+    if (theApp.m_pWaitDlg == this) m_running = FALSE;
+    if (m_background) {
+        m_background->Destroy();
+        delete m_background;
+    }
+    m_font.DeleteObject();
+}
+
+void CDlgWait::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_WAIT_LABEL, m_label);
+}
+
+// ---- the texts -----------------------------------------------------------------------------------
+
+CString CDlgWait::GetJobText(int index) const {
+    if (index < 0 || index >= m_jobs.GetSize()) return CString();
+    CString text;
+    switch (m_jobs[index]) {
+    case WaitJobLoadSettings: return Translate(1228);
+    case WaitJobLoadSkin: return Translate(1229);
+    case WaitJobLayout: return Translate(1227);
+    case WaitJobReadFavorites: return Translate(1231);
+    case WaitJobBuildFavorites: return Translate(1232);
+    case WaitJobFileOrder:
+    case WaitJobListOrder:
+    case WaitJobFavoritesOrder: return Translate(1233);
+    case WaitJobAddFavoritesSorted:
+    case WaitJobAddFavoritesShuffled: return Translate(1226);
+    case WaitJobPreCopy:
+    case WaitJobWaitPreCopy:
+    case WaitJobResumePreCopy:
+        text.Format(Translate(1230), (LPCTSTR)CMainFrame::FileNameOf(m_frame->m_preCopySource));
+        return text;
+    case WaitJobReadList: {
+        // The label would take a single "&" as a mnemonic mark.
+        CString name = CMainFrame::FileNameOf(m_jobPath);
+        name.Replace(u"&", u"&&");
+        text.Format(Translate(1237), (LPCTSTR)name);
+        return text;
+    }
+    case WaitJobLock: return GetLockMessage();
+    case WaitJobSort: return SortText(m_sortKind);
+    case WaitJobBookmarkAdded: return Translate(1244);
+    default: return u"Don't know what I'm doing... ;)";
+    }
+}
+
+CString CDlgWait::GetKeyName(UINT key) {
+    if (key == VK_RETURN) return Translate(1004);
+    CString name;
+    if (key >= kFirstAppKey && key <= 0xC5) {
+        CString path;
+        path.Format(u"SOFTWARE\\Microsoft\\Shell\\Keys\\40%02X", key);
+        name = GetRegistryString(path, u"Name", HKEY_LOCAL_MACHINE);
+        if (name.IsEmpty()) name.Format(Translate(1044), int(key - 0xC0));
+    }
+    for (int i = 0; i < theApp.m_userButtonCodes.GetSize() && i < theApp.m_userButtonLabels.GetSize(); ++i) {
+        if (theApp.m_userButtonCodes[i] == key) return theApp.m_userButtonLabels[i];
+    }
+    return name;
+}
+
+CString CDlgWait::GetLockMessage() const {
+    CString keys = GetKeyName(theApp.m_lockKey);
+    if (m_frame->m_displayState != 5) {
+        if (UINT toggle = theApp.GetScreenToggleKey()) {
+            CString name = GetKeyName(toggle);
+            keys = keys.IsEmpty() ? name : name + u" + " + keys;
         }
     }
-    return 1;
+    CString text;
+    if (keys.IsEmpty())
+        text = Translate(1052);
+    else
+        text.Format(Translate(theApp.m_lockTap ? 1046 : 1054), (LPCTSTR)keys);
+    return text;
+}
+
+void CDlgWait::ShowLockMessage() { m_label.SetText(GetLockMessage(), TRUE); }
+
+void CDlgWait::BringToFront() {
+    if (!m_hWnd) return;
+    SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(m_hWnd);
+}
+
+// ---- running the window -----------------------------------------------------------------------------
+
+INT_PTR CDlgWait::DoModal() {
+    // Another window shows, or the caller is not the window's thread: the jobs run here and now.
+    const bool uiThread = m_frame->m_hWnd && GetWindowThreadProcessId(m_frame->m_hWnd, nullptr) == GetCurrentThreadId();
+    if (theApp.m_pWaitDlg || !uiThread) {
+        if (theApp.m_pWaitDlg && m_jobs.GetSize() > 0) theApp.m_pWaitDlg->m_label.SetText(GetJobText(0), TRUE);
+        RunJobs();
+        return 1;
+    }
+    ResetEvent(g_waitPaintedEvent);
+    // The worker holds the player's mutex for a caller that held it (see the header).
+    int levels = 0;
+    while (g_playerMutex.Unlock()) ++levels;
+    m_takesPlayerMutex = levels > 0;
+    theApp.m_pWaitDlg = this;
+    INT_PTR result = CDialog::DoModal();
+    theApp.m_pWaitDlg = nullptr;
+    if (m_thread) {
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+    } else if (result == -1) {
+        // No window could be made: the jobs still run, as the callers expect their results.
+        RunJobs();
+        result = 1;
+    }
+    m_running = FALSE;
+    while (levels-- > 0) g_playerMutex.Lock();
+    m_frame->ReleaseHeldMessages();
+    return result;
+}
+
+BOOL CDlgWait::OnInitDialog() {
+    CDialog::OnInitDialog();
+    ResetEvent(g_waitPaintedEvent);
+    CSkinWaitScreen* screen = m_frame->m_skin.FindWaitScreen();
+    if (screen)
+        SetUpSkinLook(screen);
+    else
+        SetUpOwnLook(m_frame->m_hiRes);
+    m_label.SetImageBitmap(m_background, FALSE);
+    m_label.SetText(GetJobText(0), FALSE);
+    m_runningJob = 0;
+    m_running = FALSE;
+
+    CSkinScreen* shown = m_frame->m_screen;
+    const BYTE flags = shown ? shown->m_flags : 0;
+    m_hideSipButton = IsLockWindow() || (m_hasOwner && (flags & SKIN_HIDE_MENU));
+    m_hideTaskBar = IsLockWindow() || (m_hasOwner && (flags & SKIN_HIDE_TITLE));
+    ApplyFullScreen();
+    // A lock that begins while another program is in front takes the keys at once.
+    if (IsLockWindow() && ::GetForegroundWindow() != m_frame->m_hWnd) m_frame->GrabAppKeysFor(m_hWnd);
+    Place();
+    Invalidate();
+    PostMessage(WM_COMMAND, ID_WAIT_START_WORKER);
+    return TRUE;
+}
+
+void CDlgWait::SetUpOwnLook(int f) {
+    m_background = LoadImageFile(CVellPlayerApp::GetProgramFilePath(u"wait.png"), m_frame->m_hWnd, SKIN_COLOR_NONE,
+                                 -1, -1);
+    m_font.CreateFont(int(10 * m_frame->m_scale), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, 255, 0, 0, 0, 0, u"Tahoma");
+    const int W = m_frame->m_screenWidth, H = m_frame->m_screenHeight;
+    const int w = 226 * f, h = 60 * f;
+    m_boxRect = RECT{(W - w) / 2, (H - h) / 2, (W - w) / 2 + w, (H - h) / 2 + h};
+    m_textRect = Scaled(RECT{55, 2, 224, 58}, f);
+    m_align = 1;
+    m_textColor = RGB(255, 255, 170);
+    m_backColor = RGB(0, 0, 128);
+    m_borderColor = SKIN_NO_COLOR;
+}
+
+void CDlgWait::SetUpSkinLook(CSkinWaitScreen* screen) {
+    CSkin& skin = m_frame->m_skin;
+    if (CFont* font = skin.GetFont(screen->m_font, 1)) {
+        LOGFONT lf{};
+        if (font->GetLogFont(&lf)) m_font.CreateFontIndirect(&lf);
+    }
+    if (!screen->m_backImage.IsEmpty()) {
+        CSkinBitmap* cached = theApp.LoadSkinImage(screen->m_backImage, SKIN_COLOR_NONE);
+        if (cached && cached->m_valid && cached->m_width > 0 && cached->m_height > 0)
+            m_background = cached->CopyForDC(m_frame->m_hWnd);
+    }
+    const int W = m_frame->m_screenWidth, H = m_frame->m_screenHeight;
+    ScaleRectForSkin(&m_boxRect, &screen->m_waitPos, screen->m_width, screen->m_height);
+    CSkinScreen* shown = m_frame->m_screen;
+    if (!shown || shown->m_width != screen->m_width || shown->m_height != screen->m_height) {
+        const int w = m_boxRect.right - m_boxRect.left, h = m_boxRect.bottom - m_boxRect.top;
+        m_boxRect = RECT{(W - w) / 2, (H - h) / 2, (W - w) / 2 + w, (H - h) / 2 + h};
+    }
+    ScaleRectForSkin(&m_textRect, &screen->m_labelRect, screen->m_width, screen->m_height);
+    m_align = LabelAlignOf(screen->m_align, m_align);
+    m_textColor = screen->m_text;
+    m_backColor = screen->m_back;
+    m_borderColor = screen->m_border;
+}
+
+void CDlgWait::ApplyFullScreen() {
+    if (m_hideSipButton) {
+        SHSipPreference(m_hWnd, SIP_DOWN);
+        SHFullScreen(m_hWnd, SHFS_HIDESIPBUTTON);
+    }
+    if (m_hideTaskBar) SHFullScreen(m_hWnd, SHFS_HIDETASKBAR);
+}
+
+void CDlgWait::Place() {
+    CFont* font = m_font.m_hObject ? &m_font : nullptr;
+    m_label.SetTextAlign(m_align);
+    m_label.SetTextRect(&m_textRect);
+    if (m_hasOwner && (m_hideSipButton || m_hideTaskBar) && m_frame->m_onTopMode == 0) {
+        // The frame as it looks, with the box drawn on it: its controls composed
+        // into its back buffer, which the label takes as its background.
+        if (m_frame->m_backDC) {
+            const int count = m_frame->m_drawables.GetSize();
+            for (int i = count - 1; i >= 0; --i) {
+                auto* control = static_cast<CVPStatic*>(m_frame->m_drawables[i]);
+                if (i != count - 1) control->InvalidateImage();
+                control->Paint(m_frame->m_backDC->m_hDC);
+            }
+        }
+        if (!(m_frame->m_screenFlags & SKIN_HIDE_TITLE)) {
+            const int bar = std::max<int>(GetBarHeight(m_frame->m_screenWidth, m_frame->m_screenHeight),
+                                          m_frame->m_menuBarHeight);
+            OffsetRect(&m_boxRect, 0, bar);
+        }
+        RECT frame;
+        m_frame->GetWindowRect(&frame);
+        SetWindowPos(&CWnd::wndTop, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_SHOWWINDOW);
+        // The box lies in the frame's client coordinates, which are the window's here.
+        const RECT client{0, 0, frame.right - frame.left, frame.bottom - frame.top};
+        m_label.SetWindowPos(nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+        m_label.Setup(m_textColor, m_backColor, m_borderColor, font, &m_frame->m_backgroundLabel, &client, TRUE);
+        m_label.SetImageRect(&m_boxRect);
+        m_label.SetTransparentColor(SKIN_NO_COLOR);
+        m_label.SetBoxMode();
+        return;
+    }
+    const int w = m_boxRect.right - m_boxRect.left, h = m_boxRect.bottom - m_boxRect.top;
+    SetWindowPos(&CWnd::wndTop, m_boxRect.left, m_boxRect.top, w, h, SWP_SHOWWINDOW);
+    const RECT client{0, 0, w, h};
+    m_boxRect = client;
+    m_label.SetWindowPos(nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_label.Setup(m_textColor, m_backColor, m_borderColor, font, nullptr, &client, TRUE);
+}
+
+void CDlgWait::OnStartWorker() {
+    ApplyFullScreen();
+    if (m_thread) return;
+    m_running = TRUE;
+    m_thread = CreateThread(nullptr, 0, WaitJobsThreadProc, this, 0, nullptr);
+    if (!m_thread) {
+        m_running = FALSE;
+        EndDialog(IDCANCEL);
+        return;
+    }
+    SetThreadPriority(m_thread, THREAD_PRIORITY_ABOVE_NORMAL);
+}
+
+void CDlgWait::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kEndTimer) return;
+    // The lock ends: a full-screen lock over a screen that shows the task bar gives it back.
+    if (IsLockWindow() && m_hideTaskBar && !(m_frame->m_screenFlags & SKIN_HIDE_TITLE))
+        SHFullScreen(m_hWnd, SHFS_SHOWTASKBAR);
+    EndDialog(1);
+}
+
+void CDlgWait::OnPaint() {
+    CPaintDC dc(this);
+    RECT r;
+    m_label.GetRect(&r);
+    if (!IsRectEmpty(&r)) m_label.Paint(dc.m_hDC);
+    SetEvent(g_waitPaintedEvent);
+}
+
+BOOL CDlgWait::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CDlgWait::OnLButtonDown(UINT, CPoint point) {
+    if (!PtInRect(&m_boxRect, point)) return;
+    const DWORD job = m_runningJob;
+    if (job == WaitJobWaitPreCopy || job == WaitJobResumePreCopy) {
+        m_frame->m_preCopyCancel = true;
+    } else if (IsLockWindow() && (theApp.m_lockTap || theApp.GetScreenToggleKey() == 0)) {
+        m_frame->SetDisplayPower(0);
+        m_frame->m_displayState = 0;
+    }
+}
+
+BOOL CDlgWait::PreTranslateMessage(MSG* pMsg) {
+    // The label covers the window: its pen downs are the window's taps.
+    if (pMsg->message == WM_LBUTTONDOWN && pMsg->hwnd == m_label.m_hWnd) {
+        POINT p{short(LOWORD(pMsg->lParam)), short(HIWORD(pMsg->lParam))};
+        ::MapWindowPoints(m_label.m_hWnd, m_hWnd, &p, 1);
+        OnLButtonDown(UINT(pMsg->wParam), CPoint(p.x, p.y));
+        return TRUE;
+    }
+    if (TakeLockKey(pMsg)) return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+BOOL CDlgWait::TakeLockKey(const MSG* pMsg) {
+    if (!IsLockWindow()) return FALSE;
+    UINT message = pMsg->message;
+    UINT key = UINT(pMsg->wParam) & 0xFF;
+    if (message == WM_HOTKEY) {
+        key = HIWORD(pMsg->lParam) & 0xFF;
+        message = (LOWORD(pMsg->lParam) & kHotKeyUp) ? WM_KEYUP : WM_KEYDOWN;
+    }
+    if (message == WM_KEYDOWN && key != kIgnoredKey) {
+        if (!m_frame->m_pressedKeys[key]) {
+            m_frame->OnKeyDown(key, 1, 0);
+            m_frame->m_pressedKeys[key] = 1;
+        }
+        return TRUE;
+    }
+    if (message == WM_KEYUP && key != kIgnoredKey) {
+        const BOOL appKey = key >= kFirstAppKey && key <= kFirstAppKey + UINT(m_frame->m_appKeyCount);
+        if (m_frame->m_pressedKeys[key] || appKey) {
+            m_frame->OnKeyUp(key, 1, 0);
+            m_frame->m_pressedKeys[key] = 0;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// ---- the worker ------------------------------------------------------------------------------------
+
+DWORD WINAPI WaitJobsThreadProc(LPVOID dialog) {
+    static_cast<CDlgWait*>(dialog)->RunJobs();
+    return 0;
+}
+
+void CDlgWait::RunJobs() {
+    const bool showing = theApp.m_pWaitDlg == this;
+    CSingleLock playerLock(&g_playerMutex, FALSE);
+    if (showing && m_takesPlayerMutex) playerLock.Lock();
+    if (showing) WaitForSingleObject(g_waitPaintedEvent, 1000);
+    for (int i = 0; i < m_jobs.GetSize(); ++i) {
+        const CString text = GetJobText(i);
+        m_runningJob = m_jobs[i];
+        if (CDlgWait* window = theApp.m_pWaitDlg) window->m_label.SetText(text, TRUE);
+        RunJob(m_jobs[i]);
+    }
+    if (showing) {
+        if (playerLock.IsLocked()) playerLock.Unlock();
+        ::PostMessage(m_hWnd, WM_TIMER, kEndTimer, 0);
+    }
+}
+
+void CDlgWait::RunJob(DWORD job) {
+    CDlgWait* window = theApp.m_pWaitDlg;
+    CColorStatic* progressLabel = window ? &window->m_label : nullptr;
+    switch (job) {
+    case WaitJobLoadSettings: m_frame->LoadStartupSettings(); break;
+    case WaitJobLoadSkin:
+        theApp.m_skinScreen = m_jobParam == -1 ? int(theApp.GetProfileInt(u"Skin", u"Screen", 1)) : m_jobParam;
+        m_frame->LoadSkinToShow();
+        break;
+    case WaitJobLayout: m_frame->ApplyScreen(BYTE(m_jobParam)); break;
+    case WaitJobReadFavorites:
+        if (!m_frame->m_favoritesFile.IsEmpty() && !m_frame->ReadFavoritesFile()) m_frame->m_favoritesFile.Empty();
+        break;
+    case WaitJobBuildFavorites:
+        if (theApp.m_favoriteSources.GetSize()) m_frame->BuildFavoritesStructure(progressLabel);
+        break;
+    case WaitJobFileOrder: m_frame->BuildFileOrder(TRUE); break;
+    case WaitJobListOrder: m_frame->BuildListOrder(); break;
+    case WaitJobFavoritesOrder: m_frame->BuildFavoritesOrder(progressLabel); break;
+    case WaitJobAddFavoritesSorted: m_frame->AddFavoritesRangeSorted(); break;
+    case WaitJobAddFavoritesShuffled: m_frame->AddFavoritesRangeShuffled(); break;
+    case WaitJobPreCopy: m_frame->PreCopyFile(); break;
+    case WaitJobWaitPreCopy: m_frame->WaitForPreCopy(FALSE); break;
+    case WaitJobResumePreCopy: m_frame->WaitForPreCopy(TRUE); break;
+    case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
+    case WaitJobLock:
+        while (m_frame->m_displayState >= 3) Sleep(100);
+        break;
+    case WaitJobSort:
+        m_frame->ListEntriesSorted(m_sortKind, 0, m_sortCount, FALSE);
+        Sleep(666);
+        break;
+    case WaitJobBookmarkAdded: Sleep(666); break;
+    default: break;
+    }
 }

@@ -138,6 +138,7 @@ BYTE CMainFrame::MapKeyToAction(UINT key) const {
 // ---- routing ---------------------------------------------------------------------------------------
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
+    if (HoldMessage(pMsg)) return TRUE;
     if (RouteKeyMessage(pMsg)) return TRUE;
     return CSkinFrameWnd::PreTranslateMessage(pMsg);
 }

@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_MESSAGE(WM_ENGINE_STREAMTITLE, OnStreamTitle)
     ON_MESSAGE(WM_PLAYER_ENGINEFAILED, OnEngineFailed)
     ON_MESSAGE(WM_PLAYER_REBUILDMENUS, OnRebuildMenus)
+    ON_MESSAGE(WM_PLAYER_HELDTEXT, OnHeldText)
 
     // ---- commands ----
     ON_COMMAND(ID_SKIN_CHANGED, OnSkinChanged)

@@ -3,6 +3,7 @@
 // Today item) and the settings editor's WM_PLAYER_SETTINGSCHANGED.
 #include <vector>
 
+#include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "mm/WaveOut.h"
 #include "PlayerMessages.h"
@@ -31,13 +32,56 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct) {
     size_t length = 0;
     while (length < limit && data[length]) ++length;
     CString text(std::u16string_view(data ? data : u"", length));
+    if (HoldsMessages())
+        m_heldMessages.push_back({WM_COPYDATA, 0, 0, text});
+    else
+        RunCopyDataText(text);
+    return FALSE;
+}
+
+void CMainFrame::RunCopyDataText(CString text) {
     if (text.Left(6) != u"Notify") {
         text.Trim(u'"');
         OpenItem(text, !theApp.m_appendAssociatedFiles, FALSE);
-        return FALSE;
+        return;
     }
     RunNotifyCommand(text);
-    return FALSE;
+}
+
+// ---- messages held while a wait window works --------------------------------------------------
+
+BOOL CMainFrame::HoldsMessages() const { return theApp.m_pWaitDlg && !theApp.m_pWaitDlg->IsLockWindow(); }
+
+BOOL CMainFrame::HoldMessage(const MSG* pMsg) {
+    // Keys queued for the frame before the lock window came take the lock window's way.
+    if (theApp.m_pWaitDlg && pMsg->hwnd == m_hWnd && theApp.m_pWaitDlg->TakeLockKey(pMsg)) return TRUE;
+    if (pMsg->message != WM_COMMAND || pMsg->hwnd != m_hWnd || !HoldsMessages()) return FALSE;
+    m_heldMessages.push_back({pMsg->message, pMsg->wParam, pMsg->lParam, CString()});
+    return TRUE;
+}
+
+void CMainFrame::ReleaseHeldMessages() {
+    std::vector<HeldMessage> held;
+    held.swap(m_heldMessages);
+    for (const HeldMessage& m : held) {
+        if (m.message == WM_COPYDATA) {
+            m_heldTexts.push_back(m.text);
+            PostMessage(WM_PLAYER_HELDTEXT);
+        } else {
+            PostMessage(m.message, m.wParam, m.lParam);
+        }
+    }
+}
+
+LRESULT CMainFrame::OnHeldText(WPARAM, LPARAM) {
+    if (m_heldTexts.empty()) return 0;
+    CString text = m_heldTexts.front();
+    m_heldTexts.erase(m_heldTexts.begin());
+    if (HoldsMessages())
+        m_heldMessages.push_back({WM_COPYDATA, 0, 0, text});
+    else
+        RunCopyDataText(text);
+    return 0;
 }
 
 void CMainFrame::RunNotifyCommand(const CString& text) {

@@ -100,6 +100,26 @@ public:
     LRESULT OnSettingsChanged(WPARAM wParam, LPARAM lParam);
     void OnSettingsChangedCommand();
 
+    // ---- messages held while a wait window works (frame/FrameMessages.cpp) ----
+    // While a wait window other than the lock runs the frame's jobs, commands
+    // posted to the frame and texts of other programs wait; once it has
+    // closed they are posted again, in the order they came.
+    BOOL HoldsMessages() const;
+    // Holds a posted command, or hands a key to the lock window; TRUE when taken.
+    BOOL HoldMessage(const MSG* pMsg);
+    void ReleaseHeldMessages();
+    LRESULT OnHeldText(WPARAM, LPARAM);
+    // What a WM_COPYDATA text asks: a Notify command, or a path to open.
+    void RunCopyDataText(CString text);
+    struct HeldMessage {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        CString text;
+    };
+    std::vector<HeldMessage> m_heldMessages;  // UI thread only
+    std::vector<CString> m_heldTexts;          // posted again, waiting for WM_PLAYER_HELDTEXT
+
     // ---- dialog and program commands (frame/FrameCommands.cpp) ----
     void ShowErrorList();
     void ShowAbout();

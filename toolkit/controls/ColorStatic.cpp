@@ -188,8 +188,8 @@ void CColorStatic::Render() {
         bool covered = look.image && EqualRect(&look.imageRect, &face) && look.transparentColor == SKIN_NO_COLOR;
         if (!covered) CopyBackground(look.backgroundLabel, face);
     } else if (look.boxMode) {
-        if (host && look.backgroundLabel && look.backgroundLabel == host->GetBackgroundLabel())
-            CopyBackground(look.backgroundLabel, face);
+        CSkinHostWnd* backHost = host ? host : (look.backgroundLabel ? look.backgroundLabel->GetSkinHost() : nullptr);
+        if (backHost && look.backgroundLabel == backHost->GetBackgroundLabel()) CopyBackground(look.backgroundLabel, face);
         FillSolid(look.imageRect, look.backColor);
         Frame(look.imageRect, look.borderColor);
     } else {

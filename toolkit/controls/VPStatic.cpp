@@ -185,6 +185,9 @@ void CVPStatic::CopyBackground(CVPStatic* backgroundLabel, const RECT& r, HDC in
     GetRect(&pos);
     const int w = r.right - r.left, h = r.bottom - r.top;
     CSkinHostWnd* host = GetSkinHost();
+    // A child window over a host's screen (the wait window's box over the
+    // frame) takes the host's composed back buffer as well.
+    if (!host) host = backgroundLabel->GetSkinHost();
     if (host && backgroundLabel == host->GetBackgroundLabel()) {
         if (host->m_backDC)
             ::BitBlt(into, r.left, r.top, w, h, host->m_backDC->m_hDC, pos.left + r.left, pos.top + r.top, SRCCOPY);
