@@ -612,7 +612,8 @@ void CMainFrame::UpdateLengthDisplay() {
         text = u"?:??";
     Label(kLabelLength).SetText(text, TRUE);
     if (theApp.m_writeTrackInfos) {
-        if (!m_isStream)
+        // Without a track the MediaPlayer values stay deleted.
+        if (!m_isStream && !m_currentFile.IsEmpty())
             WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"TotalDuration", DWORD(m_trackLength));
         WriteRemoteText(u"TrackLength", text);
     }
@@ -659,7 +660,7 @@ void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
     // 5.
     m_lastShownSecond = second;
     PositionSlider().SetPos(permille);
-    if (theApp.m_writeTrackInfos)
+    if (theApp.m_writeTrackInfos && !m_currentFile.IsEmpty())
         WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"Elapsed", DWORD(position));
     if (todayPositions) {
         CString message;

@@ -4,6 +4,8 @@
 // controls' state read back.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -12,7 +14,9 @@
 #include "PlayerTestSupport.h"
 #include "controls/DlgMessage.h"
 #include "dialogs/DlgSelectList.h"
+#include "gdi/Gdi.h"
 #include "text/Translate.h"
+#include "user/TestDisplay.h"
 
 namespace playertest {
 
@@ -35,6 +39,36 @@ inline std::string SkinText(int screens, const std::string& extra = "", bool ala
 inline void LinkToolBarPictures(const std::string& folder) {
     for (const char* file : {"tb_tools16.png", "tb_tools32.png"})
         symlink((std::string(VELL_BIN_DIR) + "/" + file).c_str(), (folder + "/" + file).c_str());
+}
+
+// A committed picture of tests/fixtures/player/.
+inline std::string Reference(const std::string& name) {
+    return std::string(VELL_SOURCE_DIR) + "/tests/fixtures/player/" + name;
+}
+
+// The screen as it is now against a committed picture; a small share of
+// differing pixels is accepted. VELL_UPDATE_FIXTURES=1 rewrites the picture.
+inline void ExpectScreenLike(const std::string& referenceName) {
+    const std::string out = vtest::TempDir() + "/" + referenceName;
+    ASSERT_TRUE(vell::test::SaveScreen(out));
+    const std::string reference = Reference(referenceName);
+    if (const char* u = std::getenv("VELL_UPDATE_FIXTURES"); u && *u == '1') {
+        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+        std::filesystem::copy_file(out, reference, std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    auto ref = vell::LoadSurfacePng(reference.c_str());
+    auto got = vell::LoadSurfacePng(out.c_str());
+    ASSERT_TRUE(ref) << "missing " << reference;
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->Width(), ref->Width());
+    ASSERT_EQ(got->Height(), ref->Height());
+    long differing = 0;
+    for (int y = 0; y < ref->Height(); ++y)
+        for (int x = 0; x < ref->Width(); ++x)
+            if (got->GetPixel(x, y) != ref->GetPixel(x, y)) ++differing;
+    const long total = long(ref->Width()) * ref->Height();
+    EXPECT_LT(differing, total / 100) << differing << " of " << total << " pixels differ; see " << out;
 }
 
 // Writes <program folder>/<name>.vps.

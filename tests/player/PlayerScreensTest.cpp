@@ -22,34 +22,6 @@ namespace {
 
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-std::string Reference(const std::string& name) {
-    return std::string(VELL_SOURCE_DIR) + "/tests/fixtures/player/" + name;
-}
-
-// The screen as it is now against a committed picture.
-void ExpectScreenLike(const std::string& referenceName) {
-    const std::string out = vtest::TempDir() + "/" + referenceName;
-    ASSERT_TRUE(vt::SaveScreen(out));
-    const std::string reference = Reference(referenceName);
-    if (const char* u = std::getenv("VELL_UPDATE_FIXTURES"); u && *u == '1') {
-        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-        std::filesystem::copy_file(out, reference, std::filesystem::copy_options::overwrite_existing);
-        return;
-    }
-    auto ref = vell::LoadSurfacePng(reference.c_str());
-    auto got = vell::LoadSurfacePng(out.c_str());
-    ASSERT_TRUE(ref) << "missing " << reference;
-    ASSERT_TRUE(got);
-    ASSERT_EQ(got->Width(), ref->Width());
-    ASSERT_EQ(got->Height(), ref->Height());
-    long differing = 0;
-    for (int y = 0; y < ref->Height(); ++y)
-        for (int x = 0; x < ref->Width(); ++x)
-            if (got->GetPixel(x, y) != ref->GetPixel(x, y)) ++differing;
-    const long total = long(ref->Width()) * ref->Height();
-    EXPECT_LT(differing, total / 100) << differing << " of " << total << " pixels differ; see " << out;
-}
-
 }  // namespace
 
 class PlayerScreensTest : public PlayerTest {
