@@ -255,6 +255,8 @@ void CMainFrame::ShutdownFrame() {
         CloseHandle(m_monitorThread);
         m_monitorThread = nullptr;
     }
+    // A track end the monitor handled meanwhile may have started a worker.
+    StopTrackInfoThread();
 
     // 8. The engine and the pre-copied files.
     ReleaseEngine();
