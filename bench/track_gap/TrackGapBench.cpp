@@ -1,6 +1,8 @@
 // TrackGapBench.cpp: how soon the player opens the next track after one
 // ends by itself. The player runs in this process (headless, the null
-// device in real time) over a folder of 30 one-second MP3s; the time from
+// device in real time) over a folder of 30 one-second MP3s, each carrying a
+// 500 KB cover picture in its tag (the next track is read ahead while one
+// plays); the time from
 // each natural end (the engine's stopped state, told at the moment its
 // callback runs) to the next track's start (the engine's next state after
 // EnginePlay) is taken from the messages' post times. The monitor thread
@@ -110,14 +112,18 @@ LRESULT CALLBACK WatchState(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int main(int argc, char** argv) {
     const std::string work = bench::WorkFolder(argc, argv, "/tmp/vell-bench-track-gap");
-    const std::string music = work + "/music";
+    const std::string music = work + "/music-covered";
     bench::Run("mkdir -p '" + music + "'");
+    // Random pixels do not compress: about 500 KB of PNG.
+    const std::string cover = work + "/cover.png";
+    if (!bench::Exists(cover)) bench::Run("convert -size 290x290 xc: +noise Random '" + cover + "'");
     for (int i = 0; i < kTracks; ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, "/track%02d.mp3", i);
+        std::snprintf(name, sizeof name, "/covered%02d.mp3", i);
         if (!bench::Exists(music + name))
             bench::Run("sox -n -r 44100 -c 2 -b 16 '" + work + "/one.wav' synth 1 sine " + std::to_string(300 + 20 * i) +
-                       " vol 0.4 2>/dev/null && lame --quiet -b 128 '" + work + "/one.wav' '" + music + name + "'");
+                       " vol 0.4 2>/dev/null && lame --quiet -b 128 --ti '" + cover + "' '" + work + "/one.wav' '" +
+                       music + name + "'");
     }
     BackgroundCopy::MakeSource(work);
     CMainFrame* frame = bench::StartPlayerInProcess(work, "null", u"\"" + vell::FromUtf8(music) + u"\"");

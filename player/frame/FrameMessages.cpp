@@ -88,7 +88,8 @@ void CMainFrame::RunNotifyCommand(const CString& text) {
     int value = 0;
     if (text == u"NotifyWakeUp") PostMessage(WM_COMMAND, ID_WAKE_UP);
     if (text == u"NotifyAlert") PostMessage(WM_COMMAND, ID_ALARM);
-    if (text == u"NotifyToday" && m_todayWnd) {
+    // The item may have started after the player, or have been forgotten after a failed send.
+    if (text == u"NotifyToday" && FindTodayItem()) {
         CString info;
         info.Format(u"TrackInfo|%s|%s|%s|%s|%s|%s|%s|%s", (LPCTSTR)Label(LabelTrackFile).GetText(),
                     (LPCTSTR)Label(LabelTrackTitle).GetText(), (LPCTSTR)Label(LabelTrackAlbum).GetText(),
@@ -99,6 +100,7 @@ void CMainFrame::RunNotifyCommand(const CString& text) {
         StartTrackInfoThread(FALSE);
         UpdateControlStates();
         UpdateEffectLabel();
+        m_lastShownSecond = -1;
         UpdatePositionDisplay(DWORD(-1));
     }
     if (text.Left(12) == u"NotifySetPos" && !PositionSlider().IsDragging() && NumberAfter(text, 12, &value)) {

@@ -207,8 +207,8 @@ void CMainFrame::ShowAlarmScreen() {
 
 CString CMainFrame::CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
                                       const CString& album) {
-    if (format.IsEmpty()) return CString();
     if (artist.IsEmpty() && album.IsEmpty()) return title;
+    if (format.IsEmpty()) return CString();
     CStringArray parts;
     SplitString(format, u'|', parts, FALSE);
     CString separator = parts.GetSize() > 0 ? parts[0] : CString();

@@ -1,53 +1,784 @@
-// FrameTrackInfo.cpp: the track information and its publication to the
-// Today item and the registry.
+// FrameTrackInfo.cpp: the track information and its publication. The frame
+// fills its track labels for the playing or selected entry, reads the next
+// entry's information ahead on a worker and takes it over when that entry
+// starts, finds the cover, shows the length, the position and the state of
+// streams, and tells other programs: the Today item (WM_COPYDATA texts), the
+// player's Remote values and HKCU\System\State\MediaPlayer.
 //
-// For now the title label shows the file name and the album label the
-// folder; nothing is read from tags and no worker runs.
+// Threads: the UI thread, the monitor thread (position, stream state, the
+// next track's start) and one worker at a time (SelectedInfoThreadProc or
+// TrackInfoThreadProc). The frame stops the worker before it changes the
+// list, the selection or the playing entry. A worker takes g_playerMutex
+// only together with g_trackInfoStopEvent, so StopTrackInfoThread, even under
+// the mutex, never waits for a worker that waits for the mutex. The label
+// refresh and the cover search run on the UI thread (WM_PLAYER_REFRESHTRACK).
+#include <algorithm>
+
+#include "EngineApi.h"
 #include "frame/MainFrame.h"
+#include "kernel/Thread.h"
 #include "PlayerGlobals.h"
+#include "PlayerMessages.h"
+#include "skin/ImageBinding.h"
+#include "skin/ImageLoaders.h"
+#include "skin/SkinBitmap.h"
+#include "text/Translate.h"
+#include "dialogs/RegistryHelpers.h"
+#include "TagRecord.h"
+#include "VellPlayerApp.h"
+#include "VellCore.h"
 
-void CMainFrame::ShowSelectedEntry() {}
+namespace {
 
-void CMainFrame::UpdateTrackInfo(LPCTSTR path, BOOL prefetch) {
-    if (prefetch || !path) return;
-    CString file = path;
-    int slash = file.ReverseFind(u'/');
-    CString folder = slash > 0 ? file.Left(slash) : CString();
-    CString title = file.Mid(slash + 1);
-    int dot = title.ReverseFind(u'.');
-    if (dot > 0) title = title.Left(dot);
-    title.Replace(u'_', u' ');
-    CString album = folder.Mid(folder.ReverseFind(u'/') + 1);
-    album.Replace(u'_', u' ');
-    Label(LabelTrackTitle).SetText(title, TRUE);
-    Label(LabelTrackAlbum).SetText(album, TRUE);
-    Label(LabelTrackArtist).SetText(u"", TRUE);
-    Label(LabelTrackYear).SetText(u"", TRUE);
-    Label(LabelTrackNumber).SetText(u"", TRUE);
-    SetEvent(g_monitorResetEvent);
+// The labels of this file that FrameLabel does not name.
+enum : int {
+    kLabelTrackTime = 9,
+    kLabelNextTrack = 10,
+    kLabelCombination = 11,
+    kLabelChannels = 13,
+    kLabelBitrate = 14,
+    kLabelRate = 15,
+    kLabelLength = 16,
+    kLabelPlaylistPos = 19,
+    kLabelCover = 21,
+};
+
+// The labels whose scrolling restarts with a new track, and which scroll.
+const int kScrolledLabels[] = {LabelTrackFile, LabelTrackPath,   LabelTrackTitle,   LabelTrackAlbum,
+                               LabelTrackArtist, LabelTrackYear, LabelTrackNumber,  kLabelCombination,
+                               kLabelPlaylistPos, kLabelChannels, kLabelRate,       kLabelBitrate};
+
+// The Remote values that copy a label; stream: also written by the stream state.
+struct RemoteLabel {
+    LPCTSTR name;
+    int label;
+    bool stream;
+};
+const RemoteLabel kRemoteLabels[] = {
+    {u"TrackFile", LabelTrackFile, false},       {u"TrackPath", LabelTrackPath, false},
+    {u"TrackTitle", LabelTrackTitle, true},      {u"TrackAlbum", LabelTrackAlbum, true},
+    {u"TrackArtist", LabelTrackArtist, true},    {u"TrackYear", LabelTrackYear, false},
+    {u"TrackNumber", LabelTrackNumber, false},   {u"TrackBitrate", kLabelBitrate, true},
+    {u"TrackChannels", kLabelChannels, true},    {u"TrackSamplingRate", kLabelRate, true},
+    {u"TrackLength", kLabelLength, true},        {u"Playlist", LabelPlaylistName, true},
+};
+
+const char16_t kMediaPlayerKey[] = u"System\\State\\MediaPlayer";
+const char16_t kTodayKey[] = u"Software\\Microsoft\\Today\\Items\\VellPlayer";
+// The Today item takes position and preamp messages from this version on.
+constexpr DWORD kTodayPositionVersion = 320;
+// A Today item is another program: a send waits at most this long.
+constexpr UINT kTodaySendTimeoutMs = 1000;
+
+// Set on the worker threads: their waits also watch g_trackInfoStopEvent.
+thread_local bool t_trackInfoWorker = false;
+
+CString DoubleAmpersands(CString text) {
+    text.Replace(u"&", u"&&");
+    return text;
 }
 
-void CMainFrame::UpdateNextTrackInfo() {}
-void CMainFrame::UpdateLengthDisplay() {}
-void CMainFrame::UpdatePositionDisplay(DWORD) {}
-void CMainFrame::UpdateStreamStatus() {}
-LRESULT CMainFrame::RefreshTrackDisplay(WPARAM, LPARAM) { return 0; }
+CString UnderscoresAsBlanks(CString text) {
+    text.Replace(u'_', u' ');
+    return text;
+}
+
+CString WithoutExtension(const CString& name) {
+    int dot = name.ReverseFind(u'.');
+    return dot > 0 ? name.Left(dot) : name;
+}
+
+// The last part of a path's folder.
+CString FolderNameOf(const CString& path) {
+    int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+    return slash > 0 ? CMainFrame::FileNameOf(path.Left(slash)) : CString();
+}
+
+// "%d:%02d:%02d" from an hour on, else "%0d:%02d".
+CString TimeText(int ms) {
+    int seconds = ms / 1000;
+    CString text;
+    if (seconds >= 3600)
+        text.Format(u"%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    else
+        text.Format(u"%0d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+CString ChannelsText(int channels) {
+    switch (channels) {
+    case 0: return u"?";
+    case 1: return Translate(163);
+    case 2: return Translate(164);
+    case 6: return u"5.1";
+    case 8: return u"6.1";
+    default: {
+        CString text;
+        text.Format(u"%u ", unsigned(channels));
+        return text + Translate(165);
+    }
+    }
+}
+
+// A stop of the worker was asked for (also seen by every later step: the
+// event is set again for them).
+BOOL StopRequested() {
+    if (!t_trackInfoWorker || WaitForSingleObject(g_trackInfoStopEvent, 0) != WAIT_OBJECT_0) return FALSE;
+    SetEvent(g_trackInfoStopEvent);
+    return TRUE;
+}
+
+// Holds g_playerMutex for a scope. On a worker the wait ends also when the
+// worker is to stop, and then nothing is held.
+class TrackInfoLock {
+public:
+    TrackInfoLock() {
+        if (!t_trackInfoWorker) {
+            m_held = g_playerMutex.Lock();
+            return;
+        }
+        HANDLE handles[2] = {g_playerMutex, g_trackInfoStopEvent};
+        DWORD result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        m_held = result == WAIT_OBJECT_0;
+        if (result == WAIT_OBJECT_0 + 1) SetEvent(g_trackInfoStopEvent);
+    }
+    ~TrackInfoLock() {
+        if (m_held) g_playerMutex.Unlock();
+    }
+    TrackInfoLock(const TrackInfoLock&) = delete;
+    TrackInfoLock& operator=(const TrackInfoLock&) = delete;
+    BOOL Held() const { return m_held; }
+
+private:
+    BOOL m_held = FALSE;
+};
+
+// Each step of a worker first looks at the stop event: 100 ms before the first.
+BOOL WorkerMayGoOn(DWORD waitMs) {
+    if (WaitForSingleObject(g_trackInfoStopEvent, waitMs) != WAIT_OBJECT_0) return TRUE;
+    SetEvent(g_trackInfoStopEvent);
+    return FALSE;
+}
+
+// While playing, the play order the next track is peeked from; FALSE when
+// the worker is to stop. The order's own lock is taken inside this one.
+BOOL EnsurePlayOrderOnWorker(CMainFrame* frame) {
+    if (!frame->m_playing) return TRUE;
+    TrackInfoLock lock;
+    if (!lock.Held()) return FALSE;
+    frame->EnsurePlayOrder(TRUE);
+    return TRUE;
+}
+
+DWORD WINAPI SelectedInfoThreadProc(LPVOID param) {
+    auto* frame = static_cast<CMainFrame*>(param);
+    t_trackInfoWorker = true;
+    if (WorkerMayGoOn(100)) {
+        frame->LoadSelectedEntryInfo();
+        if (theApp.m_backgroundFetch && WorkerMayGoOn(0) && EnsurePlayOrderOnWorker(frame) && WorkerMayGoOn(0))
+            frame->UpdateNextTrackInfo();
+    }
+    SetEvent(g_trackInfoDoneEvent);
+    return 0;
+}
+
+DWORD WINAPI TrackInfoThreadProc(LPVOID param) {
+    auto* frame = static_cast<CMainFrame*>(param);
+    t_trackInfoWorker = true;
+    if (WorkerMayGoOn(100) && EnsurePlayOrderOnWorker(frame) && WorkerMayGoOn(0)) frame->UpdateNextTrackInfo();
+    SetEvent(g_trackInfoDoneEvent);
+    return 0;
+}
+
+}  // namespace
+
+// ---- pictures ---------------------------------------------------------------------------------
+
+void CMainFrame::CoverData::Release() {
+    free(data);
+    data = nullptr;
+    size = 0;
+    format = 0;
+}
+
+void CMainFrame::CoverData::TakeFrom(CoverData& other) {
+    Release();
+    data = other.data;
+    size = other.size;
+    format = other.format;
+    other.data = nullptr;
+    other.size = other.format = 0;
+}
+
+void CMainFrame::CoverPicture::Reset(CSkinBitmap* picture) {
+    if (bitmap) {
+        bitmap->Destroy();
+        delete bitmap;
+    }
+    bitmap = picture;
+}
+
+// ---- the registry ---------------------------------------------------------------------------
+
+void CMainFrame::WriteRemoteText(LPCTSTR name, LPCTSTR text) {
+    if (theApp.m_writeTrackInfos) theApp.WriteProfileString(u"Remote", name, text);
+}
+
+void CMainFrame::DeleteMediaPlayerValues() {
+    for (LPCTSTR name : {u"Bitrate", u"Elapsed", u"Title", u"TotalDuration", u"WM/AlbumArtist", u"WM/AlbumTitle",
+                         u"WM/Genre", u"WM/OriginalArtist", u"WM/TrackNumber"})
+        DeleteRegistryValue(HKEY_CURRENT_USER, kMediaPlayerKey, name);
+}
+
+void CMainFrame::PublishTrackInfo() {
+    const CString file = Label(LabelTrackFile).GetText(), title = Label(LabelTrackTitle).GetText(),
+                  album = Label(LabelTrackAlbum).GetText(), artist = Label(LabelTrackArtist).GetText(),
+                  folder = Label(LabelTrackPath).GetText(), list = Label(LabelPlaylistName).GetText(),
+                  year = Label(LabelTrackYear).GetText(), number = Label(LabelTrackNumber).GetText();
+    if (theApp.m_writeTrackInfos) {
+        for (const RemoteLabel& value : kRemoteLabels) WriteRemoteText(value.name, Label(value.label).GetText());
+        WriteRemoteText(u"TrackPosition", u"-");
+        const CString bitrate = Label(kLabelBitrate).GetText();
+        const CString prefix = m_trackNumberLabel.IsEmpty() ? Translate(1215) : m_trackNumberLabel;
+        const CString plainNumber = number.Left(prefix.GetLength()) == prefix ? number.Mid(prefix.GetLength()) : number;
+        WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"Bitrate", bitrate);
+        WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"Elapsed", 0);
+        WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"Title", title);
+        WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"TotalDuration", DWORD(m_trackLength));
+        WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"WM/AlbumArtist", artist);
+        WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"WM/OriginalArtist", artist);
+        WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"WM/AlbumTitle", album);
+        WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"WM/Genre", u"");
+        WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"WM/TrackNumber", plainNumber);
+    }
+    if (m_todayWnd) {
+        CString info;
+        info.Format(u"TrackInfo|%s|%s|%s|%s|%s|%s|%s|%s", (LPCTSTR)file, (LPCTSTR)title, (LPCTSTR)album,
+                    (LPCTSTR)artist, (LPCTSTR)folder, (LPCTSTR)list, (LPCTSTR)year, (LPCTSTR)number);
+        SendTodayText(info);
+    }
+}
+
+// ---- the selected entry -----------------------------------------------------------------------
+
+void CMainFrame::ShowSelectedEntry() {
+    // 1.
+    StopTrackInfoThread();
+    const int row = m_playing ? m_currentEntry : m_list.GetCurSel();
+    const CString path = EntryPathOfRow(row);
+    const BOOL current = row >= 0 && !path.IsEmpty() && path.CompareNoCase(m_currentFile) == 0;
+    if (!current) {
+        if (row < 0) {
+            // 2. An entry selected again afterwards is read again.
+            m_currentFile.Empty();
+            const CString none = Translate(1134);
+            for (int label : {int(LabelTrackFile), int(LabelTrackTitle), int(kLabelCombination)})
+                Label(label).SetText(none, TRUE);
+            Label(LabelTrackPath).SetText(u"", TRUE);
+            Label(LabelTrackAlbum).SetText(u"", TRUE);
+            CString position;
+            position.Format(Translate(160), 0, m_list.GetCount());
+            Label(kLabelPlaylistPos).SetText(position, TRUE);
+        } else {
+            // 3.
+            const CString file = DoubleAmpersands(FileNameOf(path)), folder = DoubleAmpersands(FolderNameOf(path));
+            Label(LabelTrackFile).SetText(file, TRUE);
+            Label(LabelTrackPath).SetText(folder, TRUE);
+            const CString title = UnderscoresAsBlanks(WithoutExtension(file));
+            Label(LabelTrackTitle).SetText(title, TRUE);
+            Label(kLabelCombination).SetText(title, TRUE);
+            Label(LabelTrackAlbum).SetText(UnderscoresAsBlanks(folder), TRUE);
+        }
+        // 4.
+        for (int label : {int(LabelTrackArtist), int(LabelTrackYear), int(LabelTrackNumber), int(kLabelChannels),
+                          int(kLabelRate), int(kLabelBitrate)})
+            Label(label).SetText(u"", TRUE);
+        m_trackLength = 0;
+        if (theApp.m_writeTrackInfos) {
+            WriteRemoteText(u"TrackFile", Label(LabelTrackFile).GetText());
+            WriteRemoteText(u"TrackPath", Label(LabelTrackPath).GetText());
+            WriteRemoteText(u"TrackTitle", Label(LabelTrackTitle).GetText());
+            WriteRemoteText(u"TrackAlbum", Label(LabelTrackAlbum).GetText());
+            for (LPCTSTR name : {u"TrackArtist", u"TrackYear", u"TrackNumber", u"TrackBitrate", u"TrackChannels",
+                                 u"TrackSamplingRate"})
+                WriteRemoteText(name, u"");
+            WriteRemoteText(u"TrackPosition", u"0:00");
+            DeleteMediaPlayerValues();
+        }
+    }
+    // 5.
+    UpdateListNameLabel();
+    UpdateLengthDisplay();
+    // 6.
+    if (current) return;
+    if (!theApp.m_backgroundFetch) {
+        if (m_playing) EnsurePlayOrder(TRUE);
+        UpdateNextTrackInfo();
+    }
+    ResetEvent(g_trackInfoStopEvent);
+    ResetEvent(g_trackInfoDoneEvent);
+    m_trackInfoThread = CreateThread(nullptr, 0, SelectedInfoThreadProc, this, CREATE_SUSPENDED, &m_trackInfoThreadId);
+    if (!m_trackInfoThread) return;
+    SetThreadPriority(m_trackInfoThread, 3);
+    ResumeThread(m_trackInfoThread);
+}
+
+void CMainFrame::LoadSelectedEntryInfo() {
+    // 1.
+    const int row = m_playing ? m_currentEntry : m_list.GetCurSel();
+    if (row < 0) {
+        const CString none = Translate(1134);
+        CString info;
+        info.Format(u"TrackInfo|%s|%s|||%s|%s||", (LPCTSTR)none, (LPCTSTR)none, (LPCTSTR)none, (LPCTSTR)none);
+        SendTodayText(info);
+        return;
+    }
+    // 2.
+    const CString path = EntryPathOfRow(row);
+    if (path.CompareNoCase(m_currentFile) == 0) return;
+    m_currentFile = path;
+    // 3.
+    if (m_playing) {
+        UpdateTrackInfo(m_currentFile, FALSE);
+        return;
+    }
+    {
+        TrackInfoLock lock;
+        if (!lock.Held()) return;
+        const BOOL made = m_engine == nullptr;
+        if (made) m_engine = EngineCreate();
+        if (!m_engine) {
+            EngineDestroy(nullptr);  // every EngineCreate is paired with an EngineDestroy
+            m_trackLength = 0;
+        } else {
+            const BOOL opened = path.Left(7) != u"http://" && EngineOpen(m_engine, path);
+            UpdateTrackInfo(path, FALSE);
+            m_trackLength = opened ? EngineGetDuration(m_engine) : 0;
+            if (opened) EngineClose(m_engine);
+            if (made) {
+                EngineDestroy(m_engine);
+                m_engine = nullptr;
+            }
+        }
+    }
+    UpdateLengthDisplay();
+}
+
+// ---- reading and showing a track ----------------------------------------------------------
+
+void CMainFrame::ReadTrackTexts(const CString& path, BOOL frameEngine, TrackTexts& texts, CoverData& cover) {
+    TagRecord tag{};
+    AudioFormatInfo format{};
+    BOOL tagged = FALSE;
+    if (frameEngine) {
+        TrackInfoLock lock;
+        if (!lock.Held() || !m_engine) return;
+        tagged = EngineGetTag(m_engine, &tag);
+        EngineGetFormatInfo(m_engine, &format);
+        if (tagged) EngineTakePicture(m_engine, &cover.data, &cover.size, &cover.format);
+    } else {
+        CSoundEngine* engine = EngineCreate();
+        if (engine && EngineOpen(engine, path)) {
+            tagged = EngineGetTag(engine, &tag);
+            EngineGetFormatInfo(engine, &format);
+            if (tagged) EngineTakePicture(engine, &cover.data, &cover.size, &cover.format);
+            EngineClose(engine);
+        }
+        EngineDestroy(engine);
+    }
+    if (tagged) {
+        const CString title(tag.title), artist(tag.artist), album(tag.album);
+        if (!title.IsEmpty() || !artist.IsEmpty() || !album.IsEmpty()) {
+            texts.title = title.IsEmpty() ? UnderscoresAsBlanks(DoubleAmpersands(FileNameOf(path)))
+                                          : DoubleAmpersands(title);
+            if (!album.IsEmpty()) texts.album = DoubleAmpersands(album);
+            if (!artist.IsEmpty()) texts.artist = DoubleAmpersands(artist);
+        }
+        if (tag.year) texts.year.Format(u"%s%04d", (LPCTSTR)m_trackYearLabel, tag.year);
+        if (tag.track) {
+            const CString prefix = m_trackNumberLabel.IsEmpty() ? Translate(1215) : m_trackNumberLabel;
+            texts.number.Format(u"%s%d", (LPCTSTR)prefix, tag.track);
+        }
+    }
+    if (format.sampleRate > 0 || format.channels > 0) {
+        texts.channels = ChannelsText(format.channels);
+        texts.rate.Format(u"%0.1f kHz", format.sampleRate * 0.001);
+        texts.bitrate.Format(u"%u kbps", unsigned(format.bitrateKbps));
+    }
+}
+
+void CMainFrame::ShowTrackTexts(const TrackTexts& texts) {
+    Label(LabelTrackTitle).SetText(texts.title, TRUE);
+    Label(LabelTrackAlbum).SetText(texts.album, TRUE);
+    Label(LabelTrackArtist).SetText(texts.artist, TRUE);
+    Label(LabelTrackYear).SetText(texts.year, TRUE);
+    Label(LabelTrackNumber).SetText(texts.number, TRUE);
+    Label(kLabelChannels).SetText(texts.channels, TRUE);
+    Label(kLabelRate).SetText(texts.rate, TRUE);
+    Label(kLabelBitrate).SetText(texts.bitrate, TRUE);
+    UpdateTrackCombination();
+}
+
+void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
+    if (!pathText) return;
+    const CString path = pathText;
+    // 1.
+    const CString file = DoubleAmpersands(FileNameOf(path)), folder = DoubleAmpersands(FolderNameOf(path));
+    if (!prefetch) {
+        SetEvent(g_monitorResetEvent);
+        Label(LabelTrackFile).SetText(file, TRUE);
+        Label(LabelTrackPath).SetText(folder, TRUE);
+        CString position;
+        position.Format(Translate(160), m_list.GetCurSel() + 1, m_list.GetCount());
+        Label(kLabelPlaylistPos).SetText(position, TRUE);
+    }
+    // 2.
+    TrackTexts texts;
+    texts.title = UnderscoresAsBlanks(WithoutExtension(file));
+    texts.album = UnderscoresAsBlanks(folder);
+    if (!prefetch) {
+        if (m_refreshTimer != -1) {
+            KillTimer(TimerStatus);
+            m_refreshTimer = -1;
+        }
+        UpdateListNameLabel();
+    }
+    // 3. A stream tells its state and title itself; nothing is read ahead of one.
+    if (path.Left(7) == u"http://" || (!prefetch && m_isStream)) {
+        if (prefetch) return;
+        UpdateStreamStatus();
+    } else {
+        // 4. Files that carry no tag of the engine's are known by their extension.
+        const CString extension = path.Mid(path.ReverseFind(u'.') + 1);
+        BOOL untagged = extension.CompareNoCase(u"wav") == 0;
+        for (int i = 0; !untagged && i < theApp.m_pluginExtensions.GetSize(); ++i)
+            untagged = extension.CompareNoCase(theApp.m_pluginExtensions[i]) == 0;
+        if (!prefetch && !untagged && path.CompareNoCase(m_nextInfoPath) == 0) {
+            texts = m_nextInfo;
+            m_coverData.TakeFrom(m_nextCoverData);
+            m_nextInfoPath.Empty();
+        } else {
+            // 5.
+            CoverData& cover = prefetch ? m_nextCoverData : m_coverData;
+            cover.Release();
+            const BOOL frameEngine = !prefetch && m_engine && path.CompareNoCase(m_currentFile) == 0;
+            if (!untagged || frameEngine) ReadTrackTexts(path, frameEngine, texts, cover);
+            if (prefetch) {
+                m_nextInfoPath = path;
+                m_nextInfo = texts;
+                return;
+            }
+        }
+        // 6.
+        ShowTrackTexts(texts);
+        for (LPCTSTR name : {u"LastFile", u"LastFavoriteFile"}) theApp.WriteProfileString(u"Restore", name, path);
+        for (LPCTSTR name : {u"LastDirectory", u"LastFavorite"}) theApp.WriteProfileString(u"Restore", name, m_listPath);
+        for (LPCTSTR name : {u"LastPos", u"LastFavoritePos"}) theApp.WriteProfileInt(u"Restore", name, m_startPosition);
+        // The monitor saves the position again once it passes the start by the autosave span.
+        m_lastSavedPos = m_startPosition;
+    }
+    // 7.
+    PublishTrackInfo();
+    if (GetWindowThreadProcessId(m_hWnd, nullptr) == GetCurrentThreadId())
+        RefreshTrackDisplay(0, 0);
+    else
+        PostMessage(WM_PLAYER_REFRESHTRACK);
+}
+
+LRESULT CMainFrame::RefreshTrackDisplay(WPARAM, LPARAM) {
+    for (int label : kScrolledLabels) Label(label).RestartScroll();
+    FindCover(m_currentFile);
+    m_refreshTimer = (int)SetTimer(TimerStatus, 2000, nullptr);
+    SetEvent(g_monitorResetEvent);
+    return 0;
+}
+
+void CMainFrame::ScrollTrackLabels() {
+    for (int label : kScrolledLabels) Label(label).ScrollStep();
+    Label(kLabelNextTrack).ScrollStep();
+}
+
+void CMainFrame::FindCover(const CString& path) {
+    CColorStatic& cover = Label(kLabelCover);
+    CSingleLock lock(&g_coverLock, TRUE);
+    cover.SetImageBitmap(nullptr, FALSE);
+    m_coverPicture.Reset(nullptr);
+    RECT rect{};
+    cover.GetRect(&rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return;
+    CSkinBitmap* picture = nullptr;
+    if (IsImageLibraryBound()) {
+        auto fromFile = [&](const CString& candidate) {
+            if (!picture) picture = LoadImageFile(candidate, m_hWnd, SKIN_COLOR_NONE, width, height);
+        };
+        const BOOL file = path.GetLength() > 4 && path.Left(7) != u"http://";
+        // 1. Beside the file, under its name.
+        if (file) {
+            const CString stem = path.Left(path.GetLength() - 4);
+            fromFile(stem + u".jpg");
+            fromFile(stem + u".png");
+        }
+        // 2. The picture of the tag.
+        if (!picture && m_coverData.data)
+            picture = LoadImageFromMemory(m_coverData.data, size_t(m_coverData.size), m_coverData.format, m_hWnd,
+                                          SKIN_COLOR_NONE, width, height);
+        // 3. The folder's picture.
+        if (file) {
+            const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+            if (slash > 0) {
+                const CString dir = path.Left(slash + 1);
+                for (LPCTSTR name : {u"cover.jpg", u"cover.png", u"folder.jpg", u"folder.png"}) fromFile(dir + name);
+                const CString own = FileNameOf(path.Left(slash));
+                fromFile(dir + own + u".jpg");
+                fromFile(dir + own + u".png");
+            }
+        }
+        // 4. The playlist's picture.
+        if (m_listPath.GetLength() > 4 && theApp.ClassifyPath(m_listPath, ClassifyByName) == PathPlaylist) {
+            const CString stem = m_listPath.Left(m_listPath.GetLength() - 4);
+            fromFile(stem + u".jpg");
+            fromFile(stem + u".png");
+        }
+    }
+    if (picture) {
+        m_coverPicture.Reset(picture);
+        cover.SetImageBitmap(picture, FALSE);
+        cover.SetText(u"", TRUE);
+    } else {
+        cover.SetImage(m_coverImage, FALSE);
+        cover.SetText(m_screen && m_screen->m_labels[kLabelCover].present && m_screen->m_coverShowLabel
+                          ? Translate(1003)
+                          : CString(),
+                      TRUE);
+    }
+    cover.RestartScroll();
+    cover.Invalidate();
+}
+
+// ---- the next track ---------------------------------------------------------------------------
+
+void CMainFrame::UpdateNextTrackInfo() {
+    CString text;
+    const int rows = m_list.GetCount();
+    if (m_repeatMode == 3 && m_list.GetCurSel() >= 0) {
+        // 1.
+        text = Label(LabelTrackFile).GetText();
+    } else if ((m_changerMode && m_repeatMode != 4) || rows > 0) {
+        // 2.
+        int next;
+        CString path;
+        {
+            TrackInfoLock lock;
+            if (!lock.Held()) return;
+            next = GetNextTrackIndex(m_currentEntry < 0 && rows > 0 ? 0 : 1, TRUE);
+            path = m_nextFile;
+        }
+        if (next >= 0) {
+            if (path.Left(7) != u"http://") {
+                UpdateTrackInfo(path, TRUE);
+                if (StopRequested()) return;
+                text = m_nextInfo.artist.IsEmpty() ? m_nextInfo.title
+                                                   : m_nextInfo.title + u" (" + m_nextInfo.artist + u")";
+            } else {
+                text = path;
+            }
+        } else if (next == -3) {
+            text = Translate(1138);
+        } else if (next != -2) {
+            text = Translate(rows > 0 ? 1137 : 1139);
+        }
+    } else {
+        // 3.
+        text = Translate(1137);
+    }
+    // 4.
+    WriteRemoteText(u"NextTrack", text);
+    SendTodayText(u"NextTrack|" + text);
+    Label(kLabelNextTrack).SetText((m_nextTrackPrefix.IsEmpty() ? Translate(1136) : m_nextTrackPrefix) + text, TRUE);
+}
+
+// ---- length, position, streams -----------------------------------------------------------
+
+void CMainFrame::UpdateLengthDisplay() {
+    m_lastShownSecond = -1;
+    UpdatePositionDisplay(DWORD(m_startPosition));
+    CString text;
+    if (m_isStream)
+        text = u"\u221E";
+    else if (m_trackLength > 0)
+        text = TimeText(m_trackLength);
+    else
+        text = u"?:??";
+    Label(kLabelLength).SetText(text, TRUE);
+    if (theApp.m_writeTrackInfos) {
+        // Without a track the MediaPlayer values stay deleted.
+        if (!m_isStream && !m_currentFile.IsEmpty())
+            WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"TotalDuration", DWORD(m_trackLength));
+        WriteRemoteText(u"TrackLength", text);
+    }
+}
+
+void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
+    const BOOL todayPositions = m_todayWnd && m_todayVersion >= kTodayPositionVersion;
+    // 1.
+    if (m_isStream) {
+        m_position = 0;
+        if (todayPositions) SendTodayText(u"UpdPos|-|0");
+        if (m_positionOutput == 1) PositionSlider().SetCaption(u"-");
+        if (m_positionOutput == 2) Label(kLabelTrackTime).SetText(u"-", TRUE);
+        PositionSlider().SetPos(0);
+        return;
+    }
+    // 2.
+    int position = int(positionMs);
+    if (positionMs == DWORD(-1)) {
+        TrackInfoLock lock;
+        if (!lock.Held()) return;
+        position = m_engine ? EngineGetPosition(m_engine) : 0;
+    }
+    if (position < 0) position = 0;
+    m_position = position;
+    const int permille =
+        m_trackLength > 0 ? std::min(1000, int(double(position) * 1000.0 / double(m_trackLength))) : 0;
+    const int second = position / 1000;
+    // 3.
+    if (second == m_lastShownSecond) return;
+    // 4.
+    CString text;
+    if (m_positionOutput != 0) {
+        if (m_posDisplay)
+            text = u"-" + (m_trackLength > 0 ? TimeText(std::max(0, m_trackLength - position)) : CString(u"?:??"));
+        else
+            text = TimeText(position);
+        if (m_positionOutput == 1)
+            PositionSlider().SetCaption(text);
+        else
+            Label(kLabelTrackTime).SetText(text, TRUE);
+        WriteRemoteText(u"TrackPosition", text);
+    }
+    // 5.
+    m_lastShownSecond = second;
+    PositionSlider().SetPos(permille);
+    if (theApp.m_writeTrackInfos && !m_currentFile.IsEmpty())
+        WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"Elapsed", DWORD(position));
+    if (todayPositions) {
+        CString message;
+        message.Format(u"UpdPos|%s|%d", (LPCTSTR)text, permille);
+        SendTodayText(message);
+    }
+}
+
+void CMainFrame::UpdateStreamStatus() {
+    if (m_playing != 1) return;
+    CString text;
+    {
+        TrackInfoLock lock;
+        if (!lock.Held() || !m_engine) return;
+        // 1.
+        WCHAR name[260] = {}, genre[260] = {}, url[260] = {};
+        if (EngineGetStationInfo(m_engine, name, genre, url)) {
+            Label(LabelTrackAlbum).SetText(DoubleAmpersands(name), TRUE);
+            Label(LabelTrackPath).SetText(url, TRUE);
+        }
+        Label(LabelTrackArtist).SetText(u"", TRUE);
+        // 2.
+        switch (EngineGetStreamState(m_engine)) {
+        case EngineStreamConnecting: text = Translate(1195); break;
+        case EngineStreamPrebuffering: {
+            StreamSettings settings{};
+            EngineGetStreamSettings(m_engine, &settings);
+            const int blocks = settings.prebufferBlocks > 0 ? settings.prebufferBlocks : 1;
+            text.Format(Translate(1194), EngineGetStreamFill(m_engine) * 100 / blocks);
+            break;
+        }
+        case EngineStreamPlaying: {
+            WCHAR title[260] = {};
+            if (EngineGetStreamTitle(m_engine, title)) text = DoubleAmpersands(title);
+            break;
+        }
+        default: break;
+        }
+    }
+    // 3.
+    for (int label : {int(LabelTrackTitle), int(LabelPlaylistName), int(kLabelCombination)})
+        Label(label).SetText(text, TRUE);
+    if (!theApp.m_writeTrackInfos) return;
+    for (const RemoteLabel& value : kRemoteLabels)
+        if (value.stream) WriteRemoteText(value.name, Label(value.label).GetText());
+    WriteRemoteText(u"TrackPosition", u"-");
+}
 
 LRESULT CMainFrame::OnStreamTitle(WPARAM, LPARAM) {
     UpdateStreamStatus();
     return 0;
 }
 
-void CMainFrame::StartTrackInfoThread(BOOL) {}
-void CMainFrame::StopTrackInfoThread() {}
-void CMainFrame::ResumeTrackInfoThread() {}
-BOOL CMainFrame::FindTodayItem() { return FALSE; }
+// ---- the workers ------------------------------------------------------------------------------
 
-void CMainFrame::SendTodayText(LPCTSTR text) {
-    if (!m_todayWnd || !text) return;
-    CString copy = text;
-    COPYDATASTRUCT data{0, DWORD((copy.GetLength() + 1) * sizeof(WCHAR)), (PVOID)(LPCTSTR)copy};
-    ::SendMessage(m_todayWnd, WM_COPYDATA, 0, (LPARAM)&data);
+void CMainFrame::StartTrackInfoThread(BOOL suspended) {
+    StopTrackInfoThread();
+    if (!theApp.m_backgroundFetch) {
+        if (m_playing) EnsurePlayOrder(TRUE);
+        UpdateNextTrackInfo();
+        return;
+    }
+    ResetEvent(g_trackInfoStopEvent);
+    ResetEvent(g_trackInfoDoneEvent);
+    m_trackInfoThread = CreateThread(nullptr, 0, TrackInfoThreadProc, this, CREATE_SUSPENDED, &m_trackInfoThreadId);
+    if (!m_trackInfoThread) return;
+    SetThreadPriority(m_trackInfoThread, 4);
+    if (!suspended) ResumeThread(m_trackInfoThread);
 }
 
-void CMainFrame::ScrollTrackLabels() {}
+void CMainFrame::ResumeTrackInfoThread() {
+    if (m_trackInfoThread) ResumeThread(m_trackInfoThread);
+}
+
+void CMainFrame::StopTrackInfoThread() {
+    // A worker that reaches a frame function which stops workers goes on.
+    if (!m_trackInfoThread || GetCurrentThreadId() == m_trackInfoThreadId) return;
+    SetEvent(g_trackInfoStopEvent);
+    SetThreadPriority(m_trackInfoThread, 1);
+    ResumeThread(m_trackInfoThread);
+    DWORD code = STILL_ACTIVE;
+    while (GetExitCodeThread(m_trackInfoThread, &code) && code == STILL_ACTIVE)
+        WaitForSingleObject(g_trackInfoDoneEvent, 100);
+    CloseHandle(m_trackInfoThread);
+    m_trackInfoThread = nullptr;
+    m_trackInfoThreadId = 0;
+    ResetEvent(g_trackInfoStopEvent);
+}
+
+// ---- the Today item ---------------------------------------------------------------------------
+
+BOOL CMainFrame::FindTodayItem() {
+    m_todayWnd = nullptr;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kTodayKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
+    auto readDword = [key](LPCTSTR name, DWORD* value) {
+        DWORD type = 0, size = sizeof(DWORD);
+        return RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
+               type == REG_DWORD && size == sizeof(DWORD);
+    };
+    DWORD enabled = 0, wnd = 0, version = 0;
+    if (readDword(u"Enabled", &enabled) && enabled == 1) {
+        // Window handles are 32 bits: they fit the item's REG_DWORD.
+        if (readDword(u"Wnd", &wnd)) m_todayWnd = reinterpret_cast<HWND>(uintptr_t(wnd));
+        m_todayVersion = readDword(u"Ver", &version) ? version : 300;
+    }
+    RegCloseKey(key);
+    return m_todayWnd != nullptr;
+}
+
+void CMainFrame::SendTodayText(LPCTSTR text) {
+    const HWND today = m_todayWnd;
+    if (!today || !text) return;
+    CString copy = text;
+    COPYDATASTRUCT data{0, DWORD((copy.GetLength() + 1) * sizeof(WCHAR)), (PVOID)(LPCTSTR)copy};
+    // The item is another program: one that hangs or has gone is forgotten
+    // until it announces itself again ("NotifyToday").
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeout(today, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG, kTodaySendTimeoutMs, &result))
+        m_todayWnd = nullptr;
+}

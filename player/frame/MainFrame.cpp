@@ -255,6 +255,8 @@ void CMainFrame::ShutdownFrame() {
         CloseHandle(m_monitorThread);
         m_monitorThread = nullptr;
     }
+    // A track end the monitor handled meanwhile may have started a worker.
+    StopTrackInfoThread();
 
     // 8. The engine and the pre-copied files.
     ReleaseEngine();
@@ -314,13 +316,7 @@ void CMainFrame::ClearPublishedState() {
                          u"TrackYear", u"TrackNumber", u"TrackBitrate", u"TrackChannels", u"TrackSamplingRate",
                          u"TrackLength", u"TrackPosition", u"Playlist"})
         theApp.WriteProfileString(u"Remote", name, u"");
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, u"System\\State\\MediaPlayer", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-        for (LPCTSTR name : {u"Bitrate", u"Elapsed", u"Title", u"TotalDuration", u"WM/AlbumArtist", u"WM/AlbumTitle",
-                             u"WM/Genre", u"WM/OriginalArtist", u"WM/TrackNumber"})
-            RegDeleteValue(key, name);
-        RegCloseKey(key);
-    }
+    DeleteMediaPlayerValues();
 }
 
 // ---- the controls the player's code names -------------------------------------------------

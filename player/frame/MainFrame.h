@@ -428,6 +428,8 @@ public:
 
     // ---- track information and publication (frame/FrameTrackInfo.cpp) ----
     void ShowSelectedEntry();
+    // The information of the selected entry (on SelectedInfoThreadProc).
+    void LoadSelectedEntryInfo();
     void UpdateTrackInfo(LPCTSTR path, BOOL prefetch);
     void UpdateNextTrackInfo();
     void UpdateLengthDisplay();
@@ -443,11 +445,59 @@ public:
     void SendTodayText(LPCTSTR text);
     // Advances the scrolling of the track labels one step (monitor thread).
     void ScrollTrackLabels();
-    // The Cover label's picture for a track (frame/FrameScreenStandIns.cpp for now).
+    // The Cover label's picture for a track.
     void FindCover(const CString& path);
+    // Deletes the nine HKCU\System\State\MediaPlayer values.
+    static void DeleteMediaPlayerValues();
+    // The texts of a track as the labels show them ("&" doubled).
+    struct TrackTexts {
+        CString title, album, artist, year, number, channels, rate, bitrate;
+    };
+    // An embedded cover picture as EngineTakePicture hands it over (freed with free).
+    struct CoverData {
+        CoverData() = default;
+        CoverData(const CoverData&) = delete;
+        CoverData& operator=(const CoverData&) = delete;
+        ~CoverData() { Release(); }
+        void Release();
+        // Takes other's picture over; other is left empty.
+        void TakeFrom(CoverData& other);
+        void* data = nullptr;
+        int size = 0;
+        int format = 0;
+    };
+    // The cover picture the frame owns (the Cover label only points to it).
+    struct CoverPicture {
+        CoverPicture() = default;
+        CoverPicture(const CoverPicture&) = delete;
+        CoverPicture& operator=(const CoverPicture&) = delete;
+        ~CoverPicture() { Reset(nullptr); }
+        void Reset(CSkinBitmap* picture);
+        CSkinBitmap* bitmap = nullptr;
+    };
+    // Reads a file's tag, format and picture: through the frame's open
+    // engine (under g_playerMutex), or a temporary one.
+    void ReadTrackTexts(const CString& path, BOOL frameEngine, TrackTexts& texts, CoverData& cover);
+    // The track labels from texts, with the combination.
+    void ShowTrackTexts(const TrackTexts& texts);
+    // The Remote and MediaPlayer values of a new track and "TrackInfo" to the Today item.
+    void PublishTrackInfo();
+    // A Remote value, when WriteTrackInfos is set.
+    static void WriteRemoteText(LPCTSTR name, LPCTSTR text);
+    int m_position = 0;           // the last position read, ms
+    int m_lastShownSecond = -1;   // -1: the next position update shows
+    HANDLE m_trackInfoThread = nullptr;
+    DWORD m_trackInfoThreadId = 0;
+    CoverPicture m_coverPicture;  // the cover found for the current track
+    CoverData m_coverData;                  // the current track's embedded picture
+    // The next track's information, read ahead.
+    CString m_nextInfoPath;
+    TrackTexts m_nextInfo;
+    CoverData m_nextCoverData;
     // The combined track text by the skin's format ("<separator>|part|part",
     // "\n" a line feed and "\I" a "|" in the separator; parts with %track%,
-    // %artist%, %album%); an empty format gives an empty text.
+    // %artist%, %album%); the title alone without artist and album, else an
+    // empty format gives an empty text.
     static CString CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
                                      const CString& album);
 

@@ -155,13 +155,13 @@ TEST_F(PlayerPlaybackTest, AutosaveTimespan) {
         CMainFrame* frame = StartWith({Wav("long.wav", 30)});
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
+        // The track's start writes its start position (0); the monitor saves later ones.
         if (span) {
-            ASSERT_TRUE(PumpUntil([] { return HasValue(u"Restore", u"LastPos"); }));
-            EXPECT_GT(Dword(u"Restore", u"LastPos"), 1000u);
+            ASSERT_TRUE(PumpUntil([] { return Dword(u"Restore", u"LastPos", 0) > 1000; }));
         } else {
             // Long past the second at which a span of 1 saves.
             ASSERT_TRUE(PumpUntil([&] { return EnginePosition() > 2500; }));
-            EXPECT_FALSE(HasValue(u"Restore", u"LastPos"));
+            EXPECT_EQ(Dword(u"Restore", u"LastPos", 0), 0u);
         }
         Command(ID_STOP);
         Stop();

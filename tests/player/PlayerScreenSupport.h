@@ -16,6 +16,7 @@
 #include "dialogs/DlgSelectList.h"
 #include "gdi/Gdi.h"
 #include "text/Translate.h"
+#include "user/TestDisplay.h"
 
 namespace playertest {
 

@@ -46,6 +46,7 @@ TEST_F(PlayerScreensTest, BuiltInSkinOnTheScreenAtBothSizes) {
     EXPECT_EQ(frame->m_skin.GetName(), CString(u"-"));
     EXPECT_EQ(frame->m_currentScreen, 1);
     EXPECT_EQ(frame->m_hiRes, 2);
+    ASSERT_TRUE(TrackInfoSettled());
     Paint();
     ExpectScreenLike("builtin-480x640.png");
 

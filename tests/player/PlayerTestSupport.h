@@ -265,6 +265,14 @@ protected:
     bool WaitPlaying(bool playing) {
         return PumpUntil([&] { return Playing() == playing; });
     }
+    // Waits until the track-information worker (when one runs) has ended.
+    bool TrackInfoSettled() {
+        return PumpUntil([&] {
+            DWORD code = 0;
+            HANDLE worker = Frame()->m_trackInfoThread;
+            return !worker || (GetExitCodeThread(worker, &code) && code != STILL_ACTIVE);
+        });
+    }
     int EnginePosition() {
         CSingleLock lock(&g_playerMutex, TRUE);
         return Frame()->m_engine ? EngineGetPosition(Frame()->m_engine) : -1;

@@ -2,6 +2,10 @@
 // the skin controls' base.
 #include "controls/VPStatic.h"
 
+#include <algorithm>
+#include <cwctype>
+#include <vector>
+
 #include "controls/SkinHostWnd.h"
 #include "text/SplitString.h"
 #include "user/WinInput.h"
@@ -235,40 +239,54 @@ void CVPStatic::WrapText(CStringArray& lines, const CString& text, int width) {
     const int firstBreak = player ? 3 : 1;
     auto isBreak = [player](TCHAR c) { return c == u' ' || (player && (c == u'-' || c == u'/')); };
     SplitString(text, u'\n', lines, TRUE);
-    auto fits = [&](const CString& s) { return dc->GetTextExtent(s).cx <= width; };
     const int minWidth = dc->GetTextExtent(u"W", 1).cx;
+    std::vector<int> right;
     for (int i = 0; i < lines.GetSize(); ++i) {
-        CString line = lines[i];
-        line.Trim();
-        if (line.IsEmpty() || width <= minWidth || fits(line)) {
-            lines[i] = line;
-            continue;
-        }
-        CString cut, rest;
-        bool found = false;
-        for (int b = line.GetLength() - 1; b >= firstBreak; --b) {
-            TCHAR c = line[b];
-            if (!isBreak(c)) continue;
-            CString candidate = line.Left(c == u' ' ? b : b + 1);
-            if (fits(candidate)) {
-                cut = candidate;
-                rest = line.Mid(b + 1);
-                found = true;
-                break;
+        const CString line = CString(lines[i]).Trim();
+        lines[i] = line;
+        if (line.IsEmpty() || width <= minWidth) continue;
+        // The advances add up, so one measurement of the line serves every
+        // cut of it (a long name without blanks is cut into many lines).
+        const int length = line.GetLength();
+        right.assign(size_t(length), 0);
+        SIZE size{};
+        ::GetTextExtentExPoint(dc->m_hDC, line, length, 0, nullptr, right.data(), &size);
+        auto fits = [&](int start, int end) {
+            return (end > 0 ? right[end - 1] : 0) - (start > 0 ? right[start - 1] : 0) <= width;
+        };
+        // The most characters from start on that fit (advances are not negative).
+        auto most = [&](int start) {
+            int low = 0, high = length - start;
+            while (low < high) {
+                int middle = (low + high + 1) / 2;
+                if (fits(start, start + middle))
+                    low = middle;
+                else
+                    high = middle - 1;
             }
-        }
-        if (!found) {
-            int n = line.GetLength();
-            while (n > 2) {
-                --n;
-                if (fits(line.Left(n))) break;
+            return low;
+        };
+        // Each pass cuts one line off the front of [start, length), which is trimmed.
+        for (int start = 0; start < length && !fits(start, length);) {
+            const int room = most(start);
+            int end = -1, next = -1;
+            for (int b = std::min(length - 1, start + room); b >= start + firstBreak; --b) {
+                TCHAR c = line[b];
+                if (!isBreak(c)) continue;
+                int candidate = c == u' ' ? b : b + 1;
+                if (fits(start, candidate)) {
+                    end = candidate;
+                    next = b + 1;
+                    break;
+                }
             }
-            cut = line.Left(n);
-            rest = line.Mid(n);
+            if (end < 0) end = next = start + (room > 2 ? room : 2);
+            lines[i] = line.Mid(start, end - start);
+            while (next < length && iswspace(line[next])) ++next;
+            if (next >= length) break;
+            lines.InsertAt(++i, line.Mid(next));
+            start = next;
         }
-        rest.Trim();
-        if (!rest.IsEmpty()) lines.InsertAt(i + 1, rest);
-        lines[i] = cut;
     }
     if (m_wrapStyle != SkinWrapEditorLabel)
         for (int i = 0; i < lines.GetSize(); ++i) lines[i].Replace(u'_', u' ');

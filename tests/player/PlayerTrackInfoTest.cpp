@@ -1,0 +1,357 @@
+// The track labels from tags, formats and paths; lengths and positions; the
+// combined track text; the selection while stopped; the next-track cache;
+// the cover's order of candidates; the published registry values; and a
+// screen with title, artist, album and cover filled.
+#include <filesystem>
+#include <regex>
+
+#include "PlayerScreenSupport.h"
+#include "TagRecord.h"
+#include "skin/SkinBitmap.h"
+#include "user/TestDisplay.h"
+
+using namespace playertest;
+namespace vt = vell::test;
+
+namespace {
+
+const char16_t kMediaPlayerKey[] = u"System\\State\\MediaPlayer";
+
+// A label by its skin element's name.
+CColorStatic& LabelNamed(CMainFrame* frame, LPCTSTR name) {
+    for (int i = 0; i < SKIN_LABEL_COUNT; ++i)
+        if (CString(g_skinLabelKeys[i]) == name) return frame->Label(i);
+    ADD_FAILURE() << "no label " << Narrow(name);
+    return frame->Label(0);
+}
+std::string LabelText(CMainFrame* frame, LPCTSTR name) { return Narrow(LabelNamed(frame, name).GetText()); }
+
+std::string Folder(const std::string& name) {
+    std::string dir = FixtureFolder() + "/" + name;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// A solid-colour picture made by ImageMagick.
+std::string Picture(const std::string& path, const std::string& colour, int side = 8) {
+    EXPECT_EQ(vtest::RunTool({"convert", "-size", std::to_string(side) + "x" + std::to_string(side),
+                              "xc:" + colour, path}),
+              0);
+    return path;
+}
+
+// An MP3 made by lame with these extra arguments (tags, a cover), by default of a tenth of a second.
+std::string LameMp3(const std::string& path, std::vector<std::string> extra, const std::string& source = "") {
+    std::vector<std::string> argv{"lame", "--quiet", "-b", "64"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back(source.empty() ? Wav("tag-source.wav", 0.1, 22050) : source);
+    argv.push_back(path);
+    EXPECT_EQ(vtest::RunTool(argv), 0) << path;
+    return path;
+}
+
+// A WAVE of n channels.
+std::string Channels(int n) {
+    std::string path = Folder("channels") + "/ch" + std::to_string(n) + ".wav";
+    EXPECT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", "8000", "-c", std::to_string(n), "-b", "16", path, "synth",
+                              "0.1", "sine", "440"}),
+              0);
+    return path;
+}
+
+bool MediaPlayerHas(LPCTSTR name) {
+    DWORD type = 0;
+    return vell::RegReadValueAt(HKEY_CURRENT_USER, kMediaPlayerKey, name, &type, nullptr) == ERROR_SUCCESS;
+}
+CString MediaPlayerText(LPCTSTR name) {
+    CString v;
+    vell::RegReadString(HKEY_CURRENT_USER, kMediaPlayerKey, name, v);
+    return v;
+}
+
+}  // namespace
+
+class PlayerTrackInfoTest : public PlayerTest {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(vell::AddFontFile(kDejaVu)); }
+    void SetUp() override {
+        PlayerTest::SetUp();
+        RegDeleteKey(HKEY_CURRENT_USER, kMediaPlayerKey);
+    }
+    // Selects a row while stopped and waits for its information.
+    void Select(int row) {
+        Frame()->m_list.SetCurSel(row, TRUE, FALSE);
+        Frame()->ShowSelectedEntry();
+        ASSERT_TRUE(TrackInfoSettled());
+        Pump();
+    }
+};
+
+TEST_F(PlayerTrackInfoTest, LabelsFromTagsFormatsAndPaths) {
+    const std::string dir = Folder("My_Music");
+    struct Case {
+        std::string file;
+        const char *title, *artist, *album, *year, *number, *channels, *rate;
+        bool bitrate;
+    } cases[] = {
+        {LameMp3(dir + "/full.mp3", {"--tt", "Song & Dance", "--ta", "Band", "--tl", "Record", "--ty", "1999", "--tn",
+                                     "7"}),
+         "Song && Dance", "Band", "Record", "1999", "Track #7", "Stereo", "22.1 kHz", true},
+        // Artist and album without a title: the title is the file name with its extension.
+        {LameMp3(dir + "/no_title.mp3", {"--ta", "Band", "--tl", "Record"}), "no title.mp3", "Band", "Record", "", "",
+         "Stereo", "22.1 kHz", true},
+        // No tag: the file name and the folder, "_" shown as blanks.
+        {LameMp3(dir + "/plain_song.mp3", {}), "plain song", "", "My Music", "", "", "Stereo", "22.1 kHz", true},
+        {Tagged(dir + "/tagged.ogg", {"Ogg Title", "Ogg Artist", "Ogg Album", 3}), "Ogg Title", "Ogg Artist",
+         "Ogg Album", "", "Track #3", "Stereo", "22.1 kHz", false},
+        {Channels(1), "ch1", "", "channels", "", "", "Mono", "8.0 kHz", false},
+        {Channels(2), "ch2", "", "channels", "", "", "Stereo", "8.0 kHz", false},
+        {Channels(4), "ch4", "", "channels", "", "", "4 ch.", "8.0 kHz", false},
+        {Channels(6), "ch6", "", "channels", "", "", "5.1", "8.0 kHz", false},
+        {Channels(8), "ch8", "", "channels", "", "", "6.1", "8.0 kHz", false},
+    };
+    std::vector<std::string> files;
+    for (const Case& c : cases) files.push_back(c.file);
+    CMainFrame* frame = StartWith(files);
+    ASSERT_NE(frame, nullptr);
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.file);
+        Select(row);
+        EXPECT_EQ(LabelText(frame, u"TrackFile"), std::filesystem::path(c.file).filename().string());
+        EXPECT_EQ(LabelText(frame, u"TrackTitle"), c.title);
+        EXPECT_EQ(LabelText(frame, u"TrackArtist"), c.artist);
+        EXPECT_EQ(LabelText(frame, u"TrackAlbum"), c.album);
+        EXPECT_EQ(LabelText(frame, u"TrackYear"), c.year);
+        EXPECT_EQ(LabelText(frame, u"TrackNumber"), c.number);
+        EXPECT_EQ(LabelText(frame, u"TrackChannels"), c.channels);
+        EXPECT_EQ(LabelText(frame, u"TrackSamplingRate"), c.rate);
+        // The bitrate of so short a file is an estimate: only its form is certain.
+        if (c.bitrate) EXPECT_TRUE(std::regex_match(LabelText(frame, u"TrackBitrate"), std::regex("[0-9]+ kbps")));
+        EXPECT_EQ(LabelText(frame, u"TrackPlaylistPos"), std::to_string(row + 1) + " / " + std::to_string(files.size()));
+        // Nothing was played for it.
+        EXPECT_EQ(frame->m_playing, 0);
+    }
+}
+
+TEST_F(PlayerTrackInfoTest, LengthsAndPositions) {
+    const std::string longWav = FixtureFolder() + "/eighty.wav", longMp3 = FixtureFolder() + "/eighty.mp3";
+    ASSERT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", "8000", "-c", "1", "-b", "16", longWav, "synth", "4800", "sine",
+                              "440"}),
+              0);
+    ASSERT_EQ(vtest::RunTool({"lame", "--quiet", "-m", "m", "-b", "8", longWav, longMp3}), 0);
+    std::filesystem::remove(longWav);
+    CMainFrame* frame = StartWith({longMp3, Wav("three.wav", 180, 8000)});
+    ASSERT_NE(frame, nullptr);
+    Select(0);
+    EXPECT_EQ(LabelText(frame, u"TrackLength"), "1:20:00");
+    EXPECT_EQ(Narrow(String(u"Remote", u"TrackLength")), "1:20:00");
+    Select(1);
+    EXPECT_EQ(LabelText(frame, u"TrackLength"), "3:00");
+    // The remaining time one second in; the position only changes with the second shown.
+    frame->m_posDisplay = 1;
+    frame->m_lastShownSecond = -1;
+    frame->UpdatePositionDisplay(1000);
+    EXPECT_EQ(Narrow(String(u"Remote", u"TrackPosition")), "-2:59");
+    EXPECT_EQ(frame->PositionSlider().GetPos(), 5);
+    frame->UpdatePositionDisplay(1900);
+    EXPECT_EQ(frame->PositionSlider().GetPos(), 5);
+    frame->m_posDisplay = 0;
+    frame->m_lastShownSecond = -1;
+    frame->UpdatePositionDisplay(61000);
+    EXPECT_EQ(Narrow(String(u"Remote", u"TrackPosition")), "1:01");
+    // No length known.
+    frame->m_trackLength = 0;
+    frame->UpdateLengthDisplay();
+    EXPECT_EQ(LabelText(frame, u"TrackLength"), "?:??");
+}
+
+TEST(PlayerTrackInfoCombination, SkinFormats) {
+    struct Case {
+        const char16_t *format, *title, *artist, *album, *expected;
+    } cases[] = {
+        {u"\\n|%track%|%artist%", u"Title", u"Artist", u"", u"Title\nArtist"},
+        {u"\\n|%track%|%artist%", u"Title", u"", u"", u"Title"},
+        {u" \\I |%artist%|%album%|%track%", u"T", u"", u"Al", u"Al | T"},
+        {u" - |%artist% (%album%)|%track%", u"T", u"Ar", u"", u"T"},
+        {u" - |%artist% (%album%)|%track%", u"T", u"Ar", u"Al", u"Ar (Al) - T"},
+        {u"", u"Title", u"Artist", u"", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainFrame::CombineTrackTexts(c.format, c.title, c.artist, c.album), CString(c.expected))
+            << Narrow(c.format);
+}
+
+TEST_F(PlayerTrackInfoTest, SelectingWhilePlayingOrStopped) {
+    const std::string tagged = LameMp3(Folder("sel") + "/tagged.mp3", {"--tt", "Title", "--ta", "Artist"});
+    CMainFrame* frame = StartWith({tagged, Mp3("other.mp3", 3.0)});
+    ASSERT_NE(frame, nullptr);
+    // Stopped: title, artist and length from the file, without playing.
+    Select(0);
+    EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Title");
+    EXPECT_EQ(LabelText(frame, u"TrackArtist"), "Artist");
+    EXPECT_NE(LabelText(frame, u"TrackLength"), "?:??");
+    EXPECT_EQ(frame->m_playing, 0);
+    EXPECT_EQ(frame->m_engine, nullptr);
+    // Selecting the playing file again changes nothing.
+    setenv("VELL_AUDIO", "null", 1);
+    Select(1);
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    ASSERT_TRUE(TrackInfoSettled());
+    SetString(u"Remote", u"TrackTitle", u"marker");
+    frame->m_list.SetCurSel(1, TRUE, FALSE);
+    frame->ShowSelectedEntry();
+    EXPECT_EQ(frame->m_trackInfoThread, nullptr);
+    EXPECT_EQ(Narrow(String(u"Remote", u"TrackTitle")), "marker");
+    EXPECT_EQ(LabelText(frame, u"TrackTitle"), "other");
+    Command(ID_STOP);
+}
+
+TEST_F(PlayerTrackInfoTest, NextTrackCacheIsUsedExceptForWaves) {
+    const std::string mp3 = Mp3("cached.mp3", 0.5), wav = Wav("cached.wav", 0.5);
+    CMainFrame* frame = StartWith({mp3, wav});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(TrackInfoSettled());
+    for (const auto& [path, cached] : {std::pair{mp3, true}, std::pair{wav, false}}) {
+        SCOPED_TRACE(path);
+        frame->m_nextInfoPath = Wide(path);
+        frame->m_nextInfo.title = u"From the cache";
+        frame->UpdateTrackInfo(Wide(path), FALSE);
+        EXPECT_EQ(LabelText(frame, u"TrackTitle") == "From the cache", cached);
+        EXPECT_EQ(frame->m_nextInfoPath.IsEmpty(), cached);
+    }
+}
+
+TEST_F(PlayerTrackInfoTest, PublishedValuesFollowTheTrack) {
+    setenv("VELL_AUDIO", "null", 1);
+    const std::string tagged = LameMp3(Folder("pub") + "/pub.mp3", {"--tt", "Title", "--ta", "Artist", "--tn", "4"},
+                                         Wav("pub-source.wav", 20, 22050));
+    for (DWORD write : {1u, 0u}) {
+        SCOPED_TRACE(write);
+        ResetRegistry();
+        RegDeleteKey(HKEY_CURRENT_USER, kMediaPlayerKey);
+        SetDword(u"Remote", u"WriteTrackInfos", write);
+        CMainFrame* frame = StartWith({tagged});
+        ASSERT_NE(frame, nullptr);
+        Command(ID_PLAY_PAUSE);
+        ASSERT_TRUE(WaitPlaying(true));
+        ASSERT_TRUE(TrackInfoSettled());
+        EXPECT_EQ(Dword(u"Remote", u"StatePlaying", 0), 1u);
+        EXPECT_EQ(String(u"Remote", u"TrackTitle"), CString(write ? u"Title" : u""));
+        EXPECT_EQ(String(u"Remote", u"TrackArtist"), CString(write ? u"Artist" : u""));
+        EXPECT_EQ(MediaPlayerText(u"Title"), CString(write ? u"Title" : u""));
+        EXPECT_EQ(MediaPlayerText(u"WM/TrackNumber"), CString(write ? u"4" : u""));
+        EXPECT_EQ(MediaPlayerHas(u"TotalDuration"), write == 1);
+        Command(ID_STOP);
+        EXPECT_EQ(Dword(u"Remote", u"StatePlaying", 0), 0u);
+        EXPECT_EQ(MediaPlayerHas(u"Title"), write == 1);
+        // No row selected: the nine values go.
+        frame->m_list.SetCurSel(-1, TRUE, FALSE);
+        frame->ShowSelectedEntry();
+        ASSERT_TRUE(TrackInfoSettled());
+        for (LPCTSTR name : {u"Bitrate", u"Elapsed", u"Title", u"TotalDuration", u"WM/AlbumArtist", u"WM/AlbumTitle",
+                             u"WM/Genre", u"WM/OriginalArtist", u"WM/TrackNumber"})
+            EXPECT_FALSE(MediaPlayerHas(name)) << Narrow(name);
+        EXPECT_EQ(String(u"Remote", u"TrackPosition"), CString(write ? u"0:00" : u""));
+        EXPECT_EQ(String(u"Remote", u"TrackFile"), write ? Translate(1134) : CString());
+        // Back to the track, then the end of the program empties what it published.
+        Select(0);
+        EXPECT_EQ(MediaPlayerHas(u"Title"), write == 1);
+        Stop();
+        EXPECT_EQ(String(u"Remote", u"TrackTitle"), CString());
+        EXPECT_EQ(Dword(u"Remote", u"StateRunning", 1), 0u);
+        EXPECT_FALSE(MediaPlayerHas(u"Title"));
+    }
+}
+
+// ---- the cover ---------------------------------------------------------------------------------
+
+namespace {
+
+// A skin with the track labels and a cover.
+const char kTrackSkin[] =
+    "TrackTitlePos=2,204,236,18\nTrackArtistPos=2,224,236,18\nTrackAlbumPos=2,244,236,18\n"
+    "CoverPos=180,32,44,44\n";
+
+// The colour in the middle of a cover picture.
+COLORREF CentreColour(CSkinBitmap* picture) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture->m_hBitmap);
+    COLORREF colour = GetPixel(dc, picture->m_width / 2, picture->m_height / 2);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return colour;
+}
+bool Near(COLORREF a, COLORREF b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(PlayerTrackInfoTest, CoverCandidatesInOrder) {
+    WriteSkin(m_programDir, "Track", SkinText(1, kTrackSkin));
+    SetString(u"Skin", u"Skin", u"Track");
+    const std::string dir = Folder("Album_Dir");
+    // Each candidate has a colour of its own (red, green, blue components as 0x40 steps).
+    struct Candidate {
+        std::string path;  // empty: the tag's picture
+        COLORREF colour;
+    };
+    auto rgb = [](int r, int g, int b) { return COLORREF(r | g << 8 | b << 16); };
+    std::vector<Candidate> order = {
+        {dir + "/song.jpg", rgb(255, 0, 0)},       {dir + "/song.png", rgb(0, 255, 0)},
+        {"", rgb(0, 0, 255)},                      {dir + "/cover.jpg", rgb(255, 255, 0)},
+        {dir + "/cover.png", rgb(255, 0, 255)},    {dir + "/folder.jpg", rgb(0, 255, 255)},
+        {dir + "/folder.png", rgb(128, 0, 0)},     {dir + "/Album_Dir.jpg", rgb(0, 128, 0)},
+        {dir + "/Album_Dir.png", rgb(0, 0, 128)},  {FixtureFolder() + "/list.jpg", rgb(128, 128, 0)},
+        {FixtureFolder() + "/list.png", rgb(128, 0, 128)},
+    };
+    auto hex = [](COLORREF c) {
+        char text[16];
+        std::snprintf(text, sizeof text, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        return std::string(text);
+    };
+    const std::string embedded = Picture(FixtureFolder() + "/embedded.png", hex(order[2].colour));
+    const std::string song = LameMp3(dir + "/song.mp3", {"--tt", "Song", "--ti", embedded});
+    for (const Candidate& c : order)
+        if (!c.path.empty()) Picture(c.path, hex(c.colour));
+    CMainFrame* frame = StartWith({song});
+    ASSERT_NE(frame, nullptr);
+    Select(0);
+    frame->m_listPath = Wide(FixtureFolder() + "/list.vpl");
+    for (const Candidate& c : order) {
+        SCOPED_TRACE(c.path.empty() ? "the tag's picture" : c.path);
+        frame->FindCover(Wide(song));
+        ASSERT_NE(frame->m_coverPicture.bitmap, nullptr);
+        EXPECT_TRUE(Near(CentreColour(frame->m_coverPicture.bitmap), c.colour))
+            << std::hex << CentreColour(frame->m_coverPicture.bitmap);
+        EXPECT_EQ(LabelText(frame, u"Cover"), "");
+        if (c.path.empty())
+            frame->m_coverData.Release();
+        else
+            std::filesystem::remove(c.path);
+    }
+    // None left: the default cover with its text.
+    frame->FindCover(Wide(song));
+    EXPECT_EQ(frame->m_coverPicture.bitmap, nullptr);
+    EXPECT_EQ(LabelNamed(frame, u"Cover").GetText(), Translate(1003));
+}
+
+TEST_F(PlayerTrackInfoTest, ScreenShowsTitleArtistAlbumAndCover) {
+    WriteSkin(m_programDir, "Track", SkinText(1, kTrackSkin));
+    SetString(u"Skin", u"Skin", u"Track");
+    const std::string cover = Picture(FixtureFolder() + "/shot-cover.png", "#E08020");
+    const std::string song = LameMp3(Folder("shot") + "/tagged.mp3",
+                                      {"--tt", "Shot Title", "--ta", "Shot Artist", "--tl", "Shot Album", "--ti", cover});
+    CMainFrame* frame = StartWith({song});
+    ASSERT_NE(frame, nullptr);
+    Select(0);
+    ASSERT_NE(frame->m_coverPicture.bitmap, nullptr);
+    frame->Invalidate(FALSE);
+    frame->UpdateWindow();
+    Pump();
+    ExpectScreenLike("trackinfo-480x640.png");
+}
