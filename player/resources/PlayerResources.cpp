@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "afx/Resources.h"
+#include "resources/ManagerTemplates.h"
 
 namespace {
 
@@ -21,4 +22,5 @@ const vell::ModuleResources kResources = {nullptr, 0, nullptr, 0, nullptr, 0, kI
 void RegisterPlayerResources() {
     static std::once_flag once;
     std::call_once(once, [] { vell::RegisterModuleResources(nullptr, &kResources); });
+    RegisterManagerTemplates();
 }
