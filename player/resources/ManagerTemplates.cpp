@@ -1,5 +1,5 @@
 // ManagerTemplates.cpp: the managers' and the effect pages' templates in
-// dialog units. Portrait templates are 140 x 160, landscape ones 210 x 112,
+// dialog units. Portrait templates are 140 x 160, landscape ones 184 x 112 (a 320-pixel screen is 184 units wide),
 // with margins of 4; edits and combo boxes are 12 high, push buttons 14,
 // checks 10, one line of text 8; "+", "-", up and down are 18 x 14 right of
 // their list. What no OnSize moves toward the bottom lies above 112, so a
@@ -70,8 +70,8 @@ const vell::DialogItemTemplate kAddBookmarkItems[] = {
     {u"EDIT", IDC_BOOKMARK_MINUTES, u"", kEdit | ES_NUMBER, 0, 4, 66, 30, 12},
     {u"EDIT", IDC_BOOKMARK_SECONDS, u"", kEdit | ES_NUMBER, 0, 38, 66, 22, 12},
     {u"EDIT", IDC_BOOKMARK_MILLISECONDS, u"", kEdit | ES_NUMBER, 0, 64, 66, 28, 12},
-    {u"BUTTON", IDOK, u"OK", kPush | BS_DEFPUSHBUTTON, 0, 4, 86, 64, 14},
-    {u"BUTTON", IDCANCEL, u"Cancel", kPush, 0, 72, 86, 64, 14},
+    {u"BUTTON", IDOK, u"OK", kPush | BS_DEFPUSHBUTTON, 0, 4, 82, 64, 14},
+    {u"BUTTON", IDCANCEL, u"Cancel", kPush, 0, 72, 82, 64, 14},
 };
 
 // The manager: name, file and position above the list; "Open" at the bottom.
@@ -108,15 +108,15 @@ const vell::DialogItemTemplate kOpenConfigItems[] = {
 
 // Landscape: the list left, how it shows right.
 const vell::DialogItemTemplate kOpenConfigWideItems[] = {
-    {u"BUTTON", IDC_OPEN_CONFIG_GROUP, u"Open dialog", kGroup, 0, 4, 4, 202, 104},
-    {u"LISTBOX", IDC_MANAGER_LIST, u"", kList, 0, 8, 16, 72, 88},
-    SIDE_BUTTON(IDC_MANAGER_UP, u"", 82, 16),
-    SIDE_BUTTON(IDC_MANAGER_DOWN, u"", 82, 32),
-    {u"STATIC", IDC_OPEN_CONFIG_SHOW_LABEL, u"Show:", kLabel, 0, 104, 16, 40, 8},
-    {u"COMBOBOX", IDC_OPEN_CONFIG_SHOW, u"", kDropDown, 0, 104, 26, 78, 60},
-    {u"BUTTON", IDC_OPEN_CONFIG_SHOW_HELP, u"?", kPush, 0, 184, 25, 18, 14},
-    {u"BUTTON", IDC_OPEN_CONFIG_MANAGEMENT, u"Show management entry", kCheck, 0, 104, 46, 98, 10},
-    {u"BUTTON", IDC_OPEN_CONFIG_MANAGEMENT_HELP, u"?", kPush, 0, 184, 58, 18, 14},
+    {u"BUTTON", IDC_OPEN_CONFIG_GROUP, u"Open dialog", kGroup, 0, 4, 4, 176, 104},
+    {u"LISTBOX", IDC_MANAGER_LIST, u"", kList, 0, 8, 16, 62, 88},
+    SIDE_BUTTON(IDC_MANAGER_UP, u"", 72, 16),
+    SIDE_BUTTON(IDC_MANAGER_DOWN, u"", 72, 32),
+    {u"STATIC", IDC_OPEN_CONFIG_SHOW_LABEL, u"Show:", kLabel, 0, 94, 16, 40, 8},
+    {u"COMBOBOX", IDC_OPEN_CONFIG_SHOW, u"", kDropDown, 0, 94, 26, 62, 60},
+    {u"BUTTON", IDC_OPEN_CONFIG_SHOW_HELP, u"?", kPush, 0, 158, 25, 18, 14},
+    {u"BUTTON", IDC_OPEN_CONFIG_MANAGEMENT, u"Show management entry", kCheck, 0, 94, 46, 82, 10},
+    {u"BUTTON", IDC_OPEN_CONFIG_MANAGEMENT_HELP, u"?", kPush, 0, 158, 58, 18, 14},
 };
 
 // Effects, portrait: each effect's check above its slider.
@@ -133,7 +133,7 @@ const vell::DialogItemTemplate kEffectsItems[] = {
 // Landscape: check and slider side by side.
 #define EFFECT_WIDE_ROW(check, text, slider, y)                             \
     {u"BUTTON", check, text, kCheck, 0, 4, y, 60, 10},                      \
-    {u"STATIC", slider, u"", SS_NOTIFY | kVisible, 0, 66, (y) - 1, 140, 12}
+    {u"STATIC", slider, u"", SS_NOTIFY | kVisible, 0, 66, (y) - 1, 114, 12}
 const vell::DialogItemTemplate kEffectsWideItems[] = {
     EFFECT_WIDE_ROW(IDC_FX_REVERB_ON, u"Reverb", IDC_FX_REVERB, 7),
     EFFECT_WIDE_ROW(IDC_FX_ECHO_ON, u"Echo", IDC_FX_ECHO, 27),
@@ -158,14 +158,14 @@ const vell::DialogItemTemplate kEqualizerItems[] = {
 };
 const vell::DialogItemTemplate kEqualizerWideItems[] = {
     {u"BUTTON", IDC_EQ_ON, u"Use equalizer", kCheck, 0, 4, 6, 90, 10},
-    {u"BUTTON", IDC_EQ_FLAT, u"Flat", kPush, 0, 166, 4, 40, 14},
+    {u"BUTTON", IDC_EQ_FLAT, u"Flat", kPush, 0, 140, 4, 40, 14},
     {u"SCROLLBAR", IDC_EQ_PREAMP, u"", kBar, 0, 10, 22, 11, 70},
-    BAND(0, 40, 22, 11, 70), BAND(1, 57, 22, 11, 70), BAND(2, 74, 22, 11, 70), BAND(3, 91, 22, 11, 70),
-    BAND(4, 108, 22, 11, 70), BAND(5, 125, 22, 11, 70), BAND(6, 142, 22, 11, 70), BAND(7, 159, 22, 11, 70),
-    BAND(8, 176, 22, 11, 70), BAND(9, 193, 22, 11, 70),
-    {u"STATIC", IDC_EQ_PREAMP_LABEL, u"Preamp", kLabel, 0, 4, 96, 32, 8},
-    {u"STATIC", IDC_EQ_LOW, u"Low", kLabel, 0, 40, 96, 40, 8},
-    {u"STATIC", IDC_EQ_HIGH, u"High", SS_RIGHT | kVisible, 0, 164, 96, 40, 8},
+    BAND(0, 32, 22, 11, 70), BAND(1, 47, 22, 11, 70), BAND(2, 62, 22, 11, 70), BAND(3, 77, 22, 11, 70),
+    BAND(4, 92, 22, 11, 70), BAND(5, 107, 22, 11, 70), BAND(6, 122, 22, 11, 70), BAND(7, 137, 22, 11, 70),
+    BAND(8, 152, 22, 11, 70), BAND(9, 167, 22, 11, 70),
+    {u"STATIC", IDC_EQ_PREAMP_LABEL, u"Preamp", kLabel, 0, 2, 96, 28, 8},
+    {u"STATIC", IDC_EQ_LOW, u"Low", kLabel, 0, 32, 96, 40, 8},
+    {u"STATIC", IDC_EQ_HIGH, u"High", SS_RIGHT | kVisible, 0, 138, 96, 40, 8},
 };
 
 template <size_t N>
@@ -177,15 +177,15 @@ constexpr int Count(const vell::DialogItemTemplate (&)[N]) {
 
 const vell::DialogTemplate kDialogs[] = {
     TEMPLATE(IDD_PAGE_EFFECTS, kPage, 140, 160, kEffectsItems),
-    TEMPLATE(IDD_PAGE_EFFECTS_WIDE, kPage, 210, 112, kEffectsWideItems),
+    TEMPLATE(IDD_PAGE_EFFECTS_WIDE, kPage, 184, 112, kEffectsWideItems),
     TEMPLATE(IDD_PAGE_EQUALIZER, kPage, 140, 160, kEqualizerItems),
-    TEMPLATE(IDD_PAGE_EQUALIZER_WIDE, kPage, 210, 112, kEqualizerWideItems),
+    TEMPLATE(IDD_PAGE_EQUALIZER_WIDE, kPage, 184, 112, kEqualizerWideItems),
     TEMPLATE(IDD_PRESETS, kDialog, 140, 160, kPresetsItems),
     TEMPLATE(IDD_STREAMS, kDialog, 140, 160, kStreamsItems),
     TEMPLATE(IDD_ADD_BOOKMARK, kDialog, 140, 160, kAddBookmarkItems),
     TEMPLATE(IDD_BOOKMARKS, kDialog, 140, 160, kBookmarksItems),
     TEMPLATE(IDD_OPEN_CONFIG, kDialog, 140, 160, kOpenConfigItems),
-    TEMPLATE(IDD_OPEN_CONFIG_WIDE, kDialog, 210, 112, kOpenConfigWideItems),
+    TEMPLATE(IDD_OPEN_CONFIG_WIDE, kDialog, 184, 112, kOpenConfigWideItems),
 };
 
 const vell::ModuleResources kResources = {kDialogs, (int)(sizeof kDialogs / sizeof kDialogs[0]), nullptr, 0, nullptr, 0, nullptr, 0};

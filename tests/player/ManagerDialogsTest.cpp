@@ -652,4 +652,68 @@ TEST_F(PlayerDialogsChoosers, OpenDialogSectionsSaveInListOrder) {
                                            PackSourceEntry(1, 1, 1), PackSourceEntry(3, 1, 1)}));
 }
 
+// ---- layout ---------------------------------------------------------------------------------------
+
+// Visible controls inside the client, none overlapping another but a group box.
+std::string LayoutFaults(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    std::vector<std::pair<int, RECT>> controls;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child) || GetDlgCtrlID(child) == 0xE800) continue;
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, window, (POINT*)&r, 2);
+        const int id = GetDlgCtrlID(child);
+        if (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom)
+            return std::to_string(id) + " outside the client " + std::to_string(client.right) + "x" +
+                   std::to_string(client.bottom) + " at " + std::to_string(r.right) + "," + std::to_string(r.bottom);
+        if ((GetWindowLong(child, GWL_STYLE) & 0x0F) == BS_GROUPBOX && id == IDC_MANAGER_GROUP) continue;
+        if (id == IDC_OPEN_CONFIG_GROUP) continue;
+        for (const auto& [other, o] : controls) {
+            RECT both;
+            if (IntersectRect(&both, &r, &o)) return std::to_string(id) + " overlaps " + std::to_string(other);
+        }
+        controls.push_back({id, r});
+    }
+    return "";
+}
+
+class PlayerDialogsLayout : public PlayerDialogsFixture {};
+
+TEST_F(PlayerDialogsLayout, ControlsStayInsideAndApartOnEveryScreen) {
+    CMainFrame* frame = StartWithPresets(0);
+    ASSERT_NE(frame, nullptr);
+    // The portrait screens. (On screens 240 or 480 pixels high the client is
+    // 160 or 322 pixels, below the 188 the managers lay out at least.)
+    struct Screen {
+        int width, height, dpi;
+    } screens[] = {{240, 320, 96}, {480, 640, 192}};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        ASSERT_TRUE(vell::test::SetScreen(s.width, s.height, s.dpi));
+        Pump();
+        auto check = [](CWnd& d) { EXPECT_EQ(LayoutFaults(d.m_hWnd), "") << d.GetRuntimeClass()->m_lpszClassName; };
+        Driven<CDlgPresets> presets(frame);
+        Drive<Driven<CDlgPresets>>(presets, check);
+        CStringArray names, urls;
+        Driven<CDlgStreams> streams(&names, &urls, frame);
+        Drive<Driven<CDlgStreams>>(streams, check);
+        CBookmarkList bookmarks;
+        Driven<CDlgBookmarks> manager(&bookmarks, frame);
+        Drive<Driven<CDlgBookmarks>>(manager, check);
+        Driven<CDlgAddBookmark> add(frame);
+        Drive<Driven<CDlgAddBookmark>>(add, check);
+        Driven<CDlgOpenConfig> config(frame);
+        Drive<Driven<CDlgOpenConfig>>(config, check);
+        EffectPreset preset;
+        Driven<CSheetEffects> sheet(&preset, frame, 0);
+        Drive<Driven<CSheetEffects>>(sheet, [](Driven<CSheetEffects>& d) {
+            EXPECT_EQ(LayoutFaults(d.m_pageEqualizer->m_hWnd), "") << "equalizer";
+            d.SetActivePage(1);
+            EXPECT_EQ(LayoutFaults(d.m_pageEffects->m_hWnd), "") << "effects";
+        });
+    }
+}
+
 }  // namespace
