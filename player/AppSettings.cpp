@@ -287,6 +287,15 @@ EffectPreset* CVellPlayerApp::GetPreset(int index) const {
     return index >= 0 && index < m_presets.GetSize() ? static_cast<EffectPreset*>(m_presets[index]) : nullptr;
 }
 
+void CVellPlayerApp::ReplacePresets(const CStringArray& names, const CPtrArray& presets) {
+    DeletePresets();
+    m_presetNames.RemoveAll();
+    for (int i = 0; i < names.GetSize() && i < presets.GetSize(); ++i) {
+        m_presetNames.Add(names[i]);
+        m_presets.Add(new EffectPreset(*static_cast<const EffectPreset*>(presets[i])));
+    }
+}
+
 void CVellPlayerApp::ReadEffectsFile() {
     DeletePresets();
     m_presetNames.RemoveAll();

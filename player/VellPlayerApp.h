@@ -53,6 +53,8 @@ public:
     void DeletePresets();
     EffectPreset* GetPreset(int index) const;
     int GetPresetCount() const { return m_presets.GetSize(); }
+    // The presets manager's OK: the table becomes copies of the records (EffectPreset*).
+    void ReplacePresets(const CStringArray& names, const CPtrArray& presets);
 
     // ---- what the start-up and the frame keep here ----
     CMainFrame* m_pFrame = nullptr;

@@ -1,18 +1,34 @@
 // DlgAddBookmark.h: the add-bookmark dialog. The caller fills the position,
-// the file path and the list path; on OK the bookmark is saved already.
+// the file path and the list path; on OK the bookmark is saved already, as
+// the first of bookmarks.data.
 #pragma once
 
-#include "dialogs/StandInDialogs.h"
-#include "kernel/CString.h"
+#include "VellAfx.h"
 
-class CWnd;
-
-class CDlgAddBookmark {
+class CDlgAddBookmark : public CDialog {
+    DECLARE_DYNAMIC(CDlgAddBookmark)
 public:
-    explicit CDlgAddBookmark(CWnd* parent) : m_parent(parent) {}
-    int DoModal() { return CStandInDialogs::Run(*this); }
-    CWnd* m_parent;
-    DWORD m_position = 0;
+    explicit CDlgAddBookmark(CWnd* parent);
+
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    CString m_fileName;
+    CString m_name;
+    DWORD m_position = 0;  // ms
     CString m_filePath;
     CString m_listPath;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnSize(UINT nType, int cx, int cy);
+
+    DECLARE_MESSAGE_MAP()
 };
+
+// The bookmark dialogs show a position as minutes, seconds and milliseconds.
+void ShowBookmarkTime(CWnd* dialog, int minutesId, int secondsId, int millisecondsId, DWORD positionMs);
+// The position the three fields give; FALSE when one is not a number or out
+// of its range (minutes 0 to 32767, seconds 0 to 59, milliseconds 0 to 999).
+BOOL ReadBookmarkTime(CWnd* dialog, int minutesId, int secondsId, int millisecondsId, DWORD* positionMs);

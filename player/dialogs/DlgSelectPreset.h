@@ -1,19 +1,26 @@
-// DlgSelectPreset.h: the preset chooser. After IDOK m_selectedData holds the
+// DlgSelectPreset.h: the preset chooser: manage the presets, no effects,
+// the user's own effects, or a preset. After IDOK m_selectedData holds the
 // chosen index (a preset, -1 no effects, -2 user effects) and m_pPreset the
 // chosen record.
 #pragma once
 
-#include "dialogs/StandInDialogs.h"
+#include "dialogs/DlgSelectList.h"
 #include "playback/EffectPreset.h"
 
-class CWnd;
-
-class CDlgSelectPreset {
+class CDlgSelectPreset : public CDlgSelectList {
+    DECLARE_DYNAMIC(CDlgSelectPreset)
 public:
-    explicit CDlgSelectPreset(CWnd* parent) : m_parent(parent) {}
-    int DoModal() { return CStandInDialogs::Run(*this); }
-    CWnd* m_parent;
-    int m_selectedData = -1;
+    explicit CDlgSelectPreset(CWnd* parent);
+
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
     EffectPreset* m_pPreset = nullptr;
     EffectPreset m_ownPreset;  // the record of the choices No effects and User effects
+
+protected:
+    // The rows' data: the three fixed rows, then the preset indexes.
+    enum { RowManage = -1, RowNoEffects = -2, RowUserEffects = -3 };
+    void FillRows();
 };

@@ -1,18 +1,20 @@
-// DlgSelectSkin.h: the skin chooser (command 16063). It shows nothing yet:
-// DoModal returns the outcome a test queued (which fills m_skinName), else
-// IDCANCEL.
+// DlgSelectSkin.h: the skin chooser (command 16063): "-" for the built-in
+// skin, then the skin descriptions and packages of the skin folder, sorted
+// by name without regard to case. After IDOK m_skinName holds the chosen
+// row's text.
 #pragma once
 
-#include "dialogs/StandInDialogs.h"
-#include "kernel/CString.h"
+#include "dialogs/DlgSelectList.h"
 
-class CWnd;
-
-class CDlgSelectSkin {
+class CDlgSelectSkin : public CDlgSelectList {
+    DECLARE_DYNAMIC(CDlgSelectSkin)
 public:
-    explicit CDlgSelectSkin(CWnd* parent) : m_parent(parent) {}
-    int DoModal() { return CStandInDialogs::Run(*this); }
-    CWnd* m_parent;
-    // After IDOK: the chosen skin's name ("-" for the built-in skin).
+    explicit CDlgSelectSkin(CWnd* parent);
+
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
     CString m_skinName;
 };

@@ -1,16 +1,47 @@
 // DlgStreams.h: the streams manager over the caller's names and addresses.
+// It edits copies; OK checks every stream, writes streams.data and hands
+// the lists back to the caller.
 #pragma once
 
-#include "dialogs/StandInDialogs.h"
+#include "controls/MenuEdit.h"
+#include "dialogs/ListEditorDialog.h"
 #include "kernel/Collections.h"
 
-class CWnd;
-
-class CDlgStreams {
+class CDlgStreams : public CListEditorDialog {
+    DECLARE_DYNAMIC(CDlgStreams)
 public:
-    CDlgStreams(CStringArray* names, CStringArray* urls, CWnd* parent) : m_names(names), m_urls(urls), m_parent(parent) {}
-    int DoModal() { return CStandInDialogs::Run(*this); }
-    CStringArray* m_names;
+    CDlgStreams(CStringArray* names, CStringArray* urls, CWnd* parent);
+
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    // An address OK accepts: "http://" (in small letters) without white
+    // space or control characters, which would break its line in the file.
+    static BOOL IsValidUrl(const CString& url);
+
+    CMenuEdit m_name;
+    CMenuEdit m_url;
+    CColorButton m_add;
+    CColorButton m_remove;
+    CStringArray* m_names;  // the caller's
     CStringArray* m_urls;
-    CWnd* m_parent;
+    CStringArray m_workNames;
+    CStringArray m_workUrls;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void UpdateControls();
+    void OnSelChange() { UpdateControls(); }
+    void OnNameChange();
+    void OnUrlChange();
+    void OnAdd();
+    void OnRemove();
+    void OnUp() { MoveSelected(-1); }
+    void OnDown() { MoveSelected(1); }
+    void MoveSelected(int by);
+    void OnHelp();
+    void OnSize(UINT nType, int cx, int cy);
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,19 +1,38 @@
 // SheetEffects.h: the equalizer and effects sheet over a record the caller
-// owns; startPage 0 opens the equalizer page, 1 the effects page. On IDOK
-// the record holds the edited values.
+// owns; startPage 0 opens the equalizer page, 1 the effects page. While it
+// runs the frame's live record holds the values being edited, so the user
+// hears each change; on IDOK the record holds the edited values, otherwise
+// the live record gets back what it held before.
 #pragma once
 
-#include "dialogs/StandInDialogs.h"
+#include "VellAfx.h"
+#include "afx/CeCommandBar.h"
+#include "afx/PropertySheet.h"
 #include "playback/EffectPreset.h"
 
-class CWnd;
+class CMainFrame;
+class CPageEffects;
+class CPageEqualizer;
 
-class CSheetEffects {
+class CSheetEffects : public CPropertySheet {
+    DECLARE_DYNAMIC(CSheetEffects)
 public:
-    CSheetEffects(EffectPreset* preset, CWnd* parent, UINT startPage)
-        : m_preset(preset), m_parent(parent), m_startPage(startPage) {}
-    int DoModal() { return CStandInDialogs::Run(*this); }
-    EffectPreset* m_preset;
-    CWnd* m_parent;
+    CSheetEffects(EffectPreset* preset, CWnd* parent, UINT startPage);
+    ~CSheetEffects() override;
+
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+
+    CCeCommandBar m_commandBar;
+    CPageEffects* m_pageEffects;
+    CPageEqualizer* m_pageEqualizer;
+    EffectPreset* m_preset;  // the caller's
+    EffectPreset m_backup;   // the live record before the sheet
     UINT m_startPage;
 };
+
+// The player's frame (null when there is none).
+CMainFrame* EffectsFrame();
+// Hands the frame's live record to its engine while a track plays; under
+// the player's mutex, like every engine call.
+void ApplyLiveEffectWhilePlaying();

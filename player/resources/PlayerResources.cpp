@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "afx/Resources.h"
+#include "resources/ManagerTemplates.h"
 
 namespace {
 
@@ -26,5 +27,6 @@ void RegisterPlayerResources() {
         RegisterInfoTemplates();
         RegisterFavoritesTemplates();
         RegisterWizardTemplates();
+        RegisterManagerTemplates();
     });
 }

@@ -127,7 +127,9 @@ TEST_F(PlayerTrackInfoTest, LabelsFromTagsFormatsAndPaths) {
         EXPECT_EQ(LabelText(frame, u"TrackChannels"), c.channels);
         EXPECT_EQ(LabelText(frame, u"TrackSamplingRate"), c.rate);
         // The bitrate of so short a file is an estimate: only its form is certain.
-        if (c.bitrate) EXPECT_TRUE(std::regex_match(LabelText(frame, u"TrackBitrate"), std::regex("[0-9]+ kbps")));
+        if (c.bitrate) {
+            EXPECT_TRUE(std::regex_match(LabelText(frame, u"TrackBitrate"), std::regex("[0-9]+ kbps")));
+        }
         EXPECT_EQ(LabelText(frame, u"TrackPlaylistPos"), std::to_string(row + 1) + " / " + std::to_string(files.size()));
         // Nothing was played for it.
         EXPECT_EQ(frame->m_playing, 0);

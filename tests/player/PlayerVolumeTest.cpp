@@ -193,6 +193,7 @@ TEST_F(PlayerEffectsTest, EditedEffectsBecomeTheUserEffect) {
     EXPECT_EQ(recent.bassBoostOn, 1);
     EXPECT_EQ(recent.preamp, 20);
     // Cancel changes nothing.
+    CStandInDialogs::Queue<CSheetEffects>(IDCANCEL);
     Command(ID_EQUALIZER_PAGE);
     EXPECT_EQ(frame->m_presetIndex, -2);
 }

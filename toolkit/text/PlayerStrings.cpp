@@ -271,6 +271,8 @@ const StringTableEntry kPlayerStrings[] = {
     {3025, u"Check this box when the folder or playlist holds audio books: the player then remembers the position in each book and continues there."},
     {3026, u"Inactive: no alarm.\nWhile player's running: the alarm sounds only while the player runs.\nStart player if necessary: the device starts the player at the alarm time."},
     {3029, u"Choose the days on which the alarm sounds: once, every day, on workdays, at weekends or on one day of the week."},
+    {3021, u"Defines if and how the currently selected entry type is shown.\nFor some entry types, you can select whether the entries (e.g. all defined streams) should be shown in the main menu (directly after opening the open dialog) or in a sub menu (an entry like \"<Streams>\")."},
+    {3022, u"Decides if menu entry to open the management (e.g. <Streams management>) of the currently selected entry type should be shown."},
     {3020, u"There are no effect presets to switch through.\nPlease define them using \"Equalizer/Effects\" in the file or popup menu and selecting \"Manage presets\" there."},
     {3024, u"Choose what the player does when it starts: begin with an empty playlist, load the recent playlist or the recent favorite, or put all favorites into one playlist."},
     {2000, u"ERROR!"},

@@ -82,6 +82,7 @@ const LanguageKey kLanguageKeys[] = {
     {u"InitFavoritesTitle", 1107}, {u"InitFavoritesQuery", 1106}, {u"SkinCacheTitle", 189},
     {u"SkinCacheQuery", 190}, {u"HelpTitle", 3000}, {u"HelpAudiobook", 3025}, {u"HelpWakemode", 3026},
     {u"HelpAlarmFor", 3029}, {u"HelpNoPresets", 3020}, {u"HelpStart", 3024}, {u"ErrorTitle", 2000},
+    {u"HelpOpenShow", 3021}, {u"HelpOpenShowManagement", 3022},
     {u"FileError", 2004}, {u"SavingFavoritesError", 2015}, {u"EmptyFavoritesNameError", 1085},
     {u"FavoritesExistError", 1075}, {u"EmptyBookmarkError", 2022}, {u"InvalidTimeError", 2021},
     {u"NoDirectoryError", 2007}, {u"UnsupportedTypeError", 1216}, {u"FileNotFoundError", 1105},

@@ -48,8 +48,8 @@ TEST_F(Translations, BuiltInTextsWithoutAnyFile) {
     EXPECT_EQ(Translate(1194), CString(u"Buffering... %d%%"));
     EXPECT_EQ(Translate(1046), CString(u"Lock is active.\nTap this message or press %s to deactivate."));
     EXPECT_EQ(Translate(2024), CString(u"Warning!"));  // a text no key translates
-    // The Open-dialog help texts have no built-in entry.
-    EXPECT_EQ(Translate(3021), CString(u"missing translation!"));
+    // The Open-dialog help texts have their own.
+    EXPECT_EQ(Translate(3022).Left(21), CString(u"Decides if menu entry"));
     EXPECT_EQ(Translate(99999), CString(u"missing translation!"));
 }
 
@@ -57,7 +57,7 @@ TEST_F(Translations, EveryKeyOfTheTableHasOneBuiltInText) {
     size_t keyCount = 0, stringCount = 0;
     const LanguageKey* keys = GetLanguageKeys(keyCount);
     const StringTableEntry* strings = GetPlayerStrings(stringCount);
-    EXPECT_EQ(keyCount, 350u);
+    EXPECT_EQ(keyCount, 352u);
     std::set<UINT> ids;
     for (size_t i = 0; i < stringCount; ++i) {
         EXPECT_TRUE(ids.insert(strings[i].id).second) << "id twice in the string table: " << strings[i].id;
@@ -68,7 +68,7 @@ TEST_F(Translations, EveryKeyOfTheTableHasOneBuiltInText) {
         EXPECT_TRUE(ids.count(keys[i].id)) << vell::ToUtf8(keys[i].key);
         keyNames.insert(keys[i].key);
     }
-    EXPECT_EQ(keyNames.size(), 349u);  // AlBtnWakeTime names two ids
+    EXPECT_EQ(keyNames.size(), 351u);  // AlBtnWakeTime names two ids
 }
 
 // The English language file says exactly what the built-in table says, so a

@@ -1,0 +1,70 @@
+// DlgSelectPreset.cpp: the preset chooser's rows and choices.
+#include "dialogs/DlgSelectPreset.h"
+
+#include "dialogs/DlgPresets.h"
+#include "dialogs/StandInDialogs.h"
+#include "frame/MainFrame.h"
+#include "VellPlayerApp.h"
+
+IMPLEMENT_DYNAMIC(CDlgSelectPreset, CDlgSelectList)
+
+CDlgSelectPreset::CDlgSelectPreset(CWnd* parent) : CDlgSelectList(2025, parent) {}
+
+INT_PTR CDlgSelectPreset::DoModal() {
+    if (CStandInDialogs::HasQueued<CDlgSelectPreset>()) return CStandInDialogs::Run(*this);
+    return CDlgSelectList::DoModal();
+}
+
+void CDlgSelectPreset::FillRows() {
+    m_itemTexts.RemoveAll();
+    m_itemData.RemoveAll();
+    AddItemById(1108, (DWORD)RowManage);
+    AddItemById(1109, (DWORD)RowNoEffects);
+    AddItemById(1110, (DWORD)RowUserEffects);
+    for (int i = 0; i < theApp.GetPresetCount(); ++i) AddItem(theApp.m_presetNames[i], (DWORD)i);
+}
+
+BOOL CDlgSelectPreset::OnInitDialog() {
+    FillRows();
+    m_pPreset = nullptr;
+    const int index = theApp.m_pFrame ? theApp.m_pFrame->m_presetIndex : -1;
+    if (index == -2)
+        m_selectedData = RowUserEffects;
+    else if (index >= 0 && index < theApp.GetPresetCount())
+        m_selectedData = index;
+    else
+        m_selectedData = RowNoEffects;
+    return CDlgSelectList::OnInitDialog();
+}
+
+void CDlgSelectPreset::OnOK() {
+    const int row = m_list.GetCurSel();
+    if (row < 0) return;
+    const int data = (int)m_list.GetItemData(row);
+    if (data == RowManage) {
+        CDlgPresets presets(this);
+        if (presets.DoModal() == IDOK) {
+            FillRows();
+            m_list.ResetContent();
+            for (int i = 0; i < m_itemTexts.GetSize(); ++i) m_list.AddString(m_itemTexts[i], m_itemData[i], FALSE);
+            m_list.SetCurSel(0, TRUE, TRUE);
+        }
+        m_commandBar.Show(TRUE);
+        ApplyScreenMode();
+        return;
+    }
+    if (data == RowUserEffects) {
+        m_ownPreset.SetDefaults();
+        theApp.LoadRecentEffect(&m_ownPreset);
+        m_pPreset = &m_ownPreset;
+        m_selectedData = -2;
+    } else if (data == RowNoEffects) {
+        m_ownPreset.SetDefaults();
+        m_pPreset = &m_ownPreset;
+        m_selectedData = -1;
+    } else {
+        m_pPreset = theApp.GetPreset(data);
+        m_selectedData = data;
+    }
+    EndDialog(IDOK);
+}

@@ -1,0 +1,64 @@
+// SheetEffects.cpp: the sheet, its backup of the live record and its ending.
+#include "dialogs/SheetEffects.h"
+
+#include "dialogs/PageEffects.h"
+#include "dialogs/PageEqualizer.h"
+#include "dialogs/StandInDialogs.h"
+#include "frame/MainFrame.h"
+#include "PlayerGlobals.h"
+#include "text/Translate.h"
+#include "VellPlayerApp.h"
+
+IMPLEMENT_DYNAMIC(CSheetEffects, CPropertySheet)
+
+CMainFrame* EffectsFrame() { return theApp.m_pFrame; }
+
+void ApplyLiveEffectWhilePlaying() {
+    CMainFrame* frame = EffectsFrame();
+    if (!frame) return;
+    CSingleLock lock(&g_playerMutex, TRUE);
+    if (frame->m_playing && frame->m_engine) frame->m_effect.ApplyTo(frame->m_engine);
+}
+
+CSheetEffects::CSheetEffects(EffectPreset* preset, CWnd* parent, UINT startPage)
+    : CPropertySheet(Translate(1202), parent, startPage),
+      m_pageEffects(new CPageEffects),
+      m_pageEqualizer(new CPageEqualizer),
+      m_preset(preset),
+      m_startPage(startPage) {
+    AddPage(m_pageEqualizer);
+    AddPage(m_pageEffects);
+}
+
+CSheetEffects::~CSheetEffects() {
+    delete m_pageEffects;
+    delete m_pageEqualizer;
+}
+
+INT_PTR CSheetEffects::DoModal() {
+    if (CStandInDialogs::HasQueued<CSheetEffects>()) return CStandInDialogs::Run(*this);
+    CMainFrame* frame = EffectsFrame();
+    if (!frame) return IDCANCEL;
+    m_backup = frame->m_effect;
+    frame->m_effect = *m_preset;
+    ApplyLiveEffectWhilePlaying();
+    const INT_PTR result = CPropertySheet::DoModal();
+    if (result == IDOK) {
+        *m_preset = frame->m_effect;
+    } else {
+        frame->m_effect = m_backup;
+        ApplyLiveEffectWhilePlaying();
+    }
+    return result;
+}
+
+BOOL CSheetEffects::OnInitDialog() {
+    CPropertySheet::OnInitDialog();
+    theApp.CreateDialogCommandBar(m_commandBar, this, 1140);
+    m_commandBar.Show(TRUE);
+    SetTitle(Translate(1202));
+    SetWindowText(Translate(1202));
+    SetPageTitle(0, Translate(1249));
+    SetPageTitle(1, Translate(1248));
+    return TRUE;
+}
