@@ -3,6 +3,9 @@
 // track copied in the background and played from its copy, skipping away
 // from or onto a background copy, a cancelled copy, and two files of one
 // name following each other.
+#include <mutex>
+
+#include "frame/DlgWait.h"
 #include "kernel/FakeResources.h"
 #include "playback/ErrorList.h"
 #include "PlayerTestSupport.h"
@@ -10,6 +13,35 @@
 using namespace playertest;
 
 namespace {
+
+// The wait window's worker names the job it runs (GetRunningJob), then puts
+// the job's text into the label under the label's lock, then runs it. A test
+// that holds that lock keeps the worker between the two: job 14 counts as
+// running while the copy it would resume still stands held.
+struct LabelLock : CColorStatic {
+    static std::recursive_mutex& Of(CColorStatic& label) { return label.*(&LabelLock::m_lock); }
+};
+
+// A tap in the wait window's box while job 14 runs and the copy stands held.
+// Posted ahead of the skip, it runs in the window's loop before the window
+// starts its worker (which the window posts from its init) and holds the
+// label until the tap has set the cancel flag.
+bool g_tapArmed = false, g_tappedDuringJob14 = false;
+void CALLBACK TapDuringJob14(HWND, UINT, UINT_PTR, DWORD) {
+    CDlgWait* wait = theApp.m_pWaitDlg;
+    if (!wait) {  // the skip has not opened the window yet
+        if (g_tapArmed) PostThreadMessage(GetCurrentThreadId(), WM_TIMER, 0, (LPARAM)&TapDuringJob14);
+        return;
+    }
+    g_tapArmed = false;
+    CMainFrame* frame = theApp.m_pFrame;
+    std::lock_guard<std::recursive_mutex> hold(LabelLock::Of(wait->GetLabel()));
+    if (!PumpUntil([&] { return wait->GetRunningJob() == WaitJobResumePreCopy; }) || frame->m_preCopyCancel) return;
+    RECT box = wait->GetBoxRect(), window;
+    wait->GetWindowRect(&window);
+    vell::test::Tap(window.left + (box.left + box.right) / 2, window.top + (box.top + box.bottom) / 2);
+    g_tappedDuringJob14 = PumpUntil([&] { return frame->m_preCopyCancel.load(); });
+}
 
 class PlayerPreCopyTest : public PlayerTest {
 protected:
@@ -224,8 +256,8 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
 
 // Skipping away from the track being copied stops that copy and deletes
 // its part; skipping onto it waits for the rest (the wait window's job 14)
-// and plays the copy; a tap on the wait window leaves the file to play
-// from where it is.
+// and plays the copy; a tap in the wait window's box during job 14 cancels
+// the copy, deletes its part and leaves the file to play from where it is.
 TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
     enum Skip { Elsewhere, OntoIt, OntoItTapped };
     for (Skip skip : {Elsewhere, OntoIt, OntoItTapped}) {
@@ -248,8 +280,14 @@ TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
             EXPECT_FALSE(Exists(Temp("copied.wav")));
             EXPECT_EQ(PlayedCopy(), Wide(Temp("other.wav")));
         } else {
-            if (skip == OntoItTapped) frame->m_preCopyCancel = true;  // as the wait window's tap sets it
+            g_tapArmed = g_tappedDuringJob14 = false;
+            if (skip == OntoItTapped) {
+                g_tapArmed = true;
+                PostThreadMessage(GetCurrentThreadId(), WM_TIMER, 0, (LPARAM)&TapDuringJob14);
+            }
             Command(ID_NEXT_TRACK);
+            g_tapArmed = false;
+            EXPECT_EQ(g_tappedDuringJob14, skip == OntoItTapped);
             ASSERT_TRUE(WaitEntry(1));
             EXPECT_EQ(frame->m_copyThread, nullptr);
             if (skip == OntoIt) {

@@ -45,6 +45,10 @@ void CDirTreeCtrl::Init() {
         }
     }
     m_startPath.Empty();
+    // Selected once every level is filled and sorted: selecting scrolls the
+    // item into view, and rows still arriving in listing order would move it.
+    if (m_startItem) SelectItem(m_startItem);
+    m_startItem = nullptr;
 }
 
 void CDirTreeCtrl::FillFolder(CString path, HTREEITEM parent) {
@@ -79,7 +83,7 @@ HTREEITEM CDirTreeCtrl::InsertFolderItem(HTREEITEM parent, CString text, int ima
     if (!m_startPath.IsEmpty()) {
         const CString path = GetItemPath(item);
         if (!path.IsEmpty() && LeadsToStartPath(path)) {
-            SelectItem(item);
+            m_startItem = item;  // deeper ones come later
             FillFolder(path, item);
         }
     }

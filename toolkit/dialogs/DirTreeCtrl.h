@@ -42,7 +42,7 @@ public:
     // sorts parent's children; an empty path is the root folder.
     void FillFolder(CString path, HTREEITEM parent);
     // Inserts one item at the end of parent's children; an item on the way
-    // to the start path is selected and filled at once.
+    // to the start path is filled at once (Init selects the deepest).
     HTREEITEM InsertFolderItem(HTREEITEM parent, CString text, int image, int children, LPARAM data);
 
     // ---- set by the owner before Init ----
@@ -57,6 +57,7 @@ protected:
     BOOL LeadsToStartPath(const CString& path) const;
 
     CImageList m_imageList;
+    HTREEITEM m_startItem = nullptr;  // during Init: the deepest item on the way to the start path
 
     DECLARE_MESSAGE_MAP()
 };

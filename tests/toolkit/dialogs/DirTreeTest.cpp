@@ -158,6 +158,38 @@ TEST_F(DirTree, AFolderWhoseNameBeginsTheStartPathIsNotOnTheWay) {
     }
 }
 
+// The view opens on the start path whatever order the folders are listed in:
+// the deepest item and the rows just above it (its sibling that sorts first)
+// are in view, even with many siblings listed ahead of the way but sorting after it.
+TEST_F(DirTree, TheStartPathAndTheRowsAboveItAreInView) {
+    for (const bool siblingsFirst : {true, false}) {
+        SCOPED_TRACE(siblingsFirst ? "siblings made first" : "the way made first");
+        const std::string base = root_ + (siblingsFirst ? "/one" : "/two");
+        auto makeWay = [&] {
+            fs::create_directories(base + "/m/n");
+            vtest::WriteWholeFile(base + "/m/a.m3u", "#EXTM3U\n");
+        };
+        if (!siblingsFirst) makeWay();
+        for (int i = 0; i < 40; ++i) fs::create_directories(base + "/z" + std::to_string(10 + i));
+        if (siblingsFirst) makeWay();
+
+        CDirTreeCtrl& t = Tree([&](CDirTreeCtrl& t) { t.m_startPath = W(base + "/m/n"); });
+        HTREEITEM n = t.GetSelectedItem();
+        ASSERT_EQ(t.GetItemPath(n), W(base + "/m/n"));
+        RECT client;
+        t.GetClientRect(&client);
+        const std::pair<const char*, HTREEITEM> rows[] = {
+            {"m", t.GetParentItem(n)}, {"a.m3u", t.GetPrevSiblingItem(n)}, {"n", n}};
+        for (auto [name, item] : rows) {
+            SCOPED_TRACE(name);
+            RECT row{};
+            ASSERT_TRUE(item && t.GetItemRect(item, &row, FALSE));
+            EXPECT_GE(row.top, client.top);
+            EXPECT_LE(row.bottom, client.bottom);
+        }
+    }
+}
+
 TEST_F(DirTree, TheStartPathComparesWithCase) {
     MakeFolders({"Music/Rock"});
     CDirTreeCtrl& t = Tree([&](CDirTreeCtrl& t) { t.m_startPath = W(root_ + "/music/rock"); });
