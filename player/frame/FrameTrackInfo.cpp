@@ -671,34 +671,34 @@ void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
 
 void CMainFrame::UpdateStreamStatus() {
     if (m_playing != 1) return;
+    // The monitor thread updates the stream status too: the labels are
+    // written and read under the player's mutex.
+    TrackInfoLock lock;
+    if (!lock.Held() || !m_engine) return;
+    // 1.
+    WCHAR name[260] = {}, genre[260] = {}, url[260] = {};
+    if (EngineGetStationInfo(m_engine, name, genre, url)) {
+        Label(LabelTrackAlbum).SetText(DoubleAmpersands(name), TRUE);
+        Label(LabelTrackPath).SetText(url, TRUE);
+    }
+    Label(LabelTrackArtist).SetText(u"", TRUE);
+    // 2.
     CString text;
-    {
-        TrackInfoLock lock;
-        if (!lock.Held() || !m_engine) return;
-        // 1.
-        WCHAR name[260] = {}, genre[260] = {}, url[260] = {};
-        if (EngineGetStationInfo(m_engine, name, genre, url)) {
-            Label(LabelTrackAlbum).SetText(DoubleAmpersands(name), TRUE);
-            Label(LabelTrackPath).SetText(url, TRUE);
-        }
-        Label(LabelTrackArtist).SetText(u"", TRUE);
-        // 2.
-        switch (EngineGetStreamState(m_engine)) {
-        case EngineStreamConnecting: text = Translate(1195); break;
-        case EngineStreamPrebuffering: {
-            StreamSettings settings{};
-            EngineGetStreamSettings(m_engine, &settings);
-            const int blocks = settings.prebufferBlocks > 0 ? settings.prebufferBlocks : 1;
-            text.Format(Translate(1194), EngineGetStreamFill(m_engine) * 100 / blocks);
-            break;
-        }
-        case EngineStreamPlaying: {
-            WCHAR title[260] = {};
-            if (EngineGetStreamTitle(m_engine, title)) text = DoubleAmpersands(title);
-            break;
-        }
-        default: break;
-        }
+    switch (EngineGetStreamState(m_engine)) {
+    case EngineStreamConnecting: text = Translate(1195); break;
+    case EngineStreamPrebuffering: {
+        StreamSettings settings{};
+        EngineGetStreamSettings(m_engine, &settings);
+        const int blocks = settings.prebufferBlocks > 0 ? settings.prebufferBlocks : 1;
+        text.Format(Translate(1194), EngineGetStreamFill(m_engine) * 100 / blocks);
+        break;
+    }
+    case EngineStreamPlaying: {
+        WCHAR title[260] = {};
+        if (EngineGetStreamTitle(m_engine, title)) text = DoubleAmpersands(title);
+        break;
+    }
+    default: break;
     }
     // 3.
     for (int label : {int(LabelTrackTitle), int(LabelPlaylistName), int(kLabelCombination)})

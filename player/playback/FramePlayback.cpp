@@ -494,7 +494,13 @@ LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM) {
             PlayerLock lock;
             stream = m_engine ? EngineGetStreamState(m_engine) : EngineStreamNone;
         }
-        if (stream > EngineStreamIdle) UpdateStreamStatus();
+        if (stream > EngineStreamIdle) {
+            // The monitor follows the buffering from here on, also for a
+            // stream that is the first thing played after the start.
+            g_monitorMayRun = 1;
+            SetEvent(g_monitorWakeEvent);
+            UpdateStreamStatus();
+        }
     }
     return 0;
 }

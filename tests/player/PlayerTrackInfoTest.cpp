@@ -1,10 +1,12 @@
 // The track labels from tags, formats and paths; lengths and positions; the
 // combined track text; the selection while stopped; the next-track cache;
-// the cover's order of candidates; the published registry values; and a
-// screen with title, artist, album and cover filled.
+// the cover's order of candidates; the published registry values; a
+// screen with title, artist, album and cover filled; and a radio station's
+// connection, buffering and titles.
 #include <filesystem>
 #include <regex>
 
+#include "IcecastServer.h"
 #include "PlayerScreenSupport.h"
 #include "TagRecord.h"
 #include "skin/SkinBitmap.h"
@@ -265,6 +267,78 @@ TEST_F(PlayerTrackInfoTest, PublishedValuesFollowTheTrack) {
         EXPECT_EQ(Dword(u"Remote", u"StateRunning", 1), 0u);
         EXPECT_FALSE(MediaPlayerHas(u"Title"));
     }
+}
+
+// ---- streams -----------------------------------------------------------------------------------
+
+// The station from a real server: "Connecting..." while the server does not
+// answer, "Buffering... n%" rising while the first blocks arrive, then the
+// title the server announces, and each title the server's admin sets after it.
+TEST_F(PlayerTrackInfoTest, IcecastStreamShowsConnectionBufferingAndTitles) {
+    std::string why;
+    if (!vtest::IcecastServer::Available(&why)) GTEST_SKIP() << why;
+    vtest::IcecastServer server;
+    ASSERT_TRUE(server.Start()) << server.Log();
+    // 8 kbps audio fed at 8 kB a second: beyond the server's burst (64 kB at
+    // most) and what the source sends while the server is frozen, the 160 kB
+    // the player buffers first take seconds to arrive; once it plays it never
+    // runs dry.
+    const std::string mp3 = FixtureFolder() + "/radio.mp3";
+    ASSERT_EQ(vtest::RunTool({"lame", "--quiet", "-m", "m", "-b", "8", Wav("radio.wav", 5, 8000), mp3}), 0);
+    vtest::IcecastSource source;
+    ASSERT_TRUE(source.Start(server, "/radio", "audio/mpeg", vtest::ReadWholeFile(mp3), 8000)) << server.Log();
+    ASSERT_TRUE(server.WaitForMount("/radio")) << server.Log();
+    ASSERT_TRUE(server.SetTitle("/radio", "Artist - First")) << server.Log();
+    setenv("VELL_AUDIO", "null", 1);
+    // The connection waits for the frozen server's answer for as long as the test needs.
+    SetDword(u"Settings", u"ReceiveTimeout", 120000000);
+    CMainFrame* frame = StartWith({server.Url("/radio")});
+    ASSERT_NE(frame, nullptr);
+    // The monitor thread writes the labels under the player's mutex.
+    auto shown = [&](LPCTSTR name) {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        return LabelText(frame, name);
+    };
+    auto waitTitle = [&](const std::function<bool(const std::string&)>& want) {
+        return PumpUntil([&] { return want(shown(u"TrackTitle")); }, 120000);
+    };
+    auto is = [](std::string text) { return [text](const std::string& title) { return title == text; }; };
+
+    ASSERT_TRUE(server.Freeze());
+    Command(ID_PLAY_PAUSE);
+    const bool connecting = waitTitle(is("Connecting..."));
+    ASSERT_TRUE(server.Thaw());
+    ASSERT_TRUE(connecting) << shown(u"TrackTitle");
+    EXPECT_EQ(shown(u"TrackLength"), "\u221E");
+
+    // The share buffered goes up while the blocks arrive, also on the first
+    // stream after the start, before anything has played.
+    auto bufferedShare = [](const std::string& title) {
+        std::smatch fill;
+        static const std::regex buffering("Buffering\\.\\.\\. ([0-9]+)%");
+        return std::regex_match(title, fill, buffering) ? std::stoi(fill[1]) : -1;
+    };
+    int first = -1;
+    ASSERT_TRUE(waitTitle([&](const std::string& t) { return (first = bufferedShare(t)) >= 0; }))
+        << shown(u"TrackTitle");
+    int later = -1;
+    ASSERT_TRUE(waitTitle([&](const std::string& t) { return (later = bufferedShare(t)) != first; }));
+    EXPECT_GT(later, first) << shown(u"TrackTitle");
+    EXPECT_LE(later, 100);
+
+    ASSERT_TRUE(waitTitle(is("Artist - First"))) << shown(u"TrackTitle") << "\n" << server.Log();
+    EXPECT_EQ(frame->m_playing, 1);
+    EXPECT_EQ(shown(u"TrackAlbum"), "Test Station");
+    EXPECT_EQ(shown(u"TrackArtist"), "");
+    EXPECT_EQ(shown(u"PlaylistName"), "Artist - First");
+    EXPECT_EQ(shown(u"TrackLength"), "\u221E");
+    EXPECT_EQ(Narrow(String(u"Remote", u"TrackTitle")), "Artist - First");
+
+    ASSERT_TRUE(server.SetTitle("/radio", "Band & Co - Second")) << server.Log();
+    ASSERT_TRUE(waitTitle(is("Band && Co - Second"))) << shown(u"TrackTitle");
+    EXPECT_EQ(shown(u"PlaylistName"), "Band && Co - Second");
+    EXPECT_EQ(shown(u"TrackLength"), "\u221E");
+    Command(ID_STOP);
 }
 
 // ---- the cover ---------------------------------------------------------------------------------
