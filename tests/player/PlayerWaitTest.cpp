@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "FrameTrace.h"
 #include "PlayerScreenSupport.h"
@@ -24,6 +25,19 @@ CString Formatted(UINT id, LPCTSTR arg) {
 }
 
 // A folder of the fixture folder with one short MP3 in it.
+// Runs act once the lock window shows and its worker has put the lock's
+// text into the label, so that what act does is not overwritten by the
+// worker starting late on a loaded machine.
+void WhenLockRuns(std::function<void(HWND)> act) {
+    WhenDialogShows([act](HWND dialog) {
+        ASSERT_TRUE(PumpUntil([] {
+            return theApp.m_pWaitDlg->GetRunningJob() == WaitJobLock &&
+                   theApp.m_pWaitDlg->GetLabel().GetText() == theApp.m_pWaitDlg->GetLockMessage();
+        }));
+        act(dialog);
+    });
+}
+
 std::string FolderWithTrack(const std::string& name) {
     std::string folder = FixtureFolder() + "/" + name;
     mkdir(folder.c_str(), 0700);
@@ -174,7 +188,7 @@ TEST_F(PlayerWaitWindowTest, TheOuterWindowTakesTheTextsOfAWindowOpenedWhileItSh
     const std::string folder = FolderWithTrack("during lock");
     int result = -1;
     CString shown;
-    WhenDialogShows([&](HWND) {
+    WhenLockRuns([&](HWND) {
         // On the UI thread, while the lock window shows.
         CDlgWait inner(frame, nullptr);
         inner.SetJobPath(Wide(folder));
@@ -289,7 +303,7 @@ protected:
     void ExpectLockWindowLike(const std::string& referenceName) {
         CMainFrame* frame = Frame();
         bool compared = false;
-        WhenDialogShows([&](HWND dialog) {
+        WhenLockRuns([&](HWND dialog) {
             frame->SetDisplayPower(0);  // the lock went dark; the lock state stays
             UpdateWindow(dialog);
             UpdateWindow(theApp.m_pWaitDlg->GetLabel().m_hWnd);
