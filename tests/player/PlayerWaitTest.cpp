@@ -246,6 +246,35 @@ TEST_F(PlayerWaitWindowTest, CommandsPostedDuringASortRunAfterTheWindowCloses) {
     EXPECT_EQ(frame->m_entryPaths[2], CString(added.c_str()));
 }
 
+namespace {
+
+// Ends a lock that outlasts the cap, so that a tap or key that went astray
+// fails the test instead of leaving it in the lock window's loop for good.
+class LockCap {
+public:
+    LockCap() {
+        capped() = false;
+        m_timer = SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR id, DWORD) {
+            KillTimer(nullptr, id);
+            if (!theApp.m_pWaitDlg || !theApp.m_pFrame) return;
+            capped() = true;
+            theApp.m_pFrame->m_displayState = 0;
+        });
+    }
+    ~LockCap() { KillTimer(nullptr, m_timer); }
+    LockCap(const LockCap&) = delete;
+    LockCap& operator=(const LockCap&) = delete;
+    static bool& capped() {
+        static bool flag = false;
+        return flag;
+    }
+
+private:
+    UINT_PTR m_timer;
+};
+
+}  // namespace
+
 TEST_F(PlayerWaitWindowTest, TapsOnTheLockWindow) {
     struct Case {
         const char* name;
@@ -273,15 +302,25 @@ TEST_F(PlayerWaitWindowTest, TapsOnTheLockWindow) {
             RECT box = theApp.m_pWaitDlg->GetBoxRect(), window;
             GetWindowRect(dialog, &window);
             vt::Tap(window.left + (box.left + box.right) / 2, window.top + (box.top + box.bottom) / 2);
+            // A tap that ends the lock is all: the window lingers until the
+            // worker's next look, and a key pressed meanwhile is a new press
+            // (the toggle key would lock again).
+            if (c.ends) return;
+            // The pen input comes before the next look, a timer.
             WhenDialogShows([&](HWND) {
                 stateAfterTap = frame->m_displayState;
-                vt::KeyPress(VK_APP1);  // the toggle key (or any key without one) ends the lock
+                vt::KeyPress(VK_APP1);  // the toggle key ends the lock
             });
         });
+        LockCap cap;
         frame->SetDisplayPower(1);
-        ASSERT_TRUE(PumpUntil([&] { return tapped && (stateAfterTap != -1 || c.ends) && !theApp.m_pWaitDlg; }));
-        PendingDialogAct() = nullptr;  // the second look never comes when the tap ended the lock
-        EXPECT_EQ(stateAfterTap >= 3, !c.ends) << stateAfterTap;
+        const bool ended = PumpUntil([&] { return tapped && (stateAfterTap != -1 || c.ends) && !theApp.m_pWaitDlg; });
+        PendingDialogAct() = nullptr;  // the locals it holds end with this row
+        ASSERT_TRUE(ended);
+        EXPECT_FALSE(LockCap::capped()) << "the lock did not end";
+        if (!c.ends) {
+            EXPECT_GE(stateAfterTap, 3);
+        }
         EXPECT_EQ(frame->m_displayState, 0);
         EXPECT_TRUE(FrameTrace::DisplayOn());
         Stop();
