@@ -38,6 +38,9 @@ void WhenLockRuns(std::function<void(HWND)> act) {
     });
 }
 
+// The frame's label of the next track.
+constexpr int kNextTrackLabel = 10;
+
 std::string FolderWithTrack(const std::string& name) {
     std::string folder = FixtureFolder() + "/" + name;
     mkdir(folder.c_str(), 0700);
@@ -341,6 +344,10 @@ protected:
     // The lock window on the screen, saved and compared; then the lock ends.
     void ExpectLockWindowLike(const std::string& referenceName) {
         CMainFrame* frame = Frame();
+        // The frame under the box with its track labels filled ("Next: ...").
+        ASSERT_TRUE(PumpUntil([&] { return !frame->Label(kNextTrackLabel).GetText().IsEmpty(); }));
+        ASSERT_TRUE(TrackInfoSettled());
+        Pump();
         bool compared = false;
         WhenLockRuns([&](HWND dialog) {
             frame->SetDisplayPower(0);  // the lock went dark; the lock state stays
