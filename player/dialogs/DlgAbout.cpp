@@ -114,6 +114,7 @@ void CDlgAbout::OnSize(UINT nType, int cx, int cy) {
     m_infoRight.MoveWindow(122 * k, 25 * k, 116 * k, 17 * k);
     m_picture.MoveWindow(0, 50 * k, 240 * k, 240 * k);
     m_credits.MoveWindow(45 * k, 66 * k, 150 * k, 54 * k);
+    m_credits.SetScrollLineHeight(54 * k);
 }
 
 void CDlgAbout::OnManual() { ShowHelpPage(nullptr, nullptr); }

@@ -1,7 +1,7 @@
 // DlgAbout.h: CDlgAbout, the about box: the program's name and version,
 // two info lines and scrolling credits over the program's picture, shown
 // full screen. A timer brings it back to full screen after the screen was
-// rotated and pages the credits.
+// rotated and scrolls the credits on.
 #pragma once
 
 #include "VellAfx.h"
@@ -18,7 +18,7 @@ class CSkinBitmap;
 #define IDC_ABOUT_TITLE 12003
 #define IDC_ABOUT_INFO_RIGHT 14202
 #define ID_ABOUT_MANUAL 16044
-// The timer that checks for a rotation and pages the credits.
+// The timer that checks for a rotation and scrolls the credits on.
 #define ABOUT_TIMER 1
 #define ABOUT_TIMER_PERIOD 3500
 

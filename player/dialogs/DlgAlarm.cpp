@@ -88,6 +88,7 @@ BOOL CDlgAlarm::OnInitDialog() {
     m_filling = TRUE;
     CDialog::OnInitDialog();
     theApp.CreateDialogCommandBar(m_commandBar, this, 1140);
+    AddHelpButton(m_commandBar, IDHELP);
     m_commandBar.Show(TRUE);
     SetWindowText(Translate(1129));
 

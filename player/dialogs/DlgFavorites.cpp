@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/DlgMessage.h"
+#include "controls/ToolkitResources.h"
 #include "dialogs/DialogConventions.h"
 #include "dialogs/DlgFavName.h"
 #include "dialogs/DlgFavSource.h"
@@ -102,6 +103,13 @@ BOOL CDlgFavorites::OnInitDialog() {
     m_commandBar.SetButtonMenu(IDC_FAV_MENU_BUTTON, m_menu);
     m_commandBar.Show(TRUE);
 
+    // The rows' icons, twice the size above 100 dpi; the tab width leaves room for three.
+    HDC screen = ::GetDC(nullptr);
+    const BOOL high = ::GetDeviceCaps(screen, LOGPIXELSY) > 100;
+    ::ReleaseDC(nullptr, screen);
+    if (m_images.Create(high ? IDB_DIRTREE_LARGE : IDB_DIRTREE_SMALL, high ? 34 : 17, 1, RGB(0xFF, 0x00, 0xFF)))
+        m_list.SetImageList(&m_images);
+    m_list.SetTabWidth(high ? 108 : 54);
     SetListColours();
     m_list.SetContextMenu(m_menu);
     m_list.SetOwner(this);

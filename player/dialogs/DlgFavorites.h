@@ -12,6 +12,7 @@
 #include "VellAfx.h"
 #include "afx/CeCommandBar.h"
 #include "afx/ComboBox.h"
+#include "afx/ImageListObject.h"
 #include "controls/ColorButton.h"
 #include "controls/ColorListBox.h"
 
@@ -51,6 +52,7 @@ public:
     BOOL m_modified = FALSE;
     CString m_currentGroup;
     HMENU m_menu = nullptr;
+    CImageList m_images;
     CCeCommandBar m_commandBar;
 
     // The steps the menu and the buttons run (public for the tests' sequences).

@@ -16,6 +16,8 @@
 #include "dialogs/DlgFavSource.h"
 #include "dialogs/DlgFavorites.h"
 #include "dialogs/WizardPages.h"
+#include "gdi/Gdi.h"
+#include "gdi/Surface.h"
 #include "playback/ErrorList.h"
 #include "text/Translate.h"
 
@@ -180,6 +182,48 @@ TEST_F(PlayerDialogsFavorites, ManagerGroupSequences) {
         "ERROR!: Broken: Couldn't open file",  // the first group left is loaded
     };
     EXPECT_EQ(answers.m_shown, shown);
+}
+
+// The rows show their icons from the picture strip (17 pixels, or 34 above
+// 100 dpi) and the text starts past room for three of them.
+TEST_F(PlayerDialogsFavorites, ManagerRowsShowTheirIcons) {
+    for (const char* strip : {"dirtree17.png", "dirtree34.png"})
+        symlink((std::string(VELL_BIN_DIR) + "/" + strip).c_str(), ProgramFile(strip).c_str());
+    // Subfolders without the folder itself, audiobooks; a folder of only playlists.
+    vtest::WriteWholeFile(ProgramFile("Books.vdl"), "01011\t/books\n00100\t/lists\n");
+    SetString(u"Directories", u"LastDirectoryList", u"Books");
+    const struct {
+        int width, height, dpi, tabWidth;
+    } screens[] = {{240, 320, 96, 54}, {480, 640, 192, 108}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.dpi);
+        ASSERT_TRUE(vt::SetScreen(screen.width, screen.height, screen.dpi));
+        Pump();
+        Driven<CDlgFavorites> dialog(
+            [&](Driven<CDlgFavorites>& d) {
+                EXPECT_EQ(d.m_list.GetTabWidth(), screen.tabWidth);
+                EXPECT_EQ(d.m_images.GetImageCount(), 10);
+                EXPECT_EQ(d.m_list.GetItemIcons(0), 2u | 8u << 8 | 9u << 16);
+                EXPECT_EQ(d.m_list.GetItemIcons(1), 10u | 6u << 8);
+                // The audiobook icon's red shows inside the list.
+                Pump();
+                const std::string shot = vtest::TempDir() + "/favorites.png";
+                ASSERT_TRUE(vt::SaveScreen(shot));
+                auto screenShot = vell::LoadSurfacePng(shot.c_str());
+                ASSERT_TRUE(screenShot);
+                RECT list;
+                d.m_list.GetWindowRect(&list);
+                int book = 0;
+                for (int y = list.top; y < list.bottom; ++y)
+                    for (int x = list.left; x < list.right; ++x)
+                        book += screenShot->GetPixel(x, y) == 0xA82828;
+                EXPECT_GT(book, 0);
+                d.Click(IDCANCEL);
+            },
+            Frame());
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    ASSERT_TRUE(vt::SetScreen(480, 640, 192));
 }
 
 // ---- the install wizard ------------------------------------------------------------------------
@@ -390,6 +434,39 @@ TEST_F(PlayerDialogsAlarm, AlarmSettingsStartTheSettingsEditorOnItsAlarmPage) {
     EXPECT_EQ(ReadFile(record), "/show=AlarmClock|");
 }
 
+// The bar's Help button (after a separator, with the application's help
+// picture when it holds the pictures) opens the manual at the alarm.
+TEST_F(PlayerDialogsAlarm, TheBarsHelpButtonOpensTheManualAtTheAlarm) {
+    const std::string record = ProgramFile("opened.txt"), script = ProgramFile("open.sh");
+    vtest::WriteWholeFile(script, "#!/bin/sh\necho \"$1\" > '" + record + ".part' && mv '" + record + ".part' '" +
+                                      record + "'\n");
+    chmod(script.c_str(), 0755);
+    vtest::ScopedEnv opener("VELL_OPEN_COMMAND", script);
+    symlink((std::string(VELL_BIN_DIR) + "/manual.html").c_str(), ProgramFile("manual.html").c_str());
+    Driven<CDlgAlarm> dialog([&](Driven<CDlgAlarm>& d) {
+        CCeCommandBar& bar = d.m_commandBar;
+        const int at = (int)bar.SendMessage(TB_COMMANDTOINDEX, IDHELP);
+        ASSERT_GE(at, 1);
+        TBBUTTON before{}, help{};
+        bar.SendMessage(TB_GETBUTTON, at - 1, (LPARAM)&before);
+        bar.SendMessage(TB_GETBUTTON, at, (LPARAM)&help);
+        EXPECT_TRUE(before.fsStyle & TBSTYLE_SEP);
+        EXPECT_EQ(help.iBitmap, theApp.m_commandBarImage ? 3 : I_IMAGENONE);
+        WCHAR text[32] = {};
+        bar.SendMessage(TB_GETBUTTONTEXT, IDHELP, (LPARAM)text);
+        EXPECT_EQ(vell::ToUtf8(text), "Help");
+        RECT r{};
+        bar.SendMessage(TB_GETITEMRECT, at, (LPARAM)&r);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(bar.m_hWnd, &p);
+        vt::Tap(p.x, p.y);
+        EXPECT_TRUE(PumpUntil([&] { return access(record.c_str(), F_OK) == 0; }));
+        d.Click(IDCANCEL);
+    }, Frame());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(ReadFile(record), "file://" + ProgramFile("manual.html") + "#alarm\n");
+}
+
 // ---- the error list and the about box ------------------------------------------------------------
 
 class PlayerDialogsErrorList : public PlayerTest {};
@@ -445,6 +522,10 @@ TEST_F(PlayerDialogsAbout, BackToFullScreenOneTickAfterARotation) {
         d.MoveWindow(0, 0, 480, 640);  // where the rotation left it
         vt::AdvanceClock(ABOUT_TIMER_PERIOD);
         ASSERT_TRUE(PumpUntil([&] { return rect(d) == "0,0,640,480"; }));
+        // The tick also moved the credits on, by their scroll line height.
+        EXPECT_EQ(d.m_credits.GetScrollLineHeight(), 108);
+        EXPECT_TRUE(d.m_credits.IsScrolling());
+        EXPECT_NE(d.m_credits.GetFirstLine(), 0);
         d.Click(IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);

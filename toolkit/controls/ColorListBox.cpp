@@ -119,6 +119,8 @@ void CColorListBox::SetItemHeight(int height) {
     RequestRedraw();
 }
 
+void CColorListBox::SetTabWidth(int width) { SetValue(m_tabWidth, width); }
+
 void CColorListBox::SetTransparentColor(COLORREF colour) { SetValue(m_transparentColor, colour); }
 
 void CColorListBox::SetBackgroundImage(LPCTSTR imageName) {

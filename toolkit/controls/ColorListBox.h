@@ -42,6 +42,9 @@ public:
     void SetImageList(CImageList* images);
     void SetFont(CFont* font, BOOL redraw);
     void SetItemHeight(int height);     // the minimum row height, from the next layout on
+    // The distance of the tab stops, and the room the icons take in front
+    // of the text; the widest row is measured again at the next layout.
+    void SetTabWidth(int width);
     void SetTransparentColor(COLORREF colour);
     void SetBackgroundImage(LPCTSTR imageName);
     void ClearBackgroundImage();

@@ -1,6 +1,8 @@
 // ColorStatic.cpp: the skin label: setup, setters, paging and its pen.
 #include "controls/ColorStatic.h"
 
+#include <algorithm>
+
 #include "controls/SkinApp.h"
 #include "controls/SkinHostWnd.h"
 #include "skin/SkinBitmap.h"
@@ -71,11 +73,23 @@ void CColorStatic::ScrollStep() {
     {
         std::lock_guard<std::recursive_mutex> g(m_lock);
         if (!m_scrolling) return;
-        m_firstLine = (short)(m_firstLine + m_linesShown);
+        const int step = m_scrollLineHeight > 0 ? std::max(1, m_scrollLineHeight / m_lineHeight) : m_linesShown;
+        // After the last page (the wrap-around value) the first page follows.
+        m_firstLine = m_firstLine < 0 ? 0 : (short)(m_firstLine + step);
         ++m_pageVersion;
         m_imageValid = FALSE;
     }
     RequestRedraw();
+}
+
+void CColorStatic::SetScrollLineHeight(int pixels) {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    m_scrollLineHeight = pixels;
+}
+
+int CColorStatic::GetScrollLineHeight() const {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return m_scrollLineHeight;
 }
 
 BOOL CColorStatic::IsScrolling() const {
@@ -249,6 +263,7 @@ void CColorStatic::Render() {
         std::lock_guard<std::recursive_mutex> g(m_lock);
         if (version == m_pageVersion) {  // no setter moved the page meanwhile
             m_linesShown = (short)shown;
+            m_lineHeight = (short)std::max(1, lineHeight);
             if (next < count) m_scrolling = TRUE;
             m_firstLine = firstLine;
             if (m_scrolling && start + shown >= count) {

@@ -5,9 +5,10 @@
 // It draws a background (a colour, or what lies behind it), an optional
 // picture in its image rectangle and a word-wrapped text in its text
 // rectangle. A text with more lines than fit shows one page at a time and
-// ScrollStep moves to the next page, wrapping around after the last. A tap
-// posts the label's command; a hold on a label of a skin host opens the
-// host's popup menu. Other skin controls copy their background from a label.
+// ScrollStep moves to the next page (or on by its scroll line height),
+// wrapping around after the last. A tap posts the label's command; a hold on
+// a label of a skin host opens the host's popup menu. Other skin controls
+// copy their background from a label.
 #pragma once
 
 #include "controls/VPStatic.h"
@@ -36,6 +37,10 @@ public:
     void RestartScroll();
     // The next page (after the last one, the first) while the text does not fit.
     void ScrollStep();
+    // How far a step moves, in pixels: the whole lines of that height (at
+    // least one). 0, the default: one page.
+    void SetScrollLineHeight(int pixels);
+    int GetScrollLineHeight() const;
 
     void SetTextColor(COLORREF colour);
     void SetBackColor(COLORREF colour);  // -1 without a background label: the window colour
@@ -86,6 +91,8 @@ protected:
     Look m_look;
     short m_firstLine = 0;   // negative after the last page: the next step returns to 0
     short m_linesShown = 1;
+    short m_lineHeight = 1;  // of the last render
+    int m_scrollLineHeight = 0;
     BOOL m_scrolling = FALSE;
     // The last page, kept while the first line holds its wrap-around value,
     // so that a repaint draws that page again.

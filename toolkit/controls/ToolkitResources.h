@@ -22,8 +22,11 @@
 #define IDC_SELECT_LIST 12301
 #define IDC_SELECT_TITLE 12302
 
-// The folder tree's strips of five pictures on magenta: 17 pixels wide for
-// screens with a side of 320 pixels or less, 34 for larger ones.
+// The strips of ten pictures on magenta, 17 or 34 pixels square: the folder
+// tree's five (open and closed folder, playlist, recent path, recent paths;
+// 17 pixels for screens with a side of 320 pixels or less, 34 for larger
+// ones), then the favorites list's (this folder only, with subfolders, with
+// subfolders but without the folder itself, audiobooks, only playlists).
 #define IDB_DIRTREE_SMALL 100
 #define IDB_DIRTREE_LARGE 101
 

@@ -49,6 +49,22 @@ BOOL CreateOwnCommandBar(CCeCommandBar& bar, CWnd* dialog, const UINT* textIds, 
     return bar.AddButtons((int)made.size(), made.data());
 }
 
+void AddHelpButton(CCeCommandBar& bar, int command) {
+    if (!bar.m_hWnd) return;
+    CSkinApp* app = CSkinApp::Get();
+    const BOOL images = app && app->m_commandBarImage;
+    const int text = bar.AddStrings(Translate(3000) + u'\0');
+    OSVERSIONINFO version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    GetVersionEx(&version);
+    TBBUTTON buttons[] = {
+        {0, 0, TBSTATE_ENABLED, TBSTYLE_SEP, {}, 0, 0},
+        {images ? 3 : I_IMAGENONE, command, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, {}, 0, text},
+    };
+    const BOOL separator = version.dwMajorVersion < 5;
+    bar.AddButtons(separator ? 2 : 1, separator ? buttons : buttons + 1);
+}
+
 int DialogLayoutHeight(int cy) { return std::max(cy, DIALOG_MIN_HEIGHT); }
 
 int DialogLayoutSize(int width, int smallSize) { return width <= 320 ? smallSize : 2 * smallSize; }

@@ -42,6 +42,11 @@ BOOL IsOsVersion4();
 BOOL CreateOwnCommandBar(CCeCommandBar& bar, CWnd* dialog, const UINT* textIds, int textCount,
                          const OwnBarButton* buttons, int buttonCount);
 
+// Appends a Help button (command, the application's picture 3 when it holds
+// the pictures, text 3000 "Help") to a bar CSkinApp::CreateDialogCommandBar
+// made; below version 5 a separator goes before it, as before Cancel.
+void AddHelpButton(CCeCommandBar& bar, int command);
+
 // ---- WM_SIZE ----
 // The client height a dialog lays out at least.
 #define DIALOG_MIN_HEIGHT 188

@@ -3,6 +3,7 @@
 // another thread while the host paints.
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "SkinTestSupport.h"
 #include "controls/ColorButton.h"
@@ -79,6 +80,41 @@ TEST_F(SkinControlLabel, ATextTooLongShowsPageAfterPageAndWrapsAround) {
     EXPECT_TRUE(label.IsImageValid());
     EXPECT_EQ(label.GetFirstLine(), 0);
     Hide();
+}
+
+// With a scroll line height a step moves by the whole lines of that height,
+// not by a page; after the last page the first follows.
+TEST_F(SkinControlLabel, AScrollLineHeightStepsByItsWholeLines) {
+    const int height = 2 * line_ + line_ / 2 + 2;  // two lines and a half
+    const RECT r{10, 10, 200, 10 + height};
+    struct Step {
+        const char16_t* shows;
+        int firstLine;
+    };
+    const struct Case {
+        int scrollLineHeight;
+        std::vector<Step> steps;
+    } cases[] = {
+        {line_ + line_ / 2, {{u"L0\nL1", 0}, {u"L1\nL2", 1}, {u"L2\nL3", 2}, {u"L3\nL4", -2}, {u"L0\nL1", 0}}},
+        {3 * line_, {{u"L0\nL1", 0}, {u"L3\nL4", -2}, {u"L0\nL1", 0}}},
+        {line_ / 2, {{u"L0\nL1", 0}, {u"L1\nL2", 1}}},  // less than a line: one line
+    };
+    for (const Case& c : cases) {
+        CColorStatic label, page;
+        Place(label, r);
+        Place(page, RECT{250, 10, 440, 10 + height});
+        label.SetScrollLineHeight(c.scrollLineHeight);
+        label.SetText(u"L0\nL1\nL2\nL3\nL4", TRUE);
+        Show({&label, &page});
+        for (const Step& s : c.steps) {
+            if (&s != &c.steps[0]) label.ScrollStep();
+            page.SetText(s.shows, TRUE);
+            Repaint();
+            EXPECT_EQ(label.GetFirstLine(), s.firstLine) << c.scrollLineHeight << " " << vell::ToUtf8(s.shows);
+            EXPECT_TRUE(Same(r, POINT{250, 10})) << c.scrollLineHeight << " " << vell::ToUtf8(s.shows);
+        }
+        Hide();
+    }
 }
 
 TEST_F(SkinControlLabel, SetTextRedrawsOnlyAChangeAndOnlyWhenAsked) {

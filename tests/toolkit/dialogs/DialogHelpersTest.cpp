@@ -145,7 +145,7 @@ TEST_F(DialogHelpers, RelayoutMovesRestoresAndCountsControlsWithoutId) {
     EXPECT_NE(after, nullptr);
     BITMAP info{};
     ASSERT_TRUE(GetObject(after, sizeof info, &info));
-    EXPECT_EQ(info.bmWidth, 85);
+    EXPECT_EQ(info.bmWidth, 170);  // ten pictures of 17
     EXPECT_EQ(info.bmHeight, 17);
 
     EXPECT_TRUE(RelayoutDialog(nullptr, dialog_.m_hWnd, kLandscape + 1)) << "one control without id";

@@ -123,7 +123,7 @@ TEST_F(DirTree, PictureWidthFollowsTheScreenSize) {
         ImageList_GetIconSize(images->m_hImageList, &cx, &cy);
         EXPECT_EQ(cx, c.picture);
         EXPECT_EQ(cy, c.picture);
-        EXPECT_EQ(images->GetImageCount(), 5);
+        EXPECT_EQ(images->GetImageCount(), 10);  // the tree's five, then the favorites list's
     }
 }
 
