@@ -1,8 +1,9 @@
 // Every dialog template of the player laid out by its dialog's WM_SIZE on
 // six screens: the visible controls lie inside the client (its height
 // taken as at least 188 pixels, as the dialogs lay out), no two overlap but
-// group boxes, the English texts fit their controls, and the places that a
-// dialog's rule fixes are where the rule puts them.
+// group boxes, which enclose the controls they hold, the English texts fit
+// their controls, and the places that a dialog's rule fixes are where the
+// rule puts them.
 //
 // The table has one row per template; a dialog with a landscape template
 // shows it on the landscape screens of the same row.
@@ -226,6 +227,18 @@ void CheckLayout(CDialog& dialog, const LayoutRow& row) {
             RECT both;
             EXPECT_FALSE(IntersectRect(&both, &a.r, &b.r))
                 << a.id << " " << Text(a.r) << " overlaps " << b.id << " " << Text(b.r);
+        }
+    }
+    // A group box encloses every control that begins inside it.
+    for (const Control& g : controls) {
+        if (!g.group) continue;
+        for (const Control& c : controls) {
+            const POINT corner{c.r.left, c.r.top};
+            if (c.h == g.h || !PtInRect(&g.r, corner)) continue;
+            RECT both;
+            IntersectRect(&both, &g.r, &c.r);
+            EXPECT_TRUE(EqualRect(&both, &c.r)) << "group " << g.id << " " << Text(g.r) << " cuts " << c.id << " "
+                                                << Text(c.r);
         }
     }
     if (row.more) row.more(dialog, cx, cy);
