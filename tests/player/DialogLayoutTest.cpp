@@ -6,8 +6,8 @@
 // rule puts them.
 //
 // The table has one row per template; a dialog with a landscape template
-// shows it on the landscape screens of the same row.
-// The effects sheet's pages lay out the client the sheet leaves them, whatever its height.
+// shows it on the landscape screens of the same row. The effects sheet's
+// pages lay out the client the sheet leaves them, whatever its height.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "BookmarkList.h"
 #include "DrivenDialog.h"
 #include "PlayerTestSupport.h"
 #include "dialogs/ChooserTestHost.h"
 #include "dialogs/DlgBrowseDir.h"
 #include "dialogs/DlgSelectFiles.h"
-#include "BookmarkList.h"
 #include "dialogs/DlgAbout.h"
 #include "dialogs/DlgAddBookmark.h"
 #include "dialogs/DlgAlarm.h"
