@@ -32,6 +32,8 @@
 #include "dialogs/DlgFavorites.h"
 #include "dialogs/DlgOpenConfig.h"
 #include "dialogs/DlgPresets.h"
+#include "dialogs/DlgSelectPreset.h"
+#include "dialogs/DlgSelectSkin.h"
 #include "dialogs/DlgStreams.h"
 #include "dialogs/PageEffects.h"
 #include "dialogs/PageEqualizer.h"
@@ -430,6 +432,8 @@ std::vector<LayoutRow> Rows(CMainFrame* frame) {
         {"Open dialog sections 406/407", Runs<CDlgOpenConfig>(frame), {}, {}, {}, openConfig},
         {"equalizer page 111/112", RunsSheetPage(frame, 0), {}, {}, {}, equalizer, true},
         {"effects page 110/115", RunsSheetPage(frame, 1), {}, {}, {}, effects, true},
+        {"preset chooser", Runs<CDlgSelectPreset>(frame), {IDC_SELECT_BACKGROUND}},
+        {"skin chooser", Runs<CDlgSelectSkin>(frame), {IDC_SELECT_BACKGROUND}},
     };
 }
 
