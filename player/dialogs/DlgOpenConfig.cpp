@@ -129,7 +129,7 @@ void CDlgOpenConfig::OnSize(UINT nType, int cx, int cy) {
     if (!m_listBox.m_hWnd) return;
     RelayoutDialog(nullptr, m_hWnd, IsLandscape() ? IDD_OPEN_CONFIG_WIDE : IDD_OPEN_CONFIG);
     if (GetSystemMetrics(SM_CXSCREEN) == GetSystemMetrics(SM_CYSCREEN)) {
-        RelayoutDialog(nullptr, m_hWnd, IDD_OPEN_CONFIG_WIDE);
+        // The portrait template holds the list lowest.
         cy = DialogLayoutHeight(cy);
         for (int id : {IDC_MANAGER_LIST, IDC_OPEN_CONFIG_GROUP}) {
             const CRect r = PlaceOf(id);

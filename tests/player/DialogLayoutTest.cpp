@@ -1,11 +1,13 @@
 // Every dialog template of the player laid out by its dialog's WM_SIZE on
 // six screens: the visible controls lie inside the client (its height
 // taken as at least 188 pixels, as the dialogs lay out), no two overlap but
-// group boxes, the English texts fit their controls, and the places that a
-// dialog's rule fixes are where the rule puts them.
+// group boxes, which enclose the controls they hold, the English texts fit
+// their controls, and the places that a dialog's rule fixes are where the
+// rule puts them.
 //
 // The table has one row per template; a dialog with a landscape template
-// shows it on the landscape screens of the same row.
+// shows it on the landscape screens of the same row. The effects sheet's
+// pages lay out the client the sheet leaves them, whatever its height.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -13,19 +15,31 @@
 #include <string>
 #include <vector>
 
+#include "BookmarkList.h"
 #include "DrivenDialog.h"
 #include "PlayerTestSupport.h"
 #include "dialogs/ChooserTestHost.h"
 #include "dialogs/DlgBrowseDir.h"
 #include "dialogs/DlgSelectFiles.h"
 #include "dialogs/DlgAbout.h"
+#include "dialogs/DlgAddBookmark.h"
 #include "dialogs/DlgAlarm.h"
+#include "dialogs/DlgBookmarks.h"
 #include "dialogs/DlgErrorList.h"
 #include "dialogs/DlgFavName.h"
 #include "dialogs/DlgFavSetup.h"
 #include "dialogs/DlgFavSource.h"
 #include "dialogs/DlgFavorites.h"
+#include "dialogs/DlgOpenConfig.h"
+#include "dialogs/DlgPresets.h"
+#include "dialogs/DlgSelectPreset.h"
+#include "dialogs/DlgSelectSkin.h"
+#include "dialogs/DlgStreams.h"
+#include "dialogs/PageEffects.h"
+#include "dialogs/PageEqualizer.h"
+#include "dialogs/SheetEffects.h"
 #include "dialogs/WizardPages.h"
+#include "resources/ManagerTemplates.h"
 
 using namespace playertest;
 namespace vt = vell::test;
@@ -67,6 +81,20 @@ std::function<void(const Check&)> Runs(Args... args) {
     };
 }
 
+// A page of the effects sheet, which opens on it.
+std::function<void(const Check&)> RunsSheetPage(CMainFrame* frame, UINT index) {
+    return [=](const Check& check) {
+        EffectPreset preset;
+        Shown<CSheetEffects> sheet(
+            [&](CDialog& d) {
+                auto& s = static_cast<CSheetEffects&>(d);
+                check(index ? static_cast<CDialog&>(*s.m_pageEffects) : *s.m_pageEqualizer);
+            },
+            &preset, frame, index);
+        sheet.DoModal();
+    };
+}
+
 struct Screen {
     int width, height, dpi;
 };
@@ -88,6 +116,8 @@ struct LayoutRow {
     std::vector<Fixed> fixed;
     // Further places a rule fixes, checked with the client width and the layout height.
     std::function<void(CDialog&, int cx, int cy)> more;
+    // A page of a sheet lays out the client it has: no height is taken as 188.
+    bool page = false;
 };
 
 RECT PlaceOf(CWnd& dialog, HWND control) {
@@ -150,7 +180,7 @@ bool TextArea(HWND h, HDC dc, RECT* area, bool* wrap) {
 void CheckLayout(CDialog& dialog, const LayoutRow& row) {
     RECT client;
     dialog.GetClientRect(&client);
-    const int cx = client.right, cy = std::max<int>(client.bottom, 188);
+    const int cx = client.right, cy = row.page ? client.bottom : std::max<int>(client.bottom, 188);
     struct Control {
         HWND h;
         int id;
@@ -201,6 +231,18 @@ void CheckLayout(CDialog& dialog, const LayoutRow& row) {
                 << a.id << " " << Text(a.r) << " overlaps " << b.id << " " << Text(b.r);
         }
     }
+    // A group box encloses every control that begins inside it.
+    for (const Control& g : controls) {
+        if (!g.group) continue;
+        for (const Control& c : controls) {
+            const POINT corner{c.r.left, c.r.top};
+            if (c.h == g.h || !PtInRect(&g.r, corner)) continue;
+            RECT both;
+            IntersectRect(&both, &g.r, &c.r);
+            EXPECT_TRUE(EqualRect(&both, &c.r)) << "group " << g.id << " " << Text(g.r) << " cuts " << c.id << " "
+                                                << Text(c.r);
+        }
+    }
     if (row.more) row.more(dialog, cx, cy);
     for (const Fixed& f : row.fixed) {
         const RECT want = f.place(cx, client.bottom, cy);
@@ -215,6 +257,29 @@ protected:
         PlayerTest::TearDown();
     }
 };
+
+RECT At(CDialog& d, int id) { return PlaceOf(d, d.GetDlgItem(id)->m_hWnd); }
+
+// A list manager: with m = 3 (6 above 320 pixels), L the list's left and W
+// the column's width, the list reaches right to cx - L - m - W and down to
+// listBottom, the column's right edge is at cx - L, the group box covers
+// the client inset by m and the stretched controls reach to the column.
+void CheckListManager(CDialog& d, int cx, int cy, int listBottom, std::initializer_list<int> column,
+                      std::initializer_list<int> stretched) {
+    const int m = cx > 320 ? 6 : 3;
+    const RECT list = At(d, IDC_MANAGER_LIST);
+    const int l = list.left, w = At(d, *column.begin()).right - At(d, *column.begin()).left;
+    EXPECT_EQ(list.right, cx - l - m - w);
+    EXPECT_EQ(list.bottom, listBottom);
+    for (int id : column) {
+        EXPECT_EQ(At(d, id).right, cx - l) << id;
+        EXPECT_EQ(At(d, id).left, cx - l - w) << id;
+    }
+    for (int id : stretched) EXPECT_EQ(At(d, id).right, cx - l) << id;
+    EXPECT_EQ(Text(At(d, IDC_MANAGER_GROUP)), Text(RECT{m, m, cx - m, cy - m}));
+}
+
+bool SquareScreen() { return GetSystemMetrics(SM_CXSCREEN) == GetSystemMetrics(SM_CYSCREEN); }
 
 std::vector<LayoutRow> Rows(CMainFrame* frame) {
     auto k = [](int cx) { return cx > 320 ? 2 : 1; };
@@ -279,6 +344,59 @@ std::vector<LayoutRow> Rows(CMainFrame* frame) {
         EXPECT_EQ(at(IDC_FAV_MUSIC_PATH).right, at(IDC_FAV_MUSIC_BROWSE).left);
         EXPECT_EQ(at(IDC_FAV_AUDIOBOOK_PATH).right, at(IDC_FAV_AUDIOBOOK_BROWSE).left);
     };
+    // Presets: the start check as far above the bottom as it lies right of
+    // the left edge, the list m above it, the page buttons halving the width.
+    auto presets = [](CDialog& d, int cx, int cy) {
+        const int g = cx > 320 ? 2 : 1, m = cx > 320 ? 6 : 3;
+        const RECT check = At(d, IDC_PRESETS_STARTUP);
+        EXPECT_EQ(check.bottom, cy - check.left);
+        CheckListManager(d, cx, cy, check.top - m, {IDC_MANAGER_ADD, IDC_MANAGER_UP, IDC_MANAGER_DOWN, IDC_MANAGER_REMOVE},
+                         {IDC_MANAGER_NAME, IDC_PRESETS_EFFECTS});
+        EXPECT_EQ(At(d, IDC_PRESETS_EQUALIZER).right, cx / 2 - g);
+        EXPECT_EQ(At(d, IDC_PRESETS_EFFECTS).left, cx / 2 + g);
+    };
+    auto streams = [](CDialog& d, int cx, int cy) {
+        CheckListManager(d, cx, cy, cy - At(d, IDC_MANAGER_LIST).left,
+                         {IDC_MANAGER_ADD, IDC_MANAGER_UP, IDC_MANAGER_DOWN, IDC_MANAGER_REMOVE},
+                         {IDC_MANAGER_NAME, IDC_STREAMS_URL});
+    };
+    // Bookmarks: with s = 1 (2 above 320 pixels), the list down to
+    // cy - L - 30s, "Open" at the bottom left of the column.
+    auto bookmarks = [](CDialog& d, int cx, int cy) {
+        const int s = cx > 320 ? 2 : 1, m = cx > 320 ? 6 : 3;
+        CheckListManager(d, cx, cy, cy - At(d, IDC_MANAGER_LIST).left - 30 * s,
+                         {IDC_MANAGER_UP, IDC_MANAGER_DOWN, IDC_MANAGER_REMOVE}, {IDC_MANAGER_NAME, IDC_BOOKMARK_FILE});
+        const RECT up = At(d, IDC_MANAGER_UP);
+        const int dl = At(d, IDC_BOOKMARKS_OPEN).left;
+        EXPECT_EQ(Text(At(d, IDC_BOOKMARKS_OPEN)),
+                  Text(RECT{dl, cy - dl - 28 * s, cx - dl - m - (up.right - up.left), cy - dl}));
+    };
+    // The sections on a square screen: list and group down to the bottom less their left.
+    auto openConfig = [](CDialog& d, int, int cy) {
+        if (!SquareScreen()) return;
+        for (int id : {IDC_MANAGER_LIST, IDC_OPEN_CONFIG_GROUP})
+            EXPECT_EQ(At(d, id).bottom, cy - At(d, id).left) << id;
+    };
+    // The square equalizer: with H the preamp label's template height, the
+    // labels from cy - H - 1 to cy - 3, the bars down to cy - H - 5.
+    auto equalizer = [](CDialog& d, int, int cy) {
+        if (!SquareScreen()) return;
+        RECT label{0, 0, 0, 18};
+        d.MapDialogRect(&label);
+        const int h = label.bottom;
+        for (int id : {IDC_EQ_PREAMP_LABEL, IDC_EQ_LOW, IDC_EQ_HIGH}) {
+            EXPECT_EQ(At(d, id).top, cy - h - 1) << id;
+            EXPECT_EQ(At(d, id).bottom, cy - 3) << id;
+        }
+        for (int id = IDC_EQ_BAND1; id < IDC_EQ_BAND1 + 10; ++id) EXPECT_EQ(At(d, id).bottom, cy - h - 5) << id;
+        EXPECT_EQ(At(d, IDC_EQ_PREAMP).bottom, cy - h - 5);
+    };
+    // The square effects page: the sliders reach to cx - 3.
+    auto effects = [](CDialog& d, int cx, int) {
+        if (!SquareScreen()) return;
+        for (int id : {IDC_FX_CHORUS, IDC_FX_BASS, IDC_FX_ECHO, IDC_FX_REVERB, IDC_FX_SURROUND})
+            EXPECT_EQ(At(d, id).right, cx - 3) << id;
+    };
     return {
         {"folder chooser 107", Runs<CDlgBrowseDir>(frame)},
         {"file chooser 120", Runs<CDlgSelectFiles>((LPCTSTR)u"", frame)},
@@ -299,6 +417,23 @@ std::vector<LayoutRow> Rows(CMainFrame* frame) {
         {"wizard start playback 135", Runs<CDlgWizStartPlay>(frame)},
         {"wizard after a favorite 423", Runs<CDlgWizAfterFav>(frame)},
         {"wizard favorites update 410", Runs<CDlgWizFavUpdate>(frame)},
+        {"presets 113", Runs<CDlgPresets>(frame), {}, {}, {}, presets},
+        {"streams 165", [frame](const Check& check) {
+             CStringArray names, urls;
+             Shown<CDlgStreams> dialog(check, &names, &urls, frame);
+             dialog.DoModal();
+         }, {}, {}, {}, streams},
+        {"add bookmark 403", Runs<CDlgAddBookmark>(frame)},
+        {"bookmarks 404", [frame](const Check& check) {
+             CBookmarkList bookmarks;
+             Shown<CDlgBookmarks> dialog(check, &bookmarks, frame);
+             dialog.DoModal();
+         }, {}, {}, {}, bookmarks},
+        {"Open dialog sections 406/407", Runs<CDlgOpenConfig>(frame), {}, {}, {}, openConfig},
+        {"equalizer page 111/112", RunsSheetPage(frame, 0), {}, {}, {}, equalizer, true},
+        {"effects page 110/115", RunsSheetPage(frame, 1), {}, {}, {}, effects, true},
+        {"preset chooser", Runs<CDlgSelectPreset>(frame), {IDC_SELECT_BACKGROUND}},
+        {"skin chooser", Runs<CDlgSelectSkin>(frame), {IDC_SELECT_BACKGROUND}},
     };
 }
 

@@ -5,7 +5,8 @@
 //   Driven<CDlgAlarm> dialog([&](Driven<CDlgAlarm>& d) { ... }, frame);
 //   EXPECT_EQ(dialog.DoModal(), IDOK);
 //
-// A dialog the steps leave open ends with kLeftOpen.
+// A dialog the steps leave open ends with kLeftOpen. Run gives the steps
+// when the dialog is made without them (Driven<CDlgPresets> d(nullptr, frame)).
 #pragma once
 
 #include <deque>
@@ -36,10 +37,29 @@ public:
         this->PostMessage(kDriveDialog);
         return focus;
     }
-    // A command as a button or the command bar sends it.
-    void Click(int id) { this->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    // Runs the dialog modally with these steps in place of the constructor's.
+    INT_PTR Run(Steps steps) {
+        m_steps = std::move(steps);
+        return this->DoModal();
+    }
+    // A command as a button (with its handle) or the command bar sends it.
+    void Click(int id) {
+        CWnd* control = this->GetDlgItem(id);
+        this->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control ? (LPARAM)control->m_hWnd : 0);
+    }
+    // A check box set and clicked.
+    void Tick(int id, bool on) {
+        this->CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED);
+        Click(id);
+    }
     // Types text into an edit, as the user's keys change it.
     void Type(int id, const char16_t* text) { this->SetDlgItemText(id, text); }
+    void Type(int id, const std::string& text) { this->SetDlgItemText(id, vell::FromUtf8(text).c_str()); }
+    std::string Text(int id) {
+        CString text;
+        this->GetDlgItemText(id, text);
+        return vell::ToUtf8((LPCTSTR)text);
+    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {

@@ -18,6 +18,7 @@
 #include "dialogs/PageEffects.h"
 #include "dialogs/PageEqualizer.h"
 #include "dialogs/SheetEffects.h"
+#include "DrivenDialog.h"
 #include "PlayerTestSupport.h"
 #include "resources/ManagerTemplates.h"
 
@@ -25,60 +26,24 @@ using namespace playertest;
 
 namespace {
 
-constexpr UINT kDrive = WM_APP + 51;
-constexpr INT_PTR kLeftOpen = 999;
-
 // The text a message box shows.
 struct ShownText : CDlgMessage {
     static CString Of(CDlgMessage* box) { return box->*(&ShownText::m_text); }
 };
 
-// A dialog that runs drive() once it shows, inside its modal loop; one that
-// drive leaves open ends with kLeftOpen.
+// OK, answering the message box it shows (if any); its text, else "".
 template <class Dialog>
-class Driven : public Dialog {
-public:
-    using Dialog::Dialog;
-    std::function<void(Driven&)> drive;
-
-    BOOL OnInitDialog() override {
-        BOOL focus = Dialog::OnInitDialog();
-        this->PostMessage(kDrive);
-        return focus;
-    }
-    // A button's or a skin button's command.
-    void Click(int id) { this->SendMessage(WM_COMMAND, id, (LPARAM)this->GetDlgItem(id)->m_hWnd); }
-    void Tick(int id, bool on) {
-        this->CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED);
-        Click(id);
-    }
-    void Type(int id, const std::string& text) { this->SetDlgItemText(id, Wide(text)); }
-    std::string Text(int id) {
-        CString text;
-        this->GetDlgItemText(id, text);
-        return Narrow(text);
-    }
-    // OK, answering the message box it shows (if any); its text, else "".
-    std::string Ok() {
-        std::string shown;
-        WhenDialogShows([&](HWND window) {
-            if (auto* box = DYNAMIC_DOWNCAST(CDlgMessage, CWnd::FromHandlePermanent(window)))
-                shown = Narrow(ShownText::Of(box));
-            PostMessage(window, WM_COMMAND, IDOK, 0);
-        });
-        this->SendMessage(WM_COMMAND, IDOK);
-        PendingDialogAct() = nullptr;
-        return shown;
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message != kDrive) return Dialog::WindowProc(message, wParam, lParam);
-        if (drive) drive(*this);
-        if (this->ContinueModal()) this->EndDialog((int)kLeftOpen);
-        return 0;
-    }
-};
+std::string Ok(Dialog& d) {
+    std::string shown;
+    WhenDialogShows([&](HWND window) {
+        if (auto* box = DYNAMIC_DOWNCAST(CDlgMessage, CWnd::FromHandlePermanent(window)))
+            shown = Narrow(ShownText::Of(box));
+        PostMessage(window, WM_COMMAND, IDOK, 0);
+    });
+    d.SendMessage(WM_COMMAND, IDOK);
+    PendingDialogAct() = nullptr;
+    return shown;
+}
 
 // The list managers' rows and selection.
 template <class Dialog>
@@ -98,9 +63,8 @@ void Select(Dialog& d, int row) {
 }
 
 template <class Dialog>
-INT_PTR Drive(Dialog& d, std::function<void(Dialog&)> drive) {
-    d.drive = std::move(drive);
-    return d.DoModal();
+INT_PTR Drive(Dialog& d, std::function<void(Dialog&)> steps) {
+    return d.Run(std::move(steps));
 }
 
 EffectPreset Preset(int preamp, int band0) {
@@ -184,12 +148,12 @@ TEST_F(PlayerDialogsPresets, EditsKeepTheStartAndCurrentPresets) {
         frame->m_presetIndex = c.current;
         frame->m_effect = *theApp.GetPreset(c.current);
         std::vector<std::string> rows;
-        D dialog(frame);
+        D dialog(nullptr, frame);
         const INT_PTR result = Drive<D>(dialog, [&](D& d) {
             c.edit(d);
             rows = Rows(d);
             if (c.ok)
-                d.Ok();
+                Ok(d);
             else
                 d.SendMessage(WM_COMMAND, IDCANCEL);
         });
@@ -218,7 +182,7 @@ TEST_F(PlayerDialogsPresets, CancelAfterASheetEditGivesBackTheSoundOfTheOpening)
         frame->m_presetIndex = current;
         frame->m_effect = current >= 0 ? *theApp.GetPreset(current) : Preset(40, 32);
         const EffectPreset opened = frame->m_effect;
-        Driven<CDlgPresets> dialog(frame);
+        Driven<CDlgPresets> dialog(nullptr, frame);
         Drive<Driven<CDlgPresets>>(dialog, [&](Driven<CDlgPresets>& d) {
             Select(d, 2);
             CStandInDialogs::Queue<CSheetEffects>(IDOK, [&](CSheetEffects& sheet) {
@@ -240,17 +204,17 @@ TEST_F(PlayerDialogsPresets, NamesStayOnTheirLineAndEmptyNamesAreRefused) {
     CMainFrame* frame = StartWithPresets(2);
     ASSERT_NE(frame, nullptr);
     frame->m_effect = Preset(44, 50);
-    Driven<CDlgPresets> dialog(frame);
+    Driven<CDlgPresets> dialog(nullptr, frame);
     std::string refusal;
     EXPECT_EQ(Drive<Driven<CDlgPresets>>(dialog,
                                        [&](Driven<CDlgPresets>& d) {
                                            Select(d, 0);
                                            d.Type(IDC_MANAGER_NAME, "");
-                                           refusal = d.Ok();
+                                           refusal = Ok(d);
                                            EXPECT_EQ(d.m_listBox.GetCurSel(), 0);
                                            d.Type(IDC_MANAGER_NAME, "Tab\there");
                                            d.Click(IDC_MANAGER_ADD);  // "New preset" from the live record
-                                           d.Ok();
+                                           Ok(d);
                                        }),
               IDOK);
     EXPECT_EQ(refusal, "Preset name must not be empty");
@@ -289,7 +253,7 @@ TEST_F(PlayerDialogsStreams, OkChecksEveryStream) {
         CStringArray names, urls;
         names.Add(u"First");
         urls.Add(u"http://first/");
-        Driven<CDlgStreams> dialog(&names, &urls, Frame());
+        Driven<CDlgStreams> dialog(nullptr, &names, &urls, Frame());
         std::string shown;
         int selected = -1;
         const INT_PTR result = Drive<Driven<CDlgStreams>>(dialog, [&](Driven<CDlgStreams>& d) {
@@ -297,7 +261,7 @@ TEST_F(PlayerDialogsStreams, OkChecksEveryStream) {
             d.Type(IDC_MANAGER_NAME, c.name);
             d.Type(IDC_STREAMS_URL, c.url);
             Select(d, 0);
-            shown = d.Ok();
+            shown = Ok(d);
             selected = d.m_listBox.GetCurSel();
         });
         EXPECT_EQ(shown, c.message);
@@ -323,7 +287,7 @@ TEST_F(PlayerDialogsStreams, NewStreamTakesThePlayingAddressAndCancelKeepsEveryt
     CStringArray names, urls;
     theApp.ReadStreamsFile(names, urls);
     Frame()->m_currentFile = u"http://127.0.0.1:9/now";
-    Driven<CDlgStreams> dialog(&names, &urls, Frame());
+    Driven<CDlgStreams> dialog(nullptr, &names, &urls, Frame());
     EXPECT_EQ(Drive<Driven<CDlgStreams>>(dialog,
                                        [](Driven<CDlgStreams>& d) {
                                            d.Click(IDC_MANAGER_ADD);
@@ -337,11 +301,11 @@ TEST_F(PlayerDialogsStreams, NewStreamTakesThePlayingAddressAndCancelKeepsEveryt
     EXPECT_EQ(names.GetSize(), 1);
     EXPECT_EQ(File("streams.data"), "Old\thttp://old/\n");
     // Moved and confirmed: the file in list order, the caller's arrays too.
-    Driven<CDlgStreams> again(&names, &urls, Frame());
+    Driven<CDlgStreams> again(nullptr, &names, &urls, Frame());
     Drive<Driven<CDlgStreams>>(again, [](Driven<CDlgStreams>& d) {
         d.Click(IDC_MANAGER_ADD);
         d.Click(IDC_MANAGER_UP);
-        d.Ok();
+        Ok(d);
     });
     EXPECT_EQ(Narrow(names[0]), "New stream");
     EXPECT_EQ(File("streams.data"), "\xEF\xBB\xBFNew stream\thttp://127.0.0.1:9/now\nOld\thttp://old/\n");
@@ -367,7 +331,7 @@ TEST_F(PlayerDialogsBookmarks, AddChecksNameAndTimeAndInsertsFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
-        Driven<CDlgAddBookmark> dialog(Frame());
+        Driven<CDlgAddBookmark> dialog(nullptr, Frame());
         dialog.m_position = 61500;
         dialog.m_filePath = u"/m/song.mp3";
         dialog.m_listPath = u"/m/list.vpl";
@@ -380,7 +344,7 @@ TEST_F(PlayerDialogsBookmarks, AddChecksNameAndTimeAndInsertsFirst) {
                       "1:1.500");
             d.Type(IDC_MANAGER_NAME, c.name);
             d.Type(IDC_BOOKMARK_SECONDS, c.seconds);
-            shown = d.Ok();
+            shown = Ok(d);
         });
         EXPECT_EQ(defaultName, "song 1:01");
         EXPECT_EQ(shown, c.message);
@@ -400,7 +364,7 @@ TEST_F(PlayerDialogsBookmarks, ManagerKeepsStoredListsAndOpensWithResult10) {
     CBookmarkList list;
     list.Load();
     // Edits, a refused time, a swap, then OK.
-    Driven<CDlgBookmarks> dialog(&list, Frame());
+    Driven<CDlgBookmarks> dialog(nullptr, &list, Frame());
     std::string refusal;
     EXPECT_EQ(Drive<Driven<CDlgBookmarks>>(dialog,
                                          [&](Driven<CDlgBookmarks>& d) {
@@ -413,7 +377,7 @@ TEST_F(PlayerDialogsBookmarks, ManagerKeepsStoredListsAndOpensWithResult10) {
                                              d.Type(IDC_BOOKMARKS_SECONDS, "4");
                                              d.Type(IDC_BOOKMARK_MINUTES, "3");
                                              d.Click(IDC_MANAGER_UP);
-                                             d.Ok();
+                                             Ok(d);
                                          }),
               IDOK);
     CBookmarkList saved;
@@ -427,7 +391,7 @@ TEST_F(PlayerDialogsBookmarks, ManagerKeepsStoredListsAndOpensWithResult10) {
 
     // "Open" after unsaved edits of another bookmark: 10 with the chosen one,
     // the file as it was.
-    Driven<CDlgBookmarks> opener(&saved, Frame());
+    Driven<CDlgBookmarks> opener(nullptr, &saved, Frame());
     EXPECT_EQ(Drive<Driven<CDlgBookmarks>>(opener,
                                          [](Driven<CDlgBookmarks>& d) {
                                              Select(d, 0);
@@ -465,7 +429,7 @@ TEST_F(PlayerDialogsEffects, BarsAndSlidersSoundAtOnceAndCancelRestores) {
     EffectPreset edited = Preset(32, 32);
     frame->m_effect = edited;
     using S = Driven<CSheetEffects>;
-    S sheet(&edited, frame, 0);
+    S sheet(nullptr, &edited, frame, 0);
     EXPECT_EQ(Drive<S>(sheet,
                      [&](S& s) {
                          CPageEqualizer& eq = *s.m_pageEqualizer;
@@ -503,7 +467,7 @@ TEST_F(PlayerDialogsEffects, StoppedNothingReachesTheEngineButTheRecordChangesAn
     ASSERT_NE(frame, nullptr);
     EffectPreset edited = Preset(32, 32);
     using S = Driven<CSheetEffects>;
-    S sheet(&edited, frame, 1);
+    S sheet(nullptr, &edited, frame, 1);
     EXPECT_EQ(Drive<S>(sheet,
                      [&](S& s) {
                          EXPECT_EQ(s.GetActiveIndex(), 1);
@@ -532,14 +496,14 @@ TEST_F(PlayerDialogsChoosers, PresetChooserStartsOnTheCurrentChoice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.presetIndex);
         frame->m_presetIndex = c.presetIndex;
-        Driven<CDlgSelectPreset> chooser(frame);
+        Driven<CDlgSelectPreset> chooser(nullptr, frame);
         int row = -1;
         Drive<Driven<CDlgSelectPreset>>(chooser, [&](Driven<CDlgSelectPreset>& d) { row = d.m_list.GetCurSel(); });
         EXPECT_EQ(row, c.row);
     }
     // Choosing a preset, then no effects.
     frame->m_presetIndex = -1;
-    Driven<CDlgSelectPreset> chooser(frame);
+    Driven<CDlgSelectPreset> chooser(nullptr, frame);
     EXPECT_EQ(Drive<Driven<CDlgSelectPreset>>(chooser,
                                             [](Driven<CDlgSelectPreset>& d) {
                                                 d.m_list.SetCurSel(4, FALSE, TRUE);
@@ -548,7 +512,7 @@ TEST_F(PlayerDialogsChoosers, PresetChooserStartsOnTheCurrentChoice) {
               IDOK);
     EXPECT_EQ(chooser.m_selectedData, 1);
     EXPECT_EQ(chooser.m_pPreset, theApp.GetPreset(1));
-    Driven<CDlgSelectPreset> none(frame);
+    Driven<CDlgSelectPreset> none(nullptr, frame);
     Drive<Driven<CDlgSelectPreset>>(none, [](Driven<CDlgSelectPreset>& d) {
         d.m_list.SetCurSel(1, FALSE, TRUE);
         d.SendMessage(WM_COMMAND, IDOK);
@@ -561,7 +525,7 @@ TEST_F(PlayerDialogsChoosers, PresetChooserStartsOnTheCurrentChoice) {
 TEST_F(PlayerDialogsChoosers, ManagingPresetsFromTheChooserShowsTheNewNames) {
     CMainFrame* frame = StartWithPresets(-1);
     ASSERT_NE(frame, nullptr);
-    Driven<CDlgSelectPreset> chooser(frame);
+    Driven<CDlgSelectPreset> chooser(nullptr, frame);
     std::vector<std::string> rows;
     Drive<Driven<CDlgSelectPreset>>(chooser, [&](Driven<CDlgSelectPreset>& d) {
         CStandInDialogs::Queue<CDlgPresets>(IDOK, [](CDlgPresets&) {
@@ -591,7 +555,7 @@ TEST_F(PlayerDialogsChoosers, SkinChooserListsBothFormsSortedAndSelectsTheLastMa
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     theApp.m_skinName = u"BETA";
-    Driven<CDlgSelectSkin> chooser(frame);
+    Driven<CDlgSelectSkin> chooser(nullptr, frame);
     std::vector<std::string> rows;
     int selected = -1;
     EXPECT_EQ(Drive<Driven<CDlgSelectSkin>>(chooser,
@@ -610,7 +574,7 @@ TEST_F(PlayerDialogsChoosers, SkinChooserListsBothFormsSortedAndSelectsTheLastMa
 TEST_F(PlayerDialogsChoosers, OpenDialogSectionsSaveInListOrder) {
     ASSERT_NE(Start(), nullptr);
     vtest::WriteWholeFile(ProgramFile("srcsel.data"), "0\t2\t1\n2\t1\t1\n4\t1\t0\n");
-    Driven<CDlgOpenConfig> dialog(Frame());
+    Driven<CDlgOpenConfig> dialog(nullptr, Frame());
     std::string help;
     EXPECT_EQ(Drive<Driven<CDlgOpenConfig>>(
                   dialog,
@@ -640,7 +604,7 @@ TEST_F(PlayerDialogsChoosers, OpenDialogSectionsSaveInListOrder) {
                           PostMessage(window, WM_COMMAND, IDOK, 0);
                       });
                       d.Click(IDC_OPEN_CONFIG_MANAGEMENT_HELP);
-                      d.Ok();
+                      Ok(d);
                   }),
               IDOK);
     EXPECT_EQ(help.rfind("Decides if menu entry", 0), 0u) << help;
@@ -650,70 +614,6 @@ TEST_F(PlayerDialogsChoosers, OpenDialogSectionsSaveInListOrder) {
     for (int i = 0; i < saved.GetCount(); ++i) entries.push_back(saved.GetPacked(i));
     EXPECT_EQ(entries, (std::vector<DWORD>{PackSourceEntry(2, 2, 0), PackSourceEntry(0, 2, 1), PackSourceEntry(4, 0, 0),
                                            PackSourceEntry(1, 1, 1), PackSourceEntry(3, 1, 1)}));
-}
-
-// ---- layout ---------------------------------------------------------------------------------------
-
-// Visible controls inside the client, none overlapping another but a group box.
-std::string LayoutFaults(HWND window) {
-    RECT client;
-    GetClientRect(window, &client);
-    std::vector<std::pair<int, RECT>> controls;
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(child) || GetDlgCtrlID(child) == 0xE800) continue;
-        RECT r;
-        GetWindowRect(child, &r);
-        MapWindowPoints(nullptr, window, (POINT*)&r, 2);
-        const int id = GetDlgCtrlID(child);
-        if (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom)
-            return std::to_string(id) + " outside the client " + std::to_string(client.right) + "x" +
-                   std::to_string(client.bottom) + " at " + std::to_string(r.right) + "," + std::to_string(r.bottom);
-        if ((GetWindowLong(child, GWL_STYLE) & 0x0F) == BS_GROUPBOX && id == IDC_MANAGER_GROUP) continue;
-        if (id == IDC_OPEN_CONFIG_GROUP) continue;
-        for (const auto& [other, o] : controls) {
-            RECT both;
-            if (IntersectRect(&both, &r, &o)) return std::to_string(id) + " overlaps " + std::to_string(other);
-        }
-        controls.push_back({id, r});
-    }
-    return "";
-}
-
-class PlayerDialogsLayout : public PlayerDialogsFixture {};
-
-TEST_F(PlayerDialogsLayout, ControlsStayInsideAndApartOnEveryScreen) {
-    CMainFrame* frame = StartWithPresets(0);
-    ASSERT_NE(frame, nullptr);
-    // The portrait screens. (On screens 240 or 480 pixels high the client is
-    // 160 or 322 pixels, below the 188 the managers lay out at least.)
-    struct Screen {
-        int width, height, dpi;
-    } screens[] = {{240, 320, 96}, {480, 640, 192}};
-    for (const Screen& s : screens) {
-        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
-        ASSERT_TRUE(vell::test::SetScreen(s.width, s.height, s.dpi));
-        Pump();
-        auto check = [](CWnd& d) { EXPECT_EQ(LayoutFaults(d.m_hWnd), "") << d.GetRuntimeClass()->m_lpszClassName; };
-        Driven<CDlgPresets> presets(frame);
-        Drive<Driven<CDlgPresets>>(presets, check);
-        CStringArray names, urls;
-        Driven<CDlgStreams> streams(&names, &urls, frame);
-        Drive<Driven<CDlgStreams>>(streams, check);
-        CBookmarkList bookmarks;
-        Driven<CDlgBookmarks> manager(&bookmarks, frame);
-        Drive<Driven<CDlgBookmarks>>(manager, check);
-        Driven<CDlgAddBookmark> add(frame);
-        Drive<Driven<CDlgAddBookmark>>(add, check);
-        Driven<CDlgOpenConfig> config(frame);
-        Drive<Driven<CDlgOpenConfig>>(config, check);
-        EffectPreset preset;
-        Driven<CSheetEffects> sheet(&preset, frame, 0);
-        Drive<Driven<CSheetEffects>>(sheet, [](Driven<CSheetEffects>& d) {
-            EXPECT_EQ(LayoutFaults(d.m_pageEqualizer->m_hWnd), "") << "equalizer";
-            d.SetActivePage(1);
-            EXPECT_EQ(LayoutFaults(d.m_pageEffects->m_hWnd), "") << "effects";
-        });
-    }
 }
 
 }  // namespace
