@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PlayerTestSupport.h"
+#include "ScreenReference.h"
 #include "controls/DlgMessage.h"
 #include "dialogs/DlgSelectList.h"
 #include "gdi/Gdi.h"
@@ -20,39 +21,15 @@
 
 namespace playertest {
 
-// The screen pictures are rendered with the pinned DejaVu Sans file; glyph
-// edges may differ by a shade between FreeType builds, so a small share of
-// differing pixels is accepted. VELL_UPDATE_FIXTURES=1 rewrites them after a
-// deliberate change of the look.
+// The screen pictures are rendered with the pinned DejaVu Sans file.
 inline const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 inline std::string Reference(const std::string& name) {
     return std::string(VELL_SOURCE_DIR) + "/tests/fixtures/player/" + name;
 }
 
-// The screen as it is now against a committed picture.
-inline void ExpectScreenLike(const std::string& referenceName) {
-    const std::string out = vtest::TempDir() + "/" + referenceName;
-    ASSERT_TRUE(vell::test::SaveScreen(out));
-    const std::string reference = Reference(referenceName);
-    if (const char* u = std::getenv("VELL_UPDATE_FIXTURES"); u && *u == '1') {
-        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-        std::filesystem::copy_file(out, reference, std::filesystem::copy_options::overwrite_existing);
-        return;
-    }
-    auto ref = vell::LoadSurfacePng(reference.c_str());
-    auto got = vell::LoadSurfacePng(out.c_str());
-    ASSERT_TRUE(ref) << "missing " << reference;
-    ASSERT_TRUE(got);
-    ASSERT_EQ(got->Width(), ref->Width());
-    ASSERT_EQ(got->Height(), ref->Height());
-    long differing = 0;
-    for (int y = 0; y < ref->Height(); ++y)
-        for (int x = 0; x < ref->Width(); ++x)
-            if (got->GetPixel(x, y) != ref->GetPixel(x, y)) ++differing;
-    const long total = long(ref->Width()) * ref->Height();
-    EXPECT_LT(differing, total / 100) << differing << " of " << total << " pixels differ; see " << out;
-}
+// The screen as it is now against a committed picture of tests/fixtures/player/.
+inline void ExpectScreenLike(const std::string& referenceName) { vtest::ExpectScreenLike(Reference(referenceName)); }
 
 // A skin of n screens named "<name> 1" ... with the three screen buttons
 // and the Open and Play buttons on each; extra lines go into every screen

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ControlTestSupport.h"
+#include "ScreenReference.h"
 #include "TestSupport.h"
 #include "controls-demo/ControlsDemoDialog.h"
 
@@ -71,26 +72,7 @@ TEST_F(ControlsDemoTest, EveryControlKindIsMadeFromTheTemplate) {
     EXPECT_EQ(IsDlgButtonChecked(dlg_, demo::kCheck), (UINT)BST_UNCHECKED);
 }
 
-TEST_F(ControlsDemoTest, ScreenMatchesTheReference) {
-    std::string out = vtest::TempDir() + "/controls-demo.png";
-    ASSERT_TRUE(vt::SaveScreen(out));
-    if (const char* u = std::getenv("VELL_UPDATE_FIXTURES"); u && *u == '1') {
-        ASSERT_TRUE(vt::SaveScreen(kReference));
-        GTEST_SKIP() << "reference rewritten";
-    }
-    auto ref = vell::LoadSurfacePng(kReference.c_str());
-    auto got = vell::LoadSurfacePng(out.c_str());
-    ASSERT_TRUE(ref) << "missing " << kReference;
-    ASSERT_TRUE(got);
-    ASSERT_EQ(got->Width(), ref->Width());
-    ASSERT_EQ(got->Height(), ref->Height());
-    long differing = 0;
-    for (int y = 0; y < ref->Height(); ++y)
-        for (int x = 0; x < ref->Width(); ++x)
-            if (got->GetPixel(x, y) != ref->GetPixel(x, y)) ++differing;
-    long total = long(ref->Width()) * ref->Height();
-    EXPECT_LT(differing, total / 100) << differing << " of " << total << " pixels differ; see " << out;
-}
+TEST_F(ControlsDemoTest, ScreenMatchesTheReference) { vtest::ExpectScreenLike(kReference); }
 
 TEST(ControlsDemoProgramTest, ShowsInARealWindowUnderXvfb) {
     std::string exe = std::string(VELL_BIN_DIR) + "/../tests/vell_controlsdemo";
