@@ -107,6 +107,8 @@ std::string ReadHeaders(int fd) {
     return got;
 }
 
+std::atomic<int> g_servers{0};
+
 int FreePort() {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in sa{};
@@ -120,6 +122,23 @@ int FreePort() {
     return port;
 }
 
+// An admin request's whole answer (headers and body); "" when the server
+// could not be reached.
+std::string AdminGet(int port, const std::string& user, const std::string& password, const std::string& target) {
+    int fd = ConnectLoopback(port, 5000);
+    if (fd < 0) return "";
+    std::string req = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
+                      Base64(user + ":" + password) + "\r\n\r\n";
+    std::string answer;
+    if (SendAll(fd, req)) {
+        char buf[4096];
+        ssize_t n;
+        while (answer.size() < (1 << 20) && (n = ::recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, (size_t)n);
+    }
+    ::close(fd);
+    return answer;
+}
+
 }  // namespace
 
 // ---- server --------------------------------------------------------------------------
@@ -130,7 +149,9 @@ struct IcecastServer::Impl {
     pid_t pid = -1;
     std::string sourcePassword = "sourcepw";
     std::string adminUser = "admin";
-    std::string adminPassword = "adminpw";
+    // Unique, so that the start can tell its own server from another test's
+    // server that was handed the same free port at the same moment.
+    std::string adminPassword = "adminpw-" + std::to_string(::getpid()) + "-" + std::to_string(++g_servers);
 };
 
 IcecastServer::IcecastServer() : m_impl(new Impl) {}
@@ -154,6 +175,15 @@ bool IcecastServer::Start() {
     // The test's own temporary folder (mode 0700) must let nobody through.
     struct stat st;
     if (::stat(TempDir().c_str(), &st) == 0) ::chmod(TempDir().c_str(), (st.st_mode & 07777) | 0711);
+    // A port handed out as free may be taken by another test's server before
+    // this one binds it: a few ports are tried.
+    for (int attempt = 0; attempt < 5; ++attempt)
+        if (Launch()) return true;
+    return false;
+}
+
+bool IcecastServer::Launch() {
+    Impl& m = *m_impl;
     m.port = FreePort();
     if (m.port <= 0) return false;
     const bool root = ::geteuid() == 0;
@@ -202,13 +232,17 @@ bool IcecastServer::Start() {
     while (Clock::now() < until) {
         int status = 0;
         if (::waitpid(m.pid, &status, WNOHANG) == m.pid) {
-            m.pid = -1;  // it ended: a bad configuration
+            m.pid = -1;  // it ended: a bad configuration, or its port was taken
             return false;
         }
-        int fd = ConnectLoopback(m.port, 1000);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
+        // Ready once it answers its own admin password; another server on the
+        // port answers with a refusal, and this one is started again elsewhere.
+        const std::string answer = AdminGet(m.port, m.adminUser, m.adminPassword, "/admin/stats");
+        const std::string statusLine = answer.substr(0, answer.find("\r\n"));
+        if (statusLine.find(" 200 ") != std::string::npos) return true;
+        if (!statusLine.empty()) {
+            Stop();
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -240,27 +274,6 @@ std::string IcecastServer::Url(const std::string& mount) const {
 std::u16string IcecastServer::Url16(const std::string& mount) const { return vell::FromUtf8(Url(mount)); }
 
 const std::string& IcecastServer::SourcePassword() const { return m_impl->sourcePassword; }
-
-namespace {
-
-// An admin request's whole answer (headers and body); "" when the server
-// could not be reached.
-std::string AdminGet(int port, const std::string& user, const std::string& password, const std::string& target) {
-    int fd = ConnectLoopback(port, 5000);
-    if (fd < 0) return "";
-    std::string req = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
-                      Base64(user + ":" + password) + "\r\n\r\n";
-    std::string answer;
-    if (SendAll(fd, req)) {
-        char buf[4096];
-        ssize_t n;
-        while (answer.size() < (1 << 20) && (n = ::recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, (size_t)n);
-    }
-    ::close(fd);
-    return answer;
-}
-
-}  // namespace
 
 bool IcecastServer::SetTitle(const std::string& mount, const std::string& title) {
     const std::string answer = AdminGet(m_impl->port, m_impl->adminUser, m_impl->adminPassword,

@@ -56,6 +56,8 @@ public:
     std::string Log() const;
 
 private:
+    // Starts the server on a fresh port and waits until it answers as itself.
+    bool Launch();
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
