@@ -4,8 +4,8 @@
 // on, bit 2: a seek to the middle first); the rest is the audio of a file,
 // put behind an empty ID3v2 tag so that the probe takes every input and the
 // open looks for frames in all of it. Whatever the open accepts is played to
-// its end on the instant output device. Inputs are cut at 64 KB: a few
-// hundred frames at the most.
+// its end on the instant output device; the engine's callback tells the
+// end. Inputs are cut at 64 KB: a few hundred frames at the most.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,10 +21,24 @@ constexpr size_t kMaxAudioBytes = 64 * 1024;
 
 const fuzz::InputFile g_input("vell_fuzz_mpeg_decode_", ".mp3");
 
+// Set by the engine's callback when playback has stopped.
+HANDLE g_stopped = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+
+void OnState(void*, intptr_t value) {
+    if (value == EnginePlayStopped) SetEvent(g_stopped);
+}
+
 CSoundEngine* Engine() {
     static CSoundEngine* engine = [] {
         setenv("VELL_AUDIO", "null:fast", 1);
-        return EngineCreate();
+        CSoundEngine* e = EngineCreate();
+        if (e) {
+            // The engine calls back only while it has a notify window; nobody
+            // receives what it posts to this one.
+            EngineSetWindow(e, (HWND)(uintptr_t)0x5150);
+            EngineSetCallback(e, OnState, nullptr);
+        }
+        return e;
     }();
     return engine;
 }
@@ -53,8 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (!EngineOpen(engine, path.c_str())) return 0;
     if (options & 4) EngineSeek(engine, EngineGetDuration(engine) / 2);
-    if (EnginePlay(engine))
-        while (EngineGetPlayState(engine) != EnginePlayStopped) Sleep(1);
+    ResetEvent(g_stopped);
+    // A minute is a cap for a hung decode loop, which is a finding.
+    if (EnginePlay(engine) && WaitForSingleObject(g_stopped, 60000) != WAIT_OBJECT_0) std::abort();
     EngineClose(engine);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <filesystem>
 #include <vector>
 
 #include "TestSupport.h"
@@ -175,12 +177,10 @@ HANDLE TouchNotification(DWORD type, DWORD event, const SYSTEMTIME& start, const
     return CeSetUserNotificationEx(nullptr, &trigger, nullptr);
 }
 
+// Waits until the started program has made the file.
 bool WaitForFile(const std::string& path) {
-    for (int i = 0; i < 3000; ++i) {
-        if (access(path.c_str(), F_OK) == 0) return true;
-        Sleep(10);
-    }
-    return false;
+    return vtest::WaitInFolder(std::filesystem::path(path).parent_path().string(),
+                               [&] { return access(path.c_str(), F_OK) == 0; });
 }
 
 TEST_F(ShellServicesTest, TimeNotificationsFireOnceWhenDue) {
