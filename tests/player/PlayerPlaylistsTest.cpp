@@ -182,6 +182,8 @@ TEST_F(PlayerPlaylistsTest, FoldersAndUnreadableLists) {
     CStringArray paths, labels;
     paths.Add(u"/earlier.mp3");
     labels.Add(u"earlier");
+    // No track-information worker may take or reset the stop meanwhile.
+    ASSERT_TRUE(TrackInfoSettled());
     SetEvent(g_trackInfoStopEvent);
     EXPECT_EQ(frame->ReadDirectory(Wide(m_lists), &paths, &labels, FALSE, TRUE), -1);
     EXPECT_EQ(paths.GetSize() + labels.GetSize(), 0);
