@@ -24,6 +24,7 @@
 
 #include "EngineApi.h"
 #include "TestSupport.h"
+#include "PumpMessages.h"
 #include "VellAfx.h"
 #include "VellCore.h"
 #include "dialogs/StandInDialogs.h"
@@ -131,32 +132,8 @@ inline std::string Tagged(const std::string& path, const Tag& tag) {
 }
 
 // ---- the loop ---------------------------------------------------------------------------------
-// Runs the thread's messages until done() holds; false when it did not hold
-// within capMs of real time (a hang, not a time the test waits for).
-inline bool PumpUntil(const std::function<bool()>& done, int capMs = 30000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        // Other threads (the monitor, the engine) change state without a message: look again often.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (m.message == WM_QUIT) {
-                PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-                continue;
-            }
-            AfxPumpMessage();
-        }
-    }
-    return true;
-}
-// Runs what is queued now (posted commands, timers that are due).
-inline void Pump() {
-    PumpUntil([] {
-        MSG m;
-        return !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
-    });
-}
+using vtest::Pump;
+using vtest::PumpUntil;
 
 // Runs act(window) from the thread's loop (a modal one too) once a window
 // other than the frame is active: a message box or a list dialog that

@@ -38,35 +38,13 @@ public:
 #include <vector>
 
 #include "EditorMessage.h"
+#include "PumpMessages.h"
 #include "MainFrame.h"
 #include "SetupApp.h"
 #include "SetupResources.h"
 
-// Runs the thread's messages until done() holds; false when it did not within
-// capMs of real time (a hang, not a time the test waits for).
-inline bool PumpUntil(const std::function<bool()>& done, int capMs = 30000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (m.message == WM_QUIT) {
-                PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-                continue;
-            }
-            AfxPumpMessage();
-        }
-    }
-    return true;
-}
-// Runs what is queued now.
-inline void Pump() {
-    PumpUntil([] {
-        MSG m;
-        return !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
-    });
-}
+using vtest::Pump;
+using vtest::PumpUntil;
 
 // Runs a function from inside the next modal loop (an entry dialog's): the
 // function gets the active window, the dialog.
