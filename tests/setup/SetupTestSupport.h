@@ -119,8 +119,12 @@ protected:
         folder = vtest::MakeTempSubdir("editor");
         path = folder + "/setup.ini";
         vtest::WriteWholeFile(path, description);
+        return OpenFile(path, start);
+    }
+    // The editor on a description file that is already written.
+    CMainFrame* OpenFile(const std::string& descriptionPath, const char16_t* start) {
         app = CSetupApp::Get();
-        app->m_descriptionPath = CString(path.c_str());
+        app->m_descriptionPath = CString(descriptionPath.c_str());
         app->m_startSection = start;
         CCommandLineInfo info;
         if (!app->OpenEditor(info)) return nullptr;

@@ -42,14 +42,7 @@ protected:
         for (const char* name : {"setup.ini", "setup_def.lng", "setup_en.lng", "locale.ini"})
             vtest::WriteWholeFile(folder + "/" + name,
                                   vtest::ReadWholeFile(std::string(VELL_SOURCE_DIR) + "/data/" + name));
-        app = CSetupApp::Get();
-        app->m_descriptionPath = CString((folder + "/setup.ini").c_str());
-        app->m_startSection = start;
-        CCommandLineInfo info;
-        if (!app->OpenEditor(info)) return nullptr;
-        frame = app->GetFrame();
-        Pump();
-        return frame;
+        return OpenFile(folder + "/setup.ini", start);
     }
 };
 
