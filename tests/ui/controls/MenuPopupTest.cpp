@@ -178,3 +178,66 @@ TEST_F(MenuPopupTest, ASubmenuOfEightItemsOrMoreIsAPopupItem) {
     });
     EXPECT_EQ(TrackPopupMenuEx(menu_, TPM_RETURNCMD, 10, 100, parent_, nullptr), 107);
 }
+
+TEST_F(MenuPopupTest, AMenuTallerThanTheScreenScrollsToItsLastItem) {
+    HMENU tall = CreatePopupMenu();
+    for (UINT id = 1000; id < 1040; ++id) AppendMenu(tall, MF_STRING, id, u"Item");
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    // Each step taps the last item when its middle shows, else the lower
+    // strip, which scrolls the items by one.
+    constexpr UINT kStep = WM_APP + 5;
+    int steps = 0;
+    RECT shown{};
+    Recorder::Get().On(parent_, kStep, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        HWND w = FindWindow(vell::PopupMenuClassName(), nullptr);
+        RECT item{};
+        if (!w || !GetMenuItemRect(nullptr, tall, 39, &item) || ++steps > 60) return EndMenu(), 0;
+        GetWindowRect(w, &shown);
+        const int x = (item.left + item.right) / 2, y = (item.top + item.bottom) / 2;
+        vt::Tap(x, y < shown.bottom ? y : shown.bottom - 2);
+        vt::RunUntilIdle();  // the menu takes the tap (posted messages would come first)
+        Post(kStep);
+        return 0;
+    });
+    for (int y : {0, 300}) {
+        vt::RunUntilIdle();  // the step the last choice left ends here
+        steps = 0;
+        Post(kStep);
+        EXPECT_EQ(TrackPopupMenuEx(tall, TPM_RETURNCMD, 100, y, parent_, nullptr), 1039) << y;
+        EXPECT_TRUE(shown.top >= 0 && shown.bottom <= sh && shown.right <= sw) << y;
+        EXPECT_EQ(shown.bottom - shown.top, sh);
+    }
+    // Keys: Up from no item goes round to the last one and shows it.
+    vt::RunUntilIdle();
+    Post(kKeys, VK_UP);
+    Post(kKeys, VK_RETURN);
+    EXPECT_EQ(TrackPopupMenuEx(tall, TPM_RETURNCMD, 100, 0, parent_, nullptr), 1039);
+    DestroyMenu(tall);
+}
+
+TEST_F(MenuPopupTest, ASubmenuWithNoRoomBesideItsParentLeavesTheParentsStartInView) {
+    HMENU parent = CreatePopupMenu(), sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 1, u"A submenu's item");
+    AppendMenu(parent, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"A menu item with a longer text");
+    Post(kTapItem, 0, reinterpret_cast<LPARAM>(parent));
+    RECT outer{}, inner{};
+    Recorder::Get().On(parent_, WM_INITMENUPOPUP, [&](HWND, WPARAM w, LPARAM) -> LRESULT {
+        if (reinterpret_cast<HMENU>(w) == sub) Post(kTapOutside);
+        return 0;
+    });
+    Recorder::Get().On(parent_, kTapOutside, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        RECT item;
+        GetMenuItemRect(nullptr, parent, 0, &item);
+        GetMenuItemRect(nullptr, sub, 0, &inner);
+        outer = item;
+        EndMenu();
+        return 0;
+    });
+    TrackPopupMenuEx(parent, TPM_RETURNCMD, 0, 100, parent_, nullptr);
+    const int sw = GetSystemMetrics(SM_CXSCREEN);
+    ASSERT_GT((outer.right - outer.left) + (inner.right - inner.left), sw) << "the menus fit side by side";
+    // Flush with the screen's right edge, where there is more room.
+    EXPECT_GE(inner.right, sw - 2);
+    EXPECT_GT(inner.left, outer.left + (outer.right - outer.left) / 4);
+    DestroyMenu(parent);
+}
