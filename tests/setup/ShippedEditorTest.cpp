@@ -1,12 +1,17 @@
 // The editor as the player starts it: its command line, and the shipped
 // description opened on Main and on the alarm page, with its texts, on the
-// headless screen (the picture is kept for a reviewer in the test's folder).
+// headless screen (the picture is kept for a reviewer in the test's folder);
+// its sub-page menu and entry dialogs as a user sees them on a large and a
+// small screen.
 #include <gtest/gtest.h>
 
+#include "DialogLooks.h"
 #include "SetupCommandLineInfo.h"
 #include "EditorMessage.h"
 #include "SetupLanguage.h"
 #include "SetupTestSupport.h"
+#include "controls/PopupMenu.h"
+#include "dialogs/RegistryHelpers.h"
 #include "user/TestDisplay.h"
 
 namespace {
@@ -36,6 +41,10 @@ TEST(SetupCommandLine, TakesTheDescriptionAndTheShowFlag) {
 
 class SetupShippedEditor : public EditorTest {
 protected:
+    void TearDown() override {
+        EditorTest::TearDown();
+        vell::test::SetScreen(480, 640, 192);
+    }
     // The editor on the shipped files, copied to a folder of the test's own.
     CMainFrame* OpenShipped(const char16_t* start) {
         folder = vtest::MakeTempSubdir("shipped");
@@ -67,6 +76,101 @@ TEST_F(SetupShippedEditor, OpensOnMainAndOnTheAlarmPage) {
     EXPECT_EQ(Utf8(frame->m_pageList.GetValue(0)), "Off");
     vell::test::SaveScreen(folder + "/alarm.png");
     std::printf("pictures: %s/main.png, alarm.png\n", folder.c_str());
+}
+
+// Runs step() from inside a menu's loop, again after each time it asks for
+// it (returns true), as the loop takes the posted message.
+class CMenuStepper {
+public:
+    explicit CMenuStepper(std::function<bool()> step) : m_step(std::move(step)) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = Proc;
+        wc.lpszClassName = u"SetupMenuStepper";
+        RegisterClass(&wc);
+        m_hWnd = CreateWindow(u"SetupMenuStepper", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        SetWindowLongPtr(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
+        PostMessage(m_hWnd, WM_APP, 0, 0);
+    }
+    ~CMenuStepper() { DestroyWindow(m_hWnd); }
+
+private:
+    static LRESULT CALLBACK Proc(HWND h, UINT message, WPARAM w, LPARAM l) {
+        auto* self = (CMenuStepper*)GetWindowLongPtr(h, GWLP_USERDATA);
+        if (message == WM_APP && self && self->m_step()) PostMessage(h, WM_APP, 0, 0);
+        return message == WM_APP ? 0 : DefWindowProc(h, message, w, l);
+    }
+    std::function<bool()> m_step;
+    HWND m_hWnd;
+};
+
+TEST_F(SetupShippedEditor, TheSubPageMenuLeadsToItsLastPage) {
+    // The menu is taller than either screen: it scrolls to its last item,
+    // which takes the editor to that page.
+    for (const auto& [w, h, dpi] : {std::tuple{480, 640, 192}, std::tuple{240, 320, 96}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        vell::test::SetScreen(w, h, dpi);
+        ASSERT_TRUE(OpenShipped(u"Main"));
+        HMENU menu = frame->m_subPageMenu;
+        ASSERT_NE(menu, nullptr);
+        const int last = GetMenuItemCount(menu) - 1;
+        const CString target = frame->m_menuSections[frame->m_menuSections.GetSize() - 1];
+        RECT shown{};
+        int steps = 0;
+        // Tap the last item once its middle shows, else the strip at the menu's foot.
+        CMenuStepper stepper([&] {
+            HWND popup = FindWindow(vell::PopupMenuClassName(), nullptr);
+            RECT item{};
+            if (!popup || !GetMenuItemRect(nullptr, menu, (UINT)last, &item)) return false;
+            if (++steps > 80) return EndMenu(), false;
+            GetWindowRect(popup, &shown);
+            const int x = (item.left + item.right) / 2, y = (item.top + item.bottom) / 2;
+            vell::test::Tap(x, y < shown.bottom ? y : shown.bottom - 2);
+            vell::test::RunUntilIdle();
+            return true;
+        });
+        Command(ID_SETUP_MENU);
+        EXPECT_TRUE(shown.top >= 0 && shown.bottom <= h && shown.right <= w);
+        EXPECT_EQ(Utf8(frame->m_currentSection), Utf8(target));
+        EXPECT_FALSE(Rows().empty());
+        Close();
+    }
+}
+
+TEST_F(SetupShippedEditor, EntryDialogsShowTheirLabelsAndLeaveTheirKeysInView) {
+    // One entry of each kind that has a dialog, on its shipped page.
+    const std::pair<const char16_t*, DWORD> entries[] = {
+        {u"Start", SetupYesNo},    {u"Start", SetupSelData},    {u"Playback", SetupRange},
+        {u"Files", SetupDirectory}, {u"Playlist", SetupFont}, {u"Volume", SetupSlider},
+        {u"Streams", SetupText},   {u"Log", SetupFile}};
+    // The log's entries show while it is on.
+    WriteRegistryDWord(HKEY_CURRENT_USER, u"Software\\Vell\\VellPlayer\\Log", u"Active", 1);
+    for (const auto& [w, h, dpi] : {std::tuple{480, 640, 192}, std::tuple{240, 320, 96}}) {
+        vell::test::SetScreen(w, h, dpi);
+        for (const auto& [page, type] : entries) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + Utf8(page) + " type " +
+                         std::to_string(type));
+            ASSERT_TRUE(OpenShipped(page));
+            EXPECT_EQ(looks::BarButtonsUnderTheInputPanelButton(frame->m_hWnd), std::vector<int>{});
+            int row = -1;
+            for (int i = 0; i < frame->m_pageList.GetCount() && row < 0; ++i) {
+                const int entry = (int)frame->m_pageList.GetItemData(i);
+                if (entry >= 0 && frame->m_entries.GetType(entry) == type) row = i;
+            }
+            ASSERT_GE(row, 0);
+            CModalDriver driver;
+            driver.m_frame = frame->m_hWnd;
+            const COLORREF back = app->m_design.m_backColor;
+            driver.Next([back](HWND dialog) {
+                vell::test::RunUntilIdle();
+                EXPECT_EQ(looks::LabelsOffTheBackground(dialog, back), std::vector<std::string>{});
+                EXPECT_EQ(looks::BarButtonsUnderTheInputPanelButton(dialog), std::vector<int>{});
+                SendMessage(dialog, WM_COMMAND, ID_SETUP_CANCEL, 0);
+            });
+            Open(row);
+            EXPECT_TRUE(driver.ran);
+            Close();
+        }
+    }
 }
 
 }  // namespace
