@@ -7,6 +7,7 @@
 
 #include "EditorMessage.h"
 #include "SetupTestSupport.h"
+#include "controls/ColorSlider.h"
 
 namespace {
 
@@ -101,6 +102,28 @@ TEST_F(SetupEntryDialogs, LeaveTheValuesTheUserChose) {
         const std::string pending = Pending(dword);
         EXPECT_EQ(pending, c.pending);
         EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        Close();
+    }
+}
+
+TEST_F(SetupEntryDialogs, TheSliderShowsItsValue) {
+    // A percentage of the maximum without a third field or with "%", else "position/maximum".
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"Slider|0|255", "77", "30%"}, {"Slider|0|200|%", "50", "25%"}, {"Slider|0|12|n", "3", "3/12"}};
+    CModalDriver driver;
+    for (const auto& [type, value, shown] : cases) {
+        ASSERT_TRUE(Open("[Main]\r\nLabel=Entry\r\nType=" + std::string(type) + "\r\nEntry=" + kLocation +
+                         "\r\nDefault=" + value + "\r\n"));
+        driver.m_frame = frame->m_hWnd;
+        driver.m_last = nullptr;
+        std::string caption;
+        driver.Next([&caption](HWND d) {
+            auto* slider = dynamic_cast<CColorSlider*>(CWnd::FromHandlePermanent(GetDlgItem(d, IDC_ENTRY_SLIDER)));
+            if (slider) caption = Utf8(slider->GetShownCaption());
+            Cancel(d);
+        });
+        Open(0);
+        EXPECT_EQ(caption, shown) << type;
         Close();
     }
 }
