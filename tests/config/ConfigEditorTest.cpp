@@ -1,7 +1,9 @@
 // ConfigEditorTest.cpp: the editor on its shipped description with the real
 // plug-in beside it: the plug-in loads, lists the installed skins and their
-// screens, and a new skin starts on its first screen once saved.
+// screens, and a new skin starts on its first screen once saved; its five
+// dialogs as a user sees them on a large and a small screen.
 #include "ConfigHost.h"
+#include "DialogLooks.h"
 #include "SetupTestSupport.h"
 #include "dialogs/RegistryHelpers.h"
 
@@ -62,4 +64,51 @@ TEST_F(ConfigEditor, ANewSkinStartsOnItsFirstScreen) {
     EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, u"Software\\Vell\\VellPlayer\\Skin", u"Skin", u""), u"Day");
     // The editing values of the start mode never reach the registry.
     EXPECT_EQ(ReadRegistryDWord(HKEY_CURRENT_USER, u"Software\\Vell\\VellPlayer\\Settings", u"StartModeTmp", 99), 99u);
+}
+
+TEST_F(ConfigEditor, ItsFiveDialogsShowTheirLabelsAndLeaveTheirKeysInView) {
+    ConfigHost files(std::map<std::string, std::string>{{"Night.vps", "[Default]\nScreens=2\n"}});
+    for (const char* name : {"setup.ini", "setup_def.lng", "setup_en.lng", "locale.ini"})
+        vtest::WriteWholeFile(files.folder + "/" + name, vtest::ReadWholeFile(std::string(VELL_SOURCE_DIR) + "/data/" + name));
+    setenv("VELL_PROGRAM_DIR", files.folder.c_str(), 1);
+    // The editor's pages that open the plug-in's dialogs, and the exports behind them.
+    const std::pair<const char16_t*, const char16_t*> dialogs[] = {{u"Buttons", u"ExtButtons"},
+                                                                   {u"Skin", u"ExtScreens"},
+                                                                   {u"OpenDialog", u"ExtOpenDlg"},
+                                                                   {u"Files", u"ExtAssociations"},
+                                                                   {u"Files", u"ExtPlugIns"}};
+    for (const auto& [w, h, dpi] : {std::tuple{480, 640, 192}, std::tuple{240, 320, 96}}) {
+        vell::test::SetScreen(w, h, dpi);
+        for (const auto& [page, exportName] : dialogs) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + vell::ToUtf8(exportName));
+            app = CSetupApp::Get();
+            app->m_descriptionPath = CString((files.folder + "/setup.ini").c_str());
+            app->m_startSection = page;
+            CCommandLineInfo info;
+            ASSERT_TRUE(app->OpenEditor(info));
+            frame = app->GetFrame();
+            Pump();
+            int row = -1;
+            for (int i = 0; i < frame->m_pageList.GetCount() && row < 0; ++i) {
+                const int entry = (int)frame->m_pageList.GetItemData(i);
+                if (entry >= 0 && frame->m_entries.GetType(entry) == SetupDllExtended &&
+                    frame->m_entries.GetParameter(entry) == exportName)
+                    row = i;
+            }
+            ASSERT_GE(row, 0);
+            CModalDriver driver;
+            driver.m_frame = frame->m_hWnd;
+            const COLORREF back = app->m_design.m_backColor;
+            driver.Next([back](HWND dialog) {
+                vell::test::RunUntilIdle();
+                EXPECT_EQ(looks::LabelsOffTheBackground(dialog, back), std::vector<std::string>{});
+                EXPECT_EQ(looks::BarButtonsUnderTheInputPanelButton(dialog), std::vector<int>{});
+                SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            });
+            Open(row);
+            EXPECT_TRUE(driver.ran);
+            Close();
+        }
+    }
+    vell::test::SetScreen(480, 640, 192);
 }
