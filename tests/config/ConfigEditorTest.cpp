@@ -3,7 +3,6 @@
 // screens, and a new skin starts on its first screen once saved; its five
 // dialogs as a user sees them on a large and a small screen.
 #include "ConfigHost.h"
-#include "DialogLooks.h"
 #include "SetupTestSupport.h"
 #include "dialogs/RegistryHelpers.h"
 
@@ -81,32 +80,10 @@ TEST_F(ConfigEditor, ItsFiveDialogsShowTheirLabelsAndLeaveTheirKeysInView) {
         vell::test::SetScreen(w, h, dpi);
         for (const auto& [page, exportName] : dialogs) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + vell::ToUtf8(exportName));
-            app = CSetupApp::Get();
-            app->m_descriptionPath = CString((files.folder + "/setup.ini").c_str());
-            app->m_startSection = page;
-            CCommandLineInfo info;
-            ASSERT_TRUE(app->OpenEditor(info));
-            frame = app->GetFrame();
-            Pump();
-            int row = -1;
-            for (int i = 0; i < frame->m_pageList.GetCount() && row < 0; ++i) {
-                const int entry = (int)frame->m_pageList.GetItemData(i);
-                if (entry >= 0 && frame->m_entries.GetType(entry) == SetupDllExtended &&
-                    frame->m_entries.GetParameter(entry) == exportName)
-                    row = i;
-            }
+            ASSERT_TRUE(OpenFile(files.folder + "/setup.ini", page));
+            const int row = RowOf(SetupDllExtended, exportName);
             ASSERT_GE(row, 0);
-            CModalDriver driver;
-            driver.m_frame = frame->m_hWnd;
-            const COLORREF back = app->m_design.m_backColor;
-            driver.Next([back](HWND dialog) {
-                vell::test::RunUntilIdle();
-                EXPECT_EQ(looks::LabelsOffTheBackground(dialog, back), std::vector<std::string>{});
-                EXPECT_EQ(looks::BarButtonsUnderTheInputPanelButton(dialog), std::vector<int>{});
-                SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-            });
-            Open(row);
-            EXPECT_TRUE(driver.ran);
+            LookAtTheDialogOf(row, IDCANCEL);
             Close();
         }
     }

@@ -5,7 +5,6 @@
 // small screen.
 #include <gtest/gtest.h>
 
-#include "DialogLooks.h"
 #include "SetupCommandLineInfo.h"
 #include "EditorMessage.h"
 #include "SetupLanguage.h"
@@ -151,23 +150,9 @@ TEST_F(SetupShippedEditor, EntryDialogsShowTheirLabelsAndLeaveTheirKeysInView) {
                          std::to_string(type));
             ASSERT_TRUE(OpenShipped(page));
             EXPECT_EQ(looks::BarButtonsUnderTheInputPanelButton(frame->m_hWnd), std::vector<int>{});
-            int row = -1;
-            for (int i = 0; i < frame->m_pageList.GetCount() && row < 0; ++i) {
-                const int entry = (int)frame->m_pageList.GetItemData(i);
-                if (entry >= 0 && frame->m_entries.GetType(entry) == type) row = i;
-            }
+            const int row = RowOf(type);
             ASSERT_GE(row, 0);
-            CModalDriver driver;
-            driver.m_frame = frame->m_hWnd;
-            const COLORREF back = app->m_design.m_backColor;
-            driver.Next([back](HWND dialog) {
-                vell::test::RunUntilIdle();
-                EXPECT_EQ(looks::LabelsOffTheBackground(dialog, back), std::vector<std::string>{});
-                EXPECT_EQ(looks::BarButtonsUnderTheInputPanelButton(dialog), std::vector<int>{});
-                SendMessage(dialog, WM_COMMAND, ID_SETUP_CANCEL, 0);
-            });
-            Open(row);
-            EXPECT_TRUE(driver.ran);
+            LookAtTheDialogOf(row, ID_SETUP_CANCEL);
             Close();
         }
     }
