@@ -9,7 +9,7 @@
 #include "EditorMessage.h"
 #include "SetupLanguage.h"
 #include "SetupTestSupport.h"
-#include "controls/PopupMenu.h"
+#include "MenuSteps.h"
 #include "dialogs/RegistryHelpers.h"
 #include "user/TestDisplay.h"
 
@@ -77,31 +77,6 @@ TEST_F(SetupShippedEditor, OpensOnMainAndOnTheAlarmPage) {
     std::printf("pictures: %s/main.png, alarm.png\n", folder.c_str());
 }
 
-// Runs step() from inside a menu's loop, again after each time it asks for
-// it (returns true), as the loop takes the posted message.
-class CMenuStepper {
-public:
-    explicit CMenuStepper(std::function<bool()> step) : m_step(std::move(step)) {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = Proc;
-        wc.lpszClassName = u"SetupMenuStepper";
-        RegisterClass(&wc);
-        m_hWnd = CreateWindow(u"SetupMenuStepper", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-        SetWindowLongPtr(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
-        PostMessage(m_hWnd, WM_APP, 0, 0);
-    }
-    ~CMenuStepper() { DestroyWindow(m_hWnd); }
-
-private:
-    static LRESULT CALLBACK Proc(HWND h, UINT message, WPARAM w, LPARAM l) {
-        auto* self = (CMenuStepper*)GetWindowLongPtr(h, GWLP_USERDATA);
-        if (message == WM_APP && self && self->m_step()) PostMessage(h, WM_APP, 0, 0);
-        return message == WM_APP ? 0 : DefWindowProc(h, message, w, l);
-    }
-    std::function<bool()> m_step;
-    HWND m_hWnd;
-};
-
 TEST_F(SetupShippedEditor, TheSubPageMenuLeadsToItsLastPage) {
     // The menu is taller than either screen: it scrolls to its last item,
     // which takes the editor to that page.
@@ -114,19 +89,7 @@ TEST_F(SetupShippedEditor, TheSubPageMenuLeadsToItsLastPage) {
         const int last = GetMenuItemCount(menu) - 1;
         const CString target = frame->m_menuSections[frame->m_menuSections.GetSize() - 1];
         RECT shown{};
-        int steps = 0;
-        // Tap the last item once its middle shows, else the strip at the menu's foot.
-        CMenuStepper stepper([&] {
-            HWND popup = FindWindow(vell::PopupMenuClassName(), nullptr);
-            RECT item{};
-            if (!popup || !GetMenuItemRect(nullptr, menu, (UINT)last, &item)) return false;
-            if (++steps > 80) return EndMenu(), false;
-            GetWindowRect(popup, &shown);
-            const int x = (item.left + item.right) / 2, y = (item.top + item.bottom) / 2;
-            vell::test::Tap(x, y < shown.bottom ? y : shown.bottom - 2);
-            vell::test::RunUntilIdle();
-            return true;
-        });
+        vtest::MenuSteps steps(vtest::MenuSteps::ChooseItem(menu, last, &shown));
         Command(ID_SETUP_MENU);
         EXPECT_TRUE(shown.top >= 0 && shown.bottom <= h && shown.right <= w);
         EXPECT_EQ(Utf8(frame->m_currentSection), Utf8(target));
