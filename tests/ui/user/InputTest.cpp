@@ -295,7 +295,8 @@ TEST(DesktopKeys, MapToTheDeviceKeyCodes) {
 
 // ---- typing in the desktop window ----------------------------------------------------
 // A child under Xvfb: an edit in the desktop window, typed into by xdotool as
-// a user types; it succeeds when the edit ends with args[0].
+// a user types; it succeeds when the edit ends with args[0] and the screen
+// shows no input-panel button.
 //
 // The desktop window takes the keyboard a moment after it has the window
 // system's focus, and keys typed before that make no text: "x" is typed
@@ -309,6 +310,9 @@ VELL_TEST_CHILD(desktop_typing) {
     if (!top || !edit) return 1;
     SetFocus(edit);
     vt::RunUntilIdle();
+    // With a real keyboard the screen shows no input-panel button.
+    const RECT sip = vell::ScreenInfo().sipButton;
+    if (!IsRectEmpty(&sip)) return 4;
     auto text = [edit] {
         WCHAR t[512] = {};
         GetWindowText(edit, t, 512);
