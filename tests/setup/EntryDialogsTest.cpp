@@ -26,7 +26,7 @@ void Cancel(HWND dialog) { SendMessage(dialog, WM_COMMAND, ID_SETUP_CANCEL, 0); 
 
 struct DialogCase {
     const char* type;
-    const char* defaultText;
+    std::string defaultText;
     std::function<void(HWND)> act;
     std::string pending;  // what is pending afterwards, "none" for nothing
     std::string message = "";  // a message the dialog showed
@@ -84,6 +84,8 @@ TEST_F(SetupEntryDialogs, LeaveTheValuesTheUserChose) {
          files + "/song.mp3"},
         {"File|1|0|mp3", "", [files](HWND d) { SetText(d, IDC_ENTRY_FILE, files); Ok(d); Cancel(d); }, "none",
          "Invalid file"},
+        // OK keeps the default the list shows (Cancel ends a dialog that refused it).
+        {"File|0|0|txt", files + "/log.txt", [](HWND d) { Ok(d); Cancel(d); }, files + "/log.txt"},
         {"File|0|0|mp3", "", [files](HWND d) { SetText(d, IDC_ENTRY_FILE, files + "/new.mp3"); Ok(d); },
          files + "/new.mp3"},
         {"Font|No font", "|12|1|0", [](HWND d) { Select(d, IDC_ENTRY_LIST, 0); Ok(d); }, ""},
