@@ -103,7 +103,7 @@ TEST_F(SetupShippedEditor, EntryDialogsShowTheirLabelsAndLeaveTheirKeysInView) {
     const std::pair<const char16_t*, DWORD> entries[] = {
         {u"Start", SetupYesNo},    {u"Start", SetupSelData},    {u"Playback", SetupRange},
         {u"Files", SetupDirectory}, {u"Playlist", SetupFont}, {u"Volume", SetupSlider},
-        {u"Streams", SetupText},   {u"Log", SetupFile}};
+        {u"Streams", SetupText},   {u"Log", SetupFile},         {u"Log", SetupTextBox}};
     // The log's entries show while it is on.
     WriteRegistryDWord(HKEY_CURRENT_USER, u"Software\\Vell\\VellPlayer\\Log", u"Active", 1);
     for (const auto& [w, h, dpi] : {std::tuple{480, 640, 192}, std::tuple{240, 320, 96}}) {
