@@ -96,15 +96,29 @@ void Display::ShowTaskBar(bool on) {
     WindowManager::ScreenDirty() = true;
 }
 
-RECT Display::SipButtonRect() const {
-    if (!sipButton_ || desktopKeyboard_) return RECT{0, 0, 0, 0};
+RECT Display::SipButtonPlace() const {
     const int bar = m_.barHeight, bw = bar, bh = bar * 2 / 3, margin = bar / 8;
     const int y = m_.height - bar + (bar - bh) / 2;
     return RECT{m_.width - margin - bw, y, m_.width - margin, y + bh};
 }
 
+RECT Display::SipButtonRect() const {
+    return sipButton_ && !desktopKeyboard_ ? SipButtonPlace() : RECT{0, 0, 0, 0};
+}
+
 void Display::ShowSipButton(bool on) {
-    sipButton_ = on;
+    if (sipButton_.exchange(on) == on || desktopKeyboard_) return;
+    // What lies in the menu bar is drawn anew: command bars leave out the
+    // buttons that would reach the input-panel button only while it shows.
+    const RECT strip{0, m_.height - m_.barHeight, m_.width, m_.height};
+    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+    for (Window* w : WindowManager::TopLevels()) {
+        RECT cut, r = strip;
+        if (!IntersectRect(&cut, &w->rect, &strip)) continue;
+        const RECT in = WindowManager::NonClientInsets(w);
+        OffsetRect(&r, -w->rect.left - in.left, -w->rect.top - in.top);
+        WindowManager::Invalidate(w, &r, false);
+    }
     WindowManager::ScreenDirty() = true;
 }
 

@@ -60,8 +60,9 @@ public:
     bool TaskBarShown() const { return taskBar_; }
     bool SipButtonShown() const { return sipButton_; }
     // Where the input-panel button is drawn: at the right end of the menu
-    // bar, as on the device, where no command bar button lies. Empty while
-    // it is hidden, and with a desktop window, which has a real keyboard.
+    // bar, as on the device, where command bars leave their buttons out.
+    // Empty while it is hidden, and with a desktop window, which has a real
+    // keyboard.
     RECT SipButtonRect() const;
     void ShowTaskBar(bool on);
     void ShowSipButton(bool on);
@@ -102,6 +103,8 @@ public:
 private:
     Display();
     void ApplyDpi(int dpi);
+    // Where the input-panel button goes, shown or not.
+    RECT SipButtonPlace() const;
     void ApplyOrientation();
     // The screen surface and the backend take the current size.
     void Reshape();
