@@ -19,6 +19,13 @@ struct KnownFault {
     const char* control;
 };
 
+// Not faults: what a check takes for one but the product means so. These stay.
+inline const KnownFault kIntended[] = {
+    // The alarm's wake-up indicator is a plain colour by design (red, green, bright green by the wake-up type).
+    {"intended", "player", "*", "Sleep timer / Alarm clock*", "blank", "skin button 15031 *"},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},  // (end)
+};
+
 inline const KnownFault kKnownFaults[] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},  // (end)
 };

@@ -102,6 +102,10 @@ void RunWalk(const std::string& program, const std::string& size, const std::str
     std::vector<int> explained(std::size(kKnownFaults), 0);
     std::ostringstream known;
     for (const Finding& f : findings) {
+        bool intended = false;
+        for (size_t k = 0; kIntended[k].item && !intended; ++k)
+            intended = Applies(kIntended[k], program, size) && Explains(kIntended[k], f);
+        if (intended) continue;
         int which = -1;
         for (size_t k = 0; kKnownFaults[k].item && which < 0; ++k)
             if (Applies(kKnownFaults[k], program, size) && Explains(kKnownFaults[k], f)) which = int(k);

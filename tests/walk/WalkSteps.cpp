@@ -78,8 +78,9 @@ bool WalkSteps::TapMenuItem(int id, const std::string& text, const std::string& 
 
 bool WalkSteps::HoldForMenu(POINT p, const std::string& screen) {
     if (!m_ui.Do([p] { vell::test::PenDown(p.x, p.y); })) return false;
-    // The hold ends in a menu, or in nothing when the gesture is over and the pen still down.
-    bool menu = m_ui.WaitFor([] { return !MenuLevels().empty(); }, 10000);
+    // The gesture's recognition holds the UI thread until the hold time has
+    // passed, so its next rest comes after it: in the menu, or without one.
+    bool menu = Read<bool>([] { return !MenuLevels().empty(); });
     m_ui.Do([p] { vell::test::PenUp(p.x, p.y); });
     if (!menu) return Fail(screen, "holding the pen opened no menu");
     return true;
@@ -143,6 +144,90 @@ bool WalkSteps::Visit(HWND before, const std::string& screen, const std::functio
     Look(screen);
     if (!close(opened)) return false;
     return WaitBackTo(before, screen);
+}
+
+HWND WalkSteps::Settled() {
+    HWND a = nullptr;
+    m_ui.WaitFor([&] {
+        a = ActiveNow();
+        return !a || !Transient(a);
+    });
+    return a;
+}
+
+namespace {
+struct Opener {
+    std::string name;
+    RECT rect;
+};
+std::vector<Opener> Openers(HWND dialog) {
+    std::vector<Opener> out;
+    for (HWND c : Descendants(dialog))
+        if (IsWindowVisible(c) && IsWindowEnabled(c) && WindowText(c) == "...")
+            out.push_back({"\"...\" " + std::to_string(GetDlgCtrlID(c)), ScreenRectOf(c)});
+    if (HWND bar = CommandBarOf(dialog)) {
+        int n = (int)SendMessage(bar, TB_BUTTONCOUNT, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            TBBUTTON b{};
+            SendMessage(bar, TB_GETBUTTON, (WPARAM)i, (LPARAM)&b);
+            if ((b.fsStyle & TBSTYLE_SEP) || !b.idCommand || b.idCommand == IDOK || b.idCommand == IDCANCEL ||
+                !(b.fsState & TBSTATE_ENABLED) || (b.fsState & TBSTATE_HIDDEN))
+                continue;
+            char16_t label[256] = {};
+            SendMessage(bar, TB_GETBUTTONTEXT, (WPARAM)b.idCommand, (LPARAM)label);
+            // These end the dialog (the editor's own OK and Cancel commands
+            // too); Help opens pages outside the programs.
+            std::string text = Utf8(label);
+            if (text.empty() || text == "OK" || text == "Cancel" || text == "Back" || text == "Help" ||
+                text == "Yes" || text == "No" || text == "Next >" || text == "Finished")
+                continue;
+            RECT r{};
+            if (CommandBarButton(bar, b.idCommand, &r)) out.push_back({"\"" + text + "\"", r});
+        }
+    }
+    return out;
+}
+}  // namespace
+
+void WalkSteps::Explore(HWND dialog, const std::string& screen, int depth) {
+    Look(screen);
+    if (m_holdMenuEdit) {
+        RECT r{};
+        bool found = Read<bool>([&] {
+            for (HWND c : Descendants(dialog))
+                if (IsWindowVisible(c) && m_holdMenuEdit(c)) {
+                    r = ScreenRectOf(c);
+                    return true;
+                }
+            return false;
+        });
+        const std::string name = screen + ", an edit field's hold menu";
+        if (found && HoldForMenu(Centre(r), name)) {
+            Look(name);
+            CloseMenus(name);
+        }
+    }
+    if (depth > 1) return;
+    for (const Opener& o : Read<std::vector<Opener>>([dialog] { return Openers(dialog); })) {
+        const std::string name = screen + " > " + o.name;
+        if (!TapRect(o.rect)) return;
+        HWND opened = Settled();
+        if (!opened || opened == dialog) continue;  // the button opened nothing
+        Explore(opened, name, depth + 1);
+        if (!Close(opened, dialog, name)) return;
+    }
+}
+
+bool WalkSteps::Close(HWND dialog, HWND parent, const std::string& screen, bool ok) {
+    ok ? Ok(dialog) : Cancel(dialog);
+    for (int i = 0; i < 4; ++i) {
+        HWND now = Settled();
+        if (now == parent) return true;
+        if (now == dialog) return Fail(screen, "the window did not close");
+        Look(screen + ", closing: \"" + Read<std::string>([now] { return WindowText(now); }) + "\"");
+        ok ? Ok(now) : Cancel(now);
+    }
+    return WaitBackTo(parent, screen);
 }
 
 void WalkSteps::Dump(const std::string& screen) {

@@ -21,6 +21,9 @@ public:
     // window a step waits for.
     void SetTransient(std::function<bool(HWND)> transient) { m_transient = std::move(transient); }
 
+    // Edits whose tap-and-hold opens the edit commands' menu.
+    void SetHoldMenuEdit(std::function<bool(HWND)> isOne) { m_holdMenuEdit = std::move(isOne); }
+
     WalkDriver& Ui() { return m_ui; }
     WalkRecord& Record() { return m_record; }
 
@@ -66,6 +69,17 @@ public:
     // Closes every menu level (Escape for each) and waits until none shows.
     bool CloseMenus(const std::string& screen);
 
+    // The window the user acts on once the program has come to rest (never
+    // a transient one).
+    HWND Settled();
+    // Looks at a dialog, the hold menu of its first edit with one, and the
+    // windows its "..." buttons and extra command bar buttons (not OK,
+    // Cancel, Back, Help) open, one level down.
+    void Explore(HWND dialog, const std::string& screen, int depth = 1);
+    // Closes a dialog (Cancel, or OK with ok) and answers what its closing
+    // asks (each looked at first) the same way, until parent is active again.
+    bool Close(HWND dialog, HWND parent, const std::string& screen, bool ok = false);
+
     // A window opened by act (from window before): looked at as screen, then
     // closed by close (which gets the new window); waits until before is
     // active again. False when nothing opened.
@@ -84,6 +98,7 @@ private:
     WalkDriver& m_ui;
     WalkRecord& m_record;
     std::function<bool(HWND)> m_transient;
+    std::function<bool(HWND)> m_holdMenuEdit;
 };
 
 }  // namespace walk
