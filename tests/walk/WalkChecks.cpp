@@ -289,7 +289,9 @@ void CheckSkinHost(Look& look, const OwnPixels& own, bool coverCheck) {
             IntersectRect(&r, &r, &look.screenRect);
             if (Empty(r)) continue;
         }
-        if (coverCheck) look.Covered(own, r, name);
+        // A label without text or command is background (the frame's own command bar may lie over it).
+        const bool carries = button || command > 0 || !Trimmed(Utf8(text.Str().c_str())).empty();
+        if (coverCheck && carries) look.Covered(own, r, name);
         if (button && command > 0) look.Blank(own, r, name);
         if ((button || label) && !Trimmed(Utf8(text.Str().c_str())).empty() && !(button && button->GetSymbol()))
             look.Contrast(own, button ? Face(r) : r, name);

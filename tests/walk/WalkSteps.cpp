@@ -87,32 +87,27 @@ bool WalkSteps::HoldForMenu(POINT p, const std::string& screen) {
 }
 
 HWND WalkSteps::WaitNewWindow(HWND before, const std::string& screen) {
-    HWND found = nullptr;
-    if (!m_ui.WaitFor([&] {
-            HWND a = ActiveNow();
-            if (!a || a == before || !IsWindowVisible(a) || Transient(a) || !MenuLevels().empty()) return false;
-            found = a;
-            return true;
-        })) {
-        Fail(screen, "no window opened");
-        return nullptr;
-    }
-    return found;
+    // What a tap, key or command opens is open when the program next comes to rest.
+    HWND a = Settled();
+    if (a && a != before && Read<bool>([] { return MenuLevels().empty(); })) return a;
+    Fail(screen, "no window opened");
+    return nullptr;
 }
 
 bool WalkSteps::WaitBackTo(HWND window, const std::string& screen) {
-    if (m_ui.WaitFor([&] { return ActiveNow() == window && MenuLevels().empty(); })) return true;
+    if (Settled() == window && MenuLevelCount() == 0) return true;
     return Fail(screen, "the window before did not come back");
 }
 
 bool WalkSteps::WaitMenuLevels(int levels, const std::string& screen) {
-    if (m_ui.WaitFor([&] { return (int)MenuLevels().size() == levels; })) return true;
+    Settled();
+    if (MenuLevelCount() == levels) return true;
     return Fail(screen, "the menu did not show");
 }
 
 bool WalkSteps::CloseMenus(const std::string& screen) {
     for (int i = MenuLevelCount(); i > 0; --i) Key(VK_ESCAPE);
-    if (m_ui.WaitFor([] { return MenuLevels().empty(); })) return true;
+    if (MenuLevelCount() == 0) return true;
     return Fail(screen, "Escape did not close the menu");
 }
 

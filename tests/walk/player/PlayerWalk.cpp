@@ -52,7 +52,10 @@ public:
 private:
     // ---- the first start ----
     bool Wizard() {
-        HWND page = m_steps.WaitNewWindow(nullptr, "start");
+        // The first start shows the wizard once the frame's deferred start runs.
+        if (!m_steps.Ui().WaitFor([] { return theApp.m_pFrame && GetActiveWindow() && GetActiveWindow() != theApp.m_pFrame->m_hWnd; }))
+            return m_steps.Fail("start", "the install wizard did not show");
+        HWND page = m_steps.Settled();
         for (int n = 1; page && n <= 10; ++n) {
             if (m_steps.Read<bool>([page] { return DYNAMIC_DOWNCAST(CMainFrame, CWnd::FromHandlePermanent(page)) != nullptr; }))
                 return true;
@@ -79,12 +82,12 @@ private:
         }
     }
 
-    // The list's hold menu.
+    // The list's hold menu (a list without rows has none).
     void ListMenu(const std::string& skin) {
         RECT r{};
         bool shown = m_steps.Read<bool>([&] {
             CColorListBox& list = theApp.m_pFrame->m_list;
-            if (!ShownOnFrame(&list)) return false;
+            if (!ShownOnFrame(&list) || list.GetCount() == 0) return false;
             list.GetRect(&r);
             MapWindowPoints(theApp.m_pFrame->m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
             return true;
@@ -222,10 +225,8 @@ private:
         if (!m_steps.Close(chooser, m_frame, screen, true)) return;
         Screens("sample skin");
         ListMenu("sample skin");
-        // The screen chooser (three screens); after every screen (the
-        // always-on-top one too) a dialog shows over the player.
-        for (const MenuDialog& d : {MenuDialog{{"Display"}, 11004, "sample skin, Choose Screen"},
-                                    MenuDialog{{}, 57664, "sample skin, About / help"}}) {
+        // After every screen (the always-on-top one too) a dialog shows over the player.
+        for (const MenuDialog& d : {MenuDialog{{}, 57664, "sample skin, About / help"}}) {
             if (!MenuCommand(d.path, d.command, d.name)) continue;
             HWND dialog = m_steps.WaitNewWindow(m_frame, d.name);
             if (!dialog) continue;

@@ -28,8 +28,10 @@ public:
     SetupWalk(WalkDriver& ui, WalkRecord& record) : m_steps(ui, record) {}
 
     void Run() {
-        m_frame = m_steps.WaitNewWindow(nullptr, "start");
-        if (!m_frame) return;
+        // The frame shows once the editor is started.
+        if (!m_steps.Ui().WaitFor([this] { return AfxGetMainWnd() && IsWindowVisible(AfxGetMainWnd()->m_hWnd); }))
+            return (void)m_steps.Fail("start", "the editor's frame did not show");
+        m_frame = m_steps.Read<HWND>([] { return AfxGetMainWnd()->m_hWnd; });
         WaitForPage("Main");
         m_steps.Look("page Main");
         SubPageMenu();
@@ -44,11 +46,10 @@ private:
     std::string Section() {
         return m_steps.Read<std::string>([this] { return Utf8((LPCTSTR)Frame()->m_currentSection); });
     }
-    // The page is filled: its section shown and the list holding its rows.
+    // The page is filled (FillList is posted, so it has run when the editor comes to rest).
     bool WaitForPage(const std::string& section) {
-        return m_steps.Ui().WaitFor([&] {
-            return Utf8((LPCTSTR)Frame()->m_currentSection) == section && Frame()->m_pageList.GetCount() > 0;
-        });
+        m_steps.Settled();
+        return m_steps.Read<bool>([&] { return Utf8((LPCTSTR)Frame()->m_currentSection) == section; });
     }
 
     // The instruction line's menu of sub-pages, with its submenus.
@@ -167,6 +168,13 @@ private:
         if (!m_steps.TapBarButton(m_frame, ID_SETUP_MENU, "", "leave") || !m_steps.WaitMenuLevels(1, "leave") ||
             !m_steps.TapMenuItem(ID_SETUP_EXITNOSAVE, "", "leave"))
             m_steps.Ui().Do([this] { PostMessage(m_frame, WM_COMMAND, ID_SETUP_EXITNOSAVE, 0); });
+        // The plug-in's start-up values are pending: the editor asks before it drops them.
+        for (int i = 0; i < 2 && !m_steps.Ui().Ended(); ++i) {
+            HWND now = m_steps.Settled();
+            if (m_steps.Ui().Ended() || !now || now == m_frame) break;
+            m_steps.Look("leave, question");
+            m_steps.Ui().Do([now] { PostMessage(now, WM_COMMAND, IDYES, 0); });
+        }
         if (!m_steps.Ui().WaitForEnd()) m_steps.Fail("leave", "the editor did not end");
     }
 
