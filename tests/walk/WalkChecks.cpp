@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -15,6 +17,7 @@
 #include "controls/PopupMenu.h"
 #include "controls/SkinHostWnd.h"
 #include "controls/StaticControl.h"
+#include "gdi/Gdi.h"
 #include "user/TestDisplay.h"
 
 namespace walk {
@@ -407,6 +410,28 @@ void WalkRecord::Add(Finding f) {
     for (const Finding& seen : m_findings)
         if (seen.screen == f.screen && seen.check == f.check && seen.control == f.control) return;
     m_findings.push_back(std::move(f));
+}
+
+void WalkRecord::CompareWithReference(const std::string& folder, const std::string& name) {
+    const std::string reference = folder + "/" + name + ".png";
+    if (const char* u = std::getenv("VELL_UPDATE_FIXTURES"); u && *u == '1') {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(m_lastPicture, reference, std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    auto ref = vell::LoadSurfacePng(reference.c_str());
+    auto got = vell::LoadSurfacePng(m_lastPicture.c_str());
+    if (!ref || !got) return Add(Finding{name, "reference", "", "missing " + reference, m_lastPicture});
+    if (ref->Width() != got->Width() || ref->Height() != got->Height())
+        return Add(Finding{name, "reference", "", "another size than " + reference, m_lastPicture});
+    long differing = 0;
+    for (int y = 0; y < ref->Height(); ++y)
+        for (int x = 0; x < ref->Width(); ++x)
+            if (got->GetPixel(x, y) != ref->GetPixel(x, y)) ++differing;
+    const long total = long(ref->Width()) * ref->Height();
+    if (differing >= total / 100)
+        Add(Finding{name, "reference", "", std::to_string(differing) + " of " + std::to_string(total) +
+                                               " pixels differ from " + reference, m_lastPicture});
 }
 
 void WalkRecord::Fail(const std::string& screen, const std::string& what) {

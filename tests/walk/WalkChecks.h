@@ -15,6 +15,7 @@
 //   grey      a menu item with a command is grey (the menus gray only items
 //             without a command)
 //   radio     a group of radio buttons shows no choice
+//   reference a screen kept as a committed picture looks otherwise
 // and, from the walk's own steps, "walk" (a step that could not be done: a
 // window that did not open, a menu that did not show).
 #pragma once
@@ -43,6 +44,10 @@ public:
     // On the UI thread: saves the screen as it is now and runs the checks
     // over it. Returns the picture's path.
     std::string Look(const std::string& screen);
+    // The last picture against the committed reference <folder>/<name>.png:
+    // less than one pixel in a hundred may differ (glyph edges between
+    // FreeType builds). VELL_UPDATE_FIXTURES=1 renews it; look at it first.
+    void CompareWithReference(const std::string& folder, const std::string& name);
     // A step of the walk that could not be done.
     void Fail(const std::string& screen, const std::string& what);
     void Add(Finding f);

@@ -24,6 +24,10 @@ void WalkSteps::Look(const std::string& screen) {
     if (!m_ui.Do([&] { m_record.Look(screen); })) m_record.Fail(screen, "the program did not come to rest to be looked at");
 }
 
+void WalkSteps::Keep(const std::string& name) {
+    if (!m_references.empty()) m_record.CompareWithReference(m_references, name);
+}
+
 bool WalkSteps::Fail(const std::string& screen, const std::string& what) {
     std::fprintf(stderr, "walk: %s: %s\n", screen.c_str(), what.c_str());
     m_record.Fail(screen, what);
@@ -184,8 +188,9 @@ std::vector<Opener> Openers(HWND dialog) {
 }
 }  // namespace
 
-void WalkSteps::Explore(HWND dialog, const std::string& screen, int depth) {
+void WalkSteps::Explore(HWND dialog, const std::string& screen, int depth, const std::string& keep) {
     Look(screen);
+    if (!keep.empty()) Keep(keep);
     if (m_holdMenuEdit) {
         RECT r{};
         bool found = Read<bool>([&] {

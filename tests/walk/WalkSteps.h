@@ -29,6 +29,10 @@ public:
 
     // The screen as it is now, checked and saved under this name.
     void Look(const std::string& screen);
+    // Compares the screen last looked at with the committed picture of that
+    // name in the reference folder (SetReferences); none set: nothing.
+    void Keep(const std::string& name);
+    void SetReferences(std::string folder) { m_references = std::move(folder); }
     // Records a step that could not be done.
     bool Fail(const std::string& screen, const std::string& what);
 
@@ -75,7 +79,8 @@ public:
     // Looks at a dialog, the hold menu of its first edit with one, and the
     // windows its "..." buttons and extra command bar buttons (not OK,
     // Cancel, Back, Help) open, one level down.
-    void Explore(HWND dialog, const std::string& screen, int depth = 1);
+    // keep: the reference picture its first look is compared with (Keep).
+    void Explore(HWND dialog, const std::string& screen, int depth = 1, const std::string& keep = "");
     // Closes a dialog (Cancel, or OK with ok) and answers what its closing
     // asks (each looked at first) the same way, until parent is active again.
     bool Close(HWND dialog, HWND parent, const std::string& screen, bool ok = false);
@@ -99,6 +104,7 @@ private:
     WalkRecord& m_record;
     std::function<bool(HWND)> m_transient;
     std::function<bool(HWND)> m_holdMenuEdit;
+    std::string m_references;
 };
 
 }  // namespace walk

@@ -31,7 +31,9 @@ constexpr int kExitProgram = 57665;
 
 class PlayerWalk {
 public:
-    PlayerWalk(WalkDriver& ui, WalkRecord& record) : m_steps(ui, record) {
+    PlayerWalk(WalkDriver& ui, WalkRecord& record, const std::string& size) : m_steps(ui, record) {
+        // Pictures kept where every check passes today (none yet at 240x320: every screen there shows item 15).
+        if (size != "240x320") m_steps.SetReferences(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/walk/" + size);
         m_steps.SetTransient([](HWND h) { return DYNAMIC_DOWNCAST(CDlgWait, CWnd::FromHandlePermanent(h)) != nullptr; });
         // The edits of the preset, stream and bookmark managers have the edit commands' hold menu.
         m_steps.SetHoldMenuEdit([](HWND h) { return DYNAMIC_DOWNCAST(CMenuEdit, CWnd::FromHandlePermanent(h)) != nullptr; });
@@ -61,6 +63,7 @@ private:
                 return true;
             std::string screen = "first start, page " + std::to_string(n) + " \"" + Title(page) + "\"";
             m_steps.Look(screen);
+            if (n == 3) m_steps.Keep("player-wizard-page-3");
             m_steps.Ok(page);
             page = m_steps.WaitNewWindow(page, screen);
         }
@@ -192,7 +195,7 @@ private:
             if (!MenuCommand(d.path, d.command, screen)) continue;
             HWND dialog = m_steps.WaitNewWindow(m_frame, screen);
             if (!dialog) continue;
-            m_steps.Explore(dialog, screen);
+            m_steps.Explore(dialog, screen, 1, d.command == 12251 ? "player-error-list" : "");
             if (!m_steps.Close(dialog, m_frame, screen)) return;
         }
     }
@@ -284,8 +287,8 @@ private:
 };
 
 VELL_TEST_CHILD(walk_player) {
-    return RunProgramWithWalk(args.at(0), PlayerWinMain, [](WalkDriver& ui, WalkRecord& record) {
-        PlayerWalk(ui, record).Run();
+    return RunProgramWithWalk(args.at(0), PlayerWinMain, [&args](WalkDriver& ui, WalkRecord& record) {
+        PlayerWalk(ui, record, args.at(1)).Run();
     });
 }
 

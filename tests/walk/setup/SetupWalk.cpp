@@ -25,7 +25,10 @@ namespace {
 
 class SetupWalk {
 public:
-    SetupWalk(WalkDriver& ui, WalkRecord& record) : m_steps(ui, record) {}
+    SetupWalk(WalkDriver& ui, WalkRecord& record, const std::string& size) : m_steps(ui, record) {
+        // Pictures kept where every check passes today (none yet at 240x320: every screen there shows item 15).
+        if (size != "240x320") m_steps.SetReferences(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/walk/" + size);
+    }
 
     void Run() {
         // The frame shows once the editor is started.
@@ -78,6 +81,7 @@ private:
         const std::string screen = "soft key menu";
         if (!m_steps.TapBarButton(m_frame, ID_SETUP_MENU, "", screen) || !m_steps.WaitMenuLevels(1, screen)) return;
         m_steps.Look(screen);
+        m_steps.Keep("setup-soft-key-menu");
         m_steps.CloseMenus(screen);
     }
 
@@ -183,8 +187,8 @@ private:
 };
 
 VELL_TEST_CHILD(walk_setup) {
-    return RunProgramWithWalk(args.at(0), AfxWinMain, [](WalkDriver& ui, WalkRecord& record) {
-        SetupWalk(ui, record).Run();
+    return RunProgramWithWalk(args.at(0), AfxWinMain, [&args](WalkDriver& ui, WalkRecord& record) {
+        SetupWalk(ui, record, args.at(1)).Run();
     });
 }
 
