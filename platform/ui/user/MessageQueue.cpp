@@ -21,8 +21,11 @@ constexpr DWORD kErrorNotEnoughQuota = 1816;
 constexpr DWORD kErrorNotEnoughQuota = ERROR_NOT_ENOUGH_QUOTA;
 #endif
 constexpr DWORD kErrorInvalidThreadId = 1444;
-// The longest an idle queue sleeps without a reason to wake.
+// The longest an idle queue sleeps without a reason to wake. A wait in the
+// desktop window's events loses no wake (each one stands in its queue), so
+// it may sleep longer.
 constexpr uint64_t kIdleSliceMs = 1000;
+constexpr uint64_t kDesktopIdleSliceMs = 10000;
 
 using Lock = std::unique_lock<std::recursive_mutex>;
 
@@ -201,7 +204,7 @@ void MessageQueue::WaitOnQueue(ThreadQueue& q, Lock& lk, uint64_t deadline) {
         }
         // Until desktop input, a message (every Wake reaches the backend) or
         // the next timer; the slice only guards against surprises.
-        uint64_t wait = kIdleSliceMs;
+        uint64_t wait = kDesktopIdleSliceMs;
         if (deadline) {
             uint64_t now = UiClock::Now();
             wait = deadline > now ? std::min<uint64_t>(wait, deadline - now) : 0;
