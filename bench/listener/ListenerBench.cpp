@@ -16,7 +16,9 @@
 //   headless;
 // - resident memory while playing (window and headless) and with a
 //   10,000-entry list;
-// - the time from start to the first audible (non-zero) sample on the device.
+// - the time from start to the first audible (non-zero) sample on the device,
+//   and to the first painted content of the window (the first time the
+//   bench's black screen shows a window's pixels).
 // CPU is the sum of the run times of the process's threads (the kernel's
 // scheduler statistics, to the nanosecond) between two samples taken after
 // a warm-up; wake-ups are its threads' context switches in that window.
@@ -31,12 +33,13 @@
 //
 // Targets: playback CPU and idle CPU with the window at or below the
 // desktop player's (ratio <= 1.0), resident memory while playing with the
-// window at most 1.2x its, the first sound within 0.25 s.
+// window at most 1.2x its, the first sound within 0.25 s, the first paint no
+// later than its.
 //
 // Usage: bench_listener [work folder, default a folder under /tmp]
 //                       [seconds measured per run, default 60] [rounds, default 5]
 //                       [workloads, comma-separated, default all:
-//                        play,window,idle,list,sound]
+//                        play,window,idle,list,paint,sound]
 //        (the child mode --seed HOME is for the bench itself)
 #include <fcntl.h>
 #include <poll.h>
@@ -53,6 +56,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -60,6 +64,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "../common/BenchSupport.h"
 #include "../common/PairedRuns.h"
@@ -353,7 +360,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-br", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -377,6 +384,81 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
+
+// The screen of the bench's Xvfb as this bench sees it, through libX11
+// loaded by name: the first painted content is the first time anything but
+// the black root shows.
+class ScreenWatch {
+public:
+    explicit ScreenWatch(const std::string& display) {
+        lib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!lib_) return;
+        Resolve("XOpenDisplay", open_);
+        Resolve("XCloseDisplay", close_);
+        Resolve("XGetImage", getImage_);
+        if (!open_ || !close_ || !getImage_ || !(dpy_ = open_(display.c_str()))) {
+            std::fprintf(stderr, "bench: cannot open the display %s (%s)\n", display.c_str(), dlerror());
+            return;
+        }
+        root_ = DefaultRootWindow(dpy_);
+        width_ = DisplayWidth(dpy_, DefaultScreen(dpy_));
+        height_ = DisplayHeight(dpy_, DefaultScreen(dpy_));
+    }
+    ~ScreenWatch() {
+        if (dpy_) close_(dpy_);
+        if (lib_) dlclose(lib_);
+    }
+    bool Ok() const { return dpy_ != nullptr; }
+    // Pixels that are not black.
+    long Painted() {
+        XImage* img = getImage_(dpy_, root_, 0, 0, (unsigned)width_, (unsigned)height_, AllPlanes, ZPixmap);
+        if (!img) return 0;
+        long n = 0;
+        for (int y = 0; y < img->height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(img->data + (size_t)y * (size_t)img->bytes_per_line);
+            for (int x = 0; x < img->width; ++x) n += (row[x] & 0xFFFFFF) != 0;
+        }
+        XDestroyImage(img);  // the image's own function
+        return n;
+    }
+
+private:
+    template <class F>
+    void Resolve(const char* name, F& out) {
+        void* p = dlsym(lib_, name);
+        std::memcpy(&out, &p, sizeof out);  // a function's address from dlsym
+    }
+
+    void* lib_ = nullptr;
+    Display* (*open_)(const char*) = nullptr;
+    int (*close_)(Display*) = nullptr;
+    XImage* (*getImage_)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+    Display* dpy_ = nullptr;
+    Window root_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+// Seconds from the start to the first painted content of the program's
+// window (< 0: none within ten seconds); the program is ended afterwards and
+// the screen is black again when this returns.
+double FirstPaint(const Launch& l, const std::string& folder, ScreenWatch& screen) {
+    constexpr long kPainted = 1000;  // pixels: a window's content, not a stray cursor
+    double at = -1;
+    {
+        Running run(l, folder);
+        const Clock::time_point start = Clock::now();
+        while (Since(start) < 10) {
+            if (screen.Painted() >= kPainted) {
+                at = Since(start);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    const Clock::time_point gone = Clock::now();
+    while (screen.Painted() > 0 && Since(gone) < 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return at;
+}
 
 struct Files {
     std::string mp3, vbr, ogg, wav, list;
@@ -547,6 +629,36 @@ int main(int argc, char** argv) {
         workload("a 10,000-entry list loaded and playing, headless", e, [&](const auto& entries, const auto& samples) {
             if (entries.size() > 1) PrintRatio(entries, samples, 0, 1, "memory (recorded)", Memory, 0);
         });
+    }
+    if (wanted("paint") && !display.empty()) {
+        // Start to the first painted content of the window, one program at a
+        // time on the one screen, alternating.
+        ScreenWatch screen(display);
+        std::vector<Launch> e{ours("VellPlayer with its window", display, {})};
+        if (haveAudacious) e.push_back(audacious("audacious with its window", display, {}));
+        std::printf("start to the first painted content of the window (load %s):\n", LoadAverage().c_str());
+        if (!screen.Ok()) {
+            std::printf("  the screen cannot be read (libX11): skipped\n");
+        } else {
+            std::vector<std::vector<double>> at(e.size());
+            for (int round = 0; round < rounds; ++round)
+                for (size_t k = 0; k < e.size(); ++k) {
+                    const size_t i = round % 2 ? e.size() - 1 - k : k;
+                    at[i].push_back(FirstPaint(e[i], work + "/paint" + std::to_string(i), screen));
+                }
+            std::vector<double> ratios;
+            for (int r = 0; r < rounds && e.size() > 1; ++r)
+                if (at[0][(size_t)r] > 0 && at[1][(size_t)r] > 0) ratios.push_back(at[0][(size_t)r] / at[1][(size_t)r]);
+            for (size_t i = 0; i < e.size(); ++i)
+                std::printf("  %-46s %7.3f s median, %7.3f s min\n", e[i].label.c_str(), bench::MedianOf(at[i]),
+                            *std::min_element(at[i].begin(), at[i].end()));
+            if (!ratios.empty())
+                std::printf("  %-78s x%.3f min  x%.3f median   target <= x1.00: %s\n",
+                            ("first paint: " + e[0].label + " / " + e[1].label).c_str(),
+                            *std::min_element(ratios.begin(), ratios.end()), bench::MedianOf(ratios),
+                            bench::Verdict(bench::MedianOf(ratios), 1.0));
+        }
+        std::fflush(stdout);
     }
     if (wanted("sound")) {
         // Start to the first audible sample: short runs, side by side.
