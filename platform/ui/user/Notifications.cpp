@@ -350,10 +350,6 @@ Scheduler& S() {
     return *s;
 }
 
-}  // namespace
-
-namespace {
-
 // The time notifications as the scheduler last read them, with their due
 // times. They are read again when the stamp changed, and at least every
 // kRereadSeconds in case of a change made past this file.
