@@ -2,8 +2,6 @@
 // frame that hosts windowless skin controls.
 #include "controls/SkinHostWnd.h"
 
-#include <algorithm>
-
 #include "controls/VPStatic.h"
 #include "user/WinInput.h"
 
@@ -50,7 +48,6 @@ void CSkinHostWnd::UpdateScreenMetrics() {
 
 void CSkinHostWnd::CreateBackBuffer(const RECT& rc) {
     FreeBackBuffer();
-    ++m_backBufferGeneration;
     HWND on = m_hWnd && ::IsWindow(m_hWnd) ? m_hWnd : nullptr;
     HDC ref = ::GetDC(on);
     m_backDC = new CDC;
@@ -94,37 +91,17 @@ void CSkinHostWnd::OnPaint() {
     CPaintDC dc(this);
     if (!m_backDC || !HasScreen()) return;
     const RECT& paint = dc.m_ps.rcPaint;
-    // Back to front. A control's image holds what was composed behind it, so
-    // a control over one drawn anew in this paint is rendered again; so is
-    // every control over the background when the list, a rectangle or the
-    // back buffer changed since the last paint. An unchanged control over
-    // unchanged ones is only copied: it would render the same pixels. The
-    // backmost keeps its image.
+    // Back to front: every control over the background is drawn again over
+    // what has just been composed behind it; the backmost keeps its image.
     const int count = m_drawables.GetSize();
-    std::vector<std::pair<CVPStatic*, RECT>> composed((size_t)count);
-    for (int i = 0; i < count; ++i) {
-        composed[(size_t)i].first = static_cast<CVPStatic*>(m_drawables[i]);
-        composed[(size_t)i].first->GetRect(&composed[(size_t)i].second);
-    }
-    const bool same = m_lastComposedGeneration == m_backBufferGeneration &&
-                      std::equal(composed.begin(), composed.end(), m_lastComposed.begin(), m_lastComposed.end(),
-                                 [](const auto& a, const auto& b) { return a.first == b.first && EqualRect(&a.second, &b.second); });
-    std::vector<RECT> drawnAnew;
     for (int i = count - 1; i >= 0; --i) {
-        CVPStatic* control = composed[(size_t)i].first;
-        const RECT& r = composed[(size_t)i].second;
-        RECT common;
+        auto* control = static_cast<CVPStatic*>(m_drawables[i]);
+        RECT r, common;
+        control->GetRect(&r);
         if (!IntersectRect(&common, &r, &paint)) continue;
-        if (i != count - 1 && (!same || std::any_of(drawnAnew.begin(), drawnAnew.end(), [&](const RECT& d) {
-                                   return IntersectRect(&common, &r, &d);
-                               })))
-            control->InvalidateImage();
-        const bool anew = !control->IsImageValid();
+        if (i != count - 1) control->InvalidateImage();
         control->Paint(m_backDC->m_hDC);
-        if (anew) drawnAnew.push_back(r);
     }
-    m_lastComposed = std::move(composed);
-    m_lastComposedGeneration = m_backBufferGeneration;
     ::BitBlt(dc.m_hDC, paint.left, paint.top, paint.right - paint.left, paint.bottom - paint.top, m_backDC->m_hDC,
              paint.left, paint.top, SRCCOPY);
 }

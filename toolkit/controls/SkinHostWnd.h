@@ -3,17 +3,13 @@
 //
 // It keeps the visible controls in an ordered list (m_drawables: index 0 the
 // frontmost, the last entry the backmost, the screen's background label),
-// composes them into its back buffer on WM_PAINT (a control's image is
-// rendered again only when it changed or something behind it was drawn anew;
-// an unchanged one is only copied) and copies the painted part to the window, hands the pen to the control under it (or to the control
+// composes them into its back buffer on WM_PAINT and copies the painted part
+// to the window, hands the pen to the control under it (or to the control
 // that holds the pen), passes the list box's timers (ids 50 to 56) on, and
 // holds the display metrics every skinned window scales by. What only the
 // program knows (its popup menu, its busy bracket, keeping the screen on) is
 // virtual and does nothing here.
 #pragma once
-
-#include <utility>
-#include <vector>
 
 #include "afx/Dc.h"
 #include "afx/FrameWnd.h"
@@ -112,10 +108,4 @@ private:
     CVPStatic* TakePenHolder();
 
     CVPStatic* m_backgroundLabelOfHost = nullptr;
-    // The list as the last paint composed it (each control with its
-    // rectangle) and the back buffer it composed into; a paint of the same
-    // list into the same buffer renders again only over what changed.
-    std::vector<std::pair<CVPStatic*, RECT>> m_lastComposed;
-    unsigned m_backBufferGeneration = 0;
-    unsigned m_lastComposedGeneration = 0;
 };

@@ -1,7 +1,6 @@
 // The skin host: which control gets each pen action, what a paint of an
 // overlap draws again, what it leaves to its own gestures, its display
 // metrics; and the base's word wrap and triangles.
-#include <functional>
 #include <optional>
 
 #include "SkinTestSupport.h"
@@ -112,7 +111,7 @@ TEST_F(SkinControlHost, InjectedPenReachesTheControlsThroughTheWindow) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(SkinControlHost, APaintRendersAgainOnlyWhatChangedAndWhatLiesOverIt) {
+TEST_F(SkinControlHost, APaintDrawsEveryControlOverTheBackgroundAgainButNotTheBackmost) {
     Probe front(RGB(255, 0, 0)), middle(RGB(0, 255, 0)), back(RGB(0, 0, 255));
     for (Probe* p : {&front, &middle, &back}) p->SetHost(host_.get());
     back.Place(RECT{0, 0, 400, 400});
@@ -125,52 +124,24 @@ TEST_F(SkinControlHost, APaintRendersAgainOnlyWhatChangedAndWhatLiesOverIt) {
     EXPECT_EQ(Pixel(20, 20), RGB(0, 255, 0));
     EXPECT_EQ(Pixel(300, 300), RGB(0, 0, 255));
 
-    // Each step changes what it names, paints the rectangle and counts the renders.
-    struct Step {
-        const char* what;
-        std::function<void()> change;
+    struct Case {
         RECT paint;
         int front, middle, back;  // renders
-        POINT at;
-        COLORREF shows;
-    } steps[] = {
-        {"nothing changed: only copied", [] {}, {0, 0, 400, 400}, 0, 0, 0, {160, 160}, RGB(255, 0, 0)},
-        {"the middle changed: the front over it too",
-         [&] {
-             middle.colour = RGB(255, 255, 0);
-             middle.InvalidateImage();
-         },
-         {10, 10, 200, 200}, 1, 1, 0, {20, 20}, RGB(255, 255, 0)},
-        {"the front changed alone",
-         [&] {
-             front.colour = RGB(255, 0, 255);
-             front.InvalidateImage();
-         },
-         {150, 150, 250, 250}, 1, 0, 0, {160, 160}, RGB(255, 0, 255)},
-        {"the backmost changed: everything over it",
-         [&] {
-             back.colour = RGB(0, 0, 128);
-             back.InvalidateImage();
-         },
-         {0, 0, 400, 400}, 1, 1, 1, {300, 300}, RGB(0, 0, 128)},
-        {"the middle left the list: the front is composed over the back",
-         [&] { host_->m_drawables.RemoveAt(1); }, {10, 10, 250, 250}, 1, 0, 0, {20, 20}, RGB(0, 0, 128)},
-        {"a new back buffer", [&] { host_->CreateBackBuffer(RECT{0, 0, 400, 400}); }, {0, 0, 400, 400}, 1, 0, 0,
-         {160, 160}, RGB(255, 0, 255)},
+    } cases[] = {
+        {{160, 160, 190, 190}, 1, 1, 0},  // all three overlap
+        {{20, 20, 40, 40}, 0, 1, 0},      // the middle alone over the back
+        {{300, 300, 310, 310}, 0, 0, 0},  // only the back
     };
-    for (const Step& s : steps) {
-        s.change();
+    for (const Case& c : cases) {
         for (Probe* p : {&front, &middle, &back}) p->renders = 0;
-        host_->InvalidateRect(&s.paint, FALSE);
+        host_->InvalidateRect(&c.paint, FALSE);
         host_->UpdateWindow();
-        EXPECT_EQ(front.renders, s.front) << s.what;
-        EXPECT_EQ(middle.renders, s.middle) << s.what;
-        EXPECT_EQ(back.renders, s.back) << s.what;
-        EXPECT_EQ(Pixel(s.at.x, s.at.y), s.shows) << s.what;
+        EXPECT_EQ(front.renders, c.front);
+        EXPECT_EQ(middle.renders, c.middle);
+        EXPECT_EQ(back.renders, c.back);
     }
     // Without a back buffer nothing is drawn.
     host_->FreeBackBuffer();
-    front.InvalidateImage();
     front.renders = 0;
     Repaint();
     EXPECT_EQ(front.renders, 0);
