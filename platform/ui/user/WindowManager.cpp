@@ -82,6 +82,7 @@ WindowManager::DirtyFlag& WindowManager::DirtyFlag::operator=(bool dirty) {
     if (dirty && !d.IsUiThread()) d.WakeUiThread(d.UiThread());
     return *this;
 }
+
 HWND& WindowManager::Foreground() { return S().foreground; }
 HWND& WindowManager::Capture() { return S().capture; }
 
