@@ -21,6 +21,11 @@ constexpr DWORD kErrorNotEnoughQuota = 1816;
 constexpr DWORD kErrorNotEnoughQuota = ERROR_NOT_ENOUGH_QUOTA;
 #endif
 constexpr DWORD kErrorInvalidThreadId = 1444;
+// The longest an idle queue sleeps without a reason to wake. A wait in the
+// desktop window's events loses no wake (each one stands in its queue), so
+// it may sleep longer.
+constexpr uint64_t kIdleSliceMs = 1000;
+constexpr uint64_t kDesktopIdleSliceMs = 10000;
 
 using Lock = std::unique_lock<std::recursive_mutex>;
 
@@ -196,13 +201,23 @@ void MessageQueue::WaitOnQueue(ThreadQueue& q, Lock& lk, uint64_t deadline) {
         d.PresentIfDirty();
         d.PumpEvents();
         lk.lock();
-        if (q.signaled.exchange(false)) return;
-        uint64_t wait = 10;
-        if (deadline && !UiClock::IsFake()) {
+        if (q.signaled.exchange(false) || WindowManager::ScreenDirty().load()) return;
+        if (UiClock::IsFake()) {
+            q.cv.wait_for(lk, milliseconds(10));
+            return;
+        }
+        // Until desktop input, a message (every Wake reaches the backend) or
+        // the next timer; the slice only guards against surprises.
+        uint64_t wait = kDesktopIdleSliceMs;
+        if (deadline) {
             uint64_t now = UiClock::Now();
             wait = deadline > now ? std::min<uint64_t>(wait, deadline - now) : 0;
         }
-        if (wait) q.cv.wait_for(lk, milliseconds(wait));
+        if (!wait) return;
+        lk.unlock();
+        const bool waited = d.WaitEvents(wait);
+        lk.lock();
+        if (!waited) q.cv.wait_for(lk, milliseconds(std::min<uint64_t>(wait, 10)));
         return;
     }
     if (q.signaled.exchange(false)) return;
@@ -216,7 +231,7 @@ void MessageQueue::WaitOnQueue(ThreadQueue& q, Lock& lk, uint64_t deadline) {
         return;
     }
     uint64_t now = UiClock::Now();
-    uint64_t wait = 1000;
+    uint64_t wait = kIdleSliceMs;
     if (deadline) wait = deadline > now ? std::min<uint64_t>(wait, deadline - now) : 0;
     if (wait) q.cv.wait_for(lk, milliseconds(wait));
 }
