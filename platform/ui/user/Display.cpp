@@ -172,6 +172,11 @@ bool Display::PumpEvents() {
     return backend_->Pump();
 }
 
+bool Display::WaitEvents(uint64_t ms) {
+    if (!backend_ || !IsUiThread()) return false;
+    return backend_->Wait(ms);
+}
+
 void Display::PresentIfDirty() {
     if (!backend_ || !IsUiThread()) return;
     if (resizePending_.exchange(false)) backend_->Resized(m_.width, m_.height);

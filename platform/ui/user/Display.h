@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -41,6 +42,9 @@ public:
     virtual void Resized(int width, int height) = 0;
     // Another thread queued something for the UI thread: wake its wait.
     virtual void Wake() = 0;
+    // Sleeps until desktop events arrive, Wake is called or ms pass; false
+    // when the backend cannot wait (the caller then polls).
+    virtual bool Wait(uint64_t ms) = 0;
     // Brings the desktop window to the front.
     virtual void Raise() = 0;
 };
@@ -87,6 +91,9 @@ public:
     bool MustPoll() const;
     // Backend events (UI thread only); false without a backend.
     bool PumpEvents();
+    // Sleeps until backend events or a wake of the UI thread arrive, or ms
+    // pass (UI thread only); false when it cannot, and the caller polls.
+    bool WaitEvents(uint64_t ms);
     // Composes and presents when something changed (UI thread only).
     void PresentIfDirty();
     void WakeUiThread(DWORD tid);

@@ -9,6 +9,9 @@
 // calls in here.
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 #include "user/Display.h"
@@ -36,7 +39,9 @@ struct SdlVideoCalls {
     decltype(&::SDL_GetWindowSize) SDL_GetWindowSize;
     decltype(&::SDL_InitSubSystem) SDL_InitSubSystem;
     decltype(&::SDL_PollEvent) SDL_PollEvent;
+    decltype(&::SDL_PushEvent) SDL_PushEvent;
     decltype(&::SDL_RaiseWindow) SDL_RaiseWindow;
+    decltype(&::SDL_RegisterEvents) SDL_RegisterEvents;
     decltype(&::SDL_RenderClear) SDL_RenderClear;
     decltype(&::SDL_RenderCopy) SDL_RenderCopy;
     decltype(&::SDL_RenderPresent) SDL_RenderPresent;
@@ -46,6 +51,7 @@ struct SdlVideoCalls {
     decltype(&::SDL_SetWindowSize) SDL_SetWindowSize;
     decltype(&::SDL_StartTextInput) SDL_StartTextInput;
     decltype(&::SDL_UpdateTexture) SDL_UpdateTexture;
+    decltype(&::SDL_WaitEventTimeout) SDL_WaitEventTimeout;
 };
 
 const SdlVideoCalls* Sdl() {
@@ -62,7 +68,9 @@ const SdlVideoCalls* Sdl() {
                VELL_RESOLVE(l, c, SDL_GetWindowSize) &&
                VELL_RESOLVE(l, c, SDL_InitSubSystem) &&
                VELL_RESOLVE(l, c, SDL_PollEvent) &&
+               VELL_RESOLVE(l, c, SDL_PushEvent) &&
                VELL_RESOLVE(l, c, SDL_RaiseWindow) &&
+               VELL_RESOLVE(l, c, SDL_RegisterEvents) &&
                VELL_RESOLVE(l, c, SDL_RenderClear) &&
                VELL_RESOLVE(l, c, SDL_RenderCopy) &&
                VELL_RESOLVE(l, c, SDL_RenderPresent) &&
@@ -71,7 +79,8 @@ const SdlVideoCalls* Sdl() {
                VELL_RESOLVE(l, c, SDL_SetRenderDrawColor) &&
                VELL_RESOLVE(l, c, SDL_SetWindowSize) &&
                VELL_RESOLVE(l, c, SDL_StartTextInput) &&
-               VELL_RESOLVE(l, c, SDL_UpdateTexture);
+               VELL_RESOLVE(l, c, SDL_UpdateTexture) &&
+               VELL_RESOLVE(l, c, SDL_WaitEventTimeout);
     });
 }
 
@@ -138,8 +147,12 @@ public:
             std::fprintf(stderr, "vell: SDL window: %s\n", sdl_.SDL_GetError());
             return false;
         }
-        ren_ = sdl_.SDL_CreateRenderer(win_, -1, 0);
-        if (!ren_) ren_ = sdl_.SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
+        // The screen is composed in memory: the software renderer only copies
+        // it to the window. An accelerated one would load a GL stack (tens of
+        // MB and more threads, often itself in software) for the same copy.
+        sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // nor for the window's own surface
+        ren_ = sdl_.SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
+        if (!ren_) ren_ = sdl_.SDL_CreateRenderer(win_, -1, 0);
         if (!ren_) {
             std::fprintf(stderr, "vell: SDL renderer: %s\n", sdl_.SDL_GetError());
             return false;
@@ -147,6 +160,7 @@ public:
         sdl_.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         Resized(width, height);
         sdl_.SDL_StartTextInput();
+        wakeEvent_ = sdl_.SDL_RegisterEvents(1);
         return true;
     }
 
@@ -219,13 +233,28 @@ public:
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     WindowManager::ScreenDirty() = true;
                 break;
-            default: break;
+            default:
+                if (e.type == wakeEvent_) wakePending_ = false;  // the next Wake sends another
+                break;
             }
         }
         return true;
     }
 
-    void Wake() override {}
+    // Any thread: one wake event at a time stands in SDL's queue.
+    void Wake() override {
+        if (wakeEvent_ == (Uint32)-1 || wakePending_.exchange(true)) return;
+        SDL_Event e{};
+        e.type = wakeEvent_;
+        if (sdl_.SDL_PushEvent(&e) != 1) wakePending_ = false;
+    }
+
+    bool Wait(uint64_t ms) override {
+        if (wakeEvent_ == (Uint32)-1) return false;
+        // Leaves the events in SDL's queue for Pump.
+        sdl_.SDL_WaitEventTimeout(nullptr, (int)std::min<uint64_t>(ms, INT32_MAX));
+        return true;
+    }
 
     void Raise() override {
         if (win_) sdl_.SDL_RaiseWindow(win_);
@@ -237,6 +266,8 @@ private:
     SDL_Renderer* ren_ = nullptr;
     SDL_Texture* tex_ = nullptr;
     int w_ = 0, h_ = 0;
+    Uint32 wakeEvent_ = (Uint32)-1;
+    std::atomic<bool> wakePending_{false};
 };
 
 }  // namespace

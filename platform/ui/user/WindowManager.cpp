@@ -22,7 +22,7 @@ struct State {
     std::vector<std::shared_ptr<WindowClass>> classes;
     std::map<DWORD, std::shared_ptr<ThreadQueue>> queues;
     uint64_t nextCounter = 1;
-    std::atomic<bool> dirty{true};
+    WindowManager::DirtyFlag dirty;
     HWND foreground = nullptr;
     HWND capture = nullptr;
 };
@@ -74,7 +74,15 @@ bool EqualNoCase(const std::u16string& a, const char16_t* b) {
 }
 
 std::recursive_mutex& WindowManager::Lock() { return S().lock; }
-std::atomic<bool>& WindowManager::ScreenDirty() { return S().dirty; }
+WindowManager::DirtyFlag& WindowManager::ScreenDirty() { return S().dirty; }
+
+WindowManager::DirtyFlag& WindowManager::DirtyFlag::operator=(bool dirty) {
+    v_ = dirty;
+    Display& d = Display::Get();
+    if (dirty && !d.IsUiThread()) d.WakeUiThread(d.UiThread());
+    return *this;
+}
+
 HWND& WindowManager::Foreground() { return S().foreground; }
 HWND& WindowManager::Capture() { return S().capture; }
 
