@@ -30,21 +30,24 @@ public:
     MenuSteps(const MenuSteps&) = delete;
     MenuSteps& operator=(const MenuSteps&) = delete;
 
-    // A step that chooses item of the shown menu: it taps the item once its
-    // middle shows on the screen, else the foot of the menu as far as it
-    // shows (the strip that scrolls a menu taller than the screen). shown gets the menu's place; after maxTaps
-    // the menu is dismissed.
+    // A step that chooses item of the shown menu: it taps the item once it
+    // shows wholly on the screen, else the foot of the menu as far as it
+    // shows (the strip that scrolls a menu taller than the screen toward its
+    // end).
+    // shown gets the menu's place; after maxTaps the menu is dismissed.
     static std::function<bool()> ChooseItem(HMENU menu, int item, RECT* shown, int maxTaps = 80) {
         return [=, taps = 0]() mutable {
             HWND popup = FindWindow(vell::PopupMenuClassName(), nullptr);
-            RECT r{};
-            if (!popup || !GetMenuItemRect(nullptr, menu, (UINT)item, &r)) return false;
+            if (!popup) return false;
             if (++taps > maxTaps) return EndMenu(), false;
             GetWindowRect(popup, shown);
             // A user taps what shows on the screen.
             const int foot = std::min<int>(shown->bottom, GetSystemMetrics(SM_CYSCREEN));
-            const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-            vell::test::Tap(x, y < foot ? y : foot - 2);
+            RECT r{};
+            if (GetMenuItemRect(nullptr, menu, (UINT)item, &r) && (r.top + r.bottom) / 2 < foot)
+                vell::test::Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            else
+                vell::test::Tap((shown->left + shown->right) / 2, foot - 2);
             // The menu takes the tap now: the next step's posted message would come first.
             vell::test::RunUntilIdle();
             return true;

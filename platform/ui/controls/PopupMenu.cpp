@@ -591,6 +591,8 @@ BOOL GetMenuItemRect(HWND, HMENU hMenu, UINT uItem, LPRECT out) {
     for (auto& lv : t_tracker->levels) {
         if (lv.menu != hMenu || uItem >= lv.rects.size()) continue;
         RECT r = ItemRect(lv, (int)uItem);
+        // Between the scroll strips, or scrolled (partly) out of view.
+        if (lv.arrowH && (r.top < BandTop(lv) || r.bottom > BandBottom(lv))) return FALSE;
         POINT a{r.left, r.top}, b{r.right, r.bottom};
         ClientToScreen(lv.wnd, &a);
         ClientToScreen(lv.wnd, &b);

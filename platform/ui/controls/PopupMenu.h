@@ -19,7 +19,7 @@
 // - A menu taller than the screen is as tall as the screen, with a strip
 //   and an arrow at its top and bottom: holding a strip scrolls the items
 //   one by one (Up and Down keep the chosen item in view). GetMenuItemRect
-//   gives an item's place as scrolled now.
+//   gives FALSE for an item that is not wholly in view between the strips.
 // - A tap on an enabled command item chooses it; a tap on a popup item opens
 //   its submenu beside it; a tap outside every level dismisses the menu (the
 //   tap goes nowhere else). Keys: Up/Down move, Right/Return open a
@@ -40,7 +40,8 @@
 #define MN_GETHMENU 0x01E1
 
 // The screen rectangle of item uItem (a position) of a menu shown now by
-// TrackPopupMenu(Ex) on this thread; FALSE when that menu is not shown.
+// TrackPopupMenu(Ex) on this thread; FALSE when that menu is not shown or
+// the item is scrolled (partly) out of view.
 VELL_API BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem);
 // Ends the menu this thread tracks (as a dismissal).
 VELL_API BOOL EndMenu();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ControlTestSupport.h"
+#include "MenuSteps.h"
 
 using namespace uitest;
 namespace vt = vell::test;
@@ -184,27 +185,17 @@ TEST_F(MenuPopupTest, AMenuTallerThanTheScreenScrollsToItsLastItem) {
     HMENU tall = CreatePopupMenu();
     for (UINT id = 1000; id < 1040; ++id) AppendMenu(tall, MF_STRING, id, u"Item");
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    // Each step taps the last item when its middle shows, else the lower
-    // strip, which scrolls the items by one.
-    constexpr UINT kStep = WM_APP + 5;
-    int steps = 0;
-    RECT shown{};
-    Recorder::Get().On(parent_, kStep, [&](HWND, WPARAM, LPARAM) -> LRESULT {
-        HWND w = FindWindow(vell::PopupMenuClassName(), nullptr);
-        RECT item{};
-        if (!w || !GetMenuItemRect(nullptr, tall, 39, &item) || ++steps > 60) return EndMenu(), 0;
-        GetWindowRect(w, &shown);
-        const int x = (item.left + item.right) / 2, y = (item.top + item.bottom) / 2;
-        vt::Tap(x, y < shown.bottom ? y : shown.bottom - 2);
-        vt::RunUntilIdle();  // the menu takes the tap (posted messages would come first)
-        Post(kStep);
-        return 0;
-    });
+    // Opened at the top or lower down, it is as tall as the screen; its last
+    // item does not show until taps on the strip at its foot bring it.
     for (int y : {0, 300}) {
-        vt::RunUntilIdle();  // the step the last choice left ends here
-        steps = 0;
-        Post(kStep);
+        RECT shown{}, last{};
+        bool lastShowsAtFirst = true;
+        vtest::MenuSteps steps([&, choose = vtest::MenuSteps::ChooseItem(tall, 39, &shown)]() mutable {
+            if (!shown.bottom) lastShowsAtFirst = GetMenuItemRect(nullptr, tall, 39, &last) != FALSE;
+            return choose();
+        });
         EXPECT_EQ(TrackPopupMenuEx(tall, TPM_RETURNCMD, 100, y, parent_, nullptr), 1039) << y;
+        EXPECT_FALSE(lastShowsAtFirst);
         EXPECT_TRUE(shown.top >= 0 && shown.bottom <= sh && shown.right <= sw) << y;
         EXPECT_EQ(shown.bottom - shown.top, sh);
     }
