@@ -581,7 +581,7 @@ void CMainFrame::UpdateNextTrackInfo() {
                 text = m_nextInfo.artist.IsEmpty() ? m_nextInfo.title
                                                    : m_nextInfo.title + u" (" + m_nextInfo.artist + u")";
             } else {
-                text = path;
+                text = DoubleAmpersands(path);
             }
         } else if (next == -3) {
             text = Translate(1138);
@@ -679,7 +679,7 @@ void CMainFrame::UpdateStreamStatus() {
     WCHAR name[260] = {}, genre[260] = {}, url[260] = {};
     if (EngineGetStationInfo(m_engine, name, genre, url)) {
         Label(LabelTrackAlbum).SetText(DoubleAmpersands(name), TRUE);
-        Label(LabelTrackPath).SetText(url, TRUE);
+        Label(LabelTrackPath).SetText(DoubleAmpersands(url), TRUE);
     }
     Label(LabelTrackArtist).SetText(u"", TRUE);
     // 2.

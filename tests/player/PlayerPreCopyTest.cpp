@@ -83,6 +83,10 @@ protected:
         Frame()->m_copyTarget = Wide(Temp(name));
         Frame()->m_copyDone = true;
     }
+    void StartCopyAsTheMonitor() {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        Frame()->StartPreCopy();
+    }
     bool WaitCopyHeld() {
         return PumpUntil([&] { return WaitForSingleObject(Frame()->m_copyHeldEvent, 0) == WAIT_OBJECT_0; });
     }
@@ -193,6 +197,42 @@ TEST_F(PlayerPreCopyTest, CopyBeforeEachTrack) {
         Stop();
         vell::test::ClearFakeDiskFreeSpace();
     }
+}
+
+// The wait window shows how far the copy has come: held between two blocks
+// (or ended), its label reads "<n>% - Copying <name>".
+CString g_labelDuringCopy;
+bool g_readArmed = false;
+void CALLBACK ReadLabelDuringCopy(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_readArmed) return;
+    CDlgWait* wait = theApp.m_pWaitDlg;
+    CMainFrame* frame = theApp.m_pFrame;
+    if (!wait || wait->GetRunningJob() != WaitJobResumePreCopy) {  // not yet
+        PostThreadMessage(GetCurrentThreadId(), WM_TIMER, 0, (LPARAM)&ReadLabelDuringCopy);
+        return;
+    }
+    g_readArmed = false;
+    ResetEvent(frame->m_copyGoEvent);
+    PumpUntil([&] {
+        return WaitForSingleObject(frame->m_copyHeldEvent, 0) == WAIT_OBJECT_0 || !frame->m_copyRunning;
+    });
+    g_labelDuringCopy = wait->GetLabel().GetText();
+    SetEvent(frame->m_copyGoEvent);
+}
+
+TEST_F(PlayerPreCopyTest, TheWaitWindowShowsTheProgress) {
+    StartCopying({Wav("three-blocks.wav", 3)}, false);
+    g_labelDuringCopy.Empty();
+    g_readArmed = true;
+    PostThreadMessage(GetCurrentThreadId(), WM_TIMER, 0, (LPARAM)&ReadLabelDuringCopy);
+    Command(ID_PLAY_PAUSE);
+    g_readArmed = false;
+    ASSERT_TRUE(WaitPlaying(true));
+    const std::string label = Narrow(g_labelDuringCopy);
+    const size_t percent = label.find("% - Copying three-blocks.wav");
+    ASSERT_NE(percent, std::string::npos) << label;
+    const int done = std::stoi(label.substr(0, percent));
+    EXPECT_TRUE(done > 0 && done <= 100) << label;
 }
 
 // With PreCopyBG the next track is copied while the current one plays, and
@@ -317,6 +357,7 @@ TEST_F(PlayerPreCopyTest, SameNamesNeverClobberThePlayingCopy) {
     ASSERT_TRUE(WaitPlaying(true));
     EXPECT_EQ(PlayedCopy(), Wide(Temp("01.wav")));
     SetNext(second);
+    StartCopyAsTheMonitor();
     ASSERT_TRUE(WaitCopyDone());
     EXPECT_TRUE(SameBytes(Temp("01.wav"), first));
     EXPECT_TRUE(SameBytes(Temp("1-01.wav"), second));
@@ -324,6 +365,10 @@ TEST_F(PlayerPreCopyTest, SameNamesNeverClobberThePlayingCopy) {
     ASSERT_TRUE(WaitEntry(1));
     EXPECT_EQ(PlayedCopy(), Wide(Temp("1-01.wav")));
     SetNext(third);
+    // The monitor starts the copy at its seventh pass of the track, which a
+    // loaded machine may have made before the next was set: start it as the
+    // monitor would (a copy it has started already stays the only one).
+    StartCopyAsTheMonitor();
     ASSERT_TRUE(WaitCopyDone());
     EXPECT_TRUE(SameBytes(Temp("1-01.wav"), second));
     EXPECT_TRUE(SameBytes(Temp("01.wav"), third));  // the name is free again
