@@ -360,6 +360,10 @@ LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_ERASEBKGND: return 1;
+    case MN_GETHMENU: {
+        Level* lv = LevelOf(h);
+        return lv ? reinterpret_cast<LRESULT>(lv->menu) : 0;
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);

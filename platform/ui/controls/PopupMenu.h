@@ -23,12 +23,15 @@
 //   and the result is non-zero when something was chosen. Grayed and
 //   disabled items and separators cannot be chosen.
 // - WM_QUIT arriving during the loop dismisses the menu and is posted again.
+// - A shown level's window answers MN_GETHMENU with the menu it shows.
 #pragma once
 
 #include "controls/WinMenu.h"
 #include "user/WinUser.h"
 
 // TPM_ flags, TPMPARAMS, TrackPopupMenu and TrackPopupMenuEx are declared in WinMenu.h.
+
+#define MN_GETHMENU 0x01E1
 
 // The screen rectangle of item uItem (a position) of a menu shown now by
 // TrackPopupMenu(Ex) on this thread; FALSE when that menu is not shown.

@@ -24,6 +24,10 @@ constexpr DWORD kErrorInvalidThreadId = 1444;
 
 using Lock = std::unique_lock<std::recursive_mutex>;
 
+// The test's idle hook and whether it runs now (UI thread only).
+std::shared_ptr<const std::function<void()>> g_idleHook;
+bool g_inIdleHook = false;
+
 uint64_t RealNow() {
     using namespace std::chrono;
     return (uint64_t)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -432,8 +436,27 @@ BOOL MessageQueue::Get(MSG* out, HWND filter, UINT min, UINT max) {
     if (filter && filter != (HWND)(intptr_t)-1 && !WindowManager::FindOrSetError(filter)) return -1;
     for (;;) {
         if (RetrieveOnce(*q, lk, out, filter, min, max, PM_REMOVE)) return out->message == WM_QUIT ? 0 : 1;
+        // Nothing to handle: the test's hook looks and acts; what it queued is taken at once.
+        if (RunIdleHook(lk) && RetrieveOnce(*q, lk, out, filter, min, max, PM_REMOVE))
+            return out->message == WM_QUIT ? 0 : 1;
         WaitOnQueue(*q, lk, NextTimerDue(*q));
     }
+}
+
+void MessageQueue::SetIdleHook(std::function<void()> hook) {
+    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+    g_idleHook = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+}
+
+bool MessageQueue::RunIdleHook(Lock& lk) {
+    if (!g_idleHook || g_inIdleHook || !Display::Get().IsUiThread()) return false;
+    auto hook = g_idleHook;
+    g_inIdleHook = true;
+    lk.unlock();
+    (*hook)();
+    lk.lock();
+    g_inIdleHook = false;
+    return true;
 }
 
 namespace {
@@ -474,6 +497,7 @@ DWORD MessageQueue::MsgWait(DWORD count, const HANDLE* handles, BOOL waitAll, DW
         {
             Lock lk(WindowManager::Lock());
             if (HasInput(*q, wakeMask)) return WAIT_OBJECT_0 + count;
+            if (!HasInput(*q, QS_ALLINPUT) && RunIdleHook(lk) && HasInput(*q, wakeMask)) return WAIT_OBJECT_0 + count;
             nextDue = (wakeMask & QS_TIMER) ? NextTimerDue(*q) : 0;
         }
         if (d.MustPoll()) {

@@ -2,6 +2,7 @@
 // messages flowing, returns the tapped command (TPM_RETURNCMD) or posts it,
 // ignores grayed items, opens submenus, and is dismissed by a tap outside
 // or Escape.
+#include <algorithm>
 #include <thread>
 
 #include "ControlTestSupport.h"
@@ -177,4 +178,38 @@ TEST_F(MenuPopupTest, ASubmenuOfEightItemsOrMoreIsAPopupItem) {
         return 0;
     });
     EXPECT_EQ(TrackPopupMenuEx(menu_, TPM_RETURNCMD, 10, 100, parent_, nullptr), 107);
+}
+
+// A test beside a running program looks from the UI thread's idle moments:
+// inside the menu's loop it finds each shown level and the menu it shows.
+TEST_F(MenuPopupTest, IdleHookSeesEachShownLevelAndItsMenu) {
+    std::vector<HMENU> seen;
+    auto shownMenus = [] {
+        std::vector<HMENU> out;
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            char16_t cls[64] = {};
+            GetClassName(h, cls, 63);
+            if (std::u16string(cls) == vell::PopupMenuClassName() && IsWindowVisible(h))
+                out.push_back(reinterpret_cast<HMENU>(SendMessage(h, MN_GETHMENU, 0, 0)));
+        }
+        return out;
+    };
+    vt::SetIdleHook([&] {
+        std::vector<HMENU> now = shownMenus();
+        if (now.size() == 1 && seen.empty()) {
+            seen = now;
+            RECT r;
+            if (GetMenuItemRect(nullptr, menu_, 4, &r)) vt::Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        } else if (now.size() == 2 && seen.size() == 1) {
+            seen = now;
+            vt::KeyPress(VK_ESCAPE);
+            vt::KeyPress(VK_ESCAPE);
+        }
+    });
+    EXPECT_EQ(TrackPopupMenuEx(menu_, TPM_RETURNCMD, 10, 10, parent_, nullptr), 0);
+    vt::SetIdleHook(nullptr);
+    std::sort(seen.begin(), seen.end());
+    std::vector<HMENU> both{menu_, sub_};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(seen, both);
 }

@@ -1,0 +1,64 @@
+// KnownFaults.h: what the walk finds today that is known and being mended
+// elsewhere, each entry naming its item of the issue that tracks it.
+// TEMPORARY: strike an entry once its mend has landed; the walk fails for
+// an entry that no longer matches anything, so a stale one shows.
+//
+// Fields are glob patterns (fnmatch): the program ("player", "setup"), the
+// screen sizes it shows at ("*" all, "240x320", "240x320|320x240" either),
+// the screen, the check and the control as the walk reports them.
+#pragma once
+
+namespace walk {
+
+struct KnownFault {
+    const char* item;  // the issue's item, e.g. "issue 34 item 1"
+    const char* program;
+    const char* sizes;
+    const char* screen;
+    const char* check;
+    const char* control;
+};
+
+// Not faults: what a check takes for one but the product means so. These stay.
+inline const KnownFault kIntended[] = {
+    // The alarm's wake-up indicator is a plain colour by design (red, green, bright green by the wake-up type).
+    {"intended", "player", "*", "Sleep timer / Alarm clock*", "blank", "skin button 15031 *"},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},  // (end)
+};
+
+inline const KnownFault kKnownFaults[] = {
+    // ---- the player (branch uiplayer) ----
+    {"issue 34 item 1: skip buttons blank", "player", "*", "built-in skin, screen *", "blank",
+     "skin button 10002 *|skin button 10003 *|skin button 10004 *|skin button 10005 *"},
+    {"issue 34 item 6: wizard page 2 ticks no radio", "player", "*", "first start, page 2 *", "radio", "*"},
+    {"issue 34 item 7: list editors' up and down arrows blank", "player", "480x640|640x480", "*", "blank",
+     "skin button 12102 *|skin button 12111 *"},
+    {"issue 34 item 9: the edit fields' hold menu never opens", "player", "480x640|640x480",
+     "*, an edit field's hold menu", "walk", "*"},
+    {"issue 34 item 12: a dialog opens behind the always-on-top screen", "player", "480x640|640x480",
+     "sample skin, About / help", "covered", "*"},
+    // ---- the editor, the plug-in and the platform (branch uiedit) ----
+    {"issue 34 item 14: menus taller than the screen", "player", "640x480", "main menu*", "outside", "*"},
+    {"issue 34 item 14: menus taller than the screen", "player", "640x480", "Exit program", "walk", "*"},
+    {"issue 34 item 15: 240x320 without dpi gets 192-dpi bars", "*", "240x320", "*",
+     "outside|covered|walk|contrast|blank|radio", "*"},
+    {"issue 34 item 17: labels unreadable in editor and plug-in dialogs", "setup", "480x640|640x480", "*", "contrast",
+     "*"},
+    {"issue 34 item 18: the editor's sub-page menu is grey", "setup", "480x640|640x480", "sub-page menu", "grey", "*"},
+    {"issue 34 item 18: the editor's sub-page menu is taller than the screen", "setup", "480x640|640x480",
+     "sub-page menu", "outside", "*"},
+    {"issue 34 item 22: the input-panel button over the command bar", "*", "480x640|640x480", "*", "covered",
+     "bar button *"},
+    {"issue 34 item 24: submenus open over their parents", "player", "480x640|640x480", "main menu > *", "covered",
+     "menu item *|submenu *"},
+    // ---- found by the walk, in no item of issue 34 ----
+    {"new: the frame's tool bar runs off the right edge at 480 wide", "player", "480x640", "*", "outside",
+     "bar button 11004 *"},
+    {"new: the about box keeps its portrait layout on a landscape screen", "player", "640x480", "*About / help",
+     "outside|covered", "skin label 12002 *"},
+    {"new: the decoder plug-ins dialog's help runs off a landscape screen", "setup", "640x480",
+     "page Files > Decoder plug-ins", "outside", "edit 1009 *"},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},  // (end)
+};
+
+}  // namespace walk
