@@ -83,6 +83,10 @@ protected:
         Frame()->m_copyTarget = Wide(Temp(name));
         Frame()->m_copyDone = true;
     }
+    // The monitor starts the background copy at its seventh pass of a track,
+    // which a loaded machine may make before the test has set the next
+    // track: the test starts it as the monitor would (a copy the monitor has
+    // started already stays the only one).
     void StartCopyAsTheMonitor() {
         CSingleLock lock(&g_playerMutex, TRUE);
         Frame()->StartPreCopy();
@@ -260,7 +264,8 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
     SetNext(Wav("next.wav", 1));
-    ASSERT_TRUE(WaitCopyDone());  // the monitor's start, at its seventh pass
+    StartCopyAsTheMonitor();
+    ASSERT_TRUE(WaitCopyDone());
     CSingleLock lock(&g_playerMutex, TRUE);
     frame->StopPreCopy();
     EXPECT_FALSE(Exists(Temp("next.wav")));  // a done copy nobody plays goes
@@ -347,10 +352,12 @@ TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
 }
 
 // Two albums' "01.wav" one after the other: the second is copied beside the
-// first, which plays meanwhile, and never over it.
+// first, which plays meanwhile, and never over it. The tracks last longer
+// than the test: the next track comes by the skip command, never by a track
+// end that a loaded machine may bring before the copies are compared.
 TEST_F(PlayerPreCopyTest, SameNamesNeverClobberThePlayingCopy) {
-    const std::string first = CopyAs(Wav("album-a.wav", 3), FixtureFolder() + "/a/01.wav");
-    const std::string second = CopyAs(Wav("album-b.wav", 2), FixtureFolder() + "/b/01.wav");
+    const std::string first = CopyAs(Wav("album-a.wav", 30), FixtureFolder() + "/a/01.wav");
+    const std::string second = CopyAs(Wav("album-b.wav", 30), FixtureFolder() + "/b/01.wav");
     const std::string third = CopyAs(Wav("album-c.wav", 1), FixtureFolder() + "/c/01.wav");
     StartCopying({first, second, third}, true);
     Command(ID_PLAY_PAUSE);
@@ -362,16 +369,15 @@ TEST_F(PlayerPreCopyTest, SameNamesNeverClobberThePlayingCopy) {
     EXPECT_TRUE(SameBytes(Temp("01.wav"), first));
     EXPECT_TRUE(SameBytes(Temp("1-01.wav"), second));
     SetNext("");  // until the second track has started
+    Command(ID_NEXT_TRACK);
     ASSERT_TRUE(WaitEntry(1));
     EXPECT_EQ(PlayedCopy(), Wide(Temp("1-01.wav")));
     SetNext(third);
-    // The monitor starts the copy at its seventh pass of the track, which a
-    // loaded machine may have made before the next was set: start it as the
-    // monitor would (a copy it has started already stays the only one).
     StartCopyAsTheMonitor();
     ASSERT_TRUE(WaitCopyDone());
     EXPECT_TRUE(SameBytes(Temp("1-01.wav"), second));
     EXPECT_TRUE(SameBytes(Temp("01.wav"), third));  // the name is free again
+    Command(ID_NEXT_TRACK);
     ASSERT_TRUE(WaitEntry(2));
     EXPECT_EQ(PlayedCopy(), Wide(Temp("01.wav")));
 }
