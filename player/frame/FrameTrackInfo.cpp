@@ -560,6 +560,7 @@ void CMainFrame::FindCover(const CString& path) {
 
 void CMainFrame::UpdateNextTrackInfo() {
     CString text;
+    CString shown;  // the label's form of text where it differs (a stream's "&" doubled)
     const int rows = m_list.GetCount();
     if (m_repeatMode == 3 && m_list.GetCurSel() >= 0) {
         // 1.
@@ -581,7 +582,8 @@ void CMainFrame::UpdateNextTrackInfo() {
                 text = m_nextInfo.artist.IsEmpty() ? m_nextInfo.title
                                                    : m_nextInfo.title + u" (" + m_nextInfo.artist + u")";
             } else {
-                text = DoubleAmpersands(path);
+                text = path;
+                shown = DoubleAmpersands(path);
             }
         } else if (next == -3) {
             text = Translate(1138);
@@ -595,7 +597,9 @@ void CMainFrame::UpdateNextTrackInfo() {
     // 4.
     WriteRemoteText(u"NextTrack", text);
     SendTodayText(u"NextTrack|" + text);
-    Label(kLabelNextTrack).SetText((m_nextTrackPrefix.IsEmpty() ? Translate(1136) : m_nextTrackPrefix) + text, TRUE);
+    Label(kLabelNextTrack)
+        .SetText((m_nextTrackPrefix.IsEmpty() ? Translate(1136) : m_nextTrackPrefix) + (shown.IsEmpty() ? text : shown),
+                 TRUE);
 }
 
 // ---- length, position, streams -----------------------------------------------------------
