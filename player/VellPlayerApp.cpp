@@ -209,6 +209,8 @@ CString CVellPlayerApp::GetModulePath(LPCTSTR extension) {
     int slash = module.ReverseFind(u'/');
     int dot = module.ReverseFind(u'.');
     if (dot > slash) module = module.Left(dot);
+    // Programs carry no ".exe" here (GetProgramFilePath drops it as well).
+    if (CString(extension).CompareNoCase(u"exe") == 0) return module;
     return module + u"." + extension;
 }
 

@@ -34,7 +34,8 @@ public:
     // here have no extension).
     static CString GetProgramFilePath(LPCTSTR name);
     // The program's full path with its extension replaced by, or extended
-    // with, "." + extension ("<folder>/VellPlayer.exe" for "exe").
+    // with, "." + extension; "exe" gives the program's own path
+    // ("<folder>/VellPlayer"), as programs have no extension here.
     static CString GetModulePath(LPCTSTR extension);
     PathKind ClassifyPath(LPCTSTR path, int mode) const;
 

@@ -99,7 +99,10 @@ void CMainFrame::ApplyScreen(BYTE screen) {
 
     // 8 to 12.
     if (!m_playing) UpdateLengthDisplay();
-    if (m_skipMode == 1) ToggleSkipMode();
+    if (m_skipMode == 1)
+        ToggleSkipMode();
+    else
+        WireSkipButtons();  // the layout leaves the skip symbols to the frame
     CreateSkinFont(TRUE);
     UpdateTrackCombination();
     FindCover(m_currentFile);
@@ -123,6 +126,10 @@ void CMainFrame::EnterFullScreen(BOOL force) {
     SHFullScreen(m_hWnd, SHFS_HIDESIPBUTTON);
     if (HWND sipButton = ::FindWindow(u"MS_SIPBUTTON", u"MS_SIPBUTTON")) ::ShowWindow(sipButton, SW_HIDE);
     SHFullScreen(m_hWnd, (m_screenFlags & SKIN_HIDE_TITLE) ? SHFS_HIDETASKBAR : SHFS_SHOWTASKBAR);
+    // Off an always-on-top screen the window goes back among the normal ones,
+    // behind the shell's bars and the dialogs it opens.
+    if (m_onTopMode != 2 && (GetExStyle() & WS_EX_TOPMOST))
+        SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     CRect now;
     GetWindowRect(&now);
     const CRect work(m_workArea);
@@ -405,6 +412,7 @@ LRESULT CMainFrame::OnFreeSkinImages(WPARAM, LPARAM) {
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy) {
     CSkinFrameWnd::OnSize(nType, cx, cy);  // the display metrics
+    theApp.m_symbolSize = 18 * m_hiRes;
     if (!m_screen) return;
     const CSkinScreen* best = m_skin.FindBestScreen(m_skin.GetVariants(m_currentScreen), m_screenWidth,
                                                     m_screenHeight, TRUE);

@@ -303,12 +303,12 @@ public:
     // wait for the background copy to end (job 12), letting a held copy go
     // on first (job 14).
     void PreCopyFile();
-    void WaitForPreCopy(BOOL resume);
+    void WaitForPreCopy(BOOL resume, CColorStatic* progressLabel);
     // Holds the copy thread at its next block boundary: TRUE once it waits
     // there, FALSE when it has ended (or did not stop within a second).
     BOOL HoldPreCopy();
     // "%d%% - Copying %s" once the copy has written a block, else empty;
-    // the wait window's label shows it.
+    // the wait window's label shows it (an "&" of the name doubled).
     CString GetPreCopyProgress() const;
     // The file being copied, and the flag a tap on the wait window sets to
     // cancel the copy (it also marks a copy that failed).
@@ -323,6 +323,9 @@ public:
     HANDLE m_copyGoEvent = nullptr;
     HANDLE m_copyHeldEvent = nullptr;
     std::atomic<int> m_copyPercent{-1};  // of the copy running, -1 before its first block
+    // The label of the wait window that waits for the copy (jobs 11, 12 and
+    // 14), null while none does: the copy shows its progress there.
+    std::atomic<CColorStatic*> m_copyProgressLabel{nullptr};
 
     // ---- playlist (frame/FramePlaylist.cpp, frame/FrameSorting.cpp, frame/FramePlaylistFiles.cpp) ----
     void ClearPlaylist();
@@ -560,6 +563,10 @@ public:
     void WireControls();
     // The press-and-release commands the layout overwrites, after every layout.
     void WirePressReleaseButtons();
+    // The skip buttons for m_skipMode: the symbols of both pairs and the
+    // commands of the pair that skips lists (the other pair's commands
+    // follow the play state, UpdateControlStates).
+    void WireSkipButtons();
     // The command the Open button sends (by Settings\OpenCommand).
     UINT GetOpenButtonCommand() const;
     void OnTogglePositionDisplay();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "DrivenDialog.h"
 #include "OwnNotifications.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWinMain.h"
@@ -136,25 +137,29 @@ TEST_F(PlayerStartupTest, CommandLine) {
         std::string commandLine;
         std::string item;  // what the frame opens
         std::string skin;  // the skin loaded
+        std::vector<std::string> shown;  // the message boxes
     } cases[] = {
-        {"\"" + existing + "\"", existing, "-"},
-        {"/show=AlarmClock", "", "-"},  // flags stay flags
-        {"/a.mp3", "", "-"},            // a missing "/x" is a flag too
-        {"NotifyAlert", "", "-"},
-        {"/elsewhere/Night.vpz", "", "Night"},  // a skin of the skins folder, by name
-        {"Night.VPS", "", "Night"},
+        {"\"" + existing + "\"", existing, "-", {}},
+        {"/show=AlarmClock", "", "-", {}},  // flags stay flags
+        // A missing file right under the root is a path, reported as missing.
+        {"/vell-missing.mp3", "/vell-missing.mp3", "-", {"ERROR!: File '/vell-missing.mp3' not found!"}},
+        {"NotifyAlert", "", "-", {}},
+        {"/elsewhere/Night.vpz", "", "Night", {}},  // a skin of the skins folder, by name
+        {"Night.VPS", "", "Night", {}},
     };
     // A skin description in the program folder (the skins folder by default).
     ASSERT_TRUE(vtest::WriteWholeFile(ProgramFile("Night.vps"),
                                       vtest::ReadWholeFile(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/Sample.vps")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
+        MessageAnswers answers;
         CMainFrame* frame = Start(c.commandLine);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(Narrow(frame->m_commandLineItem), c.item);
         EXPECT_EQ(Narrow(frame->m_skin.GetName()), c.skin);
         EXPECT_TRUE(frame->HasScreen());  // the frame shows the skin's screen
-        if (!c.item.empty()) {
+        EXPECT_EQ(answers.m_shown, c.shown);
+        if (!c.item.empty() && c.shown.empty()) {
             EXPECT_EQ(frame->m_entryPaths.GetSize(), 1);
         }
         Stop();
@@ -194,7 +199,7 @@ TEST_F(PlayerStartupTest, ClassifyPath) {
 
 TEST_F(PlayerStartupTest, ModuleAndProgramPaths) {
     CString module = CVellPlayerApp::GetModulePath(u"exe");
-    EXPECT_EQ(module, Wide(ProgramFile("test_player.exe")));
+    EXPECT_EQ(module, Wide(ProgramFile("test_player")));
     EXPECT_EQ(CVellPlayerApp::GetProgramFilePath(u"VellSetup.exe"), Wide(ProgramFile("VellSetup")));
     EXPECT_EQ(CVellPlayerApp::GetProgramFilePath(u"errors.txt"), Wide(ProgramFile("errors.txt")));
 }

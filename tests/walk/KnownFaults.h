@@ -27,16 +27,6 @@ inline const KnownFault kIntended[] = {
 };
 
 inline const KnownFault kKnownFaults[] = {
-    // ---- the player (branch uiplayer) ----
-    {"issue 34 item 1: skip buttons blank", "player", "*", "built-in skin, screen *", "blank",
-     "skin button 10002 *|skin button 10003 *|skin button 10004 *|skin button 10005 *"},
-    {"issue 34 item 6: wizard page 2 ticks no radio", "player", "*", "first start, page 2 *", "radio", "*"},
-    {"issue 34 item 7: list editors' up and down arrows blank", "player", "480x640|640x480", "*", "blank",
-     "skin button 12102 *|skin button 12111 *"},
-    {"issue 34 item 9: the edit fields' hold menu never opens", "player", "480x640|640x480",
-     "*, an edit field's hold menu", "walk", "*"},
-    {"issue 34 item 12: a dialog opens behind the always-on-top screen", "player", "480x640|640x480",
-     "sample skin, About / help", "covered", "*"},
     // ---- the editor, the plug-in and the platform (branch uiedit) ----
     {"issue 34 item 14: menus taller than the screen", "player", "640x480", "main menu*", "outside", "*"},
     {"issue 34 item 14: menus taller than the screen", "player", "640x480", "Exit program", "walk", "*"},
@@ -56,6 +46,8 @@ inline const KnownFault kKnownFaults[] = {
      "bar button 11004 *"},
     {"new: the about box keeps its portrait layout on a landscape screen", "player", "640x480", "*About / help",
      "outside|covered", "skin label 12002 *"},
+    {"new: the sample skin's landscape list dialog lays its list over the Up and Down buttons' default places",
+     "player", "640x480", "*the sample skin*Choose Screen*", "blank", "skin button 12102 *|skin button 12111 *"},
     {"new: the decoder plug-ins dialog's help runs off a landscape screen", "setup", "640x480",
      "page Files > Decoder plug-ins", "outside", "edit 1009 *"},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},  // (end)
