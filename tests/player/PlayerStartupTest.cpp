@@ -1,6 +1,7 @@
 // The player's start: one instance (a second start hands its command line
 // over, two processes), what the command line names, what a path is, the
 // notifier copy and the player's notifications.
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <set>
@@ -190,13 +191,16 @@ TEST_F(PlayerStartupTest, SimultaneousStartsMakeOnePlayerWithEveryFile) {
         ASSERT_NE(frame, nullptr);
         DWORD player = 0;
         GetWindowThreadProcessId(frame, &player);
+        // Two minutes in all, a cap for a hang (a second player never ends by itself).
+        const auto cap = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         int players = 0;
         for (pid_t pid : starts) {
             if (DWORD(pid) == player) {
                 ++players;
                 continue;
             }
-            int status = vtest::WaitChildFor(pid, 120000);
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(cap - std::chrono::steady_clock::now());
+            int status = vtest::WaitChildFor(pid, int(std::max<int64_t>(0, left.count())));
             EXPECT_EQ(status, PLAYER_EXIT_HANDED_OVER) << "start " << pid;
             if (status == -2) kill(pid, SIGKILL), vtest::WaitChild(pid);
         }
@@ -216,6 +220,27 @@ TEST_F(PlayerStartupTest, SimultaneousStartsMakeOnePlayerWithEveryFile) {
         PostMessage(frame, WM_CLOSE, 0, 0);
         EXPECT_EQ(vtest::WaitChildFor(pid_t(player), 120000), 0);
     }
+}
+
+// A file handed over while the player is still starting waits for the
+// start to list its own start state (here the recent playlist), and comes
+// after it.
+TEST_F(PlayerStartupTest, FileHandedOverWhileStartingComesAfterTheStartState) {
+    const std::string recent = Mp3("recent.mp3", 1), handed = Mp3("handed.mp3", 1);
+    ASSERT_TRUE(vtest::WriteWholeFile(ProgramFile("playlist.vpl"), "#utf-8\n" + recent + "\n"));
+    SetDword(u"Settings", u"StartMode", 3);
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    FreshApplication();
+    AfxWinInit(GetModuleHandle(nullptr), nullptr, m_commandLine.data(), SW_SHOW);
+    ASSERT_TRUE(theApp.InitInstance());
+    m_started = true;
+    Open(handed);  // the deferred start-up has not run yet
+    ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+    Pump();
+    const CStringArray& entries = Frame()->m_entryPaths;
+    ASSERT_EQ(entries.GetSize(), 2);
+    EXPECT_EQ(Narrow(entries[0]), recent);
+    EXPECT_EQ(Narrow(entries[1]), handed);
 }
 
 TEST_F(PlayerStartupTest, NotifyTextWithoutAPlayerEndsAtOnce) {
