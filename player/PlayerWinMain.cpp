@@ -40,7 +40,8 @@ HWND FindPlayerWindow(RunningInstanceSearch& search) {
 // A second start gives up: it says so, as it has no window of its own.
 int NotTaken(LPCTSTR commandLine, DWORD timeoutMs) {
     std::string what = commandLine && *commandLine ? " \"" + vell::ToUtf8(commandLine) + "\"" : std::string();
-    std::string bound = timeoutMs % 1000 == 0 ? std::to_string(timeoutMs / 1000) + " s" : std::to_string(timeoutMs) + " ms";
+    std::string bound =
+        timeoutMs % 1000 == 0 ? std::to_string(timeoutMs / 1000) + " s" : std::to_string(timeoutMs) + " ms";
     vell::NoticeOnce("the running VellPlayer did not take the command line" + what + " within " + bound +
                      "; it may be hung");
     return PLAYER_EXIT_NOT_TAKEN;

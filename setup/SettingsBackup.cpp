@@ -205,7 +205,8 @@ BOOL CSettingsBackup::RestoreRegistryPart(const CString& text, const CString& ba
             continue;
         }
         DWORD number = 0;
-        if (ParseDWord(value, number)) values.push_back(vell::RegValueWrite::DWord(root, key.Str(), name.Str(), number));
+        if (ParseDWord(value, number))
+            values.push_back(vell::RegValueWrite::DWord(root, key.Str(), name.Str(), number));
     }
     return vell::RegWriteValuesAt(values) == ERROR_SUCCESS;
 }

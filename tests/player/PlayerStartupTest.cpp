@@ -6,13 +6,16 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include "OwnNotifications.h"
 #include "PlayerScreenSupport.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWinMain.h"
+#include "kernel/VellHome.h"
 #include "user/WinNotify.h"
 
 using namespace playertest;
@@ -70,6 +73,16 @@ VELL_TEST_CHILD(first_player) {
 
 // A second start (or a start with a Notify text and no player).
 VELL_TEST_CHILD(second_start) { return RunPlayer(args); }
+
+// A start that can make no window: every window slot is held.
+VELL_TEST_CHILD(start_without_slots) {
+    for (int slot = 1; slot <= 255; ++slot) {
+        const std::string path = vell::RuntimeDir() + "/slot-" + std::to_string(slot);
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) return 10;  // kept open: held until the end
+    }
+    return RunPlayer({});
+}
 
 // A second start's hand-over under a short bound (args: text, milliseconds).
 VELL_TEST_CHILD(bounded_hand_over) {
@@ -241,6 +254,12 @@ TEST_F(PlayerStartupTest, FileHandedOverWhileStartingComesAfterTheStartState) {
     ASSERT_EQ(entries.GetSize(), 2);
     EXPECT_EQ(Narrow(entries[0]), recent);
     EXPECT_EQ(Narrow(entries[1]), handed);
+}
+
+// A player that cannot make its frame says so and ends with a status that
+// says so, instead of ending as if it had run.
+TEST_F(PlayerStartupTest, AStartWithoutAWindowEndsWithItsOwnStatus) {
+    EXPECT_EQ(vtest::RunChild("start_without_slots"), PLAYER_EXIT_CANNOT_START);
 }
 
 TEST_F(PlayerStartupTest, NotifyTextWithoutAPlayerEndsAtOnce) {

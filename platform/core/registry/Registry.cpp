@@ -551,8 +551,8 @@ LONG RegWriteValuesAt(const std::vector<RegValueWrite>& values) {
             int64_t id = 0;
             bool created = false;
             LONG a = CreatePath(db, resolved[i].start, resolved[i].path, &id, &created);
-            if (a == ERROR_SUCCESS)
-                a = PutValue(db, id, resolved[i].name, values[i].type, values[i].data.data(), DWORD(values[i].data.size()));
+            const RegValueWrite& v = values[i];
+            if (a == ERROR_SUCCESS) a = PutValue(db, id, resolved[i].name, v.type, v.data.data(), DWORD(v.data.size()));
             if (a != ERROR_SUCCESS) return a;  // the whole transaction is rolled back
         }
         return ERROR_SUCCESS;
