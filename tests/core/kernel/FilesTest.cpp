@@ -683,7 +683,7 @@ TEST(AtomicFile, NextWriteRemovesWhatKilledWritersLeft) {
     // means nothing here, but holds the lock.
     for (const std::string& leftover : Temporaries(dir)) fs::remove(dir + "/" + leftover);
     const std::string dead = EndedPid();
-    const std::string locked = "." + std::string("playlist.vpl.") + dead + ".2a.tmp";
+    const std::string locked = ".playlist.vpl." + dead + ".2a.tmp";
     const std::vector<std::string> kept = {".notes.tmp", ".list." + dead + ".tmp", "list." + dead + ".1f.tmp",
                                            ".list." + dead + ".xyz.tmp", "." + dead + ".1f.tmp", locked};
     for (const std::string& name : kept) ASSERT_TRUE(vtest::WriteWholeFile(dir + "/" + name, "k"));
