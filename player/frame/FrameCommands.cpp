@@ -46,6 +46,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_MESSAGE(WM_PLAYER_ENGINEFAILED, OnEngineFailed)
     ON_MESSAGE(WM_PLAYER_REBUILDMENUS, OnRebuildMenus)
     ON_MESSAGE(WM_PLAYER_HELDTEXT, OnHeldText)
+    ON_MESSAGE(WM_PLAYER_SKINNOTUSED, OnSkinNotUsedMessage)
 
     // ---- commands ----
     ON_COMMAND(ID_SKIN_CHANGED, OnSkinChanged)

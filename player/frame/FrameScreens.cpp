@@ -11,6 +11,7 @@
 #include "frame/MainFrame.h"
 #include "frame/WmpButtonWnd.h"
 #include "kernel/Files.h"
+#include "playback/ErrorList.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "skin/SkinPaths.h"
@@ -335,6 +336,33 @@ void CMainFrame::OnChooseSkin() {
     EndModal();
 }
 
+void CMainFrame::OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) {
+    if (problem.missing && CString(name) == PLAYER_DEFAULT_SKIN &&
+        theApp.GetProfileString(u"Skin", u"Skin", u"").IsEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(m_skinMessagesLock);
+    if (!m_skinsReported.insert(CString(name)).second) return;
+    CString error;
+    error.Format(u"Skin '%s': %s; the built-in skin is shown", name, (LPCTSTR)problem.reason);
+    AddError(error);
+    CString text;
+    text.Format(Translate(1282), (LPCTSTR)problem.path);
+    m_skinMessages.push_back(text);
+    PostMessage(WM_PLAYER_SKINNOTUSED);
+}
+
+LRESULT CMainFrame::OnSkinNotUsedMessage(WPARAM, LPARAM) {
+    // Shown once the start-up is done and no wait window works: both post it again when they end.
+    if (HoldsTexts()) return 0;
+    std::vector<CString> texts;
+    {
+        std::lock_guard<std::mutex> lock(m_skinMessagesLock);
+        texts.swap(m_skinMessages);
+    }
+    for (const CString& text : texts) ShowMessageByCaptionId(text, 2000, MessageError, this);
+    return 0;
+}
+
 void CMainFrame::OnLoadSkinButton() {
     if (!m_screen || m_screen->m_loadSkinName.IsEmpty()) return;
     EnterBusy();
@@ -383,7 +411,7 @@ void CMainFrame::OnShowPlayer() {
 
 void CMainFrame::OnSkinChanged() {
     EnterBusy();
-    LoadLanguage();
+    CVellPlayerApp::LoadPlayerLanguage();
     DestroySubmenus();
     StopTrackInfoThread();
     LoadSkin(theApp.m_skinToLoad);

@@ -65,7 +65,7 @@ void CMainFrame::InitFrame() {
     theApp.m_useImages = theApp.GetProfileInt(u"Skin", u"UseImages", 1);
     theApp.m_skinScreen = 1;
     if (theApp.m_skinToLoad.IsEmpty()) {
-        theApp.m_skinToLoad = theApp.GetProfileString(u"Skin", u"Skin", u"VellVista");
+        theApp.m_skinToLoad = theApp.GetProfileString(u"Skin", u"Skin", PLAYER_DEFAULT_SKIN);
         theApp.m_skinScreen = BYTE(theApp.GetProfileInt(u"Skin", u"Screen", 1));
     } else {
         theApp.m_extendedSkins = 0;
@@ -277,6 +277,9 @@ void CMainFrame::OnAutoStart() {
     theApp.WriteProfileInt(u"Remote", u"StatePlaying", m_playing ? 1 : 0);
     theApp.WriteProfileInt(u"Remote", u"StatePaused", m_paused ? 1 : 0);
     LeaveBusy(TRUE);
+    // What other programs handed over meanwhile comes now.
+    m_startedUp = TRUE;
+    ReleaseHeldMessages();
 }
 
 void CMainFrame::LoadStartFavorites() {

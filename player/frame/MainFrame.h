@@ -19,6 +19,7 @@
 #include <set>
 #include <utility>
 #include <climits>
+#include <mutex>
 #include <vector>
 
 #include "afx/CeCommandBar.h"
@@ -103,8 +104,12 @@ public:
     // ---- messages held while a wait window works (frame/FrameMessages.cpp) ----
     // While a wait window other than the lock runs the frame's jobs, commands
     // posted to the frame and texts of other programs wait; once it has
-    // closed they are posted again, in the order they came.
+    // closed they are posted again, in the order they came. Texts of other
+    // programs also wait for the deferred start-up (OnAutoStart), which lists
+    // the command line's item and the start state: a file handed over by a
+    // second start meanwhile comes after them instead of being replaced.
     BOOL HoldsMessages() const;
+    BOOL HoldsTexts() const { return HoldsMessages() || !m_startedUp; }
     // Holds a posted command, or hands a key to the lock window; TRUE when taken.
     BOOL HoldMessage(const MSG* pMsg);
     void ReleaseHeldMessages();
@@ -542,6 +547,15 @@ public:
     void OnSkinChanged();
     LRESULT OnSkinChangedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnFreeSkinImages(WPARAM wParam, LPARAM lParam);
+    // A skin that could not be used (any thread that loads): the reason goes
+    // to the error list, and the user reads text 1282 once per skin in a run,
+    // once the start-up is done and no wait window works. The skin a fresh
+    // installation names, which nobody chose and is not there, stays quiet.
+    void OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) override;
+    LRESULT OnSkinNotUsedMessage(WPARAM wParam, LPARAM lParam);
+    std::mutex m_skinMessagesLock;
+    std::vector<CString> m_skinMessages;  // texts not shown yet
+    std::set<CString> m_skinsReported;    // names told this run
 
     // ---- menus, control states and labels (frame/FrameMenus.cpp) ----
     // On the UI thread the menus are rebuilt at once (after the popup menu on
@@ -661,6 +675,7 @@ public:
     std::atomic<int> m_foreground{1};
     int m_screenChangePending = 0;
     int m_initialising = 0;
+    BOOL m_startedUp = FALSE;  // OnAutoStart has run
     int m_onTopMode = 0;
     CString m_commandLineItem;
     int m_startItemKind = 0;

@@ -9,8 +9,10 @@
 // deliberate change of the look.
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "PlayerScreenSupport.h"
+#include "controls/DlgMessage.h"
 #include "dialogs/DlgFavSetup.h"
 #include "dialogs/DlgOpen.h"
 #include "dialogs/DlgSelectSkin.h"
@@ -126,6 +128,57 @@ TEST_F(PlayerScreensTest, OneScreenSkinDisablesTheScreenButtonsButNotOnTheAlarmS
     ASSERT_TRUE(frame->m_nextScreenButton && frame->m_prevScreenButton && frame->m_chooseScreenButton);
     for (CColorButton* b : {frame->m_nextScreenButton, frame->m_prevScreenButton, frame->m_chooseScreenButton})
         EXPECT_TRUE(b->IsEnabled());
+}
+
+namespace {
+
+// The text a message box shows.
+struct MessageText : CDlgMessage {
+    static CString Of(CDlgMessage* box) { return box->*(&MessageText::m_text); }
+};
+
+}  // namespace
+
+// A configured skin that cannot be used is replaced by the built-in one, and
+// the user is told so once (text 1282); the error list says why. The skin
+// that nobody chose and that is not installed stays quiet.
+TEST_F(PlayerScreensTest, UnusableSkinIsToldOnceAndListed) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    Pump();
+    EXPECT_EQ(frame->m_skin.GetName(), CString(u"-"));
+    EXPECT_EQ(theApp.m_errors.GetSize(), 0);
+    Stop();
+
+    Skin("Broken", "[Default]\nScreens=1\n[Fonts]\nCount=2\n");  // no screen section
+    SetString(u"Skin", u"Skin", u"Broken");
+    std::vector<CString> shown;
+    auto answer = [&shown] {
+        WhenDialogShows([&shown](HWND window) {
+            if (auto* box = DYNAMIC_DOWNCAST(CDlgMessage, CWnd::FromHandlePermanent(window)))
+                shown.push_back(MessageText::Of(box));
+            PostMessage(window, WM_COMMAND, IDOK, 0);
+        });
+    };
+    answer();
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(frame->m_skin.GetName(), CString(u"-"));
+    CString expected;
+    expected.Format(Translate(1282), (LPCTSTR)Wide(m_programDir + "/Broken.vps"));
+    EXPECT_EQ(shown, std::vector<CString>{expected});
+    ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+    EXPECT_NE(theApp.m_errors[0].Find(u"Broken"), -1);
+    EXPECT_NE(theApp.m_errors[0].Find(u"no usable screen"), -1);
+
+    // Loaded again (the skin or the language changed outside): not told again.
+    answer();
+    Command(ID_SKIN_CHANGED);
+    Pump();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(theApp.m_errors.GetSize(), 1);
+    PendingDialogAct() = nullptr;
 }
 
 TEST_F(PlayerScreensTest, ANewScreenStartsInSkipModeZero) {
