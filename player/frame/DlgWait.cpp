@@ -188,6 +188,7 @@ INT_PTR CDlgWait::DoModal() {
     while (g_playerMutex.Unlock()) ++levels;
     m_takesPlayerMutex = levels > 0;
     theApp.m_pWaitDlg = this;
+    m_frame->EnterModalRun();
     INT_PTR result = CDialog::DoModal();
     theApp.m_pWaitDlg = nullptr;
     if (m_thread) {
@@ -202,6 +203,7 @@ INT_PTR CDlgWait::DoModal() {
     m_running = FALSE;
     while (levels-- > 0) g_playerMutex.Lock();
     m_frame->ReleaseHeldMessages();
+    m_frame->LeaveModalRun();
     return result;
 }
 

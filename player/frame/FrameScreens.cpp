@@ -178,6 +178,7 @@ void CMainFrame::CreateSkinFont(BOOL redraw) {
 }
 
 void CMainFrame::BeginModal() {
+    EnterModalRun();
     SetDisplayPower(0);
     EnterBusy();
     LeaveFullScreen();
@@ -195,6 +196,7 @@ void CMainFrame::EndModal() {
     ModifyStyle(WS_BORDER, 0);
     RegisterAppButtons();
     LeaveBusy(TRUE);
+    LeaveModalRun();
 }
 
 BOOL CMainFrame::HasFullScreenFlags() const {

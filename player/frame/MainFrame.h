@@ -671,6 +671,12 @@ public:
     // ---- frame state ----
     WORD m_busyLevel = 0;
     int m_suspended = 0;
+    // The frame's own modal runs on the UI thread (dialogs between BeginModal and EndModal, wait windows):
+    // a close that arrives inside one waits for the outermost to end (OnClose).
+    int m_modalLevel = 0;
+    BOOL m_closePending = FALSE;
+    void EnterModalRun();
+    void LeaveModalRun();
     int m_displayState = 0;
     std::atomic<int> m_foreground{1};
     int m_screenChangePending = 0;
