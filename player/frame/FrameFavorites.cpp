@@ -42,7 +42,10 @@ CString Lower(CString text) {
 }
 
 void ShowProgress(CColorStatic* label, const CString& path) {
-    if (label) label->SetText(Translate(1232) + u"\n" + CMainFrame::FileNameOf(path), TRUE);
+    if (!label) return;
+    CString name = CMainFrame::FileNameOf(path);
+    name.Replace(u"&", u"&&");  // the label shows "&&" as one "&"
+    label->SetText(Translate(1232) + u"\n" + name, TRUE);
 }
 
 DWORD Today() {

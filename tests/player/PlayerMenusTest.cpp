@@ -260,6 +260,23 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
     frame->m_changerMode = 0;
 }
 
+// Every change of the repeat mode shows on the Repeat button at once: a tap
+// that steps it, and a choice in the list that its hold opens.
+TEST_F(PlayerMenusTest, RepeatLabelFollowsEveryModeChange) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CColorButton& repeat = frame->m_buttons[SkinBtnRepeat];
+    ASSERT_EQ(frame->m_repeatMode, 2);
+    EXPECT_EQ(repeat.GetText(), CString(u"Repeat all_\u00BB"));
+    Command(ID_REPEAT_MODE);  // the tap: a step (playlist mode skips 4 and 1)
+    EXPECT_EQ(frame->m_repeatMode, 3);
+    EXPECT_EQ(repeat.GetText(), CString(u"Repeat track_\u00BB"));
+    WhenShown(u"Repeat mode", ChooseRowWithData(0));
+    Command(ID_REPEAT_MODE_ALT);  // the hold: the list
+    EXPECT_EQ(frame->m_repeatMode, 0);
+    EXPECT_EQ(repeat.GetText(), CString(u"Play all once_\u00BB"));
+}
+
 TEST_F(PlayerMenusTest, MenuBarOpensTheMainMenu) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
@@ -290,9 +307,22 @@ TEST_F(PlayerMenusTest, MenuBarOpensTheMainMenu) {
         ASSERT_TRUE(GetMenuItemRect(nullptr, menu, (UINT)position, &item));
         vt::Tap((item.left + item.right) / 2, (item.top + item.bottom) / 2);
     };
-    // Act from inside the menu's loop: the taps come once the menu is up.
-    int opened = 0;
+    // Act from inside the menu's loop: the keys and taps come once the menu is up.
     static std::function<void()> step;
+    // Escape on the desktop keyboard closes the menu, choosing nothing.
+    bool escaped = false;
+    step = [&] {
+        if (frame->m_menuLoopLevel == 0 || escaped) return;
+        escaped = true;
+        vt::KeyPress(vt::DeviceKeyForDesktopKey("Escape"));
+    };
+    const UINT_PTR escaper = ::SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) { step(); });
+    vt::Tap(p.x, p.y);
+    EXPECT_TRUE(PumpUntil([&] { return escaped && frame->m_menuLoopLevel == 0; }));
+    ::KillTimer(nullptr, escaper);
+    EXPECT_EQ(frame->m_currentScreen, 1);
+
+    int opened = 0;
     step = [&] {
         if (frame->m_menuLoopLevel == 0) return;
         if (opened == 0) {

@@ -247,7 +247,7 @@ TEST(SetupPlayerDescription, EveryTextResolvesInBothLanguageFiles) {
             from = end;
         }
         EXPECT_GT(checked, 100);
-        for (const char16_t* key : {u"Title", u"SaveExit", u"BackupFailed", u"BtnSelOpen", u"HelpButtonActions"})
+        for (const char16_t* key : {u"Title", u"SaveExit", u"BackupFailed", u"RestoreFailed", u"BtnSelOpen", u"HelpButtonActions"})
             EXPECT_FALSE(language.GetString(u"General", key, u"").IsEmpty()) << Utf8(key);
     }
     // The editor starts on the files with their texts.

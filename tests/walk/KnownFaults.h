@@ -27,21 +27,13 @@ inline const KnownFault kIntended[] = {
 };
 
 inline const KnownFault kKnownFaults[] = {
-    // ---- the player (branch uiplayer) ----
-    {"issue 34 item 1: skip buttons blank", "player", "*", "built-in skin, screen *", "blank",
-     "skin button 10002 *|skin button 10003 *|skin button 10004 *|skin button 10005 *"},
-    {"issue 34 item 6: wizard page 2 ticks no radio", "player", "*", "first start, page 2 *", "radio", "*"},
-    {"issue 34 item 7: list editors' up and down arrows blank", "player", "*", "*", "blank",
-     "skin button 12102 *|skin button 12111 *"},
-    {"issue 34 item 9: the edit fields' hold menu never opens", "player", "*",
-     "*, an edit field's hold menu", "walk", "*"},
-    {"issue 34 item 12: a dialog opens behind the always-on-top screen", "player", "*",
-     "sample skin, About / help", "covered", "*"},
     // ---- found by the walk, in no item of issue 34 ----
     {"new: the frame's tool bar runs off the right edge at 480 and 240 wide", "player", "480x640|240x320", "*",
      "outside", "bar button 11004 *"},
     {"new: the about box keeps its portrait layout on a landscape screen", "player", "640x480", "*About / help",
      "outside|covered", "skin label 12002 *"},
+    {"new: the sample skin's landscape list dialog lays its list over the Up and Down buttons' default places",
+     "player", "640x480", "*the sample skin*Choose Screen*", "blank", "skin button 12102 *|skin button 12111 *"},
     {"new: the decoder plug-ins dialog's help runs off a landscape and a small screen", "setup", "640x480|240x320",
      "page Files > Decoder plug-ins", "outside", "edit 1009 *"},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},  // (end)

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gdi/Gdi.h"
+#include "kernel/Module.h"
 #include "kernel/Thread.h"
 #include "user/ShellTray.h"
 #include "user/WinShell.h"
@@ -52,6 +53,11 @@ void Blit(Surface& dst, const Surface& src, int x, int y) {
 }
 
 }  // namespace
+
+std::string DesktopWindowTitle() {
+    const std::string exe = ExecutablePathUtf8();
+    return exe.substr(exe.rfind('/') + 1);
+}
 
 Display& Display::Get() {
     static Display* d = new Display();  // lives until exit

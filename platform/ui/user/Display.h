@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "gdi/Surface.h"
 #include "kernel/WinTypes.h"
@@ -50,6 +51,9 @@ public:
 };
 
 std::unique_ptr<DisplayBackend> CreateSdlBackend(int width, int height);
+// The desktop window's title: the running program's file name ("VellPlayer",
+// "VellSetup"), so that the player and the editor can be told apart.
+VELL_API std::string DesktopWindowTitle();
 // The device key code a desktop key (by its SDL name, "F1", "Return") becomes; 0 for none.
 UINT DeviceKeyForDesktopKey(const char* name);
 

@@ -141,8 +141,8 @@ public:
                 wh /= 2;
             }
         }
-        win_ = sdl_.SDL_CreateWindow("VellPlayer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        win_ = sdl_.SDL_CreateWindow(DesktopWindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww,
+                                     wh, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
         if (!win_) {
             std::fprintf(stderr, "vell: SDL window: %s\n", sdl_.SDL_GetError());
             return false;

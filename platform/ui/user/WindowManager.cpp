@@ -338,6 +338,17 @@ static void KeepOwnedAbove(std::vector<Window*>& list, Window* w, int depth) {
     for (Window* o : owned) KeepOwnedAbove(list, o, depth + 1);
 }
 
+// Windows owned by w join w's band (topmost or not) when w changes it, so
+// that they stay above it.
+static void ShareBandWithOwned(const std::vector<Window*>& list, Window* w, int depth) {
+    if (depth > 16) return;  // an owner loop made with GWL_HWNDPARENT
+    for (Window* x : list)
+        if (x->owner == w && x != w) {
+            x->exStyle = (x->exStyle & ~WS_EX_TOPMOST) | (w->exStyle & WS_EX_TOPMOST);
+            ShareBandWithOwned(list, x, depth + 1);
+        }
+}
+
 void WindowManager::PlaceInZOrder(Window* w, HWND after) {
     auto& list = SiblingList(w);
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
@@ -345,6 +356,7 @@ void WindowManager::PlaceInZOrder(Window* w, HWND after) {
     if (top) {
         if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
         if (after == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
+        if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) ShareBandWithOwned(list, w, 0);
     }
     auto groupBegin = [&]() {
         auto it = list.begin();

@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "user/Display.h"
 
 using namespace uitest;
 namespace vt = vell::test;
@@ -175,6 +176,10 @@ VELL_TEST_CHILD(small_screen) {
     ReleaseDC(nullptr, dc);
     return dpi == 96 ? 0 : 3;
 }
+
+// The desktop window is named after the program that shows it (the editor's
+// is "VellSetup", not "VellPlayer").
+TEST_F(DisplayTest, TheDesktopWindowIsNamedAfterTheProgram) { EXPECT_EQ(vell::ui::DesktopWindowTitle(), "test_ui"); }
 
 TEST_F(DisplayTest, ScreenSizeAndDpiFromTheEnvironment) { EXPECT_EQ(vtest::RunChild("small_screen"), 0); }
 

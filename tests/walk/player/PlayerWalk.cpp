@@ -35,8 +35,11 @@ public:
         // Pictures kept where every check passes today.
         m_steps.SetReferences(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/walk/" + size);
         m_steps.SetTransient([](HWND h) { return DYNAMIC_DOWNCAST(CDlgWait, CWnd::FromHandlePermanent(h)) != nullptr; });
-        // The edits of the preset, stream and bookmark managers have the edit commands' hold menu.
-        m_steps.SetHoldMenuEdit([](HWND h) { return DYNAMIC_DOWNCAST(CMenuEdit, CWnd::FromHandlePermanent(h)) != nullptr; });
+        // The edits of the preset, stream and bookmark managers have the edit commands' hold menu;
+        // an edit disabled without a row takes no pen.
+        m_steps.SetHoldMenuEdit([](HWND h) {
+            return IsWindowEnabled(h) && DYNAMIC_DOWNCAST(CMenuEdit, CWnd::FromHandlePermanent(h)) != nullptr;
+        });
     }
 
     void Run() {
