@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <random>
 #include <thread>
 
 #include "TestSupport.h"
@@ -320,13 +321,16 @@ VELL_TEST_CHILD(desktop_typing) {
     };
     // xdotool runs beside the loop (it maps keys the layout lacks for a
     // moment, while the loop reads them) and posts WM_APP when it ends.
+    // The desktop window is this process's (another test's may share the
+    // display); a cap ends an xdotool that never finds it.
+    const std::string pid = std::filesystem::read_symlink("/proc/self").string();
     std::thread typist;
     int typed = -1;
     auto type = [&](const std::string& what) {
         if (typist.joinable()) typist.join();
-        typist = std::thread([&typed, top, what] {
-            typed = vtest::RunTool({"xdotool", "search", "--sync", "--name", "VellPlayer", "windowfocus", "--sync",
-                                    "type", "--delay", "20", what});
+        typist = std::thread([&typed, top, what, pid] {
+            typed = vtest::RunTool({"timeout", "60", "xdotool", "search", "--sync", "--pid", pid, "windowfocus", "type",
+                                    "--delay", "20", what});
             PostMessage(top, WM_APP, 0, 0);
         });
     };
@@ -367,9 +371,12 @@ TEST(DesktopKeys, EveryPrintableCharacterTypesIntoAnEditUnderXvfb) {
     std::string typed;
     for (char c = ' '; c <= '~'; ++c) typed += c;
     std::string out;
+    // A display number of its own to start from: xvfb-run's search for a
+    // free one races with the other tests' under load.
+    const std::string display = std::to_string(100 + std::random_device()() % 1000);
     const int rc = vtest::RunTool({"env", "VELL_DISPLAY=sdl", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0",
-                                   "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self, "--vell-child",
-                                   "desktop_typing", typed},
+                                   "xvfb-run", "-a", "-n", display, "-s", "-screen 0 1024x768x24", self,
+                                   "--vell-child", "desktop_typing", typed},
                                   &out);
     EXPECT_EQ(rc, 0) << out;
 }
