@@ -106,6 +106,7 @@ protected:
     void OnUpdateBack(CCmdUI* pCmdUI);
     void OnFillList() { FillList(); }
     void OnMenu();
+    void OnUpdateSubPage(CCmdUI* pCmdUI);
     void OnBackup();
     void OnRestore();
     void OnAbout() {}

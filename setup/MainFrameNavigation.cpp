@@ -151,6 +151,12 @@ HMENU CMainFrame::BuildSubListMenu(const CString& section, const CString& path, 
     return menu;
 }
 
+// The menu's items are chosen through TrackPopupMenu's result, not routed
+// as commands: without this the frame would grey them as having no handler.
+void CMainFrame::OnUpdateSubPage(CCmdUI* pCmdUI) {
+    pCmdUI->Enable((int)pCmdUI->m_nID - ID_SETUP_SUBPAGE_FIRST < m_menuSections.GetSize());
+}
+
 void CMainFrame::OnMenu() {
     if (!m_subPageMenu) return;
     RECT button;

@@ -1,11 +1,13 @@
 // The frame's menus, control states and labels: the items of every menu
 // for the player's state, read back through the menu calls; the enable
 // states, the Play symbol and the skip buttons' commands as one table; the
-// mode, sleep, volume and preamp texts; the menu bar; a language change; and
-// a control-state update from the monitor thread while a menu is shown.
+// mode, sleep, volume and preamp texts; the menu bar; menus taller than the
+// screen; a language change; and a control-state update from the monitor
+// thread while a menu is shown.
 #include <fstream>
 #include <thread>
 
+#include "MenuSteps.h"
 #include "PlayerScreenSupport.h"
 
 using namespace playertest;
@@ -339,6 +341,47 @@ TEST_F(PlayerMenusTest, MenuBarOpensTheMainMenu) {
     step = nullptr;
     EXPECT_TRUE(switched);
     EXPECT_EQ(opened, 2);
+}
+
+TEST_F(PlayerMenusTest, MenusTallerThanTheScreenReachTheirLastItems) {
+    // The list's menu opens at the pen in the list, the main menu above the
+    // menu bar's button, with the flags the player and the bar give them;
+    // their last items are reached on every screen.
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    Apply({{"a.wav", "b.wav", "c.wav"}, 1});
+    struct Case {
+        int width, height, dpi;
+        bool listMenu;
+        UINT last;
+    } cases[] = {{480, 640, 192, true, 16039}, {640, 480, 192, false, 57665}, {320, 240, 96, false, 57665}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        vt::SetScreen(c.width, c.height, c.dpi);
+        Pump();
+        HMENU menu = c.listMenu ? frame->m_listMenu : frame->m_mainMenu;
+        RECT shown{};
+        vtest::MenuSteps steps(vtest::MenuSteps::ChooseItem(menu, GetMenuItemCount(menu) - 1, &shown));
+        UINT chosen = 0;
+        if (c.listMenu) {
+            RECT list;
+            frame->m_list.GetRect(&list);
+            POINT at{(list.left + list.right) / 2, (list.top + list.bottom) / 2};
+            ::ClientToScreen(frame->m_hWnd, &at);
+            chosen = (UINT)TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y,
+                                            frame->m_hWnd, nullptr);
+        } else {
+            RECT button;
+            frame->m_commandBar.SendMessage(TB_GETITEMRECT, 0, (LPARAM)&button);
+            ::MapWindowPoints(frame->m_commandBar.m_hWnd, nullptr, (POINT*)&button, 2);
+            TPMPARAMS exclude{sizeof exclude, button};
+            chosen = (UINT)TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_VERTICAL | TPM_BOTTOMALIGN,
+                                            button.left, button.top, frame->m_hWnd, &exclude);
+        }
+        EXPECT_EQ(chosen, c.last);
+        EXPECT_TRUE(shown.top >= 0 && shown.bottom <= c.height && shown.right <= c.width);
+    }
+    vt::SetScreen(480, 640, 192);
 }
 
 TEST_F(PlayerMenusTest, SkinChangedReloadsTheLanguage) {

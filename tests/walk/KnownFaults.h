@@ -27,28 +27,14 @@ inline const KnownFault kIntended[] = {
 };
 
 inline const KnownFault kKnownFaults[] = {
-    // ---- the editor, the plug-in and the platform (branch uiedit) ----
-    {"issue 34 item 14: menus taller than the screen", "player", "640x480", "main menu*", "outside", "*"},
-    {"issue 34 item 14: menus taller than the screen", "player", "640x480", "Exit program", "walk", "*"},
-    {"issue 34 item 15: 240x320 without dpi gets 192-dpi bars", "*", "240x320", "*",
-     "outside|covered|walk|contrast|blank|radio", "*"},
-    {"issue 34 item 17: labels unreadable in editor and plug-in dialogs", "setup", "480x640|640x480", "*", "contrast",
-     "*"},
-    {"issue 34 item 18: the editor's sub-page menu is grey", "setup", "480x640|640x480", "sub-page menu", "grey", "*"},
-    {"issue 34 item 18: the editor's sub-page menu is taller than the screen", "setup", "480x640|640x480",
-     "sub-page menu", "outside", "*"},
-    {"issue 34 item 22: the input-panel button over the command bar", "*", "480x640|640x480", "*", "covered",
-     "bar button *"},
-    {"issue 34 item 24: submenus open over their parents", "player", "480x640|640x480", "main menu > *", "covered",
-     "menu item *|submenu *"},
     // ---- found by the walk, in no item of issue 34 ----
-    {"new: the frame's tool bar runs off the right edge at 480 wide", "player", "480x640", "*", "outside",
-     "bar button 11004 *"},
+    {"new: the frame's tool bar runs off the right edge at 480 and 240 wide", "player", "480x640|240x320", "*",
+     "outside", "bar button 11004 *"},
     {"new: the about box keeps its portrait layout on a landscape screen", "player", "640x480", "*About / help",
      "outside|covered", "skin label 12002 *"},
     {"new: the sample skin's landscape list dialog lays its list over the Up and Down buttons' default places",
      "player", "640x480", "*the sample skin*Choose Screen*", "blank", "skin button 12102 *|skin button 12111 *"},
-    {"new: the decoder plug-ins dialog's help runs off a landscape screen", "setup", "640x480",
+    {"new: the decoder plug-ins dialog's help runs off a landscape and a small screen", "setup", "640x480|240x320",
      "page Files > Decoder plug-ins", "outside", "edit 1009 *"},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},  // (end)
 };

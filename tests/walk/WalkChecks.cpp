@@ -345,7 +345,13 @@ void CheckMenuLevel(Look& look, HWND level) {
             IntersectRect(&r, &r, &look.screenRect);
             if (Empty(r)) continue;
         }
-        look.Covered(own, r, name);
+        // A submenu that finds no room beside its parent lies over the
+        // parent's trailing part, flush with the screen's edge, as the
+        // device's menus do: what must stay in view is where a label begins
+        // (its first quarter: the check-mark column and the first letters).
+        RECT lead = r;
+        lead.right = lead.left + (lead.right - lead.left) / 4;
+        look.Covered(own, lead, name);
         if (!grey) look.Contrast(own, Inset(r, 2, 1), name);
     }
 }

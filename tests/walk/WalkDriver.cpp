@@ -168,11 +168,14 @@ bool CommandBarButtonByText(HWND bar, const std::string& text, RECT* screen, int
     return false;
 }
 
-bool MenuItem(HWND level, int id, const std::string& text, RECT* screen) {
+bool MenuItem(HWND level, int id, const std::string& text, RECT* screen, int* scroll) {
     HMENU menu = reinterpret_cast<HMENU>(SendMessage(level, MN_GETHMENU, 0, 0));
     if (!menu) return false;
     int n = GetMenuItemCount(menu);
+    int firstShown = -1;
     for (int i = 0; i < n; ++i) {
+        RECT r;
+        if (firstShown < 0 && GetMenuItemRect(nullptr, menu, (UINT)i, &r)) firstShown = i;
         bool hit = false;
         if (id) {
             hit = (int)GetMenuItemID(menu, i) == id;
@@ -181,7 +184,10 @@ bool MenuItem(HWND level, int id, const std::string& text, RECT* screen) {
             GetMenuString(menu, (UINT)i, label, 255, MF_BYPOSITION);
             hit = Utf8(label).rfind(text, 0) == 0;
         }
-        if (hit) return GetMenuItemRect(nullptr, menu, (UINT)i, screen) != FALSE;
+        if (!hit) continue;
+        if (GetMenuItemRect(nullptr, menu, (UINT)i, screen)) return true;
+        if (scroll) *scroll = firstShown < 0 || i < firstShown ? -1 : 1;
+        return false;
     }
     return false;
 }

@@ -77,8 +77,10 @@ bool CommandBarButton(HWND bar, int command, RECT* screen);
 // The button of a command bar whose text is text.
 bool CommandBarButtonByText(HWND bar, const std::string& text, RECT* screen, int* command);
 // The item of a shown menu level whose command is id (or, with id 0, whose
-// text begins with text); its screen rectangle. False when none.
-bool MenuItem(HWND level, int id, const std::string& text, RECT* screen);
+// text begins with text); its screen rectangle. False when none, or when
+// the level (taller than the screen) has it scrolled (partly) out of view:
+// then scroll, when given, is -1 for an item above those in view, 1 below.
+bool MenuItem(HWND level, int id, const std::string& text, RECT* screen, int* scroll = nullptr);
 
 // Text in UTF-8 and back.
 std::string Utf8(const char16_t* s);

@@ -67,17 +67,26 @@ bool WalkSteps::TapBarButton(HWND window, int command, const std::string& text, 
 }
 
 bool WalkSteps::TapMenuItem(int id, const std::string& text, const std::string& screen) {
-    RECT r{};
-    bool found = Read<bool>([&] {
-        std::vector<HWND> levels = MenuLevels();
-        return !levels.empty() && MenuItem(levels.back(), id, text, &r);
-    });
-    if (!found) return Fail(screen, "no menu item " + (id ? std::to_string(id) : "\"" + text + "\""));
-    RECT screenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    RECT onScreen;
-    if (!IntersectRect(&onScreen, &r, &screenRect))
-        return Fail(screen, "menu item " + (id ? std::to_string(id) : "\"" + text + "\"") + " lies off the screen");
-    return TapRect(onScreen);
+    const std::string name = "menu item " + (id ? std::to_string(id) : "\"" + text + "\"");
+    const RECT screenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    // A menu taller than the screen shows some of its items: the user taps
+    // the strip at its top or foot toward the item until the item shows.
+    for (int taps = 0; taps <= 100; ++taps) {
+        RECT r{}, level{};
+        int scroll = 0;
+        bool found = Read<bool>([&] {
+            std::vector<HWND> levels = MenuLevels();
+            if (levels.empty()) return false;
+            level = ScreenRectOf(levels.back());
+            return MenuItem(levels.back(), id, text, &r, &scroll);
+        });
+        RECT onScreen;
+        if (found && IntersectRect(&onScreen, &r, &screenRect)) return TapRect(onScreen);
+        if (found || !scroll) return Fail(screen, found ? name + " lies off the screen" : "no " + name);
+        IntersectRect(&level, &level, &screenRect);
+        if (!Tap(POINT{(level.left + level.right) / 2, scroll < 0 ? level.top + 2 : level.bottom - 3})) return false;
+    }
+    return Fail(screen, name + " does not come into view");
 }
 
 bool WalkSteps::HoldForMenu(POINT p, const std::string& screen) {

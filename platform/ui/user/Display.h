@@ -67,6 +67,11 @@ public:
 
     bool TaskBarShown() const { return taskBar_; }
     bool SipButtonShown() const { return sipButton_; }
+    // Where the input-panel button is drawn: at the right end of the menu
+    // bar, as on the device, where command bars leave their buttons out.
+    // Empty while it is hidden, and with a desktop window, which has a real
+    // keyboard.
+    RECT SipButtonRect() const;
     void ShowTaskBar(bool on);
     void ShowSipButton(bool on);
     bool PowerOn() const { return power_; }
@@ -109,6 +114,8 @@ public:
 private:
     Display();
     void ApplyDpi(int dpi);
+    // Where the input-panel button goes, shown or not.
+    RECT SipButtonPlace() const;
     void ApplyOrientation();
     // The screen surface and the backend take the current size.
     void Reshape();
@@ -120,6 +127,7 @@ private:
     std::atomic<bool> sipButton_{true};
     std::atomic<bool> power_{true};
     bool wantSdl_ = false;
+    std::atomic<bool> desktopKeyboard_{false};  // the desktop window is open
     std::atomic<bool> resizePending_{false};  // rotated on another thread: the backend learns it on the UI thread
     std::atomic<DWORD> uiThread_{0};
     std::unique_ptr<DisplayBackend> backend_;

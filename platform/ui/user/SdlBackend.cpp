@@ -4,7 +4,9 @@
 //
 // The window shows the screen scaled to fit, keeps its aspect and may be
 // resized; the mouse is the pen and keys map to the device's key codes
-// (WinInput.h lists them). Only the UI thread calls in here.
+// (WinInput.h lists them), while the characters typed come from the window
+// system's text input, as the keyboard layout makes them. Only the UI thread
+// calls in here.
 #include <SDL.h>
 
 #include <algorithm>
@@ -216,14 +218,15 @@ public:
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 UINT vk = MapKey(e.key.keysym.sym);
-                if (vk) InputRouter::Key(vk, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+                if (vk) InputRouter::Key(vk, e.type == SDL_KEYDOWN, e.key.repeat != 0, true);
                 break;
             }
             case SDL_TEXTINPUT: {
-                // Characters outside ASCII have no key code; they arrive as WM_CHAR.
+                // Every printable character, as the keyboard layout makes it
+                // (shifted, dead keys, non-ASCII), arrives as WM_CHAR.
                 std::u16string t = FromUtf8(e.text.text);
                 for (char16_t c : t)
-                    if (c >= 0x80) InputRouter::Char(c);
+                    if (c >= 0x20 && c != 0x7F) InputRouter::Char(c);
                 break;
             }
             case SDL_WINDOWEVENT:

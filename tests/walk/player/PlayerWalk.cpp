@@ -32,8 +32,8 @@ constexpr int kExitProgram = 57665;
 class PlayerWalk {
 public:
     PlayerWalk(WalkDriver& ui, WalkRecord& record, const std::string& size) : m_steps(ui, record) {
-        // Pictures kept where every check passes today (none yet at 240x320: every screen there shows item 15).
-        if (size != "240x320") m_steps.SetReferences(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/walk/" + size);
+        // Pictures kept where every check passes today.
+        m_steps.SetReferences(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/walk/" + size);
         m_steps.SetTransient([](HWND h) { return DYNAMIC_DOWNCAST(CDlgWait, CWnd::FromHandlePermanent(h)) != nullptr; });
         // The edits of the preset, stream and bookmark managers have the edit commands' hold menu;
         // an edit disabled without a row takes no pen.

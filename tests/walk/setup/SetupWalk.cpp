@@ -26,8 +26,8 @@ namespace {
 class SetupWalk {
 public:
     SetupWalk(WalkDriver& ui, WalkRecord& record, const std::string& size) : m_steps(ui, record) {
-        // Pictures kept where every check passes today (none yet at 240x320: every screen there shows item 15).
-        if (size != "240x320") m_steps.SetReferences(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/walk/" + size);
+        // Pictures kept where every check passes today.
+        m_steps.SetReferences(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/walk/" + size);
     }
 
     void Run() {
