@@ -127,6 +127,9 @@ void CMainFrame::BuildFavoritesStructure(CColorStatic* progressLabel) {
 
     for (int source = 0; source < theApp.m_favoriteSources.GetSize(); ++source) {
         CString path = theApp.m_favoriteSources[source];
+        // The cache holds a list on one line, its fields cut at TABs: a path
+        // it cannot hold is left out, as the scan leaves such folders out.
+        if (!CheckStorableName(path)) continue;
         DWORD flags = source < theApp.m_favoriteSourceFlags.GetSize() ? theApp.m_favoriteSourceFlags[source] : 0;
         BOOL subfolders = (flags & FavoriteSubfolders) != 0;
         BOOL onlyPlaylists = (flags & FavoriteOnlyPlaylists) != 0;

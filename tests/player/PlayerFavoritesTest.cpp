@@ -159,6 +159,21 @@ TEST_F(PlayerFavoritesTest, CacheLinesWithoutAFlagAreNoAudiobooks) {
     EXPECT_EQ(frame->m_favRangeLast, 1);
 }
 
+// A source whose path holds a TAB (the favorites file can hold one: the path
+// is all after the first TAB) has no place in the cache: it is left out with
+// one line in the error list, and the cache reads back as the structure.
+TEST_F(PlayerFavoritesTest, SourceTheCacheCannotHoldIsLeftOut) {
+    ASSERT_NE(Start(), nullptr);
+    fs::create_directories(m_root + "/tab\tfolder");
+    theApp.m_errors.RemoveAll();
+    WriteFavorites("00000\t" + m_root + "/tab\tfolder\n00000\t" + m_root + "/Other\n");
+    const Structure built = Build();
+    EXPECT_EQ(built, (Structure{{m_root + "/Other", 1, 0}}));
+    EXPECT_EQ(theApp.m_errors.GetSize(), 1);
+    ASSERT_TRUE(Frame()->ReadFavoritesCache());
+    EXPECT_EQ(CurrentStructure(), built);
+}
+
 TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
