@@ -1,7 +1,7 @@
 // FuzzSandbox.h: a private folder for the targets whose readers use the
 // per-user state (the registry) or the program folder. VELL_HOME and
 // VELL_PROGRAM_DIR point into it, so a pass never reads or writes the user's
-// own settings and files. Define one at namespace scope (it sets the
+// own settings and files; sound and display are the silent, headless ones. Define one at namespace scope (it sets the
 // variables before the first input); the folder goes when the program ends.
 // It lies in memory (/dev/shm) where there is such a folder: the readers'
 // writers flush every file they replace, which on a disk costs milliseconds.
@@ -40,6 +40,9 @@ public:
             std::filesystem::create_symlink(std::filesystem::path(VELL_BIN_DIR) / lib, ProgramDir() / lib);
         setenv("VELL_HOME", Home().c_str(), 1);
         setenv("VELL_PROGRAM_DIR", ProgramDir().c_str(), 1);
+        // As in the tests: no sound and no window unless asked for.
+        setenv("VELL_AUDIO", "null:fast", 0);
+        setenv("VELL_DISPLAY", "headless", 0);
     }
     ~Sandbox() {
         std::error_code ec;

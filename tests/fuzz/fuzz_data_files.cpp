@@ -23,10 +23,7 @@ namespace {
 const fuzz::Sandbox g_sandbox;
 
 CSoundEngine* Engine() {
-    static CSoundEngine* engine = [] {
-        setenv("VELL_AUDIO", "null:fast", 1);
-        return EngineCreate();
-    }();
+    static CSoundEngine* engine = EngineCreate();
     return engine;
 }
 

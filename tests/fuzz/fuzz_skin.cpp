@@ -160,7 +160,6 @@ void LayOut(CFuzzFrame& frame, int screen, bool paint) {
 
 Fixture& Setup() {
     static Fixture fixture = [] {
-        setenv("VELL_DISPLAY", "headless", 1);
         if (!vell::test::SetScreen(480, 640, 192)) std::abort();
         RegisterPlayerStrings();
         LoadLanguage();
