@@ -107,8 +107,6 @@ std::string MakePackage(const uint8_t* data, size_t size) {
 
 // ---- the frame and its pictures -----------------------------------------------------------------
 
-class CFuzzFrame : public CSkinFrameWnd {};
-
 // The sample skin's picture names, each given the fuzz_images seed of its kind.
 void InstallPictures() {
     const fs::path seeds = fs::path(VELL_SOURCE_DIR) / "tests/fuzz/corpus/fuzz_images";
@@ -145,12 +143,12 @@ constexpr int kControls = SKIN_BUTTON_COUNT + SKIN_LABEL_COUNT + SKIN_SLIDER_COU
 
 struct Fixture {
     CSkinApp* app;
-    CFuzzFrame* frame;
+    CSkinFrameWnd* frame;
     // What lives with the built-in skin laid out.
     LiveObjects baseline;
 };
 
-void LayOut(CFuzzFrame& frame, int screen, bool paint) {
+void LayOut(CSkinFrameWnd& frame, int screen, bool paint) {
     frame.m_currentScreen = BYTE(screen);
     frame.m_skin.BuildScreenLayout(screen);
     if (!paint) return;
@@ -169,7 +167,7 @@ Fixture& Setup() {
         InstallPictures();
         // Kept bound for the whole run: a library unloaded under the fuzzer loses its coverage counters.
         if (!LoadLibrary(u"vellzip.dll") || !LoadLibrary(u"vellimg.dll")) std::abort();
-        auto* frame = new CFuzzFrame;
+        auto* frame = new CSkinFrameWnd;
         if (!frame->Create(nullptr, u"fuzz", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 640))) std::abort();
         app->m_pMainWnd = frame;
         frame->UpdateScreenMetrics();
@@ -206,7 +204,7 @@ void CheckPlaces(CSkinApp& app) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     Fixture& f = Setup();
-    CFuzzFrame& frame = *f.frame;
+    CSkinFrameWnd& frame = *f.frame;
     const uint8_t options = data[0];
     std::error_code ec;
     fs::remove(Skins() / "Fuzz.vps", ec);
