@@ -321,6 +321,9 @@ void CMainFrame::WriteAudiobookMarks() {
     void* position = nullptr;
     for (POSITION at = m_listLastFile.GetStartPosition(); at;) {
         m_listLastFile.GetNextAssoc(at, key, value);
+        // A list without a last file is no mark; for a list without a path
+        // its line would be empty, which reads as the end of the lists.
+        if (value.IsEmpty()) continue;
         if (CheckStorableName(key) && CheckStorableName(value)) text += key + u"\t" + value + u"\n";
     }
     text += u"\n";

@@ -233,6 +233,29 @@ TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
     }
 }
 
+// A list without a last file (its last file played to the end) is no mark:
+// written for a list without a path its line would be empty, the marks'
+// separator, and the lists after it would read back as positions.
+TEST_F(PlayerFavoritesTest, MarksWithoutALastFileAreNotWritten) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->m_favoritesFile = Wide(m_vdl);
+    frame->m_listLastFile.RemoveAll();
+    frame->m_audiobookPositions.RemoveAll();
+    frame->m_listLastFile[u""] = u"";
+    frame->m_listLastFile[u"/books/ended"] = u"";
+    for (const char16_t* list : {u"/books/a", u"/books/b", u"/books/c"})
+        frame->m_listLastFile[list] = CString(list) + u"/1.mp3";
+    frame->m_audiobookPositions[u"/books/a/1.mp3"] = reinterpret_cast<void*>(uintptr_t(5000));
+    frame->WriteAudiobookMarks();
+    frame->ReadAudiobookMarks();
+    EXPECT_EQ(frame->m_listLastFile.GetCount(), 3);
+    for (const char16_t* list : {u"/books/a", u"/books/b", u"/books/c"})
+        EXPECT_EQ(frame->m_listLastFile[list], CString(list) + u"/1.mp3");
+    EXPECT_EQ(frame->m_audiobookPositions.GetCount(), 1);
+    EXPECT_EQ(frame->GetAudiobookPosition(u"/books/a/1.mp3"), 5000);
+}
+
 TEST_F(PlayerFavoritesTest, AudiobookListsResumeAndRebuildsDropStaleMarks) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
