@@ -13,10 +13,10 @@
 #include "BookmarkList.h"
 #include "EngineApi.h"
 #include "FuzzSandbox.h"
+#include "FuzzText.h"
 #include "SourceSelection.h"
 #include "VellPlayerApp.h"
 #include "playback/EffectPreset.h"
-#include "text/TextEncoding.h"
 
 namespace {
 
@@ -28,14 +28,6 @@ CSoundEngine* Engine() {
 }
 
 bool HoldsLineBreakOrTab(const CString& text) { return text.FindOneOf(u"\t\n") >= 0; }
-
-// The text as it reads back from a UTF-8 file (a lone surrogate half has no
-// UTF-8 form and comes back replaced).
-CString ThroughUtf8(const CString& text) {
-    std::string bytes, mark;
-    vell::EncodeTextBytes(std::u16string_view(text.Str()), 65001, bytes, mark);
-    return CString(vell::DecodeTextBytes(bytes, 65001));
-}
 
 void Presets() {
     theApp.ReadEffectsFile();
@@ -65,8 +57,8 @@ void Bookmarks() {
     int kept = 0;
     for (int i = 0; i < n; ++i) {
         if (list.m_files[i].FindOneOf(u"\t\r\n") >= 0 || list.m_lists[i].FindOneOf(u"\t\r\n") >= 0) continue;
-        if (kept >= again.GetCount() || again.m_files[kept] != ThroughUtf8(list.m_files[i]) ||
-            again.m_lists[kept] != ThroughUtf8(list.m_lists[i]) || again.m_positions[kept] != list.m_positions[i])
+        if (kept >= again.GetCount() || again.m_files[kept] != fuzz::ThroughUtf8(list.m_files[i]) ||
+            again.m_lists[kept] != fuzz::ThroughUtf8(list.m_lists[i]) || again.m_positions[kept] != list.m_positions[i])
             std::abort();
         ++kept;
     }

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "FuzzSandbox.h"
+#include "FuzzText.h"
 #include "frame/MainFrame.h"
 #include "kernel/Utf.h"
-#include "text/TextEncoding.h"
 #include "VellPlayerApp.h"
 
 namespace {
@@ -46,14 +46,6 @@ const std::filesystem::path& Music() {
     return music;
 }
 
-// The text as it reads back from a UTF-8 file (a lone surrogate half has no
-// UTF-8 form and comes back replaced).
-CString ThroughUtf8(const CString& text) {
-    std::string bytes, mark;
-    vell::EncodeTextBytes(std::u16string_view(text.Str()), 65001, bytes, mark);
-    return CString(vell::DecodeTextBytes(bytes, 65001));
-}
-
 bool HoldsLineBreakOrTab(const CString& text) { return text.FindOneOf(u"\t\r\n") >= 0; }
 
 void CheckStructure(const CVellPlayerApp& app, const CMainFrame& frame) {
@@ -74,13 +66,13 @@ void CheckMarksReadBack(CMainFrame& frame) {
     for (POSITION at = frame.m_listLastFile.GetStartPosition(); at;) {
         frame.m_listLastFile.GetNextAssoc(at, key, value);
         if (HoldsLineBreakOrTab(key) || HoldsLineBreakOrTab(value)) continue;
-        if (ThroughUtf8(key) != key || ThroughUtf8(value) != value) return;
+        if (fuzz::ThroughUtf8(key) != key || fuzz::ThroughUtf8(value) != value) return;
         if (!value.IsEmpty()) lists[key] = value;
     }
     for (POSITION at = frame.m_audiobookPositions.GetStartPosition(); at;) {
         frame.m_audiobookPositions.GetNextAssoc(at, key, position);
         if (HoldsLineBreakOrTab(key)) continue;
-        if (ThroughUtf8(key) != key) return;
+        if (fuzz::ThroughUtf8(key) != key) return;
         positions[key] = position;
     }
     frame.WriteAudiobookMarks();
