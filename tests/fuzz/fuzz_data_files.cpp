@@ -50,15 +50,18 @@ void Bookmarks() {
     list.Load();
     const int n = list.GetCount();
     if (list.m_files.GetSize() != n || list.m_lists.GetSize() != n || list.m_positions.GetSize() != n) std::abort();
-    // What can be stored (no TAB or line break in a path) comes back as UTF-8 carries it.
+    // What can be stored (no TAB or line break in a path) comes back as UTF-8
+    // carries it; white space at a field's ends goes, as the reader trims
+    // every field (a list folder of a three-field line may end in some).
+    auto stored = [](const CString& text) { return fuzz::ThroughUtf8(text).Trim(); };
     CBookmarkList again;
     list.Save();
     again.Load();
     int kept = 0;
     for (int i = 0; i < n; ++i) {
         if (list.m_files[i].FindOneOf(u"\t\r\n") >= 0 || list.m_lists[i].FindOneOf(u"\t\r\n") >= 0) continue;
-        if (kept >= again.GetCount() || again.m_files[kept] != fuzz::ThroughUtf8(list.m_files[i]) ||
-            again.m_lists[kept] != fuzz::ThroughUtf8(list.m_lists[i]) || again.m_positions[kept] != list.m_positions[i])
+        if (kept >= again.GetCount() || again.m_files[kept] != stored(list.m_files[i]) ||
+            again.m_lists[kept] != stored(list.m_lists[i]) || again.m_positions[kept] != list.m_positions[i])
             std::abort();
         ++kept;
     }
