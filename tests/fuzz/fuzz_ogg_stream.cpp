@@ -12,12 +12,10 @@
 #include <tremor/ivorbiscodec.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,42 +65,19 @@ void DecodeAlone(const uint8_t* data, size_t size, size_t piece, int roomFrames)
     }
 }
 
-// The loopback radio station: it sends a head and the bytes of the input
-// being run, a piece at a time, and ends the connection.
-std::mutex g_lock;
-std::string g_body;
-size_t g_piece = 1;
-
-vtest::ScriptedHttpServer& Station() {
-    static vtest::ScriptedHttpServer* server = [] {
-        auto* s = new vtest::ScriptedHttpServer;
-        const bool started = s->Start(
-            [](vtest::ScriptedHttpServer::Connection& c) {
-                std::string body;
-                size_t piece;
-                {
-                    std::lock_guard<std::mutex> lock(g_lock);
-                    body = g_body;
-                    piece = g_piece;
-                }
-                if (!c.Send("ICY 200 OK\r\nicy-name:Fuzz Radio\r\ncontent-type:application/ogg\r\n\r\n")) return;
-                for (size_t at = 0; at < body.size(); at += piece)
-                    if (!c.Send(body.substr(at, piece))) return;
-            },
-            INT_MAX);
-        if (!started) std::abort();
-        return s;
-    }();
-    return *server;
-}
-
+// Plays the bytes as a radio station on the loopback sends them: a head,
+// then the bytes a piece at a time, and the end of the connection. The
+// station is made for each input and gone with it (a server keeps every
+// connection's thread until it stops).
 void PlayAsStream(const uint8_t* data, size_t size, size_t piece) {
-    vtest::ScriptedHttpServer& station = Station();
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        g_body.assign(reinterpret_cast<const char*>(data), size);
-        g_piece = piece;
-    }
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    vtest::ScriptedHttpServer station;
+    const bool started = station.Start([&](vtest::ScriptedHttpServer::Connection& c) {
+        if (!c.Send("ICY 200 OK\r\nicy-name:Fuzz Radio\r\ncontent-type:application/ogg\r\n\r\n")) return;
+        for (size_t at = 0; at < body.size(); at += piece)
+            if (!c.Send(body.substr(at, piece))) return;
+    });
+    if (!started) std::abort();
     CSoundEngine* engine = fuzz::Engine();
     StreamSettings settings{};
     EngineGetStreamSettings(engine, &settings);
