@@ -59,12 +59,21 @@ void MakeMedia() {
     fuzz::Sandbox::Write(Media() / "fav.vdl", reinterpret_cast<const uint8_t*>(favorites.data()), favorites.size());
 }
 
-// Answers whatever dialog or message box becomes active over the frame.
+// Answers whatever dialog or message box is shown over the frame, whether
+// or not it has become the active window yet.
+BOOL CALLBACK AnswerDialog(HWND window, LPARAM frame) {
+    if (window == (HWND)frame || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+    for (HWND owner = GetWindow(window, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
+        if (owner != (HWND)frame) continue;
+        PostMessage(window, WM_COMMAND, IDCANCEL, 0);
+        PostMessage(window, WM_COMMAND, IDOK, 0);
+        break;
+    }
+    return TRUE;
+}
+
 void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
-    HWND active = GetActiveWindow();
-    if (!active || (theApp.m_pFrame && active == theApp.m_pFrame->m_hWnd)) return;
-    PostMessage(active, WM_COMMAND, IDCANCEL, 0);
-    PostMessage(active, WM_COMMAND, IDOK, 0);
+    if (theApp.m_pFrame && theApp.m_pFrame->m_hWnd) EnumWindows(AnswerDialog, (LPARAM)theApp.m_pFrame->m_hWnd);
 }
 
 using vtest::Pump;
