@@ -2,7 +2,7 @@
 //
 // data/player_en.lng holds the same texts under their language keys, so a
 // translator starts from a complete file.
-#include "text/PlayerStrings.h"
+#include "resources/PlayerStrings.h"
 
 namespace {
 
@@ -389,4 +389,6 @@ void RegisterPlayerStrings() {
     size_t count = 0;
     const StringTableEntry* table = GetPlayerStrings(count);
     SetStringTable(table, count);
+    const LanguageKey* keys = GetLanguageKeys(count);
+    SetLanguageKeys(keys, count, GetLateLanguageKey());
 }
