@@ -19,6 +19,7 @@
 #include "playback/ErrorList.h"
 #include "resources/PlayerResources.h"
 #include "resources/PlayerStrings.h"
+#include "resources/TextIds.h"
 #include "skin/ImageBinding.h"
 #include "text/Translate.h"
 #include "user/WinNotify.h"
@@ -153,7 +154,7 @@ void CVellPlayerApp::CopyNotifier() {
             // CopyFile keeps the source's last write time, which the next start compares.
             if (!CopyFile(source, target, FALSE)) {
                 CString text;
-                text.Format(Translate(2004), (LPCTSTR)target);
+                text.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)target);
                 AddError(text);
             }
         }
