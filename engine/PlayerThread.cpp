@@ -192,7 +192,7 @@ int CSoundEngine::GetPosition() {
     if (m_sourceType == EngineSourceNone || rate <= 0) return 0;
     double samples = (double)m_samplesAtSeek.load();
     if (m_playState != EnginePlayStopped) samples += (double)m_output.GetPlayedSamples();
-    return (int)(samples * 1000.0 / rate);
+    return MsOfSamples(samples, rate);
 }
 
 // ---- the player thread --------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // The playback side (player thread, pause, seek, stop) is in PlayerThread.cpp.
 #include "SoundEngine.h"
 
+#include <climits>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -120,7 +122,12 @@ int CSoundEngine::BitsPerSample() const {
 
 int CSoundEngine::GetDuration() const {
     if (m_sourceType == EngineSourceNone || m_format.sampleRate <= 0) return 0;
-    return (int)((double)m_totalSamples.load() / m_format.sampleRate * 1000.0);
+    return MsOfSamples((double)m_totalSamples.load(), m_format.sampleRate);
+}
+
+int CSoundEngine::MsOfSamples(double samples, int rate) {
+    const double ms = samples / rate * 1000.0;
+    return ms >= (double)INT_MAX ? INT_MAX : ms > 0 ? (int)ms : 0;
 }
 
 void CSoundEngine::GetFormatInfo(AudioFormatInfo* info) const {

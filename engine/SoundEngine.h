@@ -62,6 +62,9 @@ public:
     BOOL SeekBackward(int ms);
     int GetPosition();
     int GetDuration() const;
+    // The milliseconds of samples at rate, at most INT_MAX: a damaged file
+    // may claim to last for years.
+    static int MsOfSamples(double samples, int rate);
     EnginePlayState GetPlayState() const { return (EnginePlayState)m_playState.load(); }
     void GetFormatInfo(AudioFormatInfo* info) const;
 

@@ -15,6 +15,14 @@ const TCHAR kFileMark[] = u"[[FILE:";
 
 bool HasLineBreak(const CString& text) { return text.FindOneOf(u"\r\n") >= 0; }
 
+// Can a value line carry the name? Not with "=" (the line is cut at the
+// first), a line break or a file mark, nor at the start of a line that a
+// restore reads as a comment.
+bool CarriesName(const CString& name) {
+    return name.Find(u'=') < 0 && !HasLineBreak(name) && name.Find(kFileMark) < 0 && name.Left(1) != u"#" &&
+           name.Left(1) != u";";
+}
+
 // A name as a comment shows it: on one line, without a file mark.
 CString CommentName(CString name) {
     name.Replace(u'\r', u' ');
@@ -125,15 +133,14 @@ CString CSettingsBackup::BuildRegistryPart(const CString& base) const {
             CString line;
             if (type == REG_SZ) {
                 const CString value(reinterpret_cast<LPCTSTR>(data.data()));
-                if (HasLineBreak(value) || value.Find(kFileMark) >= 0 || valueName.Find(u'=') >= 0 ||
-                    HasLineBreak(valueName) || valueName.Find(kFileMark) >= 0)
+                if (HasLineBreak(value) || value.Find(kFileMark) >= 0 || !CarriesName(valueName))
                     line.Format(u"; unsupported value for %s\r\n", (LPCTSTR)CommentName(valueName));
                 else
                     line.Format(u"%s = \"%s\"\r\n", (LPCTSTR)valueName, (LPCTSTR)value);
             } else if (type == REG_DWORD && dataSize == sizeof(DWORD)) {
                 DWORD value = 0;
                 memcpy(&value, data.data(), sizeof value);
-                if (valueName.Find(u'=') >= 0 || HasLineBreak(valueName) || valueName.Find(kFileMark) >= 0)
+                if (!CarriesName(valueName))
                     line.Format(u"; unsupported value for %s\r\n", (LPCTSTR)CommentName(valueName));
                 else
                     line.Format(u"%s = %lu\r\n", (LPCTSTR)valueName, (unsigned long)value);

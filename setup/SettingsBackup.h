@@ -10,7 +10,7 @@
 //
 // The format has no escaping, so what it cannot carry is left out with a
 // comment: a string holding a line break, a value holding "[[FILE:", a name
-// holding "=" or a line break. Restore writes DWORDs only from whole
+// holding "=" or a line break or beginning with a comment's "#" or ";". Restore writes DWORDs only from whole
 // decimal numbers that fit 32 bits, and files only under bare names that
 // the Files patterns match.
 #pragma once

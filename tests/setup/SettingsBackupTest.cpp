@@ -94,10 +94,15 @@ TEST(SetupBackup, LeavesOutWhatTheFormatCannotCarry) {
     WriteRegistryString(HKEY_CURRENT_USER, settings, u"Multi", u"line one\r\na=b");
     WriteRegistryString(HKEY_CURRENT_USER, settings, u"Mark", u"x[[FILE:../y]]");
     WriteRegistryDWord(HKEY_CURRENT_USER, settings, u"a=b", 1);
+    // A line that begins with "#" or ";" is a comment to the restore.
+    WriteRegistryDWord(HKEY_CURRENT_USER, settings, u"#hash", 2);
+    WriteRegistryString(HKEY_CURRENT_USER, settings, u";semi", u"x");
     const std::string utf8 = Utf8(f.backup.Build(f.store));
     EXPECT_NE(utf8.find("; unsupported value for Multi"), std::string::npos);
     EXPECT_NE(utf8.find("; unsupported value for Mark"), std::string::npos);
     EXPECT_NE(utf8.find("; unsupported value for a=b"), std::string::npos);
+    EXPECT_NE(utf8.find("; unsupported value for #hash"), std::string::npos);
+    EXPECT_NE(utf8.find("; unsupported value for ;semi"), std::string::npos);
     EXPECT_EQ(utf8.find("[[FILE:"), std::string::npos);
 }
 
