@@ -26,9 +26,9 @@ BOOL CDlgPlugIns::OnInitDialog() {
     CConfigDialog::OnInitDialog();
     CreateDialogToolbar();
     m_toolbar.Show(TRUE);
-    SetWindowText(vpconfig::Translate(34));
-    SetDlgItemText(IDC_PLUGINS_PROMPT, vpconfig::Translate(43));
-    SetDlgItemText(IDC_PLUGINS_CONFIGURE, vpconfig::Translate(42));
+    SetWindowText(vpconfig::Translate(IDS_DLG_PLUG_INS));
+    SetDlgItemText(IDC_PLUGINS_PROMPT, vpconfig::Translate(IDS_SELECT_PLUG_IN));
+    SetDlgItemText(IDC_PLUGINS_CONFIGURE, vpconfig::Translate(IDS_CONFIGURE_PLUG_IN));
     LoadPlugins();
     for (const DecoderPlugInTable* table : LoadedPlugIns())
         m_plugIns.SetItemDataPtr(m_plugIns.AddString(PlugInName(*table)), (void*)table);
@@ -45,7 +45,7 @@ void CDlgPlugIns::OnPlugInSelChange() {
     const int index = m_plugIns.GetCurSel();
     if (index >= 0) {
         const auto* table = static_cast<const DecoderPlugInTable*>(m_plugIns.GetItemDataPtr(index));
-        m_extensions = vpconfig::Translate(10);
+        m_extensions = vpconfig::Translate(IDS_EXT_SUPPORTED);
         for (const PlugInExtension& e : DescribePlugIn(*table))
             m_extensions += u"\r\n" + (e.description.IsEmpty() ? e.extension : e.description);
     }

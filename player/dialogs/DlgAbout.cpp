@@ -6,6 +6,7 @@
 #include "controls/SkinHostWnd.h"
 #include "dialogs/DialogConventions.h"
 #include "dialogs/StandInDialogs.h"
+#include "resources/TextIds.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
 #include "text/Translate.h"
@@ -51,7 +52,7 @@ void CDlgAbout::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgAbout::OnInitDialog() {
     CDialog::OnInitDialog();
     SHSipPreference(m_hWnd, SIP_DOWN);
-    static const UINT kTexts[] = {1002, 3000};
+    static const UINT kTexts[] = {IDS_BACK, IDS_HELP_TITLE};
     OwnBarButton buttons[3];
     int n = 0;
     buttons[n++] = {IDCANCEL, 2, 0};
@@ -78,8 +79,8 @@ BOOL CDlgAbout::OnInitDialog() {
     m_picture.Setup(0xAAAAAA, 0xAAAAAA, 0xAAAAAA, nullptr, nullptr, nullptr, FALSE);
     m_image = LoadImageFile(CVellPlayerApp::GetProgramFilePath(u"velly.png"), m_hWnd, SKIN_COLOR_NONE, -1, -1);
     if (m_image) m_picture.SetImageBitmap(m_image, FALSE);
-    SetDlgItemText(IDCANCEL, Translate(1002));
-    SetDlgItemText(ID_ABOUT_MANUAL, Translate(3000));
+    SetDlgItemText(IDCANCEL, Translate(IDS_BACK));
+    SetDlgItemText(ID_ABOUT_MANUAL, Translate(IDS_HELP_TITLE));
 
     ShowFullScreen();
     SetTimer(ABOUT_TIMER, ABOUT_TIMER_PERIOD, nullptr);

@@ -15,6 +15,7 @@
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "playback/ErrorList.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 #include "VellCore.h"
@@ -49,7 +50,7 @@ void CMainFrame::InitSoundSystem() {
     g_streamReceiveTimeout = (int)app.GetProfileInt(u"Settings", u"ReceiveTimeout", 5000000);
     g_streamConnectTimeout = (int)app.GetProfileInt(u"Settings", u"ConnectTimeout", 15000000);
     if (!m_engine) {
-        AddError(Translate(1111));
+        AddError(Translate(IDS_SOUND_INIT_ERROR));
         // Shown by the UI thread once no mutex is held: a message box waits for the user.
         PostMessage(WM_PLAYER_ENGINEFAILED);
         return;
@@ -71,7 +72,7 @@ void CMainFrame::InitSoundSystem() {
 }
 
 LRESULT CMainFrame::OnEngineFailed(WPARAM, LPARAM) {
-    ShowMessageById(1111, 2000, MessageError, this);
+    ShowMessageById(IDS_SOUND_INIT_ERROR, IDS_ERROR_TITLE, MessageError, this);
     return 0;
 }
 
@@ -115,7 +116,7 @@ BOOL CMainFrame::OpenTrack(int index, BOOL usePreCopy) {
             m_playedCopy.Empty();
         }
         CString text;
-        text.Format(Translate(2004), (LPCTSTR)path);
+        text.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)path);
         AddError(text);
     }
     return opened;

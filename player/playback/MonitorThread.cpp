@@ -12,6 +12,7 @@
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "playback/PlayLog.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "user/WinShell.h"
 #include "VellPlayerApp.h"
@@ -168,7 +169,8 @@ PlayLogTexts CMainFrame::LogTexts() {
     texts.album = Label(LabelTrackAlbum).GetText();
     texts.artist = Label(LabelTrackArtist).GetText();
     texts.year = Label(LabelTrackYear).GetText().Mid(m_trackYearLabel.GetLength());
-    int numberPrefix = m_trackNumberLabel.IsEmpty() ? Translate(1215).GetLength() : m_trackNumberLabel.GetLength();
+    int numberPrefix =
+        m_trackNumberLabel.IsEmpty() ? Translate(IDS_TRACK_NO_PREFIX).GetLength() : m_trackNumberLabel.GetLength();
     texts.number = Label(LabelTrackNumber).GetText().Mid(numberPrefix);
     texts.file = EntryPathOfRow(m_currentEntry);
     return texts;
