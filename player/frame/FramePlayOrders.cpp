@@ -177,8 +177,6 @@ void CMainFrame::BuildFavoritesOrder(CColorStatic* progressLabel) {
 void CMainFrame::RebuildPlayOrder() {
     if (!ShuffleOn()) return;
     StopTrackInfoThread();
-    ResetEvent(g_trackInfoStopEvent);
-    ResetEvent(g_trackInfoDoneEvent);
     CDlgWait wait(this, nullptr);
     for (WaitJob job : OrderJobs()) wait.AddJob(job);
     wait.DoModal();

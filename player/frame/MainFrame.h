@@ -16,6 +16,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <climits>
@@ -23,6 +24,7 @@
 
 #include "afx/CeCommandBar.h"
 #include "kernel/Collections.h"
+#include "kernel/Thread.h"
 #include "playback/EffectPreset.h"
 #include "playback/PlayLog.h"
 #include "skin/SkinFrameWnd.h"
@@ -440,6 +442,11 @@ public:
     void StartTrackInfoThread(BOOL suspended);
     void StopTrackInfoThread();
     void ResumeTrackInfoThread();
+    // Stops the worker that runs and starts proc as the next one (suspended:
+    // resumed once the engine plays), all under m_trackInfoControl.
+    void LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority, BOOL suspended);
+    // The stop itself, with m_trackInfoControl held.
+    void StopTrackInfoThreadLocked();
     BOOL FindTodayItem();
     // One text to the Today item (nothing while it is not known).
     void SendTodayText(LPCTSTR text);
@@ -486,6 +493,10 @@ public:
     static void WriteRemoteText(LPCTSTR name, LPCTSTR text);
     int m_position = 0;           // the last position read, ms
     int m_lastShownSecond = -1;   // -1: the next position update shows
+    // The worker's handle and id, and the events' resets, change only under
+    // m_trackInfoControl (the UI thread and the monitor both start and stop
+    // workers). It is taken after g_playerMutex, never before it.
+    std::mutex m_trackInfoControl;
     HANDLE m_trackInfoThread = nullptr;
     DWORD m_trackInfoThreadId = 0;
     CoverPicture m_coverPicture;  // the cover found for the current track

@@ -1,0 +1,96 @@
+// The program itself, started again and again: a burst of second starts
+// hands its files to the running player while that player changes track
+// after track on the instant device, and each one gets through.
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "PlayerTestSupport.h"
+
+using namespace playertest;
+
+namespace {
+
+class PlayerHandOverTest : public PlayerTest {
+protected:
+    // A program folder as the build lays it out: every file of the build's
+    // output folder, linked into a folder of this test's own.
+    void LinkProgramFolder() {
+        for (const auto& entry : std::filesystem::directory_iterator(VELL_BIN_DIR)) {
+            const std::string link = ProgramFile(entry.path().filename().string());
+            if (access(link.c_str(), F_OK) != 0) symlink(entry.path().c_str(), link.c_str());
+        }
+    }
+    static std::string Program() { return std::string(VELL_BIN_DIR) + "/VellPlayer"; }
+    // A program's exit status; one still running at the deadline (a cap for
+    // a hang) is killed and gives -2.
+    static int EndOf(int pid, std::chrono::steady_clock::time_point deadline) {
+        using namespace std::chrono;
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        const int status = vtest::WaitChildFor(pid, (int)std::max<int64_t>(left, 0));
+        if (status == -2) {
+            vtest::SignalChild(pid, SIGKILL);
+            vtest::WaitChildFor(pid, 60000);
+        }
+        return status;
+    }
+};
+
+}  // namespace
+
+// 100 second starts, 25 a second, each with a file of its own, while the
+// player races through 3-second tracks (the instant device plays them at
+// once, so every hand-over meets track ends): each start hands its file
+// over and ends, and the one player plays every file (its log of played
+// tracks names each), then closes when asked.
+TEST_F(PlayerHandOverTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
+    constexpr int kStarts = 100;
+    LinkProgramFolder();
+    const std::string log = vtest::MakeTempSubdir("handover") + "/played.log";
+    SetDword(u"Settings", u"SuppressClose", 0);
+    SetDword(u"Log", u"Active", 1);
+    SetDword(u"Log", u"Mode", 0);  // one line per track started
+    SetString(u"Log", u"Filename", Wide(log));
+    SetString(u"Log", u"Contents", u"%file%");
+    const std::string tone = Wav("handover.wav", 3, 8000);
+    std::vector<std::string> files;
+    for (int i = 0; i <= kStarts; ++i) {
+        files.push_back(FixtureFolder() + "/handover" + std::to_string(i) + ".wav");
+        std::filesystem::remove(files.back());
+        std::filesystem::create_hard_link(tone, files.back());
+    }
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+
+    const int player = vtest::StartProgram({Program(), files[0]});
+    ASSERT_GT(player, 0);
+    ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+
+    // The starts come at a fixed rate, as a burst from a file manager would:
+    // the pace is the load itself, nothing waits on it.
+    std::vector<int> starts;
+    auto due = std::chrono::steady_clock::now();
+    for (int i = 1; i <= kStarts; ++i) {
+        std::this_thread::sleep_until(due);
+        due += std::chrono::milliseconds(1000 / 25);
+        starts.push_back(vtest::StartProgram({Program(), files[(size_t)i]}));
+    }
+    int handedOver = 0;
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int pid : starts) handedOver += EndOf(pid, cap) == 255;  // -1: a second start that handed over
+    EXPECT_EQ(handedOver, kStarts);
+
+    auto missing = [&] {
+        const std::string played = vtest::ReadWholeFile(log);
+        int count = 0;
+        for (const std::string& f : files) count += played.find(f + "\r\n") == std::string::npos;
+        return count;
+    };
+    EXPECT_TRUE(vtest::WaitInFolder(log.substr(0, log.rfind('/')), [&] { return missing() == 0; }))
+        << missing() << " files never played";
+
+    HWND frame = FindWindow(u"VellPlayer", nullptr);
+    EXPECT_NE(frame, nullptr);
+    PostMessage(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(60)), 0)
+        << "the player did not end when closed";
+}
