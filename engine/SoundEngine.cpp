@@ -2,6 +2,7 @@
 // The playback side (player thread, pause, seek, stop) is in PlayerThread.cpp.
 #include "SoundEngine.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -120,7 +121,13 @@ int CSoundEngine::BitsPerSample() const {
 
 int CSoundEngine::GetDuration() const {
     if (m_sourceType == EngineSourceNone || m_format.sampleRate <= 0) return 0;
-    return (int)((double)m_totalSamples.load() / m_format.sampleRate * 1000.0);
+    return ClampMs((double)m_totalSamples.load() / m_format.sampleRate * 1000.0);
+}
+
+int CSoundEngine::ClampMs(double ms) {
+    if (ms >= (double)INT_MAX) return INT_MAX;
+    if (ms <= (double)INT_MIN) return INT_MIN;
+    return (int)ms;
 }
 
 void CSoundEngine::GetFormatInfo(AudioFormatInfo* info) const {
