@@ -228,11 +228,20 @@ void CWaveOutput::FeedDevice() {
     const int blockAlign = m_format.wf.nBlockAlign;
     for (;;) {
         if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
-        if (InterlockedDecrement(&m_freeDeviceBuffers) <= 0) {
+        // Only this thread takes device buffers, so a count above 0 stays so
+        // until it takes one. The callback raises the count and then sets the
+        // event: a set that comes late, after this thread has already taken
+        // the count to 0, wakes it with no buffer free. Taking one then would
+        // fill a buffer the device still plays (the write is refused, the
+        // engine's audio is lost and counted as played, and the buffer order
+        // slips for good): it looks again instead.
+        if (m_freeDeviceBuffers <= 0) {
             ResetEvent(m_feederEvent);
-            // A buffer returned between the count and the reset must not be lost.
+            // A buffer returned between the look and the reset must not be lost.
             if (m_freeDeviceBuffers > 0) SetEvent(m_feederEvent);
+            continue;
         }
+        InterlockedDecrement(&m_freeDeviceBuffers);
         CSectionLock device(m_deviceLock);
         if (!m_device) return;
         const int i = m_nextDevice;
@@ -270,9 +279,10 @@ void CWaveOutput::FeedDevice() {
         }
         dh.dwBufferLength = (DWORD)m_deviceBufferSize;
         if (waveOutWrite(m_device, &dh, sizeof dh) != MMSYSERR_NOERROR) {
-            // Not queued: it stays free.
+            // Not queued: it stays free, and stays the next one to fill.
             InterlockedIncrement(&m_freeDeviceBuffers);
             SetEvent(m_feederEvent);
+            continue;
         }
         m_nextDevice = (m_nextDevice + 1) % kDeviceBufferCount;
     }

@@ -3,9 +3,12 @@
 // has gone, autosave, the played-tracks log, and tracks ending while the UI
 // thread seeks, pauses and steps.
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <thread>
 
 #include "IcecastServer.h"
+#include "mm/WaveOutFaults.h"
 #include "playback/PlayLog.h"
 #include "PlayerTestSupport.h"
 
@@ -166,6 +169,89 @@ TEST_F(PlayerPlaybackTest, AutosaveTimespan) {
         Command(ID_STOP);
         Stop();
         (void)frame;
+    }
+}
+
+// Short tracks on the real-time device with "Repeat all", and Next,
+// Previous, pause and resume at random moments (a fixed seed), a third of
+// them just as a track ends: every change of track is the user's, or the
+// end of a track that played its length in real time, and one end moves
+// one track.
+TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
+    setenv("VELL_AUDIO", "null", 1);
+    constexpr int kTracks = 5, kLengthMs = 1200, kActions = 30;
+    // The feeder hands a track over up to its eight device buffers (371 ms)
+    // before they are heard, and this test sees a change up to a few pumps late.
+    constexpr int kEarlyMs = 400 + 300;
+    std::vector<std::string> files;
+    for (int i = 0; i < kTracks; ++i) files.push_back(Wav("round" + std::to_string(i) + ".wav", kLengthMs / 1000.0));
+    CMainFrame* frame = StartWith(files);
+    {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        frame->SetRepeatMode(2);
+    }
+    using Clock = std::chrono::steady_clock;
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    int current = 0;
+    Clock::time_point started = Clock::now();
+    Clock::duration paused{};
+    auto begin = [&](int entry) {
+        current = entry;
+        started = Clock::now();
+        paused = {};
+    };
+    // With the player's mutex held (the monitor changes tracks under it):
+    // a change the test did not make is the end of the track that played.
+    auto lookForEnd = [&] {
+        const int now = frame->m_currentEntry;
+        if (now == current) return;
+        EXPECT_EQ(now, (current + 1) % kTracks) << "one end moved from " << current << " to " << now;
+        const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started - paused);
+        EXPECT_GE(played.count(), kLengthMs - kEarlyMs) << "track " << current << " ended after " << played.count() << " ms";
+        begin(now);
+    };
+    auto changed = [&] {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        return frame->m_currentEntry != current;
+    };
+    std::mt19937 random(35);
+    for (int action = 0; action < kActions; ++action) {
+        SCOPED_TRACE(action);
+        const int at = random() % 3 == 0 ? kLengthMs - 20 - int(random() % 60) : int(random() % kLengthMs);
+        ASSERT_TRUE(PumpUntil([&] { return changed() || EnginePosition() >= at; }));
+        CSingleLock lock(&g_playerMutex, TRUE);
+        lookForEnd();
+        switch (random() % 4) {
+        case 0:
+        case 1: {
+            const bool next = random() % 2;
+            Command(next ? ID_NEXT_TRACK : ID_PREVIOUS_TRACK);
+            EXPECT_EQ(frame->m_currentEntry, (current + (next ? 1 : kTracks - 1)) % kTracks);
+            begin(frame->m_currentEntry);
+            break;
+        }
+        case 2: {
+            Command(ID_PLAY_PAUSE);
+            const Clock::time_point from = Clock::now();
+            lock.Unlock();
+            // A few of the device's buffers (it plays silence meanwhile).
+            for (unsigned n = 1 + random() % 8; n > 0; --n) ASSERT_TRUE(vell::WaveOutWaitDone(vell::WaveOutDoneCount(), 20000));
+            lock.Lock();
+            lookForEnd();  // an end told just before the pause: the next track plays
+            if (frame->m_paused) {
+                Command(ID_PLAY_PAUSE);
+                paused += Clock::now() - from;
+            }
+            break;
+        }
+        default:  // the track plays to its end
+            lock.Unlock();
+            ASSERT_TRUE(PumpUntil(changed));
+            lock.Lock();
+            lookForEnd();
+            break;
+        }
     }
 }
 
