@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         wavPath_ = vtest::MakeTempSubdir("mpegwav") + "/out.wav";
-        UseDevice("wav:" + wavPath_);
+        UseDevice("wav:fast:" + wavPath_);
     }
     void TearDown() override {
         EngineSetPrereadOptions(32768, 0, 0, 0);
@@ -60,7 +60,7 @@ protected:
         engine_ = EngineCreate();
         ASSERT_NE(engine_, nullptr);
         EngineSetWindow(engine_, kWindow);
-        UseDevice("wav:" + wavPath_);
+        UseDevice("wav:fast:" + wavPath_);
     }
     std::string wavPath_;
 };

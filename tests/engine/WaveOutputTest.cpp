@@ -237,7 +237,7 @@ TEST_F(WaveOutput, FeedersKeepRealTimeTogether) {
 // samples once and in order, silence after them.
 TEST_F(WaveOutput, FeederFillsGapsWithSilence) {
     const std::string path = vtest::MakeTempSubdir("feeder") + "/out.wav";
-    UseDevice("wav:" + path);
+    UseDevice("wav:fast:" + path);
     CWaveOutput out;
     ASSERT_TRUE(out.Configure(500, TRUE, FALSE));
     ASSERT_TRUE(out.Open(1, 8000, 8));

@@ -24,6 +24,10 @@ void WaveOutNull::StopClockLocked() {
     replan_ = true;
 }
 
+void WaveOutNull::CatchUpLocked() {
+    if (!fast_ && clockRunning_ && !paused_) ConsumeDueLocked(Clock::now());
+}
+
 void WaveOutNull::OnResetLocked() {
     StopClockLocked();
     ringFrames_ = 0;
