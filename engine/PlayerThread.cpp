@@ -66,12 +66,17 @@ BOOL CSoundEngine::Play() {
 
 void CSoundEngine::Stop() {
     if (m_thread) {
+        // A thread that has ended by itself holds nothing, and the end of its
+        // audio that the device still plays is left to play; one that still
+        // plays is stopped, and what it played is cut.
+        const bool cut = !m_threadEnding;
         m_stopFlag = true;
         SetEvent(m_stopEvent);
         // Frees a player thread that waits for a buffer or holds the device.
-        m_output.Reset();
+        if (cut) m_output.Reset();
         if (GetCurrentThreadId() == m_threadId) return;  // from our own callback: it ends by itself
         WaitForPlayerThread();
+        if (cut) m_output.DropTail();  // its end marked its audio to play out
     }
     m_stopFlag = false;
     ResetEvent(m_stopEvent);

@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "EngineTestSupport.h"
 #include "IcecastServer.h"
 #include "mm/WaveOutFaults.h"
 #include "playback/PlayLog.h"
@@ -170,6 +171,45 @@ TEST_F(PlayerPlaybackTest, AutosaveTimespan) {
         Stop();
         (void)frame;
     }
+}
+
+// Two tracks played once on the recording device, which keeps real time:
+// the recording holds every sample of both, in order, the last ones of the
+// last track too (the device is closed only once it has played them), and
+// lasts no longer than the time it took, so the silence the player writes
+// while it waits is no more than real time put there.
+TEST_F(PlayerPlaybackTest, RecordingHoldsEveryTrackWholeInRealTime) {
+    const std::string out = vtest::MakeTempSubdir("recording") + "/played.wav";
+    setenv("VELL_AUDIO", ("wav:" + out).c_str(), 1);
+    SetDword(u"Settings", u"InitRelPreamp", 255);  // full volume: the samples as they are
+    // Square waves: no frame of theirs is all zero, as the silence is.
+    std::vector<std::string> files;
+    for (const char* name : {"rec-a.wav", "rec-b.wav"}) {
+        files.push_back(FixtureFolder() + "/" + name);
+        ASSERT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", files.back(), "synth",
+                                  "1.3", "square", files.size() == 1 ? "440" : "620", "vol", "0.5"}),
+                  0);
+    }
+    StartWith(files);
+    const auto start = std::chrono::steady_clock::now();
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    ASSERT_TRUE(WaitPlaying(false));  // the end of the list: the engine and its device are gone
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    enginetest::WavFile played, a, b;
+    ASSERT_TRUE(enginetest::ReadWav(out, &played));
+    ASSERT_TRUE(enginetest::ReadWav(files[0], &a));
+    ASSERT_TRUE(enginetest::ReadWav(files[1], &b));
+    std::vector<uint8_t> sound, expected = a.data;
+    expected.insert(expected.end(), b.data.begin(), b.data.end());
+    for (size_t at = 0; at + 4 <= played.data.size(); at += 4)
+        if (played.data[at] | played.data[at + 1] | played.data[at + 2] | played.data[at + 3])
+            sound.insert(sound.end(), played.data.begin() + (long)at, played.data.begin() + (long)at + 4);
+    EXPECT_EQ(sound.size(), expected.size()) << "frames played of the two tracks";
+    EXPECT_TRUE(sound == expected);
+    EXPECT_LE(played.Frames() * 1000 / 44100, std::chrono::duration_cast<std::chrono::milliseconds>(took).count())
+        << "recorded longer than it took";
 }
 
 // Short tracks on the real-time device with "Repeat all", and Next,
