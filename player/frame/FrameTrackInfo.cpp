@@ -700,6 +700,21 @@ void CMainFrame::UpdateStreamStatus() {
     WriteRemoteText(u"TrackPosition", u"-");
 }
 
+void CMainFrame::ShowStoppedStream() {
+    CString first;
+    m_list.GetText(0, first);
+    // The status labels name the list's station again: none of them may
+    // keep "Connecting..." or a title of the stream that has gone.
+    Label(LabelTrackTitle).SetText(first, TRUE);
+    Label(kLabelCombination).SetText(first, TRUE);
+    Label(LabelTrackAlbum).SetText(u"", TRUE);
+    Label(LabelTrackArtist).SetText(u"", TRUE);
+    UpdateListNameLabel();
+    if (!theApp.m_writeTrackInfos) return;
+    for (const RemoteLabel& value : kRemoteLabels)
+        if (value.stream) WriteRemoteText(value.name, Label(value.label).GetText());
+}
+
 LRESULT CMainFrame::OnStreamTitle(WPARAM, LPARAM) {
     UpdateStreamStatus();
     return 0;

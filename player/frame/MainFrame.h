@@ -437,6 +437,8 @@ public:
     void UpdateLengthDisplay();
     void UpdatePositionDisplay(DWORD positionMs);
     void UpdateStreamStatus();
+    // A stream stopped: its status leaves the labels and the Remote values.
+    void ShowStoppedStream();
     LRESULT RefreshTrackDisplay(WPARAM wParam, LPARAM lParam);
     LRESULT OnStreamTitle(WPARAM wParam, LPARAM lParam);
     void StartTrackInfoThread(BOOL suspended);

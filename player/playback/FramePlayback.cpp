@@ -145,13 +145,7 @@ void CMainFrame::StartPlayback(BOOL dontStart) {
 
 void CMainFrame::StopPlayback(BOOL releaseEngine) {
     StopTrackInfoThread();
-    if (m_isStream) {
-        CString first;
-        m_list.GetText(0, first);
-        Label(LabelTrackTitle).SetText(first, TRUE);
-        Label(LabelTrackAlbum).SetText(u"", TRUE);
-        Label(LabelTrackArtist).SetText(u"", TRUE);
-    }
+    if (m_isStream) ShowStoppedStream();
     if (releaseEngine && !m_playedCopy.IsEmpty() && m_playing) {
         DeleteFile(m_playedCopy);
         m_playedCopy.Empty();
@@ -475,8 +469,23 @@ void CMainFrame::QueueSelectedNext() {
     UpdateNextTrackInfo();
 }
 
-LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM) {
-    if (state == EnginePlayPlaying) {
+LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM error) {
+    if (state == EnginePlayStopped && error) {
+        // A stream that could not connect, or broke off without a new
+        // connection, is reported as a file that cannot be opened: the
+        // monitor has stopped it (a stream does not advance), so it is
+        // still the current file. A file's own errors are told at its open.
+        CString failed;
+        {
+            PlayerLock lock;
+            if (m_currentFile.Left(7) == u"http://") failed = m_currentFile;
+        }
+        if (!failed.IsEmpty()) {
+            CString text;
+            text.Format(Translate(2004), (LPCTSTR)failed);
+            AddError(text);
+        }
+    } else if (state == EnginePlayPlaying) {
         g_monitorMayRun = 1;
         SetEvent(g_monitorWakeEvent);
         if (m_isStream) {
