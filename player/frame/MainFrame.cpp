@@ -14,6 +14,7 @@
 #include "playback/ErrorList.h"
 #include "registry/Registry.h"
 #include "text/Translate.h"
+#include "user/TerminationRequest.h"
 #include "VellPlayerApp.h"
 #include "VellCore.h"
 
@@ -296,6 +297,8 @@ void CMainFrame::ShutdownFrame() {
     ClosePhoneLines();
     SendTodayText(u"Exit");
     if (theApp.m_errors.GetSize() > 0) WriteErrorFile();
+    // Saved: from here a termination request ends the process at once.
+    PostOnTerminationRequest(nullptr, 0, 0, 0);
 }
 
 void CMainFrame::SaveLastState(const CString& lastFile, int position) {

@@ -1,6 +1,7 @@
-// The program itself, started again and again: a burst of second starts
+// The program itself, as its build lays it out: a burst of second starts
 // hands its files to the running player while that player changes track
-// after track on the instant device, and each one gets through.
+// after track on the instant device, and each one gets through; SIGTERM
+// ends it as Exit does.
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -11,7 +12,7 @@ using namespace playertest;
 
 namespace {
 
-class PlayerHandOverTest : public PlayerTest {
+class PlayerProgramTest : public PlayerTest {
 protected:
     // A program folder as the build lays it out: every file of the build's
     // output folder, linked into a folder of this test's own.
@@ -43,7 +44,7 @@ protected:
 // once, so every hand-over meets track ends): each start hands its file
 // over and ends, and the one player plays every file (its log of played
 // tracks names each), then closes when asked.
-TEST_F(PlayerHandOverTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
+TEST_F(PlayerProgramTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
     constexpr int kStarts = 100;
     LinkProgramFolder();
     const std::string log = vtest::MakeTempSubdir("handover") + "/played.log";
@@ -93,4 +94,31 @@ TEST_F(PlayerHandOverTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
     PostMessage(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(60)), 0)
         << "the player did not end when closed";
+}
+
+// A logout or a service manager sends SIGTERM: the player ends as Exit
+// does, saving its state, also while it plays through SDL's audio (SDL
+// takes SIGTERM for itself when nothing else has).
+TEST_F(PlayerProgramTest, EndsOnSigtermAsExitDoes) {
+    LinkProgramFolder();
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+    vtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    const std::string track = Wav("sigterm.wav", 30, 8000);
+    for (const char* audio : {"null", "sdl"}) {
+        SCOPED_TRACE(audio);
+        ResetRegistry();
+        vtest::ScopedEnv device("VELL_AUDIO", audio);
+        // SDL's audio keeps a few allocations of its own to the end: no leak check there.
+        const std::string sanitizer = std::string(getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "") + ":detect_leaks=0";
+        vtest::ScopedEnv leaks("ASAN_OPTIONS", std::string(audio) == "sdl" ? sanitizer.c_str() : getenv("ASAN_OPTIONS"));
+        const int player = vtest::StartProgram({Program(), track});
+        ASSERT_GT(player, 0);
+        // Past its first second: the position the state keeps.
+        ASSERT_TRUE(PumpUntil([] { return String(u"Remote", u"TrackPosition") == u"0:01"; }));
+        ASSERT_TRUE(vtest::SignalChild(player, SIGTERM));
+        EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(60)), 0);
+        EXPECT_EQ(Dword(u"Remote", u"StateRunning"), 0u);
+        EXPECT_EQ(String(u"Restore", u"LastFile"), Wide(track));
+        EXPECT_GE(Dword(u"Restore", u"LastPos"), 1000u);
+    }
 }
