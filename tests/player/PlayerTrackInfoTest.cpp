@@ -408,6 +408,8 @@ TEST_F(PlayerTrackInfoTest, StreamThatCannotConnectEndsWithAnError) {
         ClearErrors();
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(false));
+        // The engine's message of the failure comes after the monitor has stopped.
+        ASSERT_TRUE(PumpUntil([] { return theApp.m_errors.GetSize() > 0; }));
         ASSERT_EQ(theApp.m_errors.GetSize(), 1);
         CString expected;
         expected.Format(Translate(2004), (LPCTSTR)Wide(c.url));
