@@ -733,6 +733,8 @@ void CMainFrame::StartTrackInfoThread(BOOL suspended) {
 }
 
 void CMainFrame::LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority, BOOL suspended) {
+    // Workers are started by the UI thread and the monitor; one would wait for itself.
+    if (t_trackInfoWorker) return;
     std::lock_guard<std::mutex> control(m_trackInfoControl);
     // The other thread may have started one since this one stopped the last.
     StopTrackInfoThreadLocked();

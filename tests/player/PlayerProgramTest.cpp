@@ -4,6 +4,7 @@
 // ends it as Exit does.
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "PlayerTestSupport.h"
@@ -23,6 +24,18 @@ protected:
         }
     }
     static std::string Program() { return std::string(VELL_BIN_DIR) + "/VellPlayer"; }
+    // Starts the program; one that a failed assertion leaves running is
+    // killed at the end of the test.
+    int StartPlayer(const std::string& argument) {
+        const int pid = vtest::StartProgram({Program(), argument});
+        m_players.push_back(pid);
+        return pid;
+    }
+    void TearDown() override {
+        for (int pid : m_players)
+            if (pid > 0 && vtest::WaitChildFor(pid, 0) == -2) EndOf(pid, std::chrono::steady_clock::now());
+        PlayerTest::TearDown();
+    }
     // A program's exit status; one still running at the deadline (a cap for
     // a hang) is killed and gives -2.
     static int EndOf(int pid, std::chrono::steady_clock::time_point deadline) {
@@ -35,6 +48,8 @@ protected:
         }
         return status;
     }
+
+    std::vector<int> m_players;
 };
 
 }  // namespace
@@ -62,7 +77,7 @@ TEST_F(PlayerProgramTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
     }
     vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
 
-    const int player = vtest::StartProgram({Program(), files[0]});
+    const int player = StartPlayer(files[0]);
     ASSERT_GT(player, 0);
     ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
 
@@ -73,7 +88,7 @@ TEST_F(PlayerProgramTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
     for (int i = 1; i <= kStarts; ++i) {
         std::this_thread::sleep_until(due);
         due += std::chrono::milliseconds(1000 / 25);
-        starts.push_back(vtest::StartProgram({Program(), files[(size_t)i]}));
+        starts.push_back(StartPlayer(files[(size_t)i]));
     }
     int handedOver = 0;
     const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -108,10 +123,13 @@ TEST_F(PlayerProgramTest, EndsOnSigtermAsExitDoes) {
         SCOPED_TRACE(audio);
         ResetRegistry();
         vtest::ScopedEnv device("VELL_AUDIO", audio);
+        std::optional<vtest::ScopedEnv> leaks;
         // SDL's audio keeps a few allocations of its own to the end: no leak check there.
-        const std::string sanitizer = std::string(getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "") + ":detect_leaks=0";
-        vtest::ScopedEnv leaks("ASAN_OPTIONS", std::string(audio) == "sdl" ? sanitizer.c_str() : getenv("ASAN_OPTIONS"));
-        const int player = vtest::StartProgram({Program(), track});
+        if (std::string(audio) == "sdl") {
+            const char* options = getenv("ASAN_OPTIONS");
+            leaks.emplace("ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0");
+        }
+        const int player = StartPlayer(track);
         ASSERT_GT(player, 0);
         // Past its first second: the position the state keeps.
         ASSERT_TRUE(PumpUntil([] { return String(u"Remote", u"TrackPosition") == u"0:01"; }));
