@@ -401,6 +401,7 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
         m_startPosition = 0;
         EngineSetCallback(m_engine, nullptr, nullptr);
         EngineStop(m_engine);
+        m_trackEnded = false;
         EngineSeek(m_engine, 0);
         EnginePlay(m_engine);
         EngineSetCallback(m_engine, TrackEndCallback, this);

@@ -174,10 +174,11 @@ void CMainFrame::StopPlayback(BOOL releaseEngine) {
             EnginePlayState state = EngineGetPlayState(m_engine);
             EngineSetWindow(m_engine, nullptr);
             EngineSetCallback(m_engine, nullptr, nullptr);
-            // An end the engine told just before belongs to this track, which stops here.
-            ResetEvent(g_trackEndEvent);
             if (state != EnginePlayStopped) EngineStop(m_engine);
             EngineClose(m_engine);
+            // An end the engine told before belongs to this track, which stops
+            // here; the monitor may already be waiting to handle it.
+            m_trackEnded = false;
             EngineSetWindow(m_engine, m_hWnd);
             EngineSetCallback(m_engine, TrackEndCallback, this);
         }
@@ -263,8 +264,9 @@ void CMainFrame::OnPlayPause() {
     } else if (m_list.GetCurSel() != m_currentEntry) {
         OnDblClickList();
     } else {
-        m_paused = !m_paused;
+        // Under the lock: the monitor decides on a track's end by it.
         PlayerLock lock(2000);
+        m_paused = !m_paused;
         if (lock.Held() && m_engine) {
             if (!m_paused) {
                 int rewind = theApp.m_autoBookmarkRewind * 1000;
@@ -287,6 +289,8 @@ void CMainFrame::OnPlayPause() {
                 theApp.WriteProfileInt(u"Remote", u"StatePaused", 1);
             }
         }
+        // A track that ended while paused: the monitor moves on now.
+        if (!m_paused && m_trackEnded) SetEvent(g_trackEndEvent);
     }
     UpdateControlStates();
     m_pausedByCall = 0;
@@ -516,7 +520,8 @@ LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM error) {
 
 void TrackEndCallback(void* frame, intptr_t state) {
     if (state != EnginePlayStopped) return;
-    SetEvent(g_trackEndEvent);
     auto* self = static_cast<CMainFrame*>(frame);
+    if (self) self->m_trackEnded = true;
+    SetEvent(g_trackEndEvent);
     if (self && self->m_monitorThread) SetThreadPriority(self->m_monitorThread, 1);
 }
