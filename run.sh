@@ -21,9 +21,10 @@ if [ ${#args[@]} -le 1 ]; then
 fi
 "$player" "${args[0]}" &
 first=$!
-# A start with a Notify text the player does not know ends with 255 once it
-# found the running player's window, and at once (0) while there is none.
-until status=0; "$player" NotifyReady || status=$?; [ "$status" -eq 255 ]; do
+# A start with a Notify text the player does not know ends with 0 once it
+# handed it to the running player (waiting for its window while it starts),
+# and at once with 1 while no player runs yet.
+until status=0; "$player" NotifyReady || status=$?; [ "$status" -eq 0 ]; do
   kill -0 "$first" 2>/dev/null || exit 1
   sleep 0.2
 done

@@ -5,6 +5,7 @@
 #include "ConfigLanguage.h"
 #include "VpConfigApi.h"
 #include "DeviceKeys.h"
+#include "skin/SkinSources.h"
 #include "text/IniMap.h"
 #include "text/SplitString.h"
 #include "text/TextEncoding.h"
@@ -24,14 +25,15 @@ void AddFiles(const CString& folder, LPCTSTR extension) {
     FindClose(find);
 }
 
-// The description entry of a skin package, as text; FALSE when it cannot be read.
+// The description entry of a skin package, as text; FALSE when it cannot be
+// read or is larger than skins' descriptions are.
 BOOL ReadPackagedDescription(const CString& package, const CString& entry, CString& text) {
     HMODULE zip = LoadLibrary(ConfigApp().ModuleFile(u"vellzip.dll"));
     if (!zip) return FALSE;
     BOOL read = FALSE;
-    if (auto unzip = reinterpret_cast<PFN_UnzipToMemory>(GetProcAddress(zip, "UnzipToMemory"))) {
+    if (auto unzip = reinterpret_cast<PFN_UnzipToMemoryAtMost>(GetProcAddress(zip, "UnzipToMemoryAtMost"))) {
         DWORD size = 65536;
-        if (void* data = unzip(package, entry, &size)) {
+        if (void* data = unzip(package, entry, &size, SKIN_DESCRIPTION_MAX_BYTES)) {
             // The library's buffer is C-heap memory of exactly size data bytes.
             text = CString(vell::DecodeTextBytes(std::string_view((const char*)data, size), 65001).c_str());
             free(data);
@@ -82,7 +84,7 @@ VPCONFIG_EXPORT void ListScreens(int32_t* n, const char16_t*** names, uint32_t**
     BOOL read = FALSE;
     const CString plain = folder + u"/" + skin + u".vps";
     if (GetFileAttributes(plain) != INVALID_FILE_ATTRIBUTES) {
-        read = vpconfig::LoadIniMap(description, plain, 65001);
+        read = SkinDescriptionFileFits(plain) && vpconfig::LoadIniMap(description, plain, 65001);
     } else {
         CString text;
         read = ReadPackagedDescription(folder + u"/" + skin + u".vpz", skin + u".vps", text);

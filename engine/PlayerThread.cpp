@@ -139,7 +139,7 @@ BOOL CSoundEngine::Seek(int ms) {
         const int rate = m_format.sampleRate;
         if (type != EngineSourceNone && type != EngineSourceNetStream && rate > 0) {
             const int64_t total = m_totalSamples;
-            const int64_t duration = ClampMs((double)total * 1000.0 / rate);
+            const int64_t duration = MsOfSamples((double)total, rate);
             if (ms < 0) ms = 0;
             // A source that does not tell its length can still go back to its start.
             const bool inRange = ms < duration || (ms == 0 && total == 0);
@@ -197,7 +197,7 @@ int CSoundEngine::GetPosition() {
     if (m_sourceType == EngineSourceNone || rate <= 0) return 0;
     double samples = (double)m_samplesAtSeek.load();
     if (m_playState != EnginePlayStopped) samples += (double)m_output.GetPlayedSamples();
-    return ClampMs(samples * 1000.0 / rate);
+    return MsOfSamples(samples, rate);
 }
 
 // ---- the player thread --------------------------------------------------------------------------

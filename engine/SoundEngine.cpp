@@ -121,13 +121,12 @@ int CSoundEngine::BitsPerSample() const {
 
 int CSoundEngine::GetDuration() const {
     if (m_sourceType == EngineSourceNone || m_format.sampleRate <= 0) return 0;
-    return ClampMs((double)m_totalSamples.load() / m_format.sampleRate * 1000.0);
+    return MsOfSamples((double)m_totalSamples.load(), m_format.sampleRate);
 }
 
-int CSoundEngine::ClampMs(double ms) {
-    if (ms >= (double)INT_MAX) return INT_MAX;
-    if (ms <= (double)INT_MIN) return INT_MIN;
-    return (int)ms;
+int CSoundEngine::MsOfSamples(double samples, int rate) {
+    const double ms = samples / rate * 1000.0;
+    return ms >= (double)INT_MAX ? INT_MAX : ms > 0 ? (int)ms : 0;
 }
 
 void CSoundEngine::GetFormatInfo(AudioFormatInfo* info) const {

@@ -62,10 +62,9 @@ public:
     BOOL SeekBackward(int ms);
     int GetPosition();
     int GetDuration() const;
-    // Milliseconds computed in floating point, cut to what an int holds: a
-    // header may declare billions of frames, and a position may be sought
-    // far into such a length.
-    static int ClampMs(double ms);
+    // The milliseconds of samples at rate, at most INT_MAX: a damaged file
+    // may claim to last for years.
+    static int MsOfSamples(double samples, int rate);
     EnginePlayState GetPlayState() const { return (EnginePlayState)m_playState.load(); }
     void GetFormatInfo(AudioFormatInfo* info) const;
 

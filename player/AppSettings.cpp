@@ -229,7 +229,7 @@ void CVellPlayerApp::MigrateSingleAlarm() {
 }
 
 void CVellPlayerApp::LoadSkinSettings() {
-    m_skinName = GetProfileString(kSkin, u"Skin", u"VellVista");
+    m_skinName = GetProfileString(kSkin, u"Skin", PLAYER_DEFAULT_SKIN);
     m_skinToLoad = m_skinName;
     m_skinScreen = BYTE(GetProfileInt(kSkin, u"Screen", 1));
     m_useImages = GetProfileInt(kSkin, u"UseImages", 1);

@@ -24,6 +24,9 @@
 #define WM_PLAYER_REBUILDMENUS (WM_USER + 110)  // 1134
 // A text of another program that waited for a wait window to close runs now.
 #define WM_PLAYER_HELDTEXT (WM_USER + 111)  // 1135
+// A skin that could not be used is told to the user (posted by the thread
+// that loaded it).
+#define WM_PLAYER_SKINNOTUSED (WM_USER + 112)  // 1136
 
 // ---- commands (WM_COMMAND ids) -------------------------------------------------------
 #define ID_SKIN_CHANGED 1048

@@ -1,28 +1,78 @@
 // PlayerWinMain.cpp: the single-instance start of the player.
 #include "PlayerWinMain.h"
 
+#include <algorithm>
+#include <string>
+
 #include "afx/WinApp.h"
 #include "kernel/Module.h"
+#include "kernel/Notice.h"
 #include "kernel/Sync.h"
 #include "kernel/Thread.h"
+#include "kernel/Time.h"
+#include "kernel/Utf.h"
 #include "VellPlayerApp.h"
 
 namespace {
 
-// A second start: hands the command line to the running player.
-void HandOver(HWND running, LPCTSTR commandLine) {
+// How often a second start looks again for the window of a player that is
+// still starting; between the looks it waits for the instance mutex, so it
+// notices at once when the starting process ends.
+const DWORD kLookAgainMs = 50;
+
+// Milliseconds left until deadline (a GetTickCount time), 0 when it passed.
+DWORD Remaining(DWORD deadline) {
+    LONG left = LONG(deadline - GetTickCount());
+    return left > 0 ? DWORD(left) : 0;
+}
+
+// The running player's window: a window of this program titled "VellPlayer"
+// (its frame); null while there is none.
+HWND FindPlayerWindow(RunningInstanceSearch& search) {
+    search.found = nullptr;
+    EnumWindows(FindRunningInstance, (LPARAM)&search);
+    if (!search.found) return nullptr;
+    WCHAR title[64] = {};
+    GetWindowText(search.found, title, 64);
+    return CString(title).CompareNoCase(u"VellPlayer") == 0 ? search.found : nullptr;
+}
+
+// A second start gives up: it says so, as it has no window of its own.
+int NotTaken(LPCTSTR commandLine, DWORD timeoutMs) {
+    std::string what = commandLine && *commandLine ? " \"" + vell::ToUtf8(commandLine) + "\"" : std::string();
+    std::string bound =
+        timeoutMs % 1000 == 0 ? std::to_string(timeoutMs / 1000) + " s" : std::to_string(timeoutMs) + " ms";
+    vell::NoticeOnce("the running VellPlayer did not take the command line" + what + " within " + bound +
+                     "; it may be hung");
+    return PLAYER_EXIT_NOT_TAKEN;
+}
+
+enum class HandOverResult {
+    Taken,     // the player took it (or there was nothing to send)
+    Gone,      // the window went away before it took it
+    NotTaken,  // the player did not take it by the deadline
+};
+
+// Hands the command line to the running player's window, each step waiting
+// no later than deadline (a GetTickCount time).
+HandOverResult HandOverCommandLine(HWND running, LPCTSTR commandLine, DWORD deadline) {
     CString text = commandLine ? commandLine : u"";
     text.Trim(u" \t");
     text.Trim(u'"');
+    // A message that failed: the window went away, or the player did not take it in time.
+    auto failed = [running] { return IsWindow(running) ? HandOverResult::NotTaken : HandOverResult::Gone; };
     if (text != u"NotifyWakeUp") {
         SetForegroundWindow(running);
-        SendMessage(running, WM_ACTIVATE, WA_ACTIVE, 0);
+        if (!SendMessageTimeout(running, WM_ACTIVATE, WA_ACTIVE, 0, SMTO_NORMAL, Remaining(deadline), nullptr))
+            return failed();
     }
     if (!text.IsEmpty()) {
         // The size counts the text that is sent, with its NUL.
         COPYDATASTRUCT data{0, DWORD((text.GetLength() + 1) * sizeof(WCHAR)), (PVOID)(LPCTSTR)text};
-        SendMessage(running, WM_COPYDATA, 0, (LPARAM)&data);
+        if (!SendMessageTimeout(running, WM_COPYDATA, 0, (LPARAM)&data, SMTO_NORMAL, Remaining(deadline), nullptr))
+            return failed();
     }
+    return HandOverResult::Taken;
 }
 
 }  // namespace
@@ -40,33 +90,58 @@ BOOL CALLBACK FindRunningInstance(HWND hwnd, LPARAM lParam) {
     return CString(title).CompareNoCase(u"VellPlayer") != 0;
 }
 
+int HandOverToRunningPlayer(HANDLE mutex, LPCTSTR commandLine, DWORD timeoutMs) {
+    RunningInstanceSearch search{};
+    GetModuleFileName(nullptr, search.modulePath, MAX_PATH);
+    const DWORD deadline = GetTickCount() + timeoutMs;
+    for (;;) {
+        DWORD wait = WaitForSingleObject(mutex, 0);
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) return -1;  // no other player: this start is it
+        if (HWND running = FindPlayerWindow(search)) {
+            switch (HandOverCommandLine(running, commandLine, deadline)) {
+            case HandOverResult::Taken: {
+                HANDLE self = GetCurrentThread();
+                int priority = GetThreadPriority(self);
+                SetThreadPriority(self, THREAD_PRIORITY_IDLE);
+                Sleep(1000);
+                SetThreadPriority(self, priority);
+                return PLAYER_EXIT_HANDED_OVER;
+            }
+            case HandOverResult::NotTaken: return NotTaken(commandLine, timeoutMs);
+            case HandOverResult::Gone: break;  // the player is ending: look again
+            }
+        }
+        if (Remaining(deadline) == 0) return NotTaken(commandLine, timeoutMs);
+        // The player is still starting (or ending): wait for its window, or
+        // for the mutex, should its process end meanwhile.
+        wait = WaitForSingleObject(mutex, std::min(kLookAgainMs, Remaining(deadline)));
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) return -1;
+    }
+}
+
 int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow) {
     // The application object itself (naming it links it in from the library).
     CWinApp* app = &theApp;
     if (!AfxWinInit(hInstance, hPrevInstance, lpCmdLine, nCmdShow)) return -1;
 
-    RunningInstanceSearch search{};
-    GetModuleFileName(nullptr, search.modulePath, MAX_PATH);
-    CString mutexName = search.modulePath;
+    WCHAR modulePath[MAX_PATH + 1] = {};
+    GetModuleFileName(nullptr, modulePath, MAX_PATH);
+    CString mutexName = modulePath;
     mutexName.Replace(u'\\', u'/');
-    // Lives as long as the process; its existence marks the running player.
+    // Lives as long as the process. Its owner is the player; a start that
+    // cannot make it at all starts as the player.
     HANDLE mutex = CreateMutex(nullptr, FALSE, mutexName);
-    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
-        EnumWindows(FindRunningInstance, (LPARAM)&search);
-        if (search.found) {
-            HandOver(search.found, lpCmdLine);
-            HANDLE self = GetCurrentThread();
-            int priority = GetThreadPriority(self);
-            SetThreadPriority(self, THREAD_PRIORITY_IDLE);
-            Sleep(1000);
-            SetThreadPriority(self, priority);
-            return -1;
-        }
-    }
+    int handedOver = mutex ? HandOverToRunningPlayer(mutex, lpCmdLine, kHandOverTimeoutMs) : -1;
+    if (handedOver >= 0) return handedOver;
 
     if (!app->InitApplication() || !app->InitInstance()) {
         if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
-        return app->ExitInstance();
+        app->ExitInstance();
+        if (theApp.m_notifyWithoutPlayer) return PLAYER_EXIT_NO_PLAYER;
+        // Without its frame the player has nowhere to say it; the layer has
+        // said why on stderr.
+        vell::NoticeOnce("VellPlayer cannot start: its window could not be made");
+        return PLAYER_EXIT_CANNOT_START;
     }
     return app->Run();
 }

@@ -1,11 +1,33 @@
 // PlayerWinMain.h: the player program's entry: only one player runs. A
 // second start finds the running player's window, hands its command line
 // over by WM_COPYDATA and ends; otherwise the application starts.
+//
+// The player is the process that owns the instance mutex (named after the
+// program's path), from its start to its end. A start that finds it owned by
+// another process waits for that player's window and hands over, however
+// many start at once; one that finds it free (the player ended, or was only
+// a start with a Notify text) becomes the player. Waiting and handing over
+// are bounded together by kHandOverTimeoutMs, so a player that hangs, or
+// never shows its window, costs a second start that long and no longer.
 #pragma once
 
 #include "user/WinUser.h"
 
 int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+
+// The exit status of a start that does not run the player.
+enum PlayerStartExit : int {
+    PLAYER_EXIT_HANDED_OVER = 0,  // the running player took the command line
+    PLAYER_EXIT_NO_PLAYER = 1,    // a Notify text, and no running player to take it
+    PLAYER_EXIT_NOT_TAKEN = 2,    // a player runs but did not take the command line in time
+    PLAYER_EXIT_CANNOT_START = 3, // this start was to be the player but could not make its frame
+};
+
+// How long a second start waits for the running player: for its window to
+// show and for it to take the command line, together. The player's own start
+// until its window shows takes about a second (several on a loaded machine,
+// or under the sanitizers); taking a file opens it at once.
+constexpr DWORD kHandOverTimeoutMs = 20000;
 
 // What FindRunningInstance looks for and what it found.
 struct RunningInstanceSearch {
@@ -15,3 +37,12 @@ struct RunningInstanceSearch {
 // Window enumeration callback (lParam: RunningInstanceSearch*): remembers a
 // window whose process runs the same program; stops at one titled "VellPlayer".
 BOOL CALLBACK FindRunningInstance(HWND hwnd, LPARAM lParam);
+
+// A second start: finds the running player's window and hands it the command
+// line (brings it to the front, except for "NotifyWakeUp", and sends the
+// trimmed text by WM_COPYDATA), waiting at most timeoutMs in all for the
+// window to show and for the player to take the text. The exit status of
+// this start (PlayerStartExit; a time-out is said on stderr), or -1 when no
+// other process is the player: this start then owns mutex, the instance
+// mutex, and is the player.
+int HandOverToRunningPlayer(HANDLE mutex, LPCTSTR commandLine, DWORD timeoutMs);

@@ -78,7 +78,10 @@ BOOL CVellPlayerApp::InitInstance() {
     m_alarmPlayback = 0;
     CString commandFile = cmdInfo.m_strFileName;
     if (commandFile.Left(6) == u"Notify") {
-        if (commandFile != u"NotifyAlert") return FALSE;
+        if (commandFile != u"NotifyAlert") {
+            m_notifyWithoutPlayer = TRUE;
+            return FALSE;
+        }
         m_alarmPlayback = 1;
         commandFile.Empty();
     }
@@ -114,7 +117,7 @@ BOOL CVellPlayerApp::InitInstance() {
     }
 
     // 8. The user's language.
-    LoadLanguage();
+    LoadPlayerLanguage();
 
     // 9. The command bars' pictures.
     OSVERSIONINFO version{};
@@ -160,6 +163,18 @@ void CVellPlayerApp::CopyNotifier() {
     WCHAR self[MAX_PATH + 1] = {};
     GetModuleFileName(nullptr, self, MAX_PATH);
     WriteProfileString(u"Notifications", u"PlayerPath", self);
+}
+
+void CVellPlayerApp::LoadPlayerLanguage() {
+    CStringArray refused;
+    LoadLanguage(&refused);
+    for (int i = 0; i < refused.GetSize(); ++i) {
+        CString text;
+        text.Format(u"player_%s.lng: the text of %s does not take the values of the built-in text; the built-in text "
+                    u"is shown",
+                    (LPCTSTR)GetLanguageCode(), (LPCTSTR)refused[i]);
+        AddError(text);
+    }
 }
 
 void CVellPlayerApp::RegisterWakeUpNotification() {
@@ -209,6 +224,8 @@ CString CVellPlayerApp::GetModulePath(LPCTSTR extension) {
     int slash = module.ReverseFind(u'/');
     int dot = module.ReverseFind(u'.');
     if (dot > slash) module = module.Left(dot);
+    // Programs carry no ".exe" here (GetProgramFilePath drops it as well).
+    if (CString(extension).CompareNoCase(u"exe") == 0) return module;
     return module + u"." + extension;
 }
 

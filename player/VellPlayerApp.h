@@ -19,6 +19,9 @@ class CMainFrame;
 class CDlgWait;
 struct EffectPreset;
 
+// The skin Skin\Skin names until someone chooses one.
+#define PLAYER_DEFAULT_SKIN u"VellVista"
+
 class CVellPlayerApp : public CSkinApp {
     DECLARE_DYNAMIC(CVellPlayerApp)
 public:
@@ -34,9 +37,13 @@ public:
     // here have no extension).
     static CString GetProgramFilePath(LPCTSTR name);
     // The program's full path with its extension replaced by, or extended
-    // with, "." + extension ("<folder>/VellPlayer.exe" for "exe").
+    // with, "." + extension; "exe" gives the program's own path
+    // ("<folder>/VellPlayer"), as programs have no extension here.
     static CString GetModulePath(LPCTSTR extension);
     PathKind ClassifyPath(LPCTSTR path, int mode) const;
+    // The user's language (LoadLanguage); a translation that cannot stand in
+    // for its built-in text as a format is named in the error list.
+    static void LoadPlayerLanguage();
 
     // The favorites source chooser ("Manage favorites"); TRUE when it confirmed.
     BOOL ChooseFavoritesSource(CMainFrame* frame);
@@ -61,6 +68,8 @@ public:
     CString m_skinToLoad;             // from the command line, else Skin\Skin
     CStringArray m_pluginExtensions;  // what the decoder plug-ins accept, lower case
     int m_alarmPlayback = 0;          // 1 while playing because of the alarm
+    // InitInstance ended the program: a Notify text, and no player to take it.
+    BOOL m_notifyWithoutPlayer = FALSE;
     HANDLE m_wakeUpNotification = nullptr;
     HANDLE m_alarmNotification = nullptr;
     int m_notificationsArmed = 0;

@@ -4,7 +4,9 @@
 # (installing clang when it is missing), then runs the target for SECONDS
 # (default 600), keeping what it finds in build-fuzz/fuzz-corpus/<target>/.
 # Further arguments go to libFuzzer (-jobs=4, -max_len=65536, ...); a crash
-# leaves its input in the current folder as crash-<hash>.
+# leaves its input in the current folder as crash-<hash>. One input that runs
+# longer than a minute is a hang and ends the pass (-timeout=N changes that;
+# libFuzzer's own default, 20 minutes, is longer than most passes).
 #
 #   scripts/fuzz.sh fuzz_mpeg_decode 3600
 set -euo pipefail
@@ -22,4 +24,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/fuzz/lsan.supp}
 corpus=tests/fuzz/corpus/$target
 [ -d "$corpus" ] || corpus=
-exec "$BUILD/tests/fuzz/$target" -max_total_time="$seconds" "$@" "$BUILD/fuzz-corpus/$target" $corpus
+timeout=-timeout=60
+for a in "$@"; do [[ $a == -timeout=* ]] && timeout=; done
+exec "$BUILD/tests/fuzz/$target" -max_total_time="$seconds" $timeout "$@" "$BUILD/fuzz-corpus/$target" $corpus

@@ -14,7 +14,7 @@ PACKAGES=(
   libmad0-dev libvorbisidec-dev libogg-dev
   fonts-dejavu-core
   lame vorbis-tools sox ffmpeg madplay mpg123
-  icecast2 zip imagemagick xvfb python3 iproute2
+  icecast2 zip imagemagick xvfb xdotool python3 iproute2
   libjpeg-turbo-progs netpbm unzip
   tzdata
   ccache

@@ -1,6 +1,9 @@
 // IniFile.cpp: the editor's INI store, its reader and writer.
 #include "IniFile.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "kernel/WideString.h"
 #include "text/TextFile.h"
 
@@ -175,7 +178,10 @@ CFont* CIniFile::GetFont(LPCTSTR section, LPCTSTR key, HDC dc, LPCTSTR face, BOO
         }
     }
     LOGFONT lf{};
-    lf.lfHeight = divisor ? size * ::GetDeviceCaps(dc, LOGPIXELSY) / divisor : size;
+    // A size that no font could have is the largest font (1,000 pixels, as
+    // the player's skin fonts), with its sign.
+    const int64_t height = divisor ? int64_t(size) * ::GetDeviceCaps(dc, LOGPIXELSY) / divisor : size;
+    lf.lfHeight = LONG(std::clamp<int64_t>(height, -1000, 1000));
     lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (BYTE)(italic & 0xFF);
     lf.lfCharSet = 255;

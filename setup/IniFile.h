@@ -36,7 +36,8 @@ public:
     static COLORREF ParseColor(const CString& text);
     // A new font (owned by the caller) from the value: "size", "size,bold,italic"
     // or "face,size,bold,italic" (without a default face only the last form);
-    // the size in points converts with the DC's dots per inch over divisor.
+    // the size in points converts with the DC's dots per inch over divisor,
+    // to at most 1,000 pixels either way.
     CFont* GetFont(LPCTSTR section, LPCTSTR key, HDC dc, LPCTSTR face, BOOL bold, BOOL italic, int size,
                    int divisor) const;
 

@@ -23,6 +23,13 @@ class CSetupApp;
 
 // The most pages the Back key returns through.
 #define SETUP_HISTORY_SIZE 20
+// The sub-page menu's bounds: pages that share their sub-pages would double
+// it with every level, and a chain of pages would nest it as deep as the
+// chain. Below SETUP_MENU_MAX_DEPTH levels of submenus a Sub entry is a plain
+// item (it still leads there); beyond SETUP_MENU_MAX_TARGETS items the menu
+// takes no more (their pages stay reachable through the page list).
+#define SETUP_MENU_MAX_DEPTH 8
+#define SETUP_MENU_MAX_TARGETS 256
 
 class CMainFrame : public CSkinHostWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -44,7 +51,8 @@ public:
     void FillList();
     void PushHistory();
     // The sub-page menu of section, its items' targets in the menu arrays;
-    // a section already on the way down (onPath) is not entered again.
+    // a section already on the way down (onPath) is not entered again, and
+    // the menu keeps to the bounds above.
     HMENU BuildSubListMenu(const CString& section, const CString& path, LPCTSTR itemText, LPCTSTR sectionName,
                            std::set<CString>& onPath);
 
@@ -106,6 +114,7 @@ protected:
     void OnUpdateBack(CCmdUI* pCmdUI);
     void OnFillList() { FillList(); }
     void OnMenu();
+    void OnUpdateSubPage(CCmdUI* pCmdUI);
     void OnBackup();
     void OnRestore();
     void OnAbout() {}

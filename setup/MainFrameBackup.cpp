@@ -35,6 +35,7 @@ void CMainFrame::RestoreFrom(const CString& path) {
     CSetupApp& app = App();
     CString text;
     if (!CIniFile::ReadTextFile(path, text, 0)) return;
-    app.m_backup.Restore(text, app.m_store);
+    if (!app.m_backup.Restore(text, app.m_store))
+        EditorMessageBox(m_hWnd, vsetup::Texts().restoreFailed, vsetup::Texts().title, MB_ICONSTOP | MB_OK);
     PostMessage(WM_COMMAND, ID_SETUP_FILLLIST);
 }

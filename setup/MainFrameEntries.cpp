@@ -92,7 +92,9 @@ void CMainFrame::EditEntry(int i) {
     case SetupFile: {
         CFileEntryDlg dialog;
         Fill(dialog, m_entries, i);
-        dialog.m_value = store.GetStringValue(m_entries.m_entry[i], u"");
+        // The file the list shows, the default while none is stored, so that
+        // OK without typing keeps it rather than refusing an empty name.
+        dialog.m_value = m_entries.GetDisplayText(i, app);
         dialog.m_mustExist = (BOOL)_wtol(Field(fields, 0));
         dialog.m_reserved = Field(fields, 1);
         for (int k = 2; k < fields.GetSize(); ++k) dialog.m_extensions.Add(fields[k]);

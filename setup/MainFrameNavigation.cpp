@@ -116,6 +116,7 @@ HMENU CMainFrame::BuildSubListMenu(const CString& section, const CString& path, 
     CSetupEntryList entries;
     entries.LoadSection(App().m_descriptionPath, section);
     auto addTarget = [&](HMENU into, LPCTSTR text, const CString& target, const CString& targetPath) {
+        if (m_menuSections.GetSize() >= SETUP_MENU_MAX_TARGETS) return;
         const int k = m_menuSections.Add(target);
         m_menuPaths.Add(targetPath);
         ::AppendMenu(into, MF_STRING, ID_SETUP_SUBPAGE_FIRST + k, vsetup::MenuText(text));
@@ -131,13 +132,14 @@ HMENU CMainFrame::BuildSubListMenu(const CString& section, const CString& path, 
     // A Sub entry that leads back to a section on the way down would never end.
     onPath.insert(section);
     bool anySub = false;
-    for (int i = 0; i < entries.GetCount(); ++i) {
+    for (int i = 0; i < entries.GetCount() && m_menuSections.GetSize() < SETUP_MENU_MAX_TARGETS; ++i) {
         if (entries.GetType(i) != SetupSub) continue;
         anySub = true;
         const CString target = entries.GetParameter(i);
         const CString childPath = path + section + u"|";
         const CString text = vsetup::TranslateText(entries.m_label[i]);
-        HMENU child = onPath.count(target) ? nullptr : BuildSubListMenu(target, childPath, text, target, onPath);
+        const bool enter = !onPath.count(target) && onPath.size() < SETUP_MENU_MAX_DEPTH;
+        HMENU child = enter ? BuildSubListMenu(target, childPath, text, target, onPath) : nullptr;
         if (child)
             ::AppendMenu(menu, MF_POPUP, (UINT_PTR)child, vsetup::MenuText(text));
         else
@@ -149,6 +151,12 @@ HMENU CMainFrame::BuildSubListMenu(const CString& section, const CString& path, 
         return nullptr;
     }
     return menu;
+}
+
+// The menu's items are chosen through TrackPopupMenu's result, not routed
+// as commands: without this the frame would grey them as having no handler.
+void CMainFrame::OnUpdateSubPage(CCmdUI* pCmdUI) {
+    pCmdUI->Enable((int)pCmdUI->m_nID - ID_SETUP_SUBPAGE_FIRST < m_menuSections.GetSize());
 }
 
 void CMainFrame::OnMenu() {

@@ -15,6 +15,14 @@ const TCHAR kFileMark[] = u"[[FILE:";
 
 bool HasLineBreak(const CString& text) { return text.FindOneOf(u"\r\n") >= 0; }
 
+// Can a value line carry the name? Not with "=" (the line is cut at the
+// first), a line break or a file mark, nor at the start of a line that a
+// restore reads as a comment.
+bool CarriesName(const CString& name) {
+    return name.Find(u'=') < 0 && !HasLineBreak(name) && name.Find(kFileMark) < 0 && name.Left(1) != u"#" &&
+           name.Left(1) != u";";
+}
+
 // A name as a comment shows it: on one line, without a file mark.
 CString CommentName(CString name) {
     name.Replace(u'\r', u' ');
@@ -125,15 +133,14 @@ CString CSettingsBackup::BuildRegistryPart(const CString& base) const {
             CString line;
             if (type == REG_SZ) {
                 const CString value(reinterpret_cast<LPCTSTR>(data.data()));
-                if (HasLineBreak(value) || value.Find(kFileMark) >= 0 || valueName.Find(u'=') >= 0 ||
-                    HasLineBreak(valueName) || valueName.Find(kFileMark) >= 0)
+                if (HasLineBreak(value) || value.Find(kFileMark) >= 0 || !CarriesName(valueName))
                     line.Format(u"; unsupported value for %s\r\n", (LPCTSTR)CommentName(valueName));
                 else
                     line.Format(u"%s = \"%s\"\r\n", (LPCTSTR)valueName, (LPCTSTR)value);
             } else if (type == REG_DWORD && dataSize == sizeof(DWORD)) {
                 DWORD value = 0;
                 memcpy(&value, data.data(), sizeof value);
-                if (valueName.Find(u'=') >= 0 || HasLineBreak(valueName) || valueName.Find(kFileMark) >= 0)
+                if (!CarriesName(valueName))
                     line.Format(u"; unsupported value for %s\r\n", (LPCTSTR)CommentName(valueName));
                 else
                     line.Format(u"%s = %lu\r\n", (LPCTSTR)valueName, (unsigned long)value);
@@ -171,22 +178,25 @@ CString CSettingsBackup::BuildFileBlocks() const {
 
 // ---- restore -----------------------------------------------------------------------------------------
 
-void CSettingsBackup::Restore(const CString& text, CValueStore& store) const {
+BOOL CSettingsBackup::Restore(const CString& text, CValueStore& store) const {
     const int mark = text.Find(kFileMark);
     const CString settings = mark < 0 ? text : text.Left(mark);
     if (store.m_iniBase) {
-        CIniFile::WriteTextFile(store.m_baseText, settings, 0);
+        if (!CIniFile::WriteTextFile(store.m_baseText, settings, 0)) return FALSE;
         store.ReloadIniBase();  // a later save must not write the old values back
-    } else {
-        RestoreRegistryPart(settings, store.m_baseText);
+    } else if (!RestoreRegistryPart(settings, store.m_baseText)) {
+        return FALSE;
     }
     if (mark >= 0) RestoreFileBlocks(text.Mid(mark));
+    return TRUE;
 }
 
-void CSettingsBackup::RestoreRegistryPart(const CString& text, const CString& base) const {
+BOOL CSettingsBackup::RestoreRegistryPart(const CString& text, const CString& base) const {
     HKEY root = nullptr;
     CString keyPath;
-    if (!SplitBase(base, root, keyPath)) return;
+    if (!SplitBase(base, root, keyPath)) return TRUE;  // no settings to restore
+    // All values in one transaction: a restore cut short leaves the old settings.
+    std::vector<vell::RegValueWrite> values;
     CString section;
     CString line, name, value;
     for (int start = 0; CIniFile::NextLine(text, start, line);) {
@@ -197,12 +207,15 @@ void CSettingsBackup::RestoreRegistryPart(const CString& text, const CString& ba
         if (!CIniFile::SplitKeyLine(line, name, value)) continue;
         const CString key = keyPath + u"\\" + section;
         if (value.GetLength() >= 2 && value[0] == u'"' && value[value.GetLength() - 1] == u'"') {
-            WriteRegistryString(root, key, name, value.Mid(1, value.GetLength() - 2));
+            values.push_back(vell::RegValueWrite::String(root, key.Str(), name.Str(),
+                                                         value.Mid(1, value.GetLength() - 2).Str()));
             continue;
         }
         DWORD number = 0;
-        if (ParseDWord(value, number)) WriteRegistryDWord(root, key, name, number);
+        if (ParseDWord(value, number))
+            values.push_back(vell::RegValueWrite::DWord(root, key.Str(), name.Str(), number));
     }
+    return vell::RegWriteValuesAt(values) == ERROR_SUCCESS;
 }
 
 BOOL CSettingsBackup::IsBackedUpFile(const CString& name) const {

@@ -10,7 +10,7 @@
 //
 // The format has no escaping, so what it cannot carry is left out with a
 // comment: a string holding a line break, a value holding "[[FILE:", a name
-// holding "=" or a line break. Restore writes DWORDs only from whole
+// holding "=" or a line break or beginning with a comment's "#" or ";". Restore writes DWORDs only from whole
 // decimal numbers that fit 32 bits, and files only under bare names that
 // the Files patterns match.
 #pragma once
@@ -25,8 +25,11 @@ public:
     // The whole backup of the store's base.
     CString Build(CValueStore& store) const;
     // Writes a backup's settings and files back. With an INI base the INI
-    // file is replaced and the store reads it again.
-    void Restore(const CString& text, CValueStore& store) const;
+    // file is replaced and the store reads it again; registry values are
+    // written as one transaction of the registry, so a restore that fails or
+    // is cut short changes none of them. FALSE when the settings could not be
+    // written (the files are then left as they are).
+    BOOL Restore(const CString& text, CValueStore& store) const;
 
     BOOL m_present = FALSE;
     CString m_fileName = u"VellSetup";
@@ -36,7 +39,7 @@ public:
 private:
     CString BuildRegistryPart(const CString& base) const;
     CString BuildFileBlocks() const;
-    void RestoreRegistryPart(const CString& text, const CString& base) const;
+    BOOL RestoreRegistryPart(const CString& text, const CString& base) const;
     void RestoreFileBlocks(const CString& blocks) const;
     // Is the name a bare file name that a Files pattern matches?
     BOOL IsBackedUpFile(const CString& name) const;

@@ -6,9 +6,22 @@
 #include "IniFile.h"
 #include "SetupLanguage.h"
 #include "ValueStore.h"
+#include "kernel/SystemInfo.h"
 #include "kernel/WideString.h"
 
 namespace {
+
+// A description written for the device names its documents folder
+// "\My Documents"; here that folder is the user's own, where the edited
+// program finds its files, so a default in it names the user's folder.
+CString DefaultOnThisHost(const CString& value) {
+    const CString device = u"\\My Documents";
+    const int n = device.GetLength();
+    if (value.Left(n).CompareNoCase(device) != 0 || (value.GetLength() > n && value[n] != u'\\')) return value;
+    CString rest = value.Mid(n);
+    rest.Replace(u'\\', u'/');
+    return CString(vell::MyDocumentsDir().c_str()) + rest;
+}
 
 struct TypeName {
     LPCTSTR name;
@@ -120,7 +133,8 @@ void CSetupEntryList::ParseSection(const CString& text, LPCTSTR section) {
                       {u"Entry", &m_entry},             {u"Default", &m_default},
                       {u"DependsEntry", &m_dependsEntry}, {u"DependsType", &m_dependsType}};
         for (const Field& f : fields)
-            if (key.CompareNoCase(f.name) == 0) (*f.values)[current] = value;
+            if (key.CompareNoCase(f.name) == 0)
+                (*f.values)[current] = f.values == &m_default ? DefaultOnThisHost(value) : value;
     }
 }
 

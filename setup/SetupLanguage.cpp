@@ -36,6 +36,7 @@ LanguageTexts& MutableTexts() {
         t.network = u"Network";
         t.title = u"VellSetup";
         t.backupFailed = u"The backup could not be written.";
+        t.restoreFailed = u"The settings could not be restored; they are as they were.";
         return t;
     }();
     return texts;
@@ -135,6 +136,7 @@ void LoadLanguage(const CString& descriptionPath, const CString& setupTitle) {
     t.network = text(u"Network", u"Network");
     t.title = text(u"Title", setupTitle.IsEmpty() ? CString(u"VellSetup") : setupTitle);
     t.backupFailed = text(u"BackupFailed", u"The backup could not be written.");
+    t.restoreFailed = text(u"RestoreFailed", u"The settings could not be restored; they are as they were.");
 }
 
 CString TranslateText(const CString& text) {

@@ -19,7 +19,8 @@ struct LanguageTexts {
     CString ok, cancel, back, menu, exitSave, exitNoSave, backup, restore, yes, no, toSubList, bold, italics,
         mainTitle, backEntry, backDescription, saveExit, cancelExit, instructions, invalidDirectory, invalidFile,
         network, title;
-    CString backupFailed;  // a backup file that could not be written
+    CString backupFailed;   // a backup file that could not be written
+    CString restoreFailed;  // a backup's settings that could not be written back
 };
 
 // Reads locale.ini and the two language files of the description and sets

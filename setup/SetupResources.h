@@ -53,6 +53,7 @@
 #define ID_SETUP_ABOUT 57664
 // The first command of the sub-page menu (item k is this + k).
 #define ID_SETUP_SUBPAGE_FIRST 100
+#define ID_SETUP_SUBPAGE_LAST 1099
 
 // Adds the editor's tables to the program's resources (and the choosers'
 // editor templates); later calls do nothing.

@@ -15,9 +15,11 @@ void CSliderEntryDlg::DoDataExchange(CDataExchange* pDX) {
 
 void CSliderEntryDlg::InitControls() {
     const CSetupDesign& d = CSetupApp::Get()->m_design;
-    // The skin slider's caption modes: 2 a percentage, 3 "position/maximum".
     m_slider.Setup(d.m_sliderBack, SKIN_NO_COLOR, d.m_sliderText, d.m_sliderProg, d.m_textColor, GetFont(),
-                   m_labelMode == 1 ? 2 : 3, nullptr, nullptr, FALSE);
+                   m_labelMode, nullptr, nullptr, FALSE);
+    // Setup keeps the number format: the value shows as a percentage (label
+    // mode 1) or "position/maximum" (2), the slider's formats of those numbers.
+    m_slider.SetNumberFormat((BYTE)m_labelMode);
     m_slider.SetRange(m_min, m_max, FALSE);
     m_slider.SetPos((int)m_value);
 }

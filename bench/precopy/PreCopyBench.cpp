@@ -3,7 +3,11 @@
 // the wait window's job run) copies a 200 MB file in this process, against
 // `cp` copying the same file on the same disk, in alternating rounds
 // (PairedRuns.h); both overwrite their target each round and start warm
-// after the first. Target: at most 1.3x the CPU of cp.
+// after the first. Target: at most 1.3x the CPU of cp. dd with the same
+// block size and a flush at the end (what the pre-copy does: read and write
+// 256 KB blocks, then flush) is recorded beside them: cp copies inside the
+// kernel (one copy of the data instead of two) and leaves the writing back
+// to the kernel's own threads, which its CPU does not count.
 //
 // Usage: bench_precopy [work folder, default a folder under /tmp] [rounds, default 7]
 #include <cstdio>
@@ -46,13 +50,17 @@ int main(int argc, char** argv) {
         return frame->m_copyDone.load();
     });
     const int cp = runs.AddCommand("cp", {"cp", source, peer});
+    const int dd = runs.AddCommand("dd bs=256K conv=fsync",
+                                   {"dd", "if=" + source, "of=" + work + "/copy-dd.bin", "bs=256K", "conv=fsync"});
     if (!runs.Run()) return 1;
     std::printf("pre-copy of a %lld MB file on one disk; CPU, medians of %d rounds\n", kFileBytes / 1000000,
                 runs.Rounds());
     runs.PrintEntries(1000, "ms");
     runs.PrintRatio(copy, cp, kTarget);
+    runs.PrintRatio(copy, dd, 0, "the same blocks and flush");
+    runs.PrintRatio(dd, cp, 0, "what the blocks and the flush cost a C tool");
     const bool same = bench::Run("cmp -s '" + source + "' '" + ours + "'") == 0;
     if (!same) std::printf("  the copy differs from its source\n");
-    bench::Run("rm -f '" + ours + "' '" + peer + "'");
+    bench::Run("rm -f '" + ours + "' '" + peer + "' '" + work + "/copy-dd.bin'");
     return same ? 0 : 1;
 }

@@ -5,10 +5,13 @@
 // nothing (the floor of any process) and against a C++ program that only
 // uses the C++ library (the floor of any C++ program), in alternating rounds
 // (PairedRuns.h). Targets: the engine process costs less CPU than
-// mpg123 --version (ratio below 1) and stays under 6 MB resident.
+// mpg123 --version (ratio below 1) and stays under 6 MB resident. This
+// program started with --loaded ends at once, after the dynamic loader has
+// loaded and initialised the same libraries as the engine process: what the
+// engine process costs above it is our own code's share.
 //
 // Usage: bench_startup [work folder, default a folder under /tmp] [rounds, default 21]
-//        (the child mode --engine FILE is for the bench itself)
+//        (the child modes --engine FILE and --loaded are for the bench itself)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,6 +40,7 @@ int EngineChild(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--engine") return EngineChild(argv[2]);
+    if (argc >= 2 && std::string(argv[1]) == "--loaded") return 0;
 
     const std::string self = bench::SelfPath();
     const std::string folder = self.substr(0, self.rfind('/') + 1);
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
     const int mpg123 = runs.AddCommand("mpg123 --version", {"mpg123", "--version"});
     const int empty = runs.AddCommand("empty C++ program (the floor)", {folder + "bench_startup_empty"});
     const int cxx = runs.AddCommand("C++ program using the C++ library", {folder + "bench_startup_cxx"});
+    const int loaded = runs.AddCommand("the engine's libraries loaded, nothing run", {self, "--loaded"});
     if (!runs.Run()) return 1;
     std::printf("start-up: CPU of whole processes, medians of %d rounds\n", runs.Rounds());
     runs.PrintEntries(1000, "ms");
@@ -63,6 +68,8 @@ int main(int argc, char** argv) {
     runs.PrintRatio(mpg123, empty, 0, "recorded");
     runs.PrintRatio(engine, cxx, 0, "what the engine adds to any C++ program");
     runs.PrintRatio(cxx, mpg123, 0, "the C++ library alone against the peer");
+    runs.PrintRatio(loaded, mpg123, 0, "the dynamic loader's share against the peer");
+    runs.PrintRatio(engine, loaded, 0, "what our code adds to loading its libraries");
     const long peak = runs.Median(engine).peakKb;
     std::printf("  engine process peak resident memory: %.2f MB (mpg123 --version %.2f MB, floor %.2f MB); "
                 "target < 6 MB: %s\n",

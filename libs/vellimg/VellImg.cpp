@@ -1,4 +1,5 @@
-// VellImg.cpp: the exports of vellimg.so over SDL2_image.
+// VellImg.cpp: the exports of vellimg.so over SDL2_image; GIF pictures are
+// decoded by the library itself (GifPicture.h tells why).
 #include "vellimg/VellImg.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "GifPicture.h"
 #include "PictureHeader.h"
 #include "gdi/Gdi.h"
 #include "kernel/Utf.h"
@@ -46,6 +48,18 @@ SDL_RWops* OpenMemory(const void* data, DWORD size) {
     return SDL_RWFromConstMem(data, int(size > 0x7FFFFFFFu ? 0x7FFFFFFFu : size));
 }
 
+// A GIF's first picture as a 32-bit surface with straight alpha.
+SurfacePtr GifSurface(const vellimg::ByteReader& reader) {
+    vellimg::GifPicture gif;
+    if (!vellimg::DecodeGif(reader, gif)) return nullptr;
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, gif.width, gif.height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) return nullptr;
+    for (int y = 0; y < gif.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch,
+                    gif.pixels.data() + size_t(y) * size_t(gif.width), size_t(gif.width) * 4);
+    return s;
+}
+
 // The picture of rw (closed here) as SDL_image decoded it (RGB24 for
 // pictures without alpha, 32 bits with straight alpha otherwise); null when
 // it is none of the four kinds, its header promises too large a picture, or
@@ -58,12 +72,17 @@ SurfacePtr Decode(SDL_RWops* rw) {
         return SDL_RWread(rw, out, 1, n);
     };
     const vellimg::PictureHeader header = vellimg::ReadPictureHeader(reader);
+    if (header.kind == PictureKind::Gif) {
+        SurfacePtr gif = AcceptableSize(header.width, header.height) ? GifSurface(reader) : nullptr;
+        SDL_RWclose(rw);
+        return gif;
+    }
     const char* type = nullptr;
     switch (header.kind) {
         case PictureKind::Png: type = "PNG"; break;
         case PictureKind::Jpeg: type = "JPG"; break;
         case PictureKind::Bmp: type = "BMP"; break;
-        case PictureKind::Gif: type = "GIF"; break;
+        case PictureKind::Gif:
         case PictureKind::Unknown: break;
     }
     if (!type || !AcceptableSize(header.width, header.height) || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {

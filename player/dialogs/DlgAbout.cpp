@@ -22,10 +22,9 @@ namespace {
 const TCHAR kTitle[] = u"VellPlayer 1.0";
 const TCHAR kInfoLeft[] = u"Audio player";
 const TCHAR kInfoRight[] = u"MP3, Ogg, WAVE";
-const TCHAR kCredits[] =
-    u"Decoding: libmad and Tremor.\n"
-    u"Thanks to everyone who tried the player, sent skins and translations, and reported what went wrong.\n"
-    u"Have fun listening!";
+// Short enough for the label's one page at every screen size: a page that
+// scrolls on stops wherever its lines end, in the middle of a sentence.
+const TCHAR kCredits[] = u"Decoding: libmad and Tremor. Have fun listening!";
 
 }  // namespace
 
@@ -75,7 +74,7 @@ BOOL CDlgAbout::OnInitDialog() {
     m_credits.Setup(0x000066, 0xFFFFFF, (COLORREF)-1, &m_creditsFont, nullptr, nullptr, FALSE);
     m_credits.SetText(kCredits, FALSE);
     m_picture.Setup(0xAAAAAA, 0xAAAAAA, 0xAAAAAA, nullptr, nullptr, nullptr, FALSE);
-    m_image = LoadImageFile(CVellPlayerApp::GetProgramFilePath(u"velly.png"), m_hWnd, SKIN_COLOR_NONE, 0, 0);
+    m_image = LoadImageFile(CVellPlayerApp::GetProgramFilePath(u"velly.png"), m_hWnd, SKIN_COLOR_NONE, -1, -1);
     if (m_image) m_picture.SetImageBitmap(m_image, FALSE);
     SetDlgItemText(IDCANCEL, Translate(1002));
     SetDlgItemText(ID_ABOUT_MANUAL, Translate(3000));

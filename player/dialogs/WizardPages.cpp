@@ -129,7 +129,9 @@ BOOL CDlgWizFavMode::OnInitDialog() {
     static const UINT kTexts[] = {173, 1059, 1058, 125, 126};
     SetTexts(kIds, kTexts, 5);
     const int ticked = m_noFavorites ? IDC_WIZ_NO_FAVORITES : m_useChanger ? IDC_WIZ_CHANGER : IDC_WIZ_PLAYLIST;
-    CheckRadioButton(IDC_WIZ_NO_FAVORITES, IDC_WIZ_PLAYLIST, ticked);
+    // One by one: the changer's id lies outside the range of the other two.
+    for (int radio : {IDC_WIZ_NO_FAVORITES, IDC_WIZ_CHANGER, IDC_WIZ_PLAYLIST})
+        CheckDlgButton(radio, radio == ticked ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
 }
 

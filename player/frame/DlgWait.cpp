@@ -118,13 +118,12 @@ CString CDlgWait::GetJobText(int index) const {
     case WaitJobPreCopy:
     case WaitJobWaitPreCopy:
     case WaitJobResumePreCopy:
-        text.Format(Translate(1230), (LPCTSTR)CMainFrame::FileNameOf(m_frame->m_preCopySource));
-        return text;
     case WaitJobReadList: {
         // The label would take a single "&" as a mnemonic mark.
-        CString name = CMainFrame::FileNameOf(m_jobPath);
+        const BOOL copy = m_jobs[index] != WaitJobReadList;
+        CString name = CMainFrame::FileNameOf(copy ? m_frame->m_preCopySource : m_jobPath);
         name.Replace(u"&", u"&&");
-        text.Format(Translate(1237), (LPCTSTR)name);
+        text.Format(Translate(copy ? 1230 : 1237), (LPCTSTR)name);
         return text;
     }
     case WaitJobLock: return GetLockMessage();
@@ -189,6 +188,7 @@ INT_PTR CDlgWait::DoModal() {
     while (g_playerMutex.Unlock()) ++levels;
     m_takesPlayerMutex = levels > 0;
     theApp.m_pWaitDlg = this;
+    m_frame->EnterModalRun();
     INT_PTR result = CDialog::DoModal();
     theApp.m_pWaitDlg = nullptr;
     if (m_thread) {
@@ -203,6 +203,7 @@ INT_PTR CDlgWait::DoModal() {
     m_running = FALSE;
     while (levels-- > 0) g_playerMutex.Lock();
     m_frame->ReleaseHeldMessages();
+    m_frame->LeaveModalRun();
     return result;
 }
 
@@ -445,9 +446,13 @@ void CDlgWait::RunJob(DWORD job) {
     case WaitJobFavoritesOrder: m_frame->BuildFavoritesOrder(progressLabel); break;
     case WaitJobAddFavoritesSorted: m_frame->AddFavoritesRangeSorted(); break;
     case WaitJobAddFavoritesShuffled: m_frame->AddFavoritesRangeShuffled(); break;
-    case WaitJobPreCopy: m_frame->PreCopyFile(); break;
-    case WaitJobWaitPreCopy: m_frame->WaitForPreCopy(FALSE); break;
-    case WaitJobResumePreCopy: m_frame->WaitForPreCopy(TRUE); break;
+    case WaitJobPreCopy:
+        m_frame->m_copyProgressLabel = progressLabel;
+        m_frame->PreCopyFile();
+        m_frame->m_copyProgressLabel = nullptr;
+        break;
+    case WaitJobWaitPreCopy: m_frame->WaitForPreCopy(FALSE, progressLabel); break;
+    case WaitJobResumePreCopy: m_frame->WaitForPreCopy(TRUE, progressLabel); break;
     case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
     case WaitJobLock:
         while (m_frame->m_displayState >= 3) Sleep(100);

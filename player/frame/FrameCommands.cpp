@@ -3,6 +3,7 @@
 // another program. Commands the map does not name go on to the application.
 #include "BookmarkList.h"
 #include "EngineApi.h"
+#include "controls/DlgMessage.h"
 #include "dialogs/DlgAbout.h"
 #include "dialogs/DlgBookmarks.h"
 #include "dialogs/DlgErrorList.h"
@@ -13,6 +14,7 @@
 #include "kernel/Process.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
+#include "text/Translate.h"
 #include "VellPlayerApp.h"
 
 BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
@@ -44,6 +46,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_MESSAGE(WM_PLAYER_ENGINEFAILED, OnEngineFailed)
     ON_MESSAGE(WM_PLAYER_REBUILDMENUS, OnRebuildMenus)
     ON_MESSAGE(WM_PLAYER_HELDTEXT, OnHeldText)
+    ON_MESSAGE(WM_PLAYER_SKINNOTUSED, OnSkinNotUsedMessage)
 
     // ---- commands ----
     ON_COMMAND(ID_SKIN_CHANGED, OnSkinChanged)
@@ -201,18 +204,29 @@ void CMainFrame::ShowBookmarks() {
 
 namespace {
 
-// Starts a program of the program folder without arguments; a failure is not reported.
-void StartProgram(LPCTSTR name) {
+// Starts a program of the program folder without arguments; FALSE when it
+// does not start.
+BOOL StartProgram(LPCTSTR name) {
     CString path = CVellPlayerApp::GetProgramFilePath(name);
     PROCESS_INFORMATION info{};
-    if (CreateProcess(path, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
-        CloseHandle(info.hThread);
-        CloseHandle(info.hProcess);
-    }
+    if (!CreateProcess(path, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) return FALSE;
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return TRUE;
 }
 
 }  // namespace
 
+// The editor comes with the player: a failure to start it is not reported.
 void CMainFrame::RunSettingsEditor() { StartProgram(u"VellSetup.exe"); }
 
-void CMainFrame::RunLanguageChooser() { StartProgram(u"Parlo.exe"); }
+// The language chooser is a program of its own that may not be installed:
+// the menu item then says so instead of doing nothing.
+void CMainFrame::RunLanguageChooser() {
+    if (StartProgram(u"Parlo.exe")) return;
+    CString text;
+    text.Format(Translate(1105), (LPCTSTR)CVellPlayerApp::GetProgramFilePath(u"Parlo.exe"));
+    BeginModal();
+    ShowMessageByCaptionId(text, 2000, MessageWarning, this);
+    EndModal();
+}

@@ -42,7 +42,10 @@ CString Lower(CString text) {
 }
 
 void ShowProgress(CColorStatic* label, const CString& path) {
-    if (label) label->SetText(Translate(1232) + u"\n" + CMainFrame::FileNameOf(path), TRUE);
+    if (!label) return;
+    CString name = CMainFrame::FileNameOf(path);
+    name.Replace(u"&", u"&&");  // the label shows "&&" as one "&"
+    label->SetText(Translate(1232) + u"\n" + name, TRUE);
 }
 
 DWORD Today() {
@@ -127,6 +130,9 @@ void CMainFrame::BuildFavoritesStructure(CColorStatic* progressLabel) {
 
     for (int source = 0; source < theApp.m_favoriteSources.GetSize(); ++source) {
         CString path = theApp.m_favoriteSources[source];
+        // The cache holds a list on one line, its fields cut at TABs: a path
+        // it cannot hold is left out, as the scan leaves such folders out.
+        if (!CheckStorableName(path)) continue;
         DWORD flags = source < theApp.m_favoriteSourceFlags.GetSize() ? theApp.m_favoriteSourceFlags[source] : 0;
         BOOL subfolders = (flags & FavoriteSubfolders) != 0;
         BOOL onlyPlaylists = (flags & FavoriteOnlyPlaylists) != 0;
@@ -318,6 +324,9 @@ void CMainFrame::WriteAudiobookMarks() {
     void* position = nullptr;
     for (POSITION at = m_listLastFile.GetStartPosition(); at;) {
         m_listLastFile.GetNextAssoc(at, key, value);
+        // A list without a last file is no mark; for a list without a path
+        // its line would be empty, which reads as the end of the lists.
+        if (value.IsEmpty()) continue;
         if (CheckStorableName(key) && CheckStorableName(value)) text += key + u"\t" + value + u"\n";
     }
     text += u"\n";

@@ -165,6 +165,26 @@ void CMainFrame::WirePressReleaseButtons() {
     }
 }
 
+void CMainFrame::WireSkipButtons() {
+    CColorButton* trackPair[2] = {&m_buttons[SkinBtnPrev], &m_buttons[SkinBtnNext]};
+    CColorButton* listPair[2] = {&m_buttons[SkinBtnDirPrev], &m_buttons[SkinBtnDirNext]};
+    if (m_skipMode == 1) std::swap(trackPair, listPair);  // the list pair skips tracks
+    // A button the skin gave a text keeps it.
+    auto symbol = [](CColorButton* button, int symbol) {
+        if (button->GetText().IsEmpty()) button->SetSymbol(symbol);
+    };
+    symbol(trackPair[0], 6);
+    symbol(trackPair[1], 5);
+    symbol(listPair[0], 8);
+    symbol(listPair[1], 7);
+    const int listCommands[2][2] = {{ID_PREVIOUS_LIST, ID_PREVIOUS_TRACK}, {ID_NEXT_LIST, ID_NEXT_TRACK}};
+    for (int i = 0; i < 2; ++i) {
+        listPair[i]->SetCommand(listCommands[i][0]);
+        listPair[i]->SetHoldCommand(listCommands[i][1]);
+        listPair[i]->SetPressReleaseMode(FALSE);
+    }
+}
+
 UINT CMainFrame::GetOpenButtonCommand() const { return OpenCommandOf(theApp.m_openCommand, 0); }
 
 void CMainFrame::SetOpenButtonCommands() {

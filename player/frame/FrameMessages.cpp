@@ -32,7 +32,7 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct) {
     size_t length = 0;
     while (length < limit && data[length]) ++length;
     CString text(std::u16string_view(data ? data : u"", length));
-    if (HoldsMessages())
+    if (HoldsTexts())
         m_heldMessages.push_back({WM_COPYDATA, 0, 0, text});
     else
         RunCopyDataText(text);
@@ -61,6 +61,10 @@ BOOL CMainFrame::HoldMessage(const MSG* pMsg) {
 }
 
 void CMainFrame::ReleaseHeldMessages() {
+    {
+        std::lock_guard<std::mutex> lock(m_skinMessagesLock);
+        if (!m_skinMessages.empty()) PostMessage(WM_PLAYER_SKINNOTUSED);
+    }
     std::vector<HeldMessage> held;
     held.swap(m_heldMessages);
     for (const HeldMessage& m : held) {
@@ -77,7 +81,7 @@ LRESULT CMainFrame::OnHeldText(WPARAM, LPARAM) {
     if (m_heldTexts.empty()) return 0;
     CString text = m_heldTexts.front();
     m_heldTexts.erase(m_heldTexts.begin());
-    if (HoldsMessages())
+    if (HoldsTexts())
         m_heldMessages.push_back({WM_COPYDATA, 0, 0, text});
     else
         RunCopyDataText(text);

@@ -107,6 +107,7 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
     }
     if (tagEngine) EngineDestroy(tagEngine);
     if (startup || kind == PathSkin) return;
+    if (kind == PathAudioFile) SaveRecentPlaylist();
 
     if (theApp.m_playAssociatedFiles && !(theApp.m_dontSkipWhenPlaying && m_playing && !m_changerMode) &&
         startRow >= 0 && startRow < m_list.GetCount()) {

@@ -155,8 +155,9 @@ void CMainFrame::BuildFavoritesOrder(CColorStatic* progressLabel) {
         lists.pop_back();
         const CString& path = theApp.m_favoriteLists[f];
         if (progressLabel) {
-            CString text;
-            text.Format(Translate(1237), (LPCTSTR)path.Mid(path.ReverseFind(u'/') + 1));
+            CString name = path.Mid(path.ReverseFind(u'/') + 1), text;
+            name.Replace(u"&", u"&&");  // the label shows "&&" as one "&"
+            text.Format(Translate(1237), (LPCTSTR)name);
             progressLabel->SetText(text, TRUE);
         }
         CStringArray paths, labels;
@@ -781,6 +782,7 @@ void CMainFrame::StepRepeatMode() {
         if (m_repeatMode > 5) m_repeatMode = 0;
         m_queuedEntry = -1;
     }
+    UpdateModeLabels();  // thread-safe setters: also after a track end on the monitor thread
     if (m_advancing) return;
     StartTrackInfoThread(FALSE);
 }
@@ -920,7 +922,11 @@ void CMainFrame::OnManageFavorites() {
     RegisterAppButtons();
 }
 
-void CMainFrame::ToggleSkipMode() { m_skipMode = m_skipMode ? 0 : 1; }
+void CMainFrame::ToggleSkipMode() {
+    m_skipMode = m_skipMode ? 0 : 1;
+    WireSkipButtons();
+    UpdateControlStates();
+}
 
 void CMainFrame::RebuildFavoritesStructure() {
     BOOL wasPlaying = m_playing;

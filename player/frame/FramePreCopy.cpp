@@ -89,6 +89,7 @@ CString CopyTargetFor(const CString& source, const CString& playedCopy) {
 BOOL CreateCopyThread(CMainFrame& frame, const CString& source) {
     MakeCopyEvents(frame);
     frame.m_copyRunning = true;
+    frame.m_copyPercent = -1;  // no block of this file yet
     frame.m_preCopySource = source;
     frame.m_copyTarget = CopyTargetFor(source, frame.m_playedCopy);
     if (!frame.m_copyTarget.IsEmpty())
@@ -204,21 +205,27 @@ BOOL CMainFrame::HoldPreCopy() {
     return WaitForMultipleObjects(2, waits, FALSE, 1000) == WAIT_OBJECT_0;
 }
 
-void CMainFrame::WaitForPreCopy(BOOL resume) {
+void CMainFrame::WaitForPreCopy(BOOL resume, CColorStatic* progressLabel) {
     if (!m_copyThread) return;
+    // A copy that has gone some way shows how far at once.
+    if (progressLabel && m_copyPercent >= 0) progressLabel->SetText(GetPreCopyProgress(), TRUE);
+    m_copyProgressLabel = progressLabel;
     if (resume && WaitForSingleObject(m_copyThread, 0) == WAIT_TIMEOUT) {
         SetThreadPriority(m_copyThread, THREAD_PRIORITY_ABOVE_NORMAL);
         if (ResumeThread(m_copyThread) == 0xFFFFFFFF) m_copyRunning = false;
         SetEvent(m_copyGoEvent);
     }
     WaitForSingleObject(m_copyThread, INFINITE);
+    m_copyProgressLabel = nullptr;
     CloseCopyThread(*this);
 }
 
 CString CMainFrame::GetPreCopyProgress() const {
     CString text;
     int percent = m_copyPercent;
-    if (percent >= 0) text.Format(Translate(1275), percent, (LPCTSTR)FileNameOf(m_preCopySource));
+    CString name = FileNameOf(m_preCopySource);
+    name.Replace(u"&", u"&&");  // the label shows "&&" as one "&"
+    if (percent >= 0) text.Format(Translate(1275), percent, (LPCTSTR)name);
     return text;
 }
 
@@ -286,6 +293,7 @@ void CMainFrame::PreCopyFile() {
         if (!writeOk) break;
         total += got;
         m_copyPercent = int(double(total) * 100.0 / double(size.QuadPart));
+        if (CColorStatic* label = m_copyProgressLabel) label->SetText(GetPreCopyProgress(), TRUE);
         WaitWhileHeld(*this);
         readOk = ReadFile(source, buffer.get(), block, &got, nullptr);
     }

@@ -11,6 +11,7 @@
 #include "frame/MainFrame.h"
 #include "frame/WmpButtonWnd.h"
 #include "kernel/Files.h"
+#include "playback/ErrorList.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "skin/SkinPaths.h"
@@ -99,7 +100,10 @@ void CMainFrame::ApplyScreen(BYTE screen) {
 
     // 8 to 12.
     if (!m_playing) UpdateLengthDisplay();
-    if (m_skipMode == 1) ToggleSkipMode();
+    if (m_skipMode == 1)
+        ToggleSkipMode();
+    else
+        WireSkipButtons();  // the layout leaves the skip symbols to the frame
     CreateSkinFont(TRUE);
     UpdateTrackCombination();
     FindCover(m_currentFile);
@@ -123,6 +127,10 @@ void CMainFrame::EnterFullScreen(BOOL force) {
     SHFullScreen(m_hWnd, SHFS_HIDESIPBUTTON);
     if (HWND sipButton = ::FindWindow(u"MS_SIPBUTTON", u"MS_SIPBUTTON")) ::ShowWindow(sipButton, SW_HIDE);
     SHFullScreen(m_hWnd, (m_screenFlags & SKIN_HIDE_TITLE) ? SHFS_HIDETASKBAR : SHFS_SHOWTASKBAR);
+    // Off an always-on-top screen the window goes back among the normal ones,
+    // behind the shell's bars and the dialogs it opens.
+    if (m_onTopMode != 2 && (GetExStyle() & WS_EX_TOPMOST))
+        SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     CRect now;
     GetWindowRect(&now);
     const CRect work(m_workArea);
@@ -170,6 +178,7 @@ void CMainFrame::CreateSkinFont(BOOL redraw) {
 }
 
 void CMainFrame::BeginModal() {
+    EnterModalRun();
     SetDisplayPower(0);
     EnterBusy();
     LeaveFullScreen();
@@ -187,6 +196,7 @@ void CMainFrame::EndModal() {
     ModifyStyle(WS_BORDER, 0);
     RegisterAppButtons();
     LeaveBusy(TRUE);
+    LeaveModalRun();
 }
 
 BOOL CMainFrame::HasFullScreenFlags() const {
@@ -328,6 +338,33 @@ void CMainFrame::OnChooseSkin() {
     EndModal();
 }
 
+void CMainFrame::OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) {
+    if (problem.missing && CString(name) == PLAYER_DEFAULT_SKIN &&
+        theApp.GetProfileString(u"Skin", u"Skin", u"").IsEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(m_skinMessagesLock);
+    if (!m_skinsReported.insert(CString(name)).second) return;
+    CString error;
+    error.Format(u"Skin '%s': %s; the built-in skin is shown", name, (LPCTSTR)problem.reason);
+    AddError(error);
+    CString text;
+    text.Format(Translate(1282), (LPCTSTR)problem.path);
+    m_skinMessages.push_back(text);
+    PostMessage(WM_PLAYER_SKINNOTUSED);
+}
+
+LRESULT CMainFrame::OnSkinNotUsedMessage(WPARAM, LPARAM) {
+    // Shown once the start-up is done and no wait window works: both post it again when they end.
+    if (HoldsTexts()) return 0;
+    std::vector<CString> texts;
+    {
+        std::lock_guard<std::mutex> lock(m_skinMessagesLock);
+        texts.swap(m_skinMessages);
+    }
+    for (const CString& text : texts) ShowMessageByCaptionId(text, 2000, MessageError, this);
+    return 0;
+}
+
 void CMainFrame::OnLoadSkinButton() {
     if (!m_screen || m_screen->m_loadSkinName.IsEmpty()) return;
     EnterBusy();
@@ -376,7 +413,7 @@ void CMainFrame::OnShowPlayer() {
 
 void CMainFrame::OnSkinChanged() {
     EnterBusy();
-    LoadLanguage();
+    CVellPlayerApp::LoadPlayerLanguage();
     DestroySubmenus();
     StopTrackInfoThread();
     LoadSkin(theApp.m_skinToLoad);
@@ -405,6 +442,7 @@ LRESULT CMainFrame::OnFreeSkinImages(WPARAM, LPARAM) {
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy) {
     CSkinFrameWnd::OnSize(nType, cx, cy);  // the display metrics
+    theApp.m_symbolSize = 18 * m_hiRes;
     if (!m_screen) return;
     const CSkinScreen* best = m_skin.FindBestScreen(m_skin.GetVariants(m_currentScreen), m_screenWidth,
                                                     m_screenHeight, TRUE);

@@ -40,6 +40,7 @@ void CMainFrame::InitFrame() {
     theApp.m_pFrame = this;
     UpdateScreenMetrics();
     theApp.m_itemHeight = int(18 * m_scale);
+    theApp.m_symbolSize = 18 * m_hiRes;  // the dialogs' up and down arrows
     m_startTime = GetTickCount();
     m_randomSeed = m_startTime;
 
@@ -65,7 +66,7 @@ void CMainFrame::InitFrame() {
     theApp.m_useImages = theApp.GetProfileInt(u"Skin", u"UseImages", 1);
     theApp.m_skinScreen = 1;
     if (theApp.m_skinToLoad.IsEmpty()) {
-        theApp.m_skinToLoad = theApp.GetProfileString(u"Skin", u"Skin", u"VellVista");
+        theApp.m_skinToLoad = theApp.GetProfileString(u"Skin", u"Skin", PLAYER_DEFAULT_SKIN);
         theApp.m_skinScreen = BYTE(theApp.GetProfileInt(u"Skin", u"Screen", 1));
     } else {
         theApp.m_extendedSkins = 0;
@@ -279,6 +280,9 @@ void CMainFrame::OnAutoStart() {
     theApp.WriteProfileInt(u"Remote", u"StatePlaying", m_playing ? 1 : 0);
     theApp.WriteProfileInt(u"Remote", u"StatePaused", m_paused ? 1 : 0);
     LeaveBusy(TRUE);
+    // What other programs handed over meanwhile comes now.
+    m_startedUp = TRUE;
+    ReleaseHeldMessages();
 }
 
 void CMainFrame::LoadStartFavorites() {
@@ -356,6 +360,7 @@ void CMainFrame::RestoreStartState() {
             }
             ListEntries(m_startItemKind, 0, -1, FALSE);
             SelectRowSilently(-1);
+            SaveRecentPlaylist();  // what was handed over is the list of the next start
         } else if (theApp.m_vdlShuffle == 2) {
             ToggleChangerMode(FALSE);
         }
@@ -429,7 +434,9 @@ void CMainFrame::RestoreStartList(BOOL play) {
 
 void CMainFrame::MigrateFirstStart() {
     UINT firstStart = theApp.GetProfileInt(u"Settings", u"FirstStart", 1);
-    if (firstStart < 331) {
+    // The very first start (1) has nothing to migrate: the wizard has just
+    // set the mode, and StartMode would undo the changer chosen there.
+    if (firstStart > 1 && firstStart < 331) {
         theApp.WriteProfileInt(u"Settings", u"UseChanger", theApp.m_startMode == 5 || theApp.m_startMode == 6);
         theApp.WriteProfileInt(u"Settings", u"DirDefault", 5);
     } else if (firstStart == 331) {

@@ -551,6 +551,7 @@ void CMainFrame::FindCover(const CString& path) {
 
 void CMainFrame::UpdateNextTrackInfo() {
     CString text;
+    CString shown;  // the label's form of text where it differs (a stream's "&" doubled)
     const int rows = m_list.GetCount();
     if (m_repeatMode == 3 && m_list.GetCurSel() >= 0) {
         // 1.
@@ -573,6 +574,7 @@ void CMainFrame::UpdateNextTrackInfo() {
                                                    : m_nextInfo.title + u" (" + m_nextInfo.artist + u")";
             } else {
                 text = path;
+                shown = DoubleAmpersands(path);
             }
         } else if (next == -3) {
             text = Translate(1138);
@@ -586,7 +588,9 @@ void CMainFrame::UpdateNextTrackInfo() {
     // 4.
     WriteRemoteText(u"NextTrack", text);
     SendTodayText(u"NextTrack|" + text);
-    Label(kLabelNextTrack).SetText((m_nextTrackPrefix.IsEmpty() ? Translate(1136) : m_nextTrackPrefix) + text, TRUE);
+    Label(kLabelNextTrack)
+        .SetText((m_nextTrackPrefix.IsEmpty() ? Translate(1136) : m_nextTrackPrefix) + (shown.IsEmpty() ? text : shown),
+                 TRUE);
 }
 
 // ---- length, position, streams -----------------------------------------------------------
@@ -670,7 +674,7 @@ void CMainFrame::UpdateStreamStatus() {
     WCHAR name[260] = {}, genre[260] = {}, url[260] = {};
     if (EngineGetStationInfo(m_engine, name, genre, url)) {
         Label(LabelTrackAlbum).SetText(DoubleAmpersands(name), TRUE);
-        Label(LabelTrackPath).SetText(url, TRUE);
+        Label(LabelTrackPath).SetText(DoubleAmpersands(url), TRUE);
     }
     Label(LabelTrackArtist).SetText(u"", TRUE);
     // 2.

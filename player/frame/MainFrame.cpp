@@ -173,8 +173,23 @@ void CMainFrame::OnClose() {
         ShowWindow(SW_MINIMIZE);
         return;
     }
+    // Inside a modal run the frame's own code is still on the stack below the nested loop that delivered
+    // the close: destroying the frame now would pull it from under that code. The close waits for the run.
+    if (m_modalLevel > 0) {
+        m_closePending = TRUE;
+        return;
+    }
     ShutdownFrame();
     CSkinFrameWnd::OnClose();
+}
+
+void CMainFrame::EnterModalRun() { ++m_modalLevel; }
+
+void CMainFrame::LeaveModalRun() {
+    if (m_modalLevel > 0 && --m_modalLevel == 0 && m_closePending) {
+        m_closePending = FALSE;
+        PostMessage(WM_CLOSE);
+    }
 }
 
 void CMainFrame::OnExit() {

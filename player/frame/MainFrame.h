@@ -20,6 +20,7 @@
 #include <set>
 #include <utility>
 #include <climits>
+#include <mutex>
 #include <vector>
 
 #include "afx/CeCommandBar.h"
@@ -105,8 +106,12 @@ public:
     // ---- messages held while a wait window works (frame/FrameMessages.cpp) ----
     // While a wait window other than the lock runs the frame's jobs, commands
     // posted to the frame and texts of other programs wait; once it has
-    // closed they are posted again, in the order they came.
+    // closed they are posted again, in the order they came. Texts of other
+    // programs also wait for the deferred start-up (OnAutoStart), which lists
+    // the command line's item and the start state: a file handed over by a
+    // second start meanwhile comes after them instead of being replaced.
     BOOL HoldsMessages() const;
+    BOOL HoldsTexts() const { return HoldsMessages() || !m_startedUp; }
     // Holds a posted command, or hands a key to the lock window; TRUE when taken.
     BOOL HoldMessage(const MSG* pMsg);
     void ReleaseHeldMessages();
@@ -305,12 +310,12 @@ public:
     // wait for the background copy to end (job 12), letting a held copy go
     // on first (job 14).
     void PreCopyFile();
-    void WaitForPreCopy(BOOL resume);
+    void WaitForPreCopy(BOOL resume, CColorStatic* progressLabel);
     // Holds the copy thread at its next block boundary: TRUE once it waits
     // there, FALSE when it has ended (or did not stop within a second).
     BOOL HoldPreCopy();
     // "%d%% - Copying %s" once the copy has written a block, else empty;
-    // the wait window's label shows it.
+    // the wait window's label shows it (an "&" of the name doubled).
     CString GetPreCopyProgress() const;
     // The file being copied, and the flag a tap on the wait window sets to
     // cancel the copy (it also marks a copy that failed).
@@ -325,6 +330,9 @@ public:
     HANDLE m_copyGoEvent = nullptr;
     HANDLE m_copyHeldEvent = nullptr;
     std::atomic<int> m_copyPercent{-1};  // of the copy running, -1 before its first block
+    // The label of the wait window that waits for the copy (jobs 11, 12 and
+    // 14), null while none does: the copy shows its progress there.
+    std::atomic<CColorStatic*> m_copyProgressLabel{nullptr};
 
     // ---- playlist (frame/FramePlaylist.cpp, frame/FrameSorting.cpp, frame/FramePlaylistFiles.cpp) ----
     void ClearPlaylist();
@@ -552,6 +560,15 @@ public:
     void OnSkinChanged();
     LRESULT OnSkinChangedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnFreeSkinImages(WPARAM wParam, LPARAM lParam);
+    // A skin that could not be used (any thread that loads): the reason goes
+    // to the error list, and the user reads text 1282 once per skin in a run,
+    // once the start-up is done and no wait window works. The skin a fresh
+    // installation names, which nobody chose and is not there, stays quiet.
+    void OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) override;
+    LRESULT OnSkinNotUsedMessage(WPARAM wParam, LPARAM lParam);
+    std::mutex m_skinMessagesLock;
+    std::vector<CString> m_skinMessages;  // texts not shown yet
+    std::set<CString> m_skinsReported;    // names told this run
 
     // ---- menus, control states and labels (frame/FrameMenus.cpp) ----
     // On the UI thread the menus are rebuilt at once (after the popup menu on
@@ -573,6 +590,10 @@ public:
     void WireControls();
     // The press-and-release commands the layout overwrites, after every layout.
     void WirePressReleaseButtons();
+    // The skip buttons for m_skipMode: the symbols of both pairs and the
+    // commands of the pair that skips lists (the other pair's commands
+    // follow the play state, UpdateControlStates).
+    void WireSkipButtons();
     // The command the Open button sends (by Settings\OpenCommand).
     UINT GetOpenButtonCommand() const;
     void OnTogglePositionDisplay();
@@ -668,10 +689,17 @@ public:
     // ---- frame state ----
     WORD m_busyLevel = 0;
     int m_suspended = 0;
+    // The frame's own modal runs on the UI thread (dialogs between BeginModal and EndModal, wait windows):
+    // a close that arrives inside one waits for the outermost to end (OnClose).
+    int m_modalLevel = 0;
+    BOOL m_closePending = FALSE;
+    void EnterModalRun();
+    void LeaveModalRun();
     int m_displayState = 0;
     std::atomic<int> m_foreground{1};
     int m_screenChangePending = 0;
     int m_initialising = 0;
+    BOOL m_startedUp = FALSE;  // OnAutoStart has run
     int m_onTopMode = 0;
     CString m_commandLineItem;
     int m_startItemKind = 0;

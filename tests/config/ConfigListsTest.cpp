@@ -1,6 +1,7 @@
 // ConfigListsTest.cpp: the list exports on files of a module folder and
 // keys of the test's registry.
 #include "ConfigHost.h"
+#include "skin/SkinSources.h"
 
 using namespace config_test;
 
@@ -60,6 +61,9 @@ TEST(ConfigLists, ScreensOfTheChosenSkin) {
         {"a Default name", "[Default]\nScreens=2\nName=Main\n", false, "Main=1;Main=2;"},
         {"packaged", "\xEF\xBB\xBF[Default]\nScreens=2\n[Screen2]\nName=Gro\xC3\x9F\n", true, "Screen1=1;Gro\xC3\x9F=2;"},
         {"package without its description", "", true, ""},
+        // Descriptions past the cap of skin descriptions are not read at all.
+        {"too large", "[Default]\nScreens=2\n" + std::string(SKIN_DESCRIPTION_MAX_BYTES, ';'), false, ""},
+        {"too large, packaged", "[Default]\nScreens=2\n" + std::string(SKIN_DESCRIPTION_MAX_BYTES, ';'), true, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -3,6 +3,7 @@
 // comments become tags.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 
 #include "EngineTestSupport.h"
@@ -103,4 +104,15 @@ TEST_F(OggPlayback, ChainedFilePlaysOnAndCommentsBecomeTags) {
     WavFile w;
     ASSERT_TRUE(ReadWav(wavPath_, &w));
     EXPECT_EQ(w.Frames(), 22050 * 5 / 2);
+}
+
+// A damaged file (made by the Ogg fuzz target) whose pages claim that it
+// lasts for years has the longest duration an int holds; its position stays
+// within it.
+TEST_F(OggPlayback, AClaimedLengthOfYearsIsTheLongestDuration) {
+    const std::string ogg = std::string(VELL_SOURCE_DIR) + "/tests/fixtures/ogg/claims_years.ogg";
+    ASSERT_TRUE(EngineOpen(engine_, vell::FromUtf8(ogg).c_str()));
+    EXPECT_EQ(EngineGetDuration(engine_), INT_MAX);
+    EngineSeek(engine_, INT_MAX / 2);
+    EXPECT_GE(EngineGetPosition(engine_), 0);
 }

@@ -114,12 +114,19 @@ TEST(PrereadReaderBlocks, SequentialReadsAndSeeksAgainstTheRing) {
     EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 1000, data.begin() + 3 * 8192 + 100));
 
     // Backwards: nothing held covers it; the file serves the read at once.
+    // The thread, woken by the seek, is held before its read so that it
+    // cannot refill between the seek and the count.
+    HANDLE stalled = CreateEvent(nullptr, TRUE, FALSE, nullptr), release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    CPrereadFileReader::InjectThreadStall(stalled, release);
     r.Seek(10, 0);
     EXPECT_EQ(r.BlocksHeld(), 0);
     ASSERT_TRUE(r.Read(buf.data(), 4096, &got, TRUE));
     EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 4096, data.begin() + 10));
     // The thread refills from the new position.
+    SetEvent(release);
     EXPECT_TRUE(WaitBlocks(r, 2));
+    CloseHandle(stalled);
+    CloseHandle(release);
 
     // Read the rest sequentially; every byte matches.
     uint64_t at = r.GetPosition();

@@ -12,36 +12,14 @@
 #include <vector>
 
 #include "EngineApi.h"
+#include "FuzzEngine.h"
 #include "FuzzInputFile.h"
-#include "kernel/Sync.h"
 
 namespace {
 
 constexpr size_t kMaxAudioBytes = 64 * 1024;
 
 const fuzz::InputFile g_input("vell_fuzz_mpeg_decode_", ".mp3");
-
-// Set by the engine's callback when playback has stopped.
-HANDLE g_stopped = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-
-void OnState(void*, intptr_t value) {
-    if (value == EnginePlayStopped) SetEvent(g_stopped);
-}
-
-CSoundEngine* Engine() {
-    static CSoundEngine* engine = [] {
-        setenv("VELL_AUDIO", "null:fast", 1);
-        CSoundEngine* e = EngineCreate();
-        if (e) {
-            // The engine calls back only while it has a notify window; nobody
-            // receives what it posts to this one.
-            EngineSetWindow(e, (HWND)(uintptr_t)0x5150);
-            EngineSetCallback(e, OnState, nullptr);
-        }
-        return e;
-    }();
-    return engine;
-}
 
 }  // namespace
 
@@ -53,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.insert(file.end(), data + 1, data + 1 + audio);
     const std::u16string path = g_input.Write(file.data(), file.size());
 
-    CSoundEngine* engine = Engine();
-    if (!engine) std::abort();
+    CSoundEngine* engine = fuzz::Engine();
     OutputOptions o{};
     EngineGetOutputOptions(engine, &o);
     o.exactMp3Length = options & 1;
@@ -67,9 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (!EngineOpen(engine, path.c_str())) return 0;
     if (options & 4) EngineSeek(engine, EngineGetDuration(engine) / 2);
-    ResetEvent(g_stopped);
-    // A minute is a cap for a hung decode loop, which is a finding.
-    if (EnginePlay(engine) && WaitForSingleObject(g_stopped, 60000) != WAIT_OBJECT_0) std::abort();
+    fuzz::PlayToEnd(engine);
     EngineClose(engine);
     return 0;
 }

@@ -19,7 +19,7 @@
 #include "dialogs/PageEqualizer.h"
 #include "dialogs/SheetEffects.h"
 #include "DrivenDialog.h"
-#include "PlayerTestSupport.h"
+#include "PlayerScreenSupport.h"
 #include "resources/ManagerTemplates.h"
 
 using namespace playertest;
@@ -309,6 +309,70 @@ TEST_F(PlayerDialogsStreams, NewStreamTakesThePlayingAddressAndCancelKeepsEveryt
     });
     EXPECT_EQ(Narrow(names[0]), "New stream");
     EXPECT_EQ(File("streams.data"), "\xEF\xBB\xBFNew stream\thttp://127.0.0.1:9/now\nOld\thttp://old/\n");
+}
+
+// The items of a popup as "text" or "~text" (grayed), recorded from the
+// WM_INITMENUPOPUP its owner gets; the menu then ends unchosen.
+struct PopupItems {
+    static std::vector<std::string>& Seen() {
+        static std::vector<std::string> seen;
+        return seen;
+    }
+    static WNDPROC& Old() {
+        static WNDPROC old = nullptr;
+        return old;
+    }
+    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+        if (msg == WM_INITMENUPOPUP) {
+            HMENU menu = reinterpret_cast<HMENU>(w);
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                WCHAR text[64] = {};
+                GetMenuString(menu, (UINT)i, text, 64, MF_BYPOSITION);
+                const bool grayed = GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_GRAYED;
+                Seen().push_back((grayed ? "~" : "") + Narrow(text));
+            }
+            EndMenu();
+        }
+        return CallWindowProc(Old(), h, msg, w, l);
+    }
+};
+
+// The streams manager as the frame opens it, with nothing set by the test:
+// its up and down arrows show, and a hold on the name edit opens the edit
+// popup of the program's menu 300.
+TEST_F(PlayerDialogsStreams, ArrowsShowAndAHoldOnTheNameOpensTheEditMenu) {
+    vell::test::UseFakeClock();
+    vell::test::SetAutoAdvance(true);
+    ASSERT_NE(Start(), nullptr);
+    vtest::WriteWholeFile(ProgramFile("streams.data"), "Radio\thttp://127.0.0.1:9/\n");
+    PopupItems::Seen().clear();
+    int up = 0, down = 0;
+    bool shown = false;
+    WhenDialogShows([&](HWND h) {
+        auto* d = dynamic_cast<CDlgStreams*>(CWnd::FromHandlePermanent(h));
+        ASSERT_NE(d, nullptr);
+        shown = true;
+        d->UpdateWindow();
+        Pump();
+        up = DrawnPixels(d->m_up);
+        down = DrawnPixels(d->m_down);
+        PopupItems::Old() = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(d->m_name.m_hWnd, GWLP_WNDPROC, (LONG_PTR)&PopupItems::Proc));
+        RECT r;
+        d->m_name.GetWindowRect(&r);
+        vell::test::PenDown((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        PumpUntil([] { return !PopupItems::Seen().empty(); });
+        vell::test::PenUp((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Pump();
+        SetWindowLongPtr(d->m_name.m_hWnd, GWLP_WNDPROC, (LONG_PTR)PopupItems::Old());
+        PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(ID_STREAMS);
+    vell::test::SetAutoAdvance(false);
+    ASSERT_TRUE(shown);
+    EXPECT_GT(up, 20);
+    EXPECT_GT(down, 20);
+    EXPECT_EQ(PopupItems::Seen(), (std::vector<std::string>{"~Copy", "~Cut", "Paste", "Select all"}));
 }
 
 class PlayerDialogsBookmarks : public PlayerDialogsFixture {

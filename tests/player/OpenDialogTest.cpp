@@ -9,6 +9,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "DrivenDialog.h"
 #include "PlayerTestSupport.h"
 #include "dialogs/ChooserTestHost.h"
 #include "dialogs/ChooserTemplates.h"
@@ -624,3 +625,27 @@ TEST_F(DialogConventions, LayoutRulesAndListEditors) {
 }
 
 }  // namespace
+
+// A help page without a browser and "Language..." without the language
+// chooser say so in a message box instead of doing nothing.
+TEST_F(DialogConventions, WhatDoesNotStartIsSaid) {
+    ASSERT_NE(Start(), nullptr);
+    setenv("VELL_OPEN_COMMAND", "/no/such/opener", 1);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::string shown;
+    } cases[] = {
+        {"help", [] { ShowHelpPage(nullptr, u"open"); },
+         "ERROR!: " + ProgramFile("help_en.html") + ": Couldn't open file"},
+        {"language", [this] { Command(ID_LANGUAGE_CHOOSER); },
+         "ERROR!: File '" + ProgramFile("Parlo") + "' not found!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageAnswers answers;
+        c.act();
+        EXPECT_EQ(answers.m_shown, std::vector<std::string>{c.shown});
+    }
+    unsetenv("VELL_OPEN_COMMAND");
+}

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "DrivenDialog.h"
-#include "PlayerTestSupport.h"
+#include "PlayerScreenSupport.h"
 #include "dialogs/DlgAbout.h"
 #include "dialogs/DlgAlarm.h"
 #include "dialogs/DlgErrorList.h"
@@ -330,6 +330,65 @@ TEST_F(PlayerDialogsWizard, AnswersAndCancelPoints) {
     }
 }
 
+// A first start as the program makes it (no settings at all): every page of
+// the wizard shows and is answered with "Next >", any other dialog with
+// Cancel. The favorites-mode page ticks the mode in use, so the mode and
+// the start mode stay what they were.
+struct FirstStartWalk {
+    static FirstStartWalk*& Self() {
+        static FirstStartWalk* self = nullptr;
+        return self;
+    }
+    std::vector<std::string> pages;
+    std::vector<int> ticked;  // the favorites-mode page's ticked radios
+    UINT_PTR timer;
+    FirstStartWalk() {
+        Self() = this;
+        timer = SetTimer(nullptr, 0, 10, &FirstStartWalk::Look);
+    }
+    ~FirstStartWalk() {
+        KillTimer(nullptr, timer);
+        Self() = nullptr;
+    }
+    static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+        FirstStartWalk* self = Self();
+        HWND active = GetActiveWindow();
+        if (!self || !active || (theApp.m_pFrame && active == theApp.m_pFrame->m_hWnd)) return;
+        auto* page = dynamic_cast<CWizardPage*>(CWnd::FromHandlePermanent(active));
+        if (!page) {
+            PostMessage(active, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        self->pages.push_back(page->GetRuntimeClass()->m_lpszClassName);
+        if (dynamic_cast<CDlgWizFavMode*>(page))
+            for (int radio : {IDC_WIZ_NO_FAVORITES, IDC_WIZ_CHANGER, IDC_WIZ_PLAYLIST})
+                if (page->IsDlgButtonChecked(radio) == BST_CHECKED) self->ticked.push_back(radio);
+        PostMessage(active, WM_COMMAND, IDOK, 0);
+    }
+};
+
+TEST_F(PlayerDialogsWizard, FirstStartThroughWithNextKeepsTheMode) {
+    struct Case {
+        int useChanger;  // -1: not set (the default, changer mode)
+        int radio;
+        DWORD written;
+    } cases[] = {{-1, IDC_WIZ_CHANGER, 1}, {0, IDC_WIZ_PLAYLIST, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.useChanger);
+        RegDeleteKey(HKEY_CURRENT_USER, kPlayerKey);
+        SetDword(u"Settings", u"ExitQuestion", 0);
+        if (c.useChanger >= 0) SetDword(u"Settings", u"UseChanger", c.useChanger);
+        FirstStartWalk walk;
+        ASSERT_NE(Start(), nullptr);
+        EXPECT_EQ(walk.pages.size(), 6u);
+        EXPECT_EQ(walk.ticked, std::vector<int>{c.radio});
+        EXPECT_EQ(Dword(u"Settings", u"UseChanger"), c.written);
+        EXPECT_EQ(Dword(u"Settings", u"StartMode"), 3u);
+        EXPECT_EQ(Dword(u"Settings", u"FirstStart"), 333u);
+        Stop();
+    }
+}
+
 // The pages themselves: "Preamp" chosen shows "Preamp" again, and the
 // update page with no item keeps FavUpd.
 TEST_F(PlayerDialogsWizard, PagesShowTheirValuesAndKeepFavUpdWithoutAnItem) {
@@ -522,13 +581,44 @@ TEST_F(PlayerDialogsAbout, BackToFullScreenOneTickAfterARotation) {
         d.MoveWindow(0, 0, 480, 640);  // where the rotation left it
         vt::AdvanceClock(ABOUT_TIMER_PERIOD);
         ASSERT_TRUE(PumpUntil([&] { return rect(d) == "0,0,640,480"; }));
-        // The tick also moved the credits on, by their scroll line height.
+        // The tick also stepped the credits, which show whole on one page.
         EXPECT_EQ(d.m_credits.GetScrollLineHeight(), 108);
-        EXPECT_TRUE(d.m_credits.IsScrolling());
-        EXPECT_NE(d.m_credits.GetFirstLine(), 0);
+        EXPECT_FALSE(d.m_credits.IsScrolling());
+        EXPECT_EQ(d.m_credits.GetFirstLine(), 0);
         d.Click(IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+// The about box as the menu opens it, with the program's picture: the
+// picture shows (at its own size, stretched over the picture's place), and
+// the credits show whole, never cut off mid-sentence by a page.
+TEST_F(PlayerDialogsAbout, ShowsItsPictureAndTheWholeCredits) {
+    symlink((std::string(VELL_BIN_DIR) + "/velly.png").c_str(), ProgramFile("velly.png").c_str());
+    const struct {
+        int width, height, dpi;
+    } sizes[] = {{480, 640, 192}, {240, 320, 96}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        ASSERT_TRUE(vt::SetScreen(size.width, size.height, size.dpi));
+        ASSERT_NE(Start(), nullptr);
+        bool shown = false;
+        WhenDialogShows([&](HWND h) {
+            auto* about = dynamic_cast<CDlgAbout*>(CWnd::FromHandlePermanent(h));
+            ASSERT_NE(about, nullptr);
+            shown = true;
+            about->UpdateWindow();
+            Pump();
+            // Without its picture the label is one plain colour.
+            EXPECT_GT(DrawnPixels(about->m_picture), 1000);
+            EXPECT_GT(about->m_credits.GetLinesShown(), 0);
+            EXPECT_FALSE(about->m_credits.IsScrolling());
+            PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(ID_ABOUT);
+        EXPECT_TRUE(shown);
+        Stop();
+    }
 }
 
 }  // namespace

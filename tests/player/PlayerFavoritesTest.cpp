@@ -159,6 +159,21 @@ TEST_F(PlayerFavoritesTest, CacheLinesWithoutAFlagAreNoAudiobooks) {
     EXPECT_EQ(frame->m_favRangeLast, 1);
 }
 
+// A source whose path holds a TAB (the favorites file can hold one: the path
+// is all after the first TAB) has no place in the cache: it is left out with
+// one line in the error list, and the cache reads back as the structure.
+TEST_F(PlayerFavoritesTest, SourceTheCacheCannotHoldIsLeftOut) {
+    ASSERT_NE(Start(), nullptr);
+    fs::create_directories(m_root + "/tab\tfolder");
+    theApp.m_errors.RemoveAll();
+    WriteFavorites("00000\t" + m_root + "/tab\tfolder\n00000\t" + m_root + "/Other\n");
+    const Structure built = Build();
+    EXPECT_EQ(built, (Structure{{m_root + "/Other", 1, 0}}));
+    EXPECT_EQ(theApp.m_errors.GetSize(), 1);
+    ASSERT_TRUE(Frame()->ReadFavoritesCache());
+    EXPECT_EQ(CurrentStructure(), built);
+}
+
 TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
@@ -216,6 +231,29 @@ TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
         EXPECT_EQ(frame->m_listLastFile[u"/books/story"], CString(u"/books/story/three.mp3"));
         EXPECT_EQ(frame->GetAudiobookPosition(u"/Books/Story/One.mp3"), lastFileOnly ? 0 : 1234);
     }
+}
+
+// A list without a last file (its last file played to the end) is no mark:
+// written for a list without a path its line would be empty, the marks'
+// separator, and the lists after it would read back as positions.
+TEST_F(PlayerFavoritesTest, MarksWithoutALastFileAreNotWritten) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->m_favoritesFile = Wide(m_vdl);
+    frame->m_listLastFile.RemoveAll();
+    frame->m_audiobookPositions.RemoveAll();
+    frame->m_listLastFile[u""] = u"";
+    frame->m_listLastFile[u"/books/ended"] = u"";
+    for (const char16_t* list : {u"/books/a", u"/books/b", u"/books/c"})
+        frame->m_listLastFile[list] = CString(list) + u"/1.mp3";
+    frame->m_audiobookPositions[u"/books/a/1.mp3"] = reinterpret_cast<void*>(uintptr_t(5000));
+    frame->WriteAudiobookMarks();
+    frame->ReadAudiobookMarks();
+    EXPECT_EQ(frame->m_listLastFile.GetCount(), 3);
+    for (const char16_t* list : {u"/books/a", u"/books/b", u"/books/c"})
+        EXPECT_EQ(frame->m_listLastFile[list], CString(list) + u"/1.mp3");
+    EXPECT_EQ(frame->m_audiobookPositions.GetCount(), 1);
+    EXPECT_EQ(frame->GetAudiobookPosition(u"/books/a/1.mp3"), 5000);
 }
 
 TEST_F(PlayerFavoritesTest, AudiobookListsResumeAndRebuildsDropStaleMarks) {

@@ -237,6 +237,17 @@ TEST_F(PlayerFrameTest, ClosingSavesOnce) {
     EXPECT_EQ(Dword(u"Restore", u"RelVolume"), 5u);
 }
 
+// A close that comes while a wait window runs the frame's job (a sort here, as another program's
+// WM_CLOSE can) waits for the job: the frame is not freed under the code that runs the window.
+TEST_F(PlayerFrameTest, CloseDuringAWaitWindowWaitsForItsJob) {
+    CMainFrame* frame = StartWith({Wav("close-c.wav", 0.2), Wav("close-a.wav", 0.2), Wav("close-b.wav", 0.2)});
+    ASSERT_NE(frame, nullptr);
+    frame->PostMessage(WM_COMMAND, ID_SORT_FIRST);
+    frame->PostMessage(WM_CLOSE);
+    Pump();
+    EXPECT_EQ(theApp.m_pFrame, nullptr);
+}
+
 TEST_F(PlayerFrameTest, SuppressCloseMinimisesAndExitEnds) {
     SetDword(u"Settings", u"SuppressClose", 1);
     CMainFrame* frame = Start();

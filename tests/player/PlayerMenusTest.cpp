@@ -1,11 +1,13 @@
 // The frame's menus, control states and labels: the items of every menu
 // for the player's state, read back through the menu calls; the enable
 // states, the Play symbol and the skip buttons' commands as one table; the
-// mode, sleep, volume and preamp texts; the menu bar; a language change; and
-// a control-state update from the monitor thread while a menu is shown.
+// mode, sleep, volume and preamp texts; the menu bar; menus taller than the
+// screen; a language change; and a control-state update from the monitor
+// thread while a menu is shown.
 #include <fstream>
 #include <thread>
 
+#include "MenuSteps.h"
 #include "PlayerScreenSupport.h"
 
 using namespace playertest;
@@ -258,6 +260,23 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
     frame->m_changerMode = 0;
 }
 
+// Every change of the repeat mode shows on the Repeat button at once: a tap
+// that steps it, and a choice in the list that its hold opens.
+TEST_F(PlayerMenusTest, RepeatLabelFollowsEveryModeChange) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CColorButton& repeat = frame->m_buttons[SkinBtnRepeat];
+    ASSERT_EQ(frame->m_repeatMode, 2);
+    EXPECT_EQ(repeat.GetText(), CString(u"Repeat all_\u00BB"));
+    Command(ID_REPEAT_MODE);  // the tap: a step (playlist mode skips 4 and 1)
+    EXPECT_EQ(frame->m_repeatMode, 3);
+    EXPECT_EQ(repeat.GetText(), CString(u"Repeat track_\u00BB"));
+    WhenShown(u"Repeat mode", ChooseRowWithData(0));
+    Command(ID_REPEAT_MODE_ALT);  // the hold: the list
+    EXPECT_EQ(frame->m_repeatMode, 0);
+    EXPECT_EQ(repeat.GetText(), CString(u"Play all once_\u00BB"));
+}
+
 TEST_F(PlayerMenusTest, MenuBarOpensTheMainMenu) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
@@ -288,9 +307,22 @@ TEST_F(PlayerMenusTest, MenuBarOpensTheMainMenu) {
         ASSERT_TRUE(GetMenuItemRect(nullptr, menu, (UINT)position, &item));
         vt::Tap((item.left + item.right) / 2, (item.top + item.bottom) / 2);
     };
-    // Act from inside the menu's loop: the taps come once the menu is up.
-    int opened = 0;
+    // Act from inside the menu's loop: the keys and taps come once the menu is up.
     static std::function<void()> step;
+    // Escape on the desktop keyboard closes the menu, choosing nothing.
+    bool escaped = false;
+    step = [&] {
+        if (frame->m_menuLoopLevel == 0 || escaped) return;
+        escaped = true;
+        vt::KeyPress(vt::DeviceKeyForDesktopKey("Escape"));
+    };
+    const UINT_PTR escaper = ::SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) { step(); });
+    vt::Tap(p.x, p.y);
+    EXPECT_TRUE(PumpUntil([&] { return escaped && frame->m_menuLoopLevel == 0; }));
+    ::KillTimer(nullptr, escaper);
+    EXPECT_EQ(frame->m_currentScreen, 1);
+
+    int opened = 0;
     step = [&] {
         if (frame->m_menuLoopLevel == 0) return;
         if (opened == 0) {
@@ -309,6 +341,47 @@ TEST_F(PlayerMenusTest, MenuBarOpensTheMainMenu) {
     step = nullptr;
     EXPECT_TRUE(switched);
     EXPECT_EQ(opened, 2);
+}
+
+TEST_F(PlayerMenusTest, MenusTallerThanTheScreenReachTheirLastItems) {
+    // The list's menu opens at the pen in the list, the main menu above the
+    // menu bar's button, with the flags the player and the bar give them;
+    // their last items are reached on every screen.
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    Apply({{"a.wav", "b.wav", "c.wav"}, 1});
+    struct Case {
+        int width, height, dpi;
+        bool listMenu;
+        UINT last;
+    } cases[] = {{480, 640, 192, true, 16039}, {640, 480, 192, false, 57665}, {320, 240, 96, false, 57665}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        vt::SetScreen(c.width, c.height, c.dpi);
+        Pump();
+        HMENU menu = c.listMenu ? frame->m_listMenu : frame->m_mainMenu;
+        RECT shown{};
+        vtest::MenuSteps steps(vtest::MenuSteps::ChooseItem(menu, GetMenuItemCount(menu) - 1, &shown));
+        UINT chosen = 0;
+        if (c.listMenu) {
+            RECT list;
+            frame->m_list.GetRect(&list);
+            POINT at{(list.left + list.right) / 2, (list.top + list.bottom) / 2};
+            ::ClientToScreen(frame->m_hWnd, &at);
+            chosen = (UINT)TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y,
+                                            frame->m_hWnd, nullptr);
+        } else {
+            RECT button;
+            frame->m_commandBar.SendMessage(TB_GETITEMRECT, 0, (LPARAM)&button);
+            ::MapWindowPoints(frame->m_commandBar.m_hWnd, nullptr, (POINT*)&button, 2);
+            TPMPARAMS exclude{sizeof exclude, button};
+            chosen = (UINT)TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_VERTICAL | TPM_BOTTOMALIGN,
+                                            button.left, button.top, frame->m_hWnd, &exclude);
+        }
+        EXPECT_EQ(chosen, c.last);
+        EXPECT_TRUE(shown.top >= 0 && shown.bottom <= c.height && shown.right <= c.width);
+    }
+    vt::SetScreen(480, 640, 192);
 }
 
 TEST_F(PlayerMenusTest, SkinChangedReloadsTheLanguage) {

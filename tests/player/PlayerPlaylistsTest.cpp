@@ -401,3 +401,26 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
     EXPECT_EQ(Read(ProgramFile("templist.vpl")).size(), 2u);
     EXPECT_EQ(String(u"Restore", u"RecentPlaylistName"), CString(u"*"));
 }
+
+// Loose files given on the command line or handed over by a second start
+// are the recent list of the next start (StartMode 3, the default).
+TEST_F(PlayerPlaylistsTest, FilesHandedToThePlayerComeBackAtTheNextStart) {
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    const std::string a = m_lists + "/a.mp3", b = m_lists + "/sub/b.mp3";
+    for (bool commandLine : {true, false}) {
+        SCOPED_TRACE(commandLine ? "command line" : "second start");
+        std::filesystem::remove(ProgramFile("playlist.vpl"));
+        CMainFrame* frame = Start(commandLine ? a : "");
+        ASSERT_NE(frame, nullptr);
+        Open(b);
+        Stop();
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->m_list.GetCount(), commandLine ? 2 : 1);
+        EXPECT_EQ(Narrow(frame->EntryPathOfRow(frame->m_list.GetCount() - 1)), b);
+        if (commandLine) {
+            EXPECT_EQ(Narrow(frame->EntryPathOfRow(0)), a);
+        }
+        Stop();
+    }
+}

@@ -83,6 +83,14 @@ protected:
         Frame()->m_copyTarget = Wide(Temp(name));
         Frame()->m_copyDone = true;
     }
+    // The monitor starts the background copy at its seventh pass of a track,
+    // which a loaded machine may make before the test has set the next
+    // track: the test starts it as the monitor would (a copy the monitor has
+    // started already stays the only one).
+    void StartCopyAsTheMonitor() {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        Frame()->StartPreCopy();
+    }
     bool WaitCopyHeld() {
         return PumpUntil([&] { return WaitForSingleObject(Frame()->m_copyHeldEvent, 0) == WAIT_OBJECT_0; });
     }
@@ -195,6 +203,42 @@ TEST_F(PlayerPreCopyTest, CopyBeforeEachTrack) {
     }
 }
 
+// The wait window shows how far the copy has come: held between two blocks
+// (or ended), its label reads "<n>% - Copying <name>".
+CString g_labelDuringCopy;
+bool g_readArmed = false;
+void CALLBACK ReadLabelDuringCopy(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_readArmed) return;
+    CDlgWait* wait = theApp.m_pWaitDlg;
+    CMainFrame* frame = theApp.m_pFrame;
+    if (!wait || wait->GetRunningJob() != WaitJobResumePreCopy) {  // not yet
+        PostThreadMessage(GetCurrentThreadId(), WM_TIMER, 0, (LPARAM)&ReadLabelDuringCopy);
+        return;
+    }
+    g_readArmed = false;
+    ResetEvent(frame->m_copyGoEvent);
+    PumpUntil([&] {
+        return WaitForSingleObject(frame->m_copyHeldEvent, 0) == WAIT_OBJECT_0 || !frame->m_copyRunning;
+    });
+    g_labelDuringCopy = wait->GetLabel().GetText();
+    SetEvent(frame->m_copyGoEvent);
+}
+
+TEST_F(PlayerPreCopyTest, TheWaitWindowShowsTheProgress) {
+    StartCopying({Wav("three-blocks.wav", 3)}, false);
+    g_labelDuringCopy.Empty();
+    g_readArmed = true;
+    PostThreadMessage(GetCurrentThreadId(), WM_TIMER, 0, (LPARAM)&ReadLabelDuringCopy);
+    Command(ID_PLAY_PAUSE);
+    g_readArmed = false;
+    ASSERT_TRUE(WaitPlaying(true));
+    const std::string label = Narrow(g_labelDuringCopy);
+    const size_t percent = label.find("% - Copying three-blocks.wav");
+    ASSERT_NE(percent, std::string::npos) << label;
+    const int done = std::stoi(label.substr(0, percent));
+    EXPECT_TRUE(done > 0 && done <= 100) << label;
+}
+
 // With PreCopyBG the next track is copied while the current one plays, and
 // played from that copy; the copy of the track before goes.
 TEST_F(PlayerPreCopyTest, NextTrackCopiedInTheBackground) {
@@ -220,7 +264,8 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
     SetNext(Wav("next.wav", 1));
-    ASSERT_TRUE(WaitCopyDone());  // the monitor's start, at its seventh pass
+    StartCopyAsTheMonitor();
+    ASSERT_TRUE(WaitCopyDone());
     CSingleLock lock(&g_playerMutex, TRUE);
     frame->StopPreCopy();
     EXPECT_FALSE(Exists(Temp("next.wav")));  // a done copy nobody plays goes
@@ -307,26 +352,32 @@ TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
 }
 
 // Two albums' "01.wav" one after the other: the second is copied beside the
-// first, which plays meanwhile, and never over it.
+// first, which plays meanwhile, and never over it. The tracks last longer
+// than the test: the next track comes by the skip command, never by a track
+// end that a loaded machine may bring before the copies are compared.
 TEST_F(PlayerPreCopyTest, SameNamesNeverClobberThePlayingCopy) {
-    const std::string first = CopyAs(Wav("album-a.wav", 3), FixtureFolder() + "/a/01.wav");
-    const std::string second = CopyAs(Wav("album-b.wav", 2), FixtureFolder() + "/b/01.wav");
+    const std::string first = CopyAs(Wav("album-a.wav", 30), FixtureFolder() + "/a/01.wav");
+    const std::string second = CopyAs(Wav("album-b.wav", 30), FixtureFolder() + "/b/01.wav");
     const std::string third = CopyAs(Wav("album-c.wav", 1), FixtureFolder() + "/c/01.wav");
     StartCopying({first, second, third}, true);
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
     EXPECT_EQ(PlayedCopy(), Wide(Temp("01.wav")));
     SetNext(second);
+    StartCopyAsTheMonitor();
     ASSERT_TRUE(WaitCopyDone());
     EXPECT_TRUE(SameBytes(Temp("01.wav"), first));
     EXPECT_TRUE(SameBytes(Temp("1-01.wav"), second));
     SetNext("");  // until the second track has started
+    Command(ID_NEXT_TRACK);
     ASSERT_TRUE(WaitEntry(1));
     EXPECT_EQ(PlayedCopy(), Wide(Temp("1-01.wav")));
     SetNext(third);
+    StartCopyAsTheMonitor();
     ASSERT_TRUE(WaitCopyDone());
     EXPECT_TRUE(SameBytes(Temp("1-01.wav"), second));
     EXPECT_TRUE(SameBytes(Temp("01.wav"), third));  // the name is free again
+    Command(ID_NEXT_TRACK);
     ASSERT_TRUE(WaitEntry(2));
     EXPECT_EQ(PlayedCopy(), Wide(Temp("01.wav")));
 }

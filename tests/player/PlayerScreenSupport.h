@@ -4,6 +4,7 @@
 // controls' state read back.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +131,35 @@ inline POINT ControlCentre(CWnd* host, CVPStatic& control) {
     POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ::ClientToScreen(host->m_hWnd, &p);
     return p;
+}
+
+// How many pixels inside a rectangle of the screen (its outer two pixels
+// left out, a control's border) differ from the colour just inside them: 0
+// for a button that draws nothing.
+inline int DrawnPixels(const RECT& r) {
+    int width = 0, height = 0;
+    const std::basic_string<uint32_t> screen = vell::test::ScreenPixels(&width, &height);
+    auto at = [&](LONG x, LONG y) { return screen[size_t(y) * size_t(width) + size_t(x)]; };
+    const uint32_t face = at(r.left + 2, r.top + 2);
+    int drawn = 0;
+    for (LONG y = std::max<LONG>(r.top + 2, 0); y < std::min<LONG>(r.bottom - 2, height); ++y)
+        for (LONG x = std::max<LONG>(r.left + 2, 0); x < std::min<LONG>(r.right - 2, width); ++x)
+            drawn += at(x, y) != face;
+    return drawn;
+}
+// A control hosted by a window, or a child window.
+inline int DrawnPixels(CWnd* host, CVPStatic& control) {
+    RECT r;
+    control.GetRect(&r);
+    POINT origin{0, 0};
+    ::ClientToScreen(host->m_hWnd, &origin);
+    OffsetRect(&r, origin.x, origin.y);
+    return DrawnPixels(r);
+}
+inline int DrawnPixels(CWnd& child) {
+    RECT r;
+    child.GetWindowRect(&r);
+    return DrawnPixels(r);
 }
 
 // A button slot by its key.

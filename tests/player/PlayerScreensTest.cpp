@@ -9,8 +9,10 @@
 // deliberate change of the look.
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "PlayerScreenSupport.h"
+#include "controls/DlgMessage.h"
 #include "dialogs/DlgFavSetup.h"
 #include "dialogs/DlgOpen.h"
 #include "dialogs/DlgSelectSkin.h"
@@ -59,6 +61,51 @@ TEST_F(PlayerScreensTest, BuiltInSkinOnTheScreenAtBothSizes) {
     ExpectScreenLike("builtin-240x320.png");
 }
 
+// What a skin button keeps of its label: its look and its wrapped lines.
+struct ButtonLabel : CColorButton {
+    static const Look& LookOf(const CColorButton& b) { return b.*(&ButtonLabel::m_look); }
+    static const CStringArray& LinesOf(const CColorButton& b) { return b.*(&ButtonLabel::m_wrappedLines); }
+};
+
+// Every text of the built-in skin's buttons is shown whole, on both screens
+// at each size the tests use: its wrapped lines fit the label's rectangle.
+TEST_F(PlayerScreensTest, BuiltInButtonLabelsFitAtEverySize) {
+    const struct {
+        int width, height, dpi;
+    } sizes[] = {{480, 640, 192}, {240, 320, 96}, {640, 480, 192}, {320, 240, 96}};
+    for (const auto& size : sizes) {
+        ASSERT_TRUE(vt::SetScreen(size.width, size.height, size.dpi));
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        for (int screen : {1, 2}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " screen " +
+                         std::to_string(screen));
+            if (frame->m_currentScreen != screen) Command(ID_NEXT_SCREEN);
+            ASSERT_TRUE(TrackInfoSettled());
+            Paint();
+            HDC dc = CreateCompatibleDC(nullptr);
+            for (int slot = 0; slot < SKIN_BUTTON_COUNT; ++slot) {
+                const CColorButton& button = frame->m_buttons[slot];
+                if (!frame->m_screen->m_buttons[slot].present || button.GetText().IsEmpty()) continue;
+                const auto& look = ButtonLabel::LookOf(button);
+                const CStringArray& lines = ButtonLabel::LinesOf(button);
+                RECT label = look.labelRect, face;
+                button.GetRect(&face);
+                if (IsRectEmpty(&label)) label = RECT{4, 2, face.right - face.left - 4, face.bottom - face.top - 2};
+                CString block;
+                for (int i = 0; i < lines.GetSize(); ++i) block += (i ? u"\n" : u"") + lines[i];
+                ::SelectObject(dc, look.font->m_hObject);
+                RECT need{0, 0, label.right - label.left, 0};
+                ::DrawText(dc, block, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+                EXPECT_LE(need.bottom, label.bottom - label.top) << Narrow(button.GetText()) << " in "
+                                                                 << lines.GetSize() << " lines";
+            }
+            DeleteDC(dc);
+        }
+        Stop();
+    }
+}
+
 TEST_F(PlayerScreensTest, OneScreenSkinDisablesTheScreenButtonsButNotOnTheAlarmScreen) {
     Skin("One", SkinText(1, "TrackTimePos=2,210,100,20\n", true));
     SetString(u"Skin", u"Skin", u"One");
@@ -83,6 +130,57 @@ TEST_F(PlayerScreensTest, OneScreenSkinDisablesTheScreenButtonsButNotOnTheAlarmS
         EXPECT_TRUE(b->IsEnabled());
 }
 
+namespace {
+
+// The text a message box shows.
+struct MessageText : CDlgMessage {
+    static CString Of(CDlgMessage* box) { return box->*(&MessageText::m_text); }
+};
+
+}  // namespace
+
+// A configured skin that cannot be used is replaced by the built-in one, and
+// the user is told so once (text 1282); the error list says why. The skin
+// that nobody chose and that is not installed stays quiet.
+TEST_F(PlayerScreensTest, UnusableSkinIsToldOnceAndListed) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    Pump();
+    EXPECT_EQ(frame->m_skin.GetName(), CString(u"-"));
+    EXPECT_EQ(theApp.m_errors.GetSize(), 0);
+    Stop();
+
+    Skin("Broken", "[Default]\nScreens=1\n[Fonts]\nCount=2\n");  // no screen section
+    SetString(u"Skin", u"Skin", u"Broken");
+    std::vector<CString> shown;
+    auto answer = [&shown] {
+        WhenDialogShows([&shown](HWND window) {
+            if (auto* box = DYNAMIC_DOWNCAST(CDlgMessage, CWnd::FromHandlePermanent(window)))
+                shown.push_back(MessageText::Of(box));
+            PostMessage(window, WM_COMMAND, IDOK, 0);
+        });
+    };
+    answer();
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(frame->m_skin.GetName(), CString(u"-"));
+    CString expected;
+    expected.Format(Translate(1282), (LPCTSTR)Wide(m_programDir + "/Broken.vps"));
+    EXPECT_EQ(shown, std::vector<CString>{expected});
+    ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+    EXPECT_NE(theApp.m_errors[0].Find(u"Broken"), -1);
+    EXPECT_NE(theApp.m_errors[0].Find(u"no usable screen"), -1);
+
+    // Loaded again (the skin or the language changed outside): not told again.
+    answer();
+    Command(ID_SKIN_CHANGED);
+    Pump();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(theApp.m_errors.GetSize(), 1);
+    PendingDialogAct() = nullptr;
+}
+
 TEST_F(PlayerScreensTest, ANewScreenStartsInSkipModeZero) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
@@ -93,6 +191,46 @@ TEST_F(PlayerScreensTest, ANewScreenStartsInSkipModeZero) {
     Command(ID_NEXT_SCREEN);
     EXPECT_EQ(frame->m_currentScreen, 2);
     EXPECT_EQ(frame->m_skipMode, 0);
+}
+
+// The skip buttons of the built-in skin draw what they skip in both skip
+// modes: the pair that skips tracks the track symbols (6, 5), the other the
+// list symbols (8, 7) with tap = list and hold = track. The toggle swaps
+// them, and SwitchSkip names the mode.
+TEST_F(PlayerScreensTest, SkipButtonsShowWhatTheySkipInBothModes) {
+    CMainFrame* frame = StartWith({Wav("a.wav", 1), Wav("b.wav", 1)});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(TrackInfoSettled());
+    CColorButton* pairs[2][2] = {{&frame->m_buttons[SkinBtnPrev], &frame->m_buttons[SkinBtnNext]},
+                                 {&frame->m_buttons[SkinBtnDirPrev], &frame->m_buttons[SkinBtnDirNext]}};
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        if (mode) Command(ID_TOGGLE_SKIP_MODE);
+        ASSERT_EQ(frame->m_skipMode, mode);
+        CColorButton** tracks = pairs[mode];
+        CColorButton** lists = pairs[1 - mode];
+        EXPECT_EQ(tracks[0]->GetSymbol(), 6);
+        EXPECT_EQ(tracks[1]->GetSymbol(), 5);
+        EXPECT_EQ(lists[0]->GetSymbol(), 8);
+        EXPECT_EQ(lists[1]->GetSymbol(), 7);
+        EXPECT_EQ(tracks[0]->GetCommand(), ID_PREVIOUS_TRACK);
+        EXPECT_EQ(tracks[1]->GetHoldCommand(), ID_NEXT_LIST);
+        EXPECT_EQ(lists[0]->GetCommand(), ID_PREVIOUS_LIST);
+        EXPECT_EQ(lists[0]->GetHoldCommand(), ID_PREVIOUS_TRACK);
+        EXPECT_EQ(lists[1]->GetCommand(), ID_NEXT_LIST);
+        EXPECT_EQ(lists[1]->GetHoldCommand(), ID_NEXT_TRACK);
+        EXPECT_EQ(frame->m_buttons[SkinBtnSwitchSkip].GetText(),
+                  CString(mode ? u"Skip list" : u"Skip file") + u"_\u00BB");
+        Paint();
+        for (CColorButton* button : {pairs[0][0], pairs[0][1], pairs[1][0], pairs[1][1]})
+            EXPECT_GT(DrawnPixels(frame, *button), 20) << button->GetCommand();
+        // A tap on the pair that skips tracks steps back a track.
+        CommandRecorder recorder(frame->m_hWnd);
+        const POINT p = ControlCentre(frame, *tracks[0]);
+        vt::Tap(p.x, p.y);
+        Pump();
+        EXPECT_EQ(recorder.m_commands, std::vector<int>{ID_PREVIOUS_TRACK});
+    }
 }
 
 TEST_F(PlayerScreensTest, ScreenCommandsStepThroughTheSkinsScreens) {
@@ -214,7 +352,46 @@ TEST_F(PlayerScreensTest, SkinChooserFollowsAfterSelection) {
     }
 }
 
-TEST_F(PlayerScreensTest, RotationAppliesTheLandscapeVariantAtTheNextStatusTimer) {
+// The sample skin's always-on-top Mini screen floats above everything;
+// back on the main screen the frame is a normal window over the whole
+// display again. A modal dialog shows above the frame on either screen.
+TEST_F(PlayerScreensTest, AlwaysOnTopScreenAndBackWithDialogsAboveThePlayer) {
+    Skin("Sample", vtest::ReadWholeFile(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/Sample.vps"));
+    SetString(u"Skin", u"Skin", u"Sample");
+    SetDword(u"Settings", u"ExitQuestion", 1);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    // The exit question, answered No once it is seen to be the window in front.
+    auto questionInFront = [&] {
+        bool inFront = false;
+        WhenDialogShows([&](HWND box) {
+            RECT r;
+            ::GetWindowRect(box, &r);
+            HWND at = ::WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+            inFront = at == box || ::GetAncestor(at, GA_ROOT) == box;
+            ::PostMessage(box, WM_COMMAND, IDNO, 0);
+        });
+        Command(ID_EXIT);
+        return inFront;
+    };
+    Command(ID_NEXT_SCREEN);
+    ASSERT_EQ(frame->m_onTopMode, 2);
+    EXPECT_TRUE(frame->GetExStyle() & WS_EX_TOPMOST);
+    EXPECT_TRUE(questionInFront());
+
+    Command(ID_NEXT_SCREEN);
+    ASSERT_EQ(frame->m_currentScreen, 1);
+    EXPECT_EQ(frame->m_onTopMode, 0);
+    EXPECT_FALSE(frame->GetExStyle() & WS_EX_TOPMOST);
+    CRect window;
+    frame->GetWindowRect(&window);
+    EXPECT_EQ(window, CRect(0, 0, 480, 640));
+    EXPECT_TRUE(questionInFront());
+}
+
+// To landscape and back with the built-in skin, as the Display menu offers
+// it: "Landscape right-handed" (16083), then "Portrait" (16083 again).
+TEST_F(PlayerScreensTest, RotationToLandscapeAndBackAppliesEachVariantAtTheNextStatusTimer) {
     vt::UseFakeClock();
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
@@ -232,6 +409,15 @@ TEST_F(PlayerScreensTest, RotationAppliesTheLandscapeVariantAtTheNextStatusTimer
     EXPECT_FALSE(frame->m_screenChangePending);
     ASSERT_NE(frame->m_screen, nullptr);
     EXPECT_EQ(frame->m_screen->m_orientation, SKIN_LANDSCAPE);
+
+    Command(ID_ROTATE_RIGHT);
+    vt::RunUntilIdle();
+    EXPECT_EQ(frame->m_orientation, 0);
+    EXPECT_EQ(frame->m_screenWidth, 480);
+    EXPECT_EQ(frame->m_screenHeight, 640);
+    vt::AdvanceClock(2000);
+    vt::RunUntilIdle();
+    EXPECT_EQ(frame->m_screen, portrait);
 }
 
 TEST_F(PlayerScreensTest, TapAndHoldOnOpenSendTheConfiguredCommands) {

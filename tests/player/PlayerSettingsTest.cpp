@@ -39,9 +39,11 @@ TEST_F(PlayerSettingsTest, DefaultsAndWidths) {
     EXPECT_EQ(app.m_skinToLoad, CString(u"VellVista"));
     EXPECT_EQ(app.m_plugInFolder, Wide(ProgramFile("PlugIns")));
     EXPECT_NE(GetFileAttributes(app.m_plugInFolder), INVALID_FILE_ATTRIBUTES);  // made by the load
-    // Other programs find the player by its path, with the platform's extension.
-    EXPECT_EQ(String(u"Remote", u"Path"), app.GetModulePath(u"exe"));
-    EXPECT_EQ(String(u"Remote", u"Path").Right(4), CString(u".exe"));
+    // Other programs find the player by its path: the running program's own.
+    WCHAR module[MAX_PATH + 1] = {};
+    GetModuleFileName(nullptr, module, MAX_PATH);
+    EXPECT_EQ(String(u"Remote", u"Path"), CString(module));
+    EXPECT_EQ(String(u"Remote", u"Path"), Wide(ProgramFile("test_player")));
 }
 
 TEST_F(PlayerSettingsTest, RulesOfTheLoader) {

@@ -1,12 +1,22 @@
 // The player's start: one instance (a second start hands its command line
 // over, two processes), what the command line names, what a path is, the
 // notifier copy and the player's notifications.
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <set>
+#include <sstream>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
+#include "DrivenDialog.h"
 #include "OwnNotifications.h"
+#include "PlayerScreenSupport.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWinMain.h"
+#include "kernel/VellHome.h"
 #include "user/WinNotify.h"
 
 using namespace playertest;
@@ -16,7 +26,8 @@ namespace {
 // ---- the running player of the two-process tests ----------------------------------------
 // The first player records what reaches its frame in <VELL_HOME>/first.log,
 // one line each: "WATCHING" once it watches, then "ACTIVATE n", "COPYDATA
-// text", "COMMAND id".
+// text", "COMMAND id", and at WM_CLOSE "ENTRY path" for each entry of its
+// list. The text "Hang" hangs its window thread for good.
 
 std::string FirstLog() { return vtest::TempDir() + "/first.log"; }
 
@@ -31,9 +42,14 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     if (msg == WM_COMMAND && LOWORD(wParam) >= ID_AUTO_START) Record("COMMAND " + std::to_string(LOWORD(wParam)));
     if (msg == WM_COPYDATA && lParam) {
         auto* data = reinterpret_cast<COPYDATASTRUCT*>(lParam);
-        Record("COPYDATA " + vell::ToUtf8(std::u16string_view(static_cast<const char16_t*>(data->lpData),
-                                                              data->cbData / 2 - 1)));
+        std::string text = vell::ToUtf8(std::u16string_view(static_cast<const char16_t*>(data->lpData),
+                                                             data->cbData / 2 - 1));
+        Record("COPYDATA " + text);
+        if (text == "Hang") WaitForSingleObject(CreateEvent(nullptr, TRUE, FALSE, nullptr), INFINITE);
     }
+    if (msg == WM_CLOSE && theApp.m_pFrame)
+        for (int i = 0; i < theApp.m_pFrame->m_entryPaths.GetSize(); ++i)
+            Record("ENTRY " + Narrow(theApp.m_pFrame->m_entryPaths[i]));
     return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);
 }
 
@@ -58,6 +74,24 @@ VELL_TEST_CHILD(first_player) {
 
 // A second start (or a start with a Notify text and no player).
 VELL_TEST_CHILD(second_start) { return RunPlayer(args); }
+
+// A start that can make no window: every window slot is held.
+VELL_TEST_CHILD(start_without_slots) {
+    for (int slot = 1; slot <= 255; ++slot) {
+        const std::string path = vell::RuntimeDir() + "/slot-" + std::to_string(slot);
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) return 10;  // kept open: held until the end
+    }
+    return RunPlayer({});
+}
+
+// A second start's hand-over under a short bound (args: text, milliseconds).
+VELL_TEST_CHILD(bounded_hand_over) {
+    WCHAR self[MAX_PATH + 1] = {};
+    GetModuleFileName(nullptr, self, MAX_PATH);  // the instance mutex's name, as the player makes it
+    HANDLE mutex = CreateMutex(nullptr, FALSE, self);
+    return HandOverToRunningPlayer(mutex, Wide(args.at(0)), DWORD(std::stoul(args.at(1))));
+}
 
 class PlayerStartupTest : public PlayerTest {
 protected:
@@ -89,14 +123,14 @@ protected:
 
 TEST_F(PlayerStartupTest, SecondStartWithNothingActivatesTheFirst) {
     StartFirst();
-    EXPECT_EQ(vtest::RunChild("second_start"), 255);  // -1
+    EXPECT_EQ(vtest::RunChild("second_start"), PLAYER_EXIT_HANDED_OVER);
     ASSERT_TRUE(WaitLog("ACTIVATE 1"));
     EXPECT_EQ(Log().find("COPYDATA"), std::string::npos);
 }
 
 TEST_F(PlayerStartupTest, NotifyWakeUpIsHandedOverWithoutActivating) {
     StartFirst();
-    EXPECT_EQ(vtest::RunChild("second_start", {"NotifyWakeUp"}), 255);
+    EXPECT_EQ(vtest::RunChild("second_start", {"NotifyWakeUp"}), PLAYER_EXIT_HANDED_OVER);
     ASSERT_TRUE(WaitLog("COMMAND 16040"));
     std::string log = Log();
     EXPECT_NE(log.find("COPYDATA NotifyWakeUp\n"), std::string::npos);
@@ -109,7 +143,7 @@ TEST_F(PlayerStartupTest, QuotedPathOpensUnquoted) {
     std::string path = FixtureFolder() + "/with blank.mp3";
     ASSERT_EQ(rename(Mp3("long.mp3", 20).c_str(), path.c_str()), 0);
     // The argument holds a blank, so the command line quotes it.
-    EXPECT_EQ(vtest::RunChild("second_start", {path}), 255);
+    EXPECT_EQ(vtest::RunChild("second_start", {path}), PLAYER_EXIT_HANDED_OVER);
     ASSERT_TRUE(WaitLog("COPYDATA " + path));
     EXPECT_NE(Log().find("ACTIVATE 1"), std::string::npos);
     EXPECT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StatePlaying", 0) == 1; }));
@@ -119,12 +153,118 @@ TEST_F(PlayerStartupTest, QuotedPathOpensUnquoted) {
 TEST_F(PlayerStartupTest, NotifyStopStopsTheRunningPlayer) {
     StartFirst({Mp3("long.mp3", 20)});
     ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StatePlaying", 0) == 1; }));
-    EXPECT_EQ(vtest::RunChild("second_start", {"NotifyStop"}), 255);
+    EXPECT_EQ(vtest::RunChild("second_start", {"NotifyStop"}), PLAYER_EXIT_HANDED_OVER);
     EXPECT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StatePlaying", 0) == 0; }));
 }
 
+// A player that hangs costs a second start its bound, and no more.
+TEST_F(PlayerStartupTest, HandOverToAHungPlayerGivesUpInTime) {
+    StartFirst();
+    // The first text hangs the player's window thread as it takes it; the
+    // next start finds it hung already.
+    EXPECT_EQ(vtest::RunChild("bounded_hand_over", {"Hang", "500"}), PLAYER_EXIT_NOT_TAKEN);
+    ASSERT_TRUE(WaitLog("COPYDATA Hang"));
+    EXPECT_EQ(vtest::RunChild("bounded_hand_over", {"NotifyStop", "500"}), PLAYER_EXIT_NOT_TAKEN);
+    kill(m_first, SIGKILL);
+    vtest::WaitChild(m_first);
+    m_first = -1;
+}
+
+// Twenty starts of the program at once, each with a file: one of them
+// becomes the player, the others hand their files to it and end with 0, and
+// its list holds every file. VELL_START_BURSTS repeats the burst (once by
+// default).
+TEST_F(PlayerStartupTest, SimultaneousStartsMakeOnePlayerWithEveryFile) {
+    const int kStarts = 20;
+    const int bursts = getenv("VELL_START_BURSTS") ? std::max(1, atoi(getenv("VELL_START_BURSTS"))) : 1;
+    const std::string program = std::string(VELL_BIN_DIR) + "/VellPlayer";
+    const std::string source = Mp3("burst.mp3", 1);
+    std::set<std::string> files;
+    for (int i = 0; i < kStarts; ++i) {
+        std::string file = FixtureFolder() + "/burst-" + std::to_string(i) + ".mp3";
+        ASSERT_TRUE(access(file.c_str(), F_OK) == 0 || link(source.c_str(), file.c_str()) == 0);
+        files.insert(file);
+    }
+    setenv("VELL_AUDIO", "null", 1);
+    const std::string playlist = ProgramFile("playlist.vpl");
+    for (int burst = 0; burst < bursts; ++burst) {
+        SCOPED_TRACE("burst " + std::to_string(burst + 1));
+        ResetRegistry();
+        SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+        unlink(playlist.c_str());
+        std::vector<pid_t> starts;
+        for (const std::string& file : files) {
+            const char* argv[] = {program.c_str(), file.c_str(), nullptr};
+            pid_t pid = -1;
+            ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+            starts.push_back(pid);
+        }
+        // The player is the one whose frame runs; every other start ends by itself.
+        ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+        HWND frame = FindWindow(u"VellPlayer", nullptr);
+        ASSERT_NE(frame, nullptr);
+        DWORD player = 0;
+        GetWindowThreadProcessId(frame, &player);
+        // Two minutes in all, a cap for a hang (a second player never ends by itself).
+        const auto cap = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        int players = 0;
+        for (pid_t pid : starts) {
+            if (DWORD(pid) == player) {
+                ++players;
+                continue;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(cap - std::chrono::steady_clock::now());
+            int status = vtest::WaitChildFor(pid, int(std::max<int64_t>(0, left.count())));
+            EXPECT_EQ(status, PLAYER_EXIT_HANDED_OVER) << "start " << pid;
+            if (status == -2) kill(pid, SIGKILL), vtest::WaitChild(pid);
+        }
+        ASSERT_EQ(players, 1);
+        // A sort writes the list to the recent playlist.
+        PostMessage(frame, WM_COMMAND, ID_SORT_FIRST, 0);
+        ASSERT_TRUE(vtest::WaitInFolder(m_programDir, [&] { return access(playlist.c_str(), F_OK) == 0; }));
+        std::multiset<std::string> listed;
+        std::string text = vtest::ReadWholeFile(playlist);
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line[0] != '#') listed.insert(line);
+        }
+        EXPECT_EQ(listed, std::multiset<std::string>(files.begin(), files.end()));
+        PostMessage(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(vtest::WaitChildFor(pid_t(player), 120000), 0);
+    }
+}
+
+// A file handed over while the player is still starting waits for the
+// start to list its own start state (here the recent playlist), and comes
+// after it.
+TEST_F(PlayerStartupTest, FileHandedOverWhileStartingComesAfterTheStartState) {
+    const std::string recent = Mp3("recent.mp3", 1), handed = Mp3("handed.mp3", 1);
+    ASSERT_TRUE(vtest::WriteWholeFile(ProgramFile("playlist.vpl"), "#utf-8\n" + recent + "\n"));
+    SetDword(u"Settings", u"StartMode", 3);
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    FreshApplication();
+    AfxWinInit(GetModuleHandle(nullptr), nullptr, m_commandLine.data(), SW_SHOW);
+    ASSERT_TRUE(theApp.InitInstance());
+    m_started = true;
+    Open(handed);  // the deferred start-up has not run yet
+    ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+    Pump();
+    const CStringArray& entries = Frame()->m_entryPaths;
+    ASSERT_EQ(entries.GetSize(), 2);
+    EXPECT_EQ(Narrow(entries[0]), recent);
+    EXPECT_EQ(Narrow(entries[1]), handed);
+}
+
+// A player that cannot make its frame says so and ends with a status that
+// says so, instead of ending as if it had run.
+TEST_F(PlayerStartupTest, AStartWithoutAWindowEndsWithItsOwnStatus) {
+    EXPECT_EQ(vtest::RunChild("start_without_slots"), PLAYER_EXIT_CANNOT_START);
+}
+
 TEST_F(PlayerStartupTest, NotifyTextWithoutAPlayerEndsAtOnce) {
-    EXPECT_EQ(vtest::RunChild("second_start", {"NotifyFoo"}), 0);
+    EXPECT_EQ(vtest::RunChild("second_start", {"NotifyFoo"}), PLAYER_EXIT_NO_PLAYER);
     EXPECT_FALSE(HasValue(u"Remote", u"StateRunning"));
 }
 
@@ -136,31 +276,49 @@ TEST_F(PlayerStartupTest, CommandLine) {
         std::string commandLine;
         std::string item;  // what the frame opens
         std::string skin;  // the skin loaded
+        std::vector<std::string> shown;  // the message boxes
     } cases[] = {
-        {"\"" + existing + "\"", existing, "-"},
-        {"/show=AlarmClock", "", "-"},  // flags stay flags
-        {"/a.mp3", "", "-"},            // a missing "/x" is a flag too
-        {"NotifyAlert", "", "-"},
-        {"/elsewhere/Night.vpz", "", "Night"},  // a skin of the skins folder, by name
-        {"Night.VPS", "", "Night"},
+        {"\"" + existing + "\"", existing, "-", {}},
+        {"/show=AlarmClock", "", "-", {}},  // flags stay flags
+        // A missing file right under the root is a path, reported as missing.
+        {"/vell-missing.mp3", "/vell-missing.mp3", "-", {"ERROR!: File '/vell-missing.mp3' not found!"}},
+        {"NotifyAlert", "", "-", {}},
+        {"/elsewhere/Night.vpz", "", "Night", {}},  // a skin of the skins folder, by name
+        {"Night.VPS", "", "Night", {}},
     };
     // A skin description in the program folder (the skins folder by default).
     ASSERT_TRUE(vtest::WriteWholeFile(ProgramFile("Night.vps"),
                                       vtest::ReadWholeFile(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/Sample.vps")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
+        MessageAnswers answers;
         CMainFrame* frame = Start(c.commandLine);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(Narrow(frame->m_commandLineItem), c.item);
         EXPECT_EQ(Narrow(frame->m_skin.GetName()), c.skin);
         EXPECT_TRUE(frame->HasScreen());  // the frame shows the skin's screen
-        if (!c.item.empty()) {
+        EXPECT_EQ(answers.m_shown, c.shown);
+        if (!c.item.empty() && c.shown.empty()) {
             EXPECT_EQ(frame->m_entryPaths.GetSize(), 1);
         }
         Stop();
     }
     // Other Notify texts are for a running player.
     EXPECT_EQ(Start("NotifyPlay"), nullptr);
+}
+
+// A translator's slip ("Alarm off" given a %s) once crashed every start in
+// the sleep button's label: the built-in text stands, the error list says why.
+TEST_F(PlayerStartupTest, TranslationTakingOtherValuesIsShownBuiltIn) {
+    ASSERT_TRUE(vtest::WriteWholeFile(ProgramFile("locale.ini"), "[Player]\nLanguage=xx\n"));
+    ASSERT_TRUE(vtest::WriteWholeFile(ProgramFile("player_xx.lng"), "[Translations]\nAlBtnOff=%s\nok=Oui\n"));
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Alarm off"));
+    EXPECT_EQ(Translate(1140), CString(u"Oui"));
+    ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+    EXPECT_NE(theApp.m_errors[0].Find(u"player_xx.lng"), -1);
+    EXPECT_NE(theApp.m_errors[0].Find(u"AlBtnOff"), -1);
 }
 
 TEST_F(PlayerStartupTest, ClassifyPath) {
@@ -194,7 +352,7 @@ TEST_F(PlayerStartupTest, ClassifyPath) {
 
 TEST_F(PlayerStartupTest, ModuleAndProgramPaths) {
     CString module = CVellPlayerApp::GetModulePath(u"exe");
-    EXPECT_EQ(module, Wide(ProgramFile("test_player.exe")));
+    EXPECT_EQ(module, Wide(ProgramFile("test_player")));
     EXPECT_EQ(CVellPlayerApp::GetProgramFilePath(u"VellSetup.exe"), Wide(ProgramFile("VellSetup")));
     EXPECT_EQ(CVellPlayerApp::GetProgramFilePath(u"errors.txt"), Wide(ProgramFile("errors.txt")));
 }

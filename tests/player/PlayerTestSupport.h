@@ -192,8 +192,10 @@ protected:
         return frame;
     }
     // A player with the files in its list and the first row selected,
-    // nothing played yet; it plays the list once.
+    // nothing played yet; it plays the list once. Files handed over become
+    // the recent list of the next start: an earlier start's list goes first.
     CMainFrame* StartWith(const std::vector<std::string>& files) {
+        unlink(ProgramFile("playlist.vpl").c_str());
         SetDword(u"Settings", u"PlayAssociatedFiles", 0);
         SetDword(u"Settings", u"RepeatPM", 0);
         CMainFrame* frame = Start();

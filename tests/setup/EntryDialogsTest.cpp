@@ -7,6 +7,7 @@
 
 #include "EditorMessage.h"
 #include "SetupTestSupport.h"
+#include "controls/ColorSlider.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void Cancel(HWND dialog) { SendMessage(dialog, WM_COMMAND, ID_SETUP_CANCEL, 0); 
 
 struct DialogCase {
     const char* type;
-    const char* defaultText;
+    std::string defaultText;
     std::function<void(HWND)> act;
     std::string pending;  // what is pending afterwards, "none" for nothing
     std::string message = "";  // a message the dialog showed
@@ -83,6 +84,8 @@ TEST_F(SetupEntryDialogs, LeaveTheValuesTheUserChose) {
          files + "/song.mp3"},
         {"File|1|0|mp3", "", [files](HWND d) { SetText(d, IDC_ENTRY_FILE, files); Ok(d); Cancel(d); }, "none",
          "Invalid file"},
+        // OK keeps the default the list shows (Cancel ends a dialog that refused it).
+        {"File|0|0|txt", files + "/log.txt", [](HWND d) { Ok(d); Cancel(d); }, files + "/log.txt"},
         {"File|0|0|mp3", "", [files](HWND d) { SetText(d, IDC_ENTRY_FILE, files + "/new.mp3"); Ok(d); },
          files + "/new.mp3"},
         {"Font|No font", "|12|1|0", [](HWND d) { Select(d, IDC_ENTRY_LIST, 0); Ok(d); }, ""},
@@ -101,6 +104,28 @@ TEST_F(SetupEntryDialogs, LeaveTheValuesTheUserChose) {
         const std::string pending = Pending(dword);
         EXPECT_EQ(pending, c.pending);
         EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        Close();
+    }
+}
+
+TEST_F(SetupEntryDialogs, TheSliderShowsItsValue) {
+    // A percentage of the maximum without a third field or with "%", else "position/maximum".
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"Slider|0|255", "77", "30%"}, {"Slider|0|200|%", "50", "25%"}, {"Slider|0|12|n", "3", "3/12"}};
+    CModalDriver driver;
+    for (const auto& [type, value, shown] : cases) {
+        ASSERT_TRUE(Open("[Main]\r\nLabel=Entry\r\nType=" + std::string(type) + "\r\nEntry=" + kLocation +
+                         "\r\nDefault=" + value + "\r\n"));
+        driver.m_frame = frame->m_hWnd;
+        driver.m_last = nullptr;
+        std::string caption;
+        driver.Next([&caption](HWND d) {
+            auto* slider = dynamic_cast<CColorSlider*>(CWnd::FromHandlePermanent(GetDlgItem(d, IDC_ENTRY_SLIDER)));
+            if (slider) caption = Utf8(slider->GetShownCaption());
+            Cancel(d);
+        });
+        Open(0);
+        EXPECT_EQ(caption, shown) << type;
         Close();
     }
 }

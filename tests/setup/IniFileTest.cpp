@@ -75,6 +75,22 @@ TEST(SetupIniFile, ReadsTheFontForms) {
     ::ReleaseDC(nullptr, dc);
 }
 
+// A size that no font could have (a description's slip or a hostile one)
+// gives the largest font, as the player's skin fonts do, with its sign.
+TEST(SetupIniFile, AnAbsurdFontSizeGivesTheLargestFont) {
+    CIniFile ini;
+    ini.Parse(u"[D]\nbig=2147483647\nsmall=-2147483648\nwide=Serif,99999999999,0,0\n");
+    HDC dc = ::GetDC(nullptr);
+    for (const auto& [key, height] : {std::pair{u"big", 1000}, {u"small", -1000}, {u"wide", 1000}}) {
+        CFont* font = ini.GetFont(u"D", key, dc, u"Sans", FALSE, FALSE, 9, 72);
+        LOGFONT lf{};
+        font->GetLogFont(&lf);
+        EXPECT_EQ(lf.lfHeight, height) << Utf8(key);
+        delete font;
+    }
+    ::ReleaseDC(nullptr, dc);
+}
+
 TEST(SetupIniFile, ReadsByMarkOrCodePageAndWritesUtf8WithMark) {
     const std::string dir = vtest::MakeTempSubdir("ini");
     struct Case {

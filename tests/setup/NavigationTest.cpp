@@ -72,6 +72,29 @@ TEST_F(SetupNavigation, CyclicMainStartsAndNoSubMeansNoMenu) {
     EXPECT_FALSE(frame->m_instructionButton.IsEnabled());
 }
 
+// Pages that share their sub-pages would double the menu with every level,
+// and a long chain of pages would nest it as deep as the chain: the menu
+// stops at a bound, and the pages beyond it are plain items that still lead
+// there with their place in the tree.
+TEST_F(SetupNavigation, MenuOfSharedAndChainedPagesStaysBounded) {
+    auto page = [](int i) { return i ? "P" + std::to_string(i) : std::string("Main"); };
+    std::string shared;
+    for (int i = 0; i < 14; ++i)
+        shared += "[" + page(i) + "]\r\nLabel=a\r\nType=Sub|" + page(i + 1) + "\r\nLabel=b\r\nType=Sub|" + page(i + 1) + "\r\n";
+    shared += "[P14]\r\nLabel=end\r\n";
+    ASSERT_TRUE(Open(shared));
+    EXPECT_LE(frame->m_menuSections.GetSize(), SETUP_MENU_MAX_TARGETS);
+    Close();
+
+    std::string chain;
+    for (int i = 0; i < 20000; ++i) chain += "[" + page(i) + "]\r\nLabel=Next\r\nType=Sub|" + page(i + 1) + "\r\n";
+    ASSERT_TRUE(Open(chain));
+    const int last = frame->m_menuSections.GetSize() - 1;
+    ASSERT_EQ(last, SETUP_MENU_MAX_DEPTH);
+    EXPECT_EQ(Utf8(frame->m_menuSections[last]), page(SETUP_MENU_MAX_DEPTH));
+    EXPECT_EQ(Utf8(frame->m_menuPaths[last]), "Main|P1|P2|P3|P4|P5|P6|P7|");
+}
+
 TEST_F(SetupNavigation, ReopeningAfterADialogKeepsTheScrollPosition) {
     std::string text = "[Main]\r\n";
     for (int i = 0; i < 40; ++i) text += "Label=Row" + std::to_string(i) + "\r\nType=ShowText\r\n";

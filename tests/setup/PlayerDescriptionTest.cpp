@@ -1,8 +1,8 @@
 // The player's settings description as shipped (data/setup.ini and its
 // language files): every player setting is an entry of fitting kind and
-// default or one of the named exceptions; pages lead to pages that exist,
-// without circles; plug-in entries name the plug-in's exports; every
-// text<N> has a text in both language files.
+// default or one of the named exceptions; settings of codes name their
+// values; pages lead to pages that exist, without circles; plug-in entries
+// name the plug-in's exports; every text<N> has a text in both language files.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +12,7 @@
 #include "IniFile.h"
 #include "SetupLanguage.h"
 #include "SetupTestSupport.h"
+#include "kernel/SystemInfo.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ struct Setting {
     const char* defaultValue;
 };
 
-// The player's settings with their defaults, as the player reads them.
+// The player's settings with their defaults, as the player reads them
+// ("<My Documents>" stands for the user's documents folder).
 const Setting kSettings[] = {
     {"Settings,BufferSize", false, "750"}, {"Settings,PreBuffer", false, "50"}, {"Settings,Priority", false, "2"},
     {"Settings,PreBufferBlockSize", false, "32768"}, {"Settings,PreBufferActive", false, "0"},
@@ -78,8 +80,8 @@ const Setting kSettings[] = {
     {"Sleep,AlarmStartFilename", true, ""}, {"Sleep,AlarmStartFileRepeat", false, "0"},
     {"Skin,Skin", true, "VellVista"}, {"Skin,Screen", false, "1"}, {"Skin,UseImages", false, "1"},
     {"Skin,DelImages", false, "0"}, {"Skin,Extended", false, "0"}, {"Skin,AfterSelection", false, "3"},
-    {"Log,Active", false, "0"}, {"Log,Mode", false, "1"}, {"Log,Filename", true, "\\My Documents\\vplog.txt"},
-    {"Log,Contents", true, "%file%\\r\\n%track%{ - %artist%}{ - %album%}"}, {"Log,DelStop", false, "0"},
+    {"Log,Active", false, "0"}, {"Log,Mode", false, "1"}, {"Log,Filename", true, "<My Documents>/vplog.txt"},
+    {"Log,Contents", true, "%file%\r\n%track%{ - %artist%}{ - %album%}"}, {"Log,DelStop", false, "0"},
     {"Log,DelStart", false, "1"}, {"Log,DelExit", false, "0"},
     {"Remote,WriteTrackInfos", false, "1"},
 };
@@ -128,13 +130,19 @@ TEST(SetupPlayerDescription, OffersEverySettingWithItsKindAndDefault) {
                 offered[location + "Italics"] = {false, Utf8(fields[3])};
                 continue;
             }
-            offered[location] = {!CSetupEntryList::IsDWordType(type), Utf8(page.m_default[i])};
+            // A text box's default is what its dialog shows and writes.
+            CString shown = page.m_default[i];
+            if (type == SetupTextBox) shown.Replace(u"^NL^", u"\r\n");
+            offered[location] = {!CSetupEntryList::IsDWordType(type), Utf8(shown)};
         }
+    const std::string documents = vell::ToUtf8(vell::MyDocumentsDir());
     for (const Setting& s : kSettings) {
         auto found = offered.find(s.location);
         ASSERT_NE(found, offered.end()) << s.location << " is not offered";
         EXPECT_EQ(found->second.first, s.text) << s.location;
-        EXPECT_EQ(found->second.second, s.defaultValue) << s.location;
+        std::string expected = s.defaultValue;
+        if (expected.rfind("<My Documents>", 0) == 0) expected.replace(0, 14, documents);
+        EXPECT_EQ(found->second.second, expected) << s.location;
         offered.erase(found);
     }
     for (const char* location : kEditingValues) EXPECT_EQ(offered.erase(location), 1u) << location;
@@ -174,6 +182,54 @@ TEST(SetupPlayerDescription, PagesLeadToPagesWithoutCirclesAndNamePlugInExports)
                                            << name;
 }
 
+TEST(SetupPlayerDescription, SettingsOfCodesOfferTheirMeaningsByName) {
+    // Settings whose values stand for kinds, rules or commands: a choice
+    // with a named item for each value the player gives a meaning.
+    const std::map<std::string, std::vector<DWORD>> codes = {
+        {"Settings,PlaylistDisplayStyle", {255, 0, 1, 2, 10, 11, 12}},
+        {"Settings,DefaultSorting", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+        {"Settings,AutoBookmarkIgnoreMan", {0, 1, 2, 3}},
+        {"Settings,AutoBookmarkIgnoreAuto", {0, 1, 2, 3}},
+        {"Settings,AutoBookmarkSetBack", {0, 1}},
+        {"Settings,Priority", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"Settings,ScreenOffType", {1, 2, 3, 4}},
+        {"Skin,AfterSelection", {0, 1, 2, 3, 4, 5}},
+        {"Settings,DirDefault", {0, 1, 2, 3, 4, 5}},
+        {"Settings,SubdirDefault", {0, 1, 2, 3, 5}},
+        {"Settings,OpenCommand", {0, 1, 2, 3, 4, 5, 6}},
+        {"Settings,OpenTnhCommand", {0, 1, 2, 3, 4, 5, 6}},
+        {"Log,Mode", {0, 1}},
+    };
+    Description d;
+    vsetup::LoadLanguage(kData + u"setup.ini");
+    std::set<std::string> seen;
+    for (auto& [name, page] : d.pages)
+        for (int i = 0; i < page.GetCount(); ++i) {
+            const std::string location = Utf8(page.m_entry[i]);
+            auto wanted = codes.find(location);
+            if (wanted == codes.end()) continue;
+            seen.insert(location);
+            if (page.GetType(i) == SetupYesNo) {
+                EXPECT_EQ(wanted->second, std::vector<DWORD>({0, 1})) << location;
+                continue;
+            }
+            ASSERT_EQ(page.GetType(i), (DWORD)SetupSelData) << location;
+            CStringArray items;
+            CSetupEntryList::SplitFields(page.GetParameter(i), items);
+            std::vector<DWORD> values;
+            for (int k = 0; k < items.GetSize(); ++k) {
+                const int eq = items[k].Find(u'=');
+                ASSERT_GT(eq, 0) << location;
+                const std::string text = Utf8(vsetup::TranslateText(items[k].Left(eq)));
+                EXPECT_TRUE(text.find_first_not_of("0123456789") != std::string::npos && text.rfind("text", 0) != 0)
+                    << location << ": " << text;
+                values.push_back((DWORD)_wtol(items[k].Mid(eq + 1)));
+            }
+            EXPECT_EQ(values, wanted->second) << location;
+        }
+    EXPECT_EQ(seen.size(), codes.size());
+}
+
 TEST(SetupPlayerDescription, EveryTextResolvesInBothLanguageFiles) {
     Description d;
     for (const char16_t* file : {u"setup_def.lng", u"setup_en.lng"}) {
@@ -191,7 +247,7 @@ TEST(SetupPlayerDescription, EveryTextResolvesInBothLanguageFiles) {
             from = end;
         }
         EXPECT_GT(checked, 100);
-        for (const char16_t* key : {u"Title", u"SaveExit", u"BackupFailed", u"BtnSelOpen", u"HelpButtonActions"})
+        for (const char16_t* key : {u"Title", u"SaveExit", u"BackupFailed", u"RestoreFailed", u"BtnSelOpen", u"HelpButtonActions"})
             EXPECT_FALSE(language.GetString(u"General", key, u"").IsEmpty()) << Utf8(key);
     }
     // The editor starts on the files with their texts.

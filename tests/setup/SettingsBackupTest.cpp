@@ -3,7 +3,9 @@
 // outside the editor's folder nor turn one value into others.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <vector>
 
 #include "EditorMessage.h"
 #include "SettingsBackup.h"
@@ -92,10 +94,15 @@ TEST(SetupBackup, LeavesOutWhatTheFormatCannotCarry) {
     WriteRegistryString(HKEY_CURRENT_USER, settings, u"Multi", u"line one\r\na=b");
     WriteRegistryString(HKEY_CURRENT_USER, settings, u"Mark", u"x[[FILE:../y]]");
     WriteRegistryDWord(HKEY_CURRENT_USER, settings, u"a=b", 1);
+    // A line that begins with "#" or ";" is a comment to the restore.
+    WriteRegistryDWord(HKEY_CURRENT_USER, settings, u"#hash", 2);
+    WriteRegistryString(HKEY_CURRENT_USER, settings, u";semi", u"x");
     const std::string utf8 = Utf8(f.backup.Build(f.store));
     EXPECT_NE(utf8.find("; unsupported value for Multi"), std::string::npos);
     EXPECT_NE(utf8.find("; unsupported value for Mark"), std::string::npos);
     EXPECT_NE(utf8.find("; unsupported value for a=b"), std::string::npos);
+    EXPECT_NE(utf8.find("; unsupported value for #hash"), std::string::npos);
+    EXPECT_NE(utf8.find("; unsupported value for ;semi"), std::string::npos);
     EXPECT_EQ(utf8.find("[[FILE:"), std::string::npos);
 }
 
@@ -127,6 +134,79 @@ TEST(SetupBackup, HostileBackupsWriteOnlyWhatTheyMay) {
     EXPECT_FALSE(std::filesystem::exists(outside + "/abs.vdl"));
     EXPECT_FALSE(std::filesystem::exists(f.folder + "/notlisted.txt"));
     EXPECT_EQ(vtest::ReadWholeFile(f.folder + "/ok.vdl"), "\xEF\xBB\xBFgood");
+}
+
+// ---- a restore cut short ---------------------------------------------------------------------
+
+constexpr int kRestoredValues = 4000;
+
+CString ValueName(int i) {
+    CString name;
+    name.Format(u"V%04d", i);
+    return name;
+}
+
+// Restores the backup file args[1] below the key args[0]; says on the signal
+// args[2] that it starts.
+VELL_TEST_CHILD(restore_backup) {
+    CValueStore store;
+    store.SetEntryBase(u"HKCU," + CString(vell::FromUtf8(args.at(0)).c_str()), u"/x/setup.ini");
+    CSettingsBackup backup;
+    backup.m_present = TRUE;
+    CString text;
+    if (!CIniFile::ReadTextFile(CString(vell::FromUtf8(args.at(1)).c_str()), text, 0)) return 10;
+    vtest::PipeSignal started(args.at(2));
+    started.KeepSignallingEnd();
+    started.Signal();
+    return backup.Restore(text, store) ? 0 : 11;
+}
+
+// A restore killed part-way (10 of 30 such kills once left a mix of old and
+// new values) leaves all the old settings or all the new ones.
+TEST(SetupBackup, RestoreCutShortLeavesOldOrNewSettingsNeverAMix) {
+    const CString key = TestKey("CutShort"), values = key + u"\\Values";
+    const std::string file = vtest::MakeTempSubdir("cutshort") + "/settings.vsb";
+    std::string text = "\xEF\xBB\xBF[Values]\r\n";
+    for (int i = 0; i < kRestoredValues; ++i) text += Utf8(ValueName(i)) + " = " + std::to_string(i + 1) + "\r\n";
+    ASSERT_TRUE(vtest::WriteWholeFile(file, text));
+    std::vector<vell::RegValueWrite> old;
+    for (int i = 0; i < kRestoredValues; ++i)
+        old.push_back(vell::RegValueWrite::DWord(HKEY_CURRENT_USER, values.Str(), ValueName(i).Str(), 0));
+    // How many values the restore has written.
+    auto restored = [&] {
+        HKEY k = nullptr;
+        int count = 0;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, values, 0, KEY_READ, &k) != ERROR_SUCCESS) return -1;
+        for (int i = 0; i < kRestoredValues; ++i) {
+            DWORD v = 0, size = sizeof v;
+            if (RegQueryValueEx(k, ValueName(i), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size) ==
+                    ERROR_SUCCESS &&
+                v != 0)
+                ++count;
+        }
+        RegCloseKey(k);
+        return count;
+    };
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(vell::RegWriteValuesAt(old), ERROR_SUCCESS);
+        vtest::PipeSignal started;
+        int pid = vtest::StartChild("restore_backup", {Utf8(key), file, started.Arg()});
+        started.KeepWaitingEnd();
+        ASSERT_TRUE(started.Wait());
+        // Killed as it starts, or as soon as its first value shows.
+        bool ended = false;
+        for (DWORD first = 0; round % 2 && !ended;) {
+            ended = vtest::WaitChildFor(pid, 0) != -2;
+            if (vell::RegReadDWord(HKEY_CURRENT_USER, values, ValueName(0), first) && first != 0) break;
+        }
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            vtest::WaitChild(pid);
+        }
+        int count = restored();
+        EXPECT_TRUE(count == 0 || count == kRestoredValues) << count << " of " << kRestoredValues << " values restored";
+    }
 }
 
 TEST(SetupBackup, IniRestoreThenSaveKeepsTheRestoredText) {

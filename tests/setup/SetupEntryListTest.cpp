@@ -1,9 +1,11 @@
-// The settings description's pages: what the parser makes of a section,
-// the value line of every type, and the visibility conditions.
+// The settings description's pages: what the parser makes of a section and
+// of a default in the device's documents folder, the value line of every
+// type, and the visibility conditions.
 #include <gtest/gtest.h>
 
 #include "SetupLanguage.h"
 #include "SetupTestSupport.h"
+#include "kernel/SystemInfo.h"
 
 namespace {
 
@@ -52,6 +54,24 @@ TEST(SetupEntryList, ParsesPagesAsTheGrammarSays) {
             EXPECT_EQ(list.GetParameter(0), CString(c.firstParameter));
             EXPECT_EQ(list.m_help[0], CString());
         }
+    }
+}
+
+TEST(SetupEntryList, ADefaultInTheDevicesDocumentsFolderNamesTheUsersOwn) {
+    const std::string documents = vell::ToUtf8(vell::MyDocumentsDir());
+    const std::pair<const char16_t*, std::string> cases[] = {
+        {u"\\My Documents\\vplog.txt", documents + "/vplog.txt"},
+        {u"\\my documents\\Logs\\a.txt", documents + "/Logs/a.txt"},
+        {u"\\My Documents", documents},
+        {u"\\My Documentsx\\a.txt", "\\My Documentsx\\a.txt"},
+        {u"\\Storage Card\\a.txt", "\\Storage Card\\a.txt"},
+        {u"x\\My Documents\\a.txt", "x\\My Documents\\a.txt"},
+    };
+    for (const auto& [written, meant] : cases) {
+        CSetupEntryList list;
+        list.ParseSection(CString(u"[P]\nLabel=L\nType=File|0|0|txt\nDefault=") + written + u"\n", u"P");
+        ASSERT_EQ(list.GetCount(), 1);
+        EXPECT_EQ(Utf8(list.m_default[0]), meant);
     }
 }
 

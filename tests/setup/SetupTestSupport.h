@@ -37,6 +37,7 @@ public:
 #include <functional>
 #include <vector>
 
+#include "DialogLooks.h"
 #include "EditorMessage.h"
 #include "PumpMessages.h"
 #include "MainFrame.h"
@@ -156,6 +157,32 @@ protected:
     void Open(int row) {
         frame->m_pageList.SetCurSel(row, TRUE, FALSE);
         Command(ID_SETUP_SELCHANGE);
+    }
+    // The first row whose entry has the type (and the parameter, when one is given); -1 for none.
+    int RowOf(DWORD type, const CString& parameter = CString()) {
+        for (int i = 0; i < frame->m_pageList.GetCount(); ++i) {
+            const int entry = (int)frame->m_pageList.GetItemData(i);
+            if (entry >= 0 && frame->m_entries.GetType(entry) == type &&
+                (parameter.IsEmpty() || frame->m_entries.GetParameter(entry) == parameter))
+                return i;
+        }
+        return -1;
+    }
+    // Opens the row and looks at the dialog it shows as a user sees it: its
+    // labels lie on its background and no key of its command bar under the
+    // input-panel button; then cancels it with the command.
+    void LookAtTheDialogOf(int row, UINT cancelCommand) {
+        CModalDriver driver;
+        driver.m_frame = frame->m_hWnd;
+        const COLORREF back = app->m_design.m_backColor;
+        driver.Next([back, cancelCommand](HWND dialog) {
+            vell::test::RunUntilIdle();
+            EXPECT_EQ(looks::LabelsOffTheBackground(dialog, back), std::vector<std::string>{});
+            EXPECT_EQ(looks::BarButtonsUnderTheInputPanelButton(dialog), std::vector<int>{});
+            SendMessage(dialog, WM_COMMAND, cancelCommand, 0);
+        });
+        Open(row);
+        EXPECT_TRUE(driver.ran);
     }
 
     CSetupApp* app = nullptr;

@@ -1,12 +1,16 @@
 // The editor as the player starts it: its command line, and the shipped
 // description opened on Main and on the alarm page, with its texts, on the
-// headless screen (the picture is kept for a reviewer in the test's folder).
+// headless screen (the picture is kept for a reviewer in the test's folder);
+// its sub-page menu and entry dialogs as a user sees them on a large and a
+// small screen.
 #include <gtest/gtest.h>
 
 #include "SetupCommandLineInfo.h"
 #include "EditorMessage.h"
 #include "SetupLanguage.h"
 #include "SetupTestSupport.h"
+#include "MenuSteps.h"
+#include "dialogs/RegistryHelpers.h"
 #include "user/TestDisplay.h"
 
 namespace {
@@ -36,6 +40,10 @@ TEST(SetupCommandLine, TakesTheDescriptionAndTheShowFlag) {
 
 class SetupShippedEditor : public EditorTest {
 protected:
+    void TearDown() override {
+        EditorTest::TearDown();
+        vell::test::SetScreen(480, 640, 192);
+    }
     // The editor on the shipped files, copied to a folder of the test's own.
     CMainFrame* OpenShipped(const char16_t* start) {
         folder = vtest::MakeTempSubdir("shipped");
@@ -67,6 +75,50 @@ TEST_F(SetupShippedEditor, OpensOnMainAndOnTheAlarmPage) {
     EXPECT_EQ(Utf8(frame->m_pageList.GetValue(0)), "Off");
     vell::test::SaveScreen(folder + "/alarm.png");
     std::printf("pictures: %s/main.png, alarm.png\n", folder.c_str());
+}
+
+TEST_F(SetupShippedEditor, TheSubPageMenuLeadsToItsLastPage) {
+    // The menu is taller than either screen: it scrolls to its last item,
+    // which takes the editor to that page.
+    for (const auto& [w, h, dpi] : {std::tuple{480, 640, 192}, std::tuple{240, 320, 96}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        vell::test::SetScreen(w, h, dpi);
+        ASSERT_TRUE(OpenShipped(u"Main"));
+        HMENU menu = frame->m_subPageMenu;
+        ASSERT_NE(menu, nullptr);
+        const int last = GetMenuItemCount(menu) - 1;
+        const CString target = frame->m_menuSections[frame->m_menuSections.GetSize() - 1];
+        RECT shown{};
+        vtest::MenuSteps steps(vtest::MenuSteps::ChooseItem(menu, last, &shown));
+        Command(ID_SETUP_MENU);
+        EXPECT_TRUE(shown.top >= 0 && shown.bottom <= h && shown.right <= w);
+        EXPECT_EQ(Utf8(frame->m_currentSection), Utf8(target));
+        EXPECT_FALSE(Rows().empty());
+        Close();
+    }
+}
+
+TEST_F(SetupShippedEditor, EntryDialogsShowTheirLabelsAndLeaveTheirKeysInView) {
+    // One entry of each kind that has a dialog, on its shipped page.
+    const std::pair<const char16_t*, DWORD> entries[] = {
+        {u"Start", SetupYesNo},    {u"Start", SetupSelData},    {u"Playback", SetupRange},
+        {u"Files", SetupDirectory}, {u"Playlist", SetupFont}, {u"Volume", SetupSlider},
+        {u"Streams", SetupText},   {u"Log", SetupFile},         {u"Log", SetupTextBox}};
+    // The log's entries show while it is on.
+    WriteRegistryDWord(HKEY_CURRENT_USER, u"Software\\Vell\\VellPlayer\\Log", u"Active", 1);
+    for (const auto& [w, h, dpi] : {std::tuple{480, 640, 192}, std::tuple{240, 320, 96}}) {
+        vell::test::SetScreen(w, h, dpi);
+        for (const auto& [page, type] : entries) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + Utf8(page) + " type " +
+                         std::to_string(type));
+            ASSERT_TRUE(OpenShipped(page));
+            EXPECT_EQ(looks::BarButtonsUnderTheInputPanelButton(frame->m_hWnd), std::vector<int>{});
+            const int row = RowOf(type);
+            ASSERT_GE(row, 0);
+            LookAtTheDialogOf(row, ID_SETUP_CANCEL);
+            Close();
+        }
+    }
 }
 
 }  // namespace

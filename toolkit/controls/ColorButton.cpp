@@ -102,9 +102,12 @@ void CColorButton::SetTextAlign(int align) {
     RequestRedraw();
 }
 
-void CColorButton::SetSymbol(int symbol) { StoreValue(m_look.symbol, symbol); }
+// A symbol is drawn into the button's image: one set after the image was
+// made (the frame may paint while a worker lays a screen out) must make it
+// anew, or the old picture stays.
+void CColorButton::SetSymbol(int symbol) { SetValue(m_look.symbol, symbol); }
 
-void CColorButton::SetSymbolSize(int size) { StoreValue(m_look.symbolSize, size); }
+void CColorButton::SetSymbolSize(int size) { SetValue(m_look.symbolSize, size); }
 
 void CColorButton::SetCommand(int command) { StoreValue(m_look.command, command); }
 

@@ -37,9 +37,10 @@ public:
     void SetText(LPCTSTR text);
     void SetLabelRect(const RECT* rect);  // empty: the face inset by 4 x 2
     void SetTextAlign(int align);         // 0 left, 1 centre, 2 right
-    // Stored only: the next redraw shows them.
+    // The setter rule: a change is drawn.
     void SetSymbol(int symbol);           // 1 to 19; 0 none
     void SetSymbolSize(int size);
+    // Stored only.
     void SetCommand(int command);         // -1: the control id
     void SetHoldCommand(int command);     // -1: the tap command
     void SetPressReleaseMode(BOOL on);

@@ -273,7 +273,8 @@ void CColorStatic::Render() {
         }
     }
     if (look.vCenter) area.top += (areaHeight - used) / 2;
-    UINT format = DT_WORDBREAK | DT_NOPREFIX | (look.alignment == 1 ? DT_CENTER : look.alignment == 2 ? DT_RIGHT : DT_LEFT);
+    // "&&" shows one "&": the texts of labels come with their ampersands doubled.
+    UINT format = DT_WORDBREAK | (look.alignment == 1 ? DT_CENTER : look.alignment == 2 ? DT_RIGHT : DT_LEFT);
     dc->DrawText(page, &area, format);
     if (oldFont) ::SelectObject(dc->m_hDC, oldFont);
     EndRender();

@@ -55,7 +55,9 @@ BOOL CDlgMessage::OnInitDialog() {
         GetDlgItem(IDC_MESSAGE_EDIT)->ShowWindow(SW_HIDE);
         m_label.SetVCenter(TRUE);
         m_label.SetTextAlign(1);
-        m_label.SetText(m_text, TRUE);
+        CString shown = m_text;
+        shown.Replace(u"&", u"&&");  // the label shows "&&" as one "&"
+        m_label.SetText(shown, TRUE);
     }
     SetDlgItemText(IDOK, Translate(1140));
     SetDlgItemText(IDCANCEL, Translate(1045));

@@ -6,20 +6,26 @@
 #include <vector>
 
 #include "controls/ColorButton.h"
+#include "controls/DlgMessage.h"
 #include "controls/SkinApp.h"
 #include "dialogs/DialogHelpers.h"
 #include "text/Translate.h"
 
 void ShowHelpPage(LPCTSTR page, LPCTSTR anchor) {
-    CString name = page ? CString(page) : u"help_" + GetLanguageCode() + u".html";
-    if (anchor && *anchor) name += CString(u"#") + anchor;
-    std::u16string commandLine(CSkinApp::GetProgramFilePath(name).GetString());
+    const CString file = CSkinApp::GetProgramFilePath(page ? CString(page) : u"help_" + GetLanguageCode() + u".html");
+    std::u16string commandLine(file.GetString());
+    if (anchor && *anchor) commandLine += u"#" + std::u16string(anchor);
     PROCESS_INFORMATION process{};
     if (CreateProcess(u"iexplore.exe", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
                       &process)) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
+        return;
     }
+    // Pressing Help and seeing nothing would leave the user guessing.
+    CString text;
+    text.Format(Translate(2004), (LPCTSTR)file);
+    ShowMessageByCaptionId(text, 2000, MessageWarning, CWnd::FromHandle(::GetActiveWindow()));
 }
 
 BOOL IsOsVersion4() {

@@ -16,8 +16,8 @@ class CColorButton;
 
 // Shows a help page of the program folder in the browser ("iexplore.exe"),
 // without waiting: page (null: "help_" + the language code + ".html"), then
-// "#" + anchor when one is given. A browser that does not start is not
-// reported.
+// "#" + anchor when one is given. When no browser starts, a message box
+// over the active window says that the page could not be opened.
 void ShowHelpPage(LPCTSTR page, LPCTSTR anchor);
 
 // ---- the own command bar (Open dialog, favorites manager, error list, about box) ----

@@ -28,7 +28,8 @@ void CSkinFrameWnd::LoadSkin(LPCTSTR name) {
         m_skin.Load(DefaultSkinText, DEFAULT_SKIN_NAME, nullptr);
         return;
     }
-    LoadSkinFromSources(m_skin, name, *app);
+    const SkinSourceProblem problem = LoadSkinFromSources(m_skin, name, *app);
     app->FreeSkinImages(FALSE);
     if (app->m_skinScreen <= 0 || app->m_skinScreen > m_skin.GetScreenCount()) app->m_skinScreen = 1;
+    if (!problem.reason.IsEmpty()) OnSkinNotUsed(name, problem);
 }

@@ -11,6 +11,7 @@
 #include "controls/ColorStatic.h"
 #include "controls/SkinHostWnd.h"
 #include "skin/Skin.h"
+#include "skin/SkinSources.h"
 
 class CSkinFrameWnd : public CSkinHostWnd {
     DECLARE_DYNAMIC(CSkinFrameWnd)
@@ -19,9 +20,10 @@ public:
     ~CSkinFrameWnd() override;
 
     // Loads the skin name from its sources (the built-in skin when none
-    // serves), frees the cached skin pictures and resets the application's
-    // screen number to 1 when the skin has no such screen. No screen is laid
-    // out until the caller applies one (m_screen is null until then).
+    // serves: OnSkinNotUsed says so), frees the cached skin pictures and
+    // resets the application's screen number to 1 when the skin has no such
+    // screen. No screen is laid out until the caller applies one (m_screen is
+    // null until then).
     void LoadSkin(LPCTSTR name);
 
     // ---- what the player decides (none here) ----
@@ -31,6 +33,10 @@ public:
     // instead of the skin's screens, and how many entries it has.
     virtual BOOL UsesExtendedScreenList() const { return FALSE; }
     virtual int GetExtendedScreenCount() const { return 0; }
+
+    // The skin LoadSkin was asked for could not be used and the built-in
+    // skin stands in (problem says why). Called on the thread that loads.
+    virtual void OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) {}
 
     BOOL HasScreen() const override { return m_screen != nullptr; }
 

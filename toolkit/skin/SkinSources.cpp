@@ -18,16 +18,31 @@ CString DecodeSkinDescription(const void* data, size_t size) {
     return CString(vell::DecodeTextBytes(std::string_view(static_cast<const char*>(data), size), CP_DETECT_1252));
 }
 
+BOOL SkinDescriptionFileFits(LPCTSTR path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return GetFileAttributesEx(path, GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
+           data.nFileSizeLow <= SKIN_DESCRIPTION_MAX_BYTES;
+}
+
 namespace {
 
-// The description in the package, copied to the SkinCache folder when asked.
-BOOL ReadPackage(const CString& package, const CString& entry, BOOL cache, CSkinApp& app, CString& text) {
+BOOL Exists(LPCTSTR path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+CString TooLarge(const CString& what) {
+    CString reason;
+    reason.Format(u"%s is larger than %u KB", (LPCTSTR)what, SKIN_DESCRIPTION_MAX_BYTES / 1024);
+    return reason;
+}
+
+// The description in the package, copied to the SkinCache folder when asked;
+// why it cannot be used, empty when it can.
+CString ReadPackage(const CString& package, const CString& entry, BOOL cache, CSkinApp& app, CString& text) {
     const bool own = !app.GetZipBinding().IsLoaded();
     if (own) app.LoadZipLibrary();
-    BOOL ok = FALSE;
-    if (PFN_UnzipToMemory unzip = app.GetZipBinding().UnzipToMemory) {
+    CString reason = u"the unzip library cannot be loaded";
+    if (PFN_UnzipToMemoryAtMost unzip = app.GetZipBinding().UnzipToMemoryAtMost) {
         DWORD size = SKIN_DESCRIPTION_SIZE_HINT;
-        if (void* data = unzip(package, entry, &size)) {
+        if (void* data = unzip(package, entry, &size, SKIN_DESCRIPTION_MAX_BYTES)) {
             if (cache) {
                 const CString folder = app.GetSkinCacheFolder();
                 DeleteTree(folder);
@@ -37,34 +52,61 @@ BOOL ReadPackage(const CString& package, const CString& entry, BOOL cache, CSkin
             }
             text = DecodeSkinDescription(data, size);
             std::free(data);
-            ok = !text.IsEmpty();
+            reason = text.IsEmpty() ? entry + u" in " + package + u" is empty" : CString();
+        } else if (size > SKIN_DESCRIPTION_MAX_BYTES) {
+            reason = TooLarge(entry + u" in " + package);
+        } else {
+            reason = package + u" holds no readable " + entry + u" (missing, damaged or refused)";
         }
     }
     if (own) app.FreeZipLibrary();
-    return ok;
+    return reason;
 }
 
 }  // namespace
 
-void LoadSkinFromSources(CSkin& skin, LPCTSTR skinName, CSkinApp& app) {
-    const CString name(skinName);
+SkinSourceProblem LoadSkinFromSources(CSkin& skin, LPCTSTR skinName, CSkinApp& app) {
+    const CString name(skinName ? skinName : u"");
+    SkinSourceProblem problem;
     bool loaded = false;
-    if (IsBareSkinName(name)) {
+    if (name.IsEmpty() || name == DEFAULT_SKIN_NAME) {
+        // The built-in skin is what was asked for.
+    } else if (!IsBareSkinName(name)) {
+        problem.path = name;
+        problem.reason = u"the name is not a file name of the skins folder";
+    } else {
         const CString skins = app.GetSkinsFolder();
         const CString file = name + u".vps", package = name + u".vpz";
+        const CString filePath = JoinPath(skins, file), packagePath = JoinPath(skins, package),
+                      cachePath = JoinPath(app.GetSkinCacheFolder(), file);
         const BOOL cache = app.m_cacheSkin && name == app.m_skinName;
         CString text;
-        if (GetFileAttributes(JoinPath(skins, file)) != INVALID_FILE_ATTRIBUTES) {
-            ReadTextFile(JoinPath(skins, file), text, CP_DETECT_1252);
-            skin.Load(text, name, nullptr);
-            loaded = true;
-        } else if (cache && ReadTextFile(JoinPath(app.GetSkinCacheFolder(), file), text, CP_DETECT_1252)) {
+        problem.path = filePath;
+        if (Exists(filePath)) {
+            if (!SkinDescriptionFileFits(filePath)) {
+                problem.reason = TooLarge(filePath);
+            } else if (!ReadTextFile(filePath, text, CP_DETECT_1252)) {
+                problem.reason = filePath + u" cannot be read";
+            } else {
+                skin.Load(text, name, nullptr);
+                loaded = true;
+            }
+        } else if (cache && SkinDescriptionFileFits(cachePath) && ReadTextFile(cachePath, text, CP_DETECT_1252)) {
             skin.Load(text, name, package);
             loaded = true;
-        } else if (ReadPackage(JoinPath(skins, package), file, cache, app, text)) {
-            skin.Load(text, name, package);
-            loaded = true;
+        } else if (Exists(packagePath)) {
+            problem.path = packagePath;
+            problem.reason = ReadPackage(packagePath, file, cache, app, text);
+            if (problem.reason.IsEmpty()) {
+                skin.Load(text, name, package);
+                loaded = true;
+            }
+        } else {
+            problem.missing = TRUE;
+            problem.reason = u"neither " + file + u" nor " + package + u" is in " + skins;
         }
+        if (loaded && skin.GetScreenCount() == 0) problem.reason = u"its description holds no usable screen";
     }
     if (!loaded || skin.GetScreenCount() == 0) skin.Load(DefaultSkinText, DEFAULT_SKIN_NAME, nullptr);
+    return problem;
 }

@@ -16,10 +16,28 @@ class CSkinApp;
 // The initial size handed to UnzipToMemory for a description.
 #define SKIN_DESCRIPTION_SIZE_HINT 0x32000
 
+// The largest skin description that is read, in bytes (1 MiB). Skins describe
+// all their screens in tens of kilobytes; a larger description (a small
+// package may unpack to tens of megabytes) is refused as unusable before it
+// is read, so it cannot cost the player or the editor its memory.
+#define SKIN_DESCRIPTION_MAX_BYTES (1024u * 1024u)
+
+// Why the skin asked for was not used, when it was not.
+struct SkinSourceProblem {
+    CString path;          // the file that was tried: the description, else the package
+    CString reason;        // for the error list; empty when the skin was used
+    BOOL missing = FALSE;  // neither description nor package is there
+};
+
 // Loads the skin name into skin from its sources; a name that is not a bare
-// file name, or one that yields no screen, loads the built-in skin. The
+// file name, or one that yields no screen, loads the built-in skin, and the
+// result says why (nothing when the built-in skin, "-", was asked for). The
 // application gives the folders, the settings and its zip binding.
-void LoadSkinFromSources(CSkin& skin, LPCTSTR name, CSkinApp& app);
+SkinSourceProblem LoadSkinFromSources(CSkin& skin, LPCTSTR name, CSkinApp& app);
+
+// Is the description file at path no larger than SKIN_DESCRIPTION_MAX_BYTES?
+// FALSE also when it cannot be found.
+BOOL SkinDescriptionFileFits(LPCTSTR path);
 
 // The text of a description taken from a package: EF BB BF is UTF-8, FF FE
 // UTF-16; otherwise "utf8" or "utf-8" in the first 255 bytes mean UTF-8, and

@@ -62,8 +62,12 @@ void* CSkin::FindBest(const CPtrArray* variants, Search kind, int W, int H, BOOL
         void* v = variants->GetAt(i);
         const Candidate c = Describe(v, int(kind));
         if (c.width == W && c.height == H) return v;
-        // The factor is the one for the frame's display, even for a rotated size.
-        const int f = SkinScaleFactor(c.width, c.height, d.hiRes, d.width, d.height);
+        // A screen is scored at the scale it would have on the size asked for
+        // (a rotated display: the portrait variant doubles back to 480 x 640,
+        // where the frame's landscape display would have it undoubled and
+        // let the square variant win); the dialogs at the frame's.
+        const int f = kind == Search::Screen ? SkinScaleFactor(c.width, c.height, d.hiRes, W, H)
+                                             : SkinScaleFactor(c.width, c.height, d.hiRes, d.width, d.height);
         const int bars = kind == Search::Wait ? 2 : ShownBars(c.flags);
         bool fits = false;
         switch (kind) {

@@ -28,6 +28,7 @@ public:
 
     PFN_UnzipToPath UnzipToPath = nullptr;
     PFN_UnzipToMemory UnzipToMemory = nullptr;
+    PFN_UnzipToMemoryAtMost UnzipToMemoryAtMost = nullptr;  // for skin descriptions
     PFN_UnzipToFile UnzipToFile = nullptr;
 
 private:

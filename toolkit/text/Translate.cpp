@@ -8,6 +8,7 @@
 #include "kernel/CodePages.h"
 #include "text/IniMap.h"
 #include "kernel/Module.h"
+#include "kernel/WideFormat.h"
 #include "text/TextEncoding.h"
 
 namespace {
@@ -171,6 +172,23 @@ BOOL LoadBuiltinString(UINT nID, CString& out) {
     return TRUE;
 }
 
+namespace {
+
+// What Translate gives for an id without a translation.
+CString BuiltinText(UINT nID) {
+    CString text;
+    if (LoadBuiltinString(nID, text)) return text;
+    if (text.LoadString(nID)) return text;
+    return CString(MISSING_TRANSLATION_TEXT);
+}
+
+// May text stand in for id's built-in text as a format: does it take the same values?
+bool TakesBuiltinValues(UINT nID, const CString& text) {
+    return vell::FormatArgumentKinds(text) == vell::FormatArgumentKinds(BuiltinText(nID));
+}
+
+}  // namespace
+
 CString Translate(UINT nID) {
     {
         State& s = S();
@@ -178,21 +196,18 @@ CString Translate(UINT nID) {
         auto it = s.translations.find(nID);
         if (it != s.translations.end()) return it->second;
     }
-    CString text;
-    if (LoadBuiltinString(nID, text)) return text;
-    if (text.LoadString(nID)) return text;
-    return CString(MISSING_TRANSLATION_TEXT);
+    return BuiltinText(nID);
 }
 
 void LoadLanguageKey(UINT nID, const CIniMap& store, LPCTSTR key) {
     CString text;
-    if (!TranslationText(store, key, text)) return;
+    if (!TranslationText(store, key, text) || !TakesBuiltinValues(nID, text)) return;
     State& s = S();
     std::unique_lock<std::shared_mutex> g(s.lock);
     s.translations[nID] = text;
 }
 
-void LoadLanguage() {
+void LoadLanguage(CStringArray* refusedKeys) {
     CIniMap store;
     store.Load(ProgramFile(CString(u"locale.ini")), CP_ACP);
     CString language = store.GetString(u"Player", u"Language", u"en");
@@ -210,7 +225,15 @@ void LoadLanguage() {
     std::unordered_map<UINT, CString> fresh;
     auto take = [&](UINT id, LPCTSTR key) {
         CString text;
-        if (TranslationText(store, key, text)) fresh[id] = text;
+        if (!TranslationText(store, key, text)) return;
+        if (TakesBuiltinValues(id, text)) {
+            fresh[id] = text;
+            return;
+        }
+        if (!refusedKeys) return;
+        for (int i = 0; i < refusedKeys->GetSize(); ++i)
+            if (refusedKeys->GetAt(i) == key) return;
+        refusedKeys->Add(key);
     };
     for (const LanguageKey& k : kLanguageKeys) take(k.id, k.key);
     take(kLateKeyId, kLateKey);

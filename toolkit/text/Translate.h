@@ -12,6 +12,7 @@
 
 #include <cstddef>
 
+#include "kernel/Array.h"
 #include "kernel/CString.h"
 #include "kernel/WinTypes.h"
 
@@ -54,11 +55,17 @@ CString Translate(UINT nID);
 // entries), empties the translation table and fills it from [Translations]
 // by the key table, in its order; finally the key HelpRecModPlaylist, when
 // present, gives the text of id 110.
-void LoadLanguage();
+// The player formats many texts (Format(Translate(id), ...)) with the
+// arguments its built-in text takes, so a translation whose conversions
+// differ from the built-in text's (in count, kind or order, as
+// vell::FormatArgumentKinds reads them) is left out and the built-in text
+// stands; its key goes to refusedKeys when given (each key once).
+void LoadLanguage(CStringArray* refusedKeys = nullptr);
 
 // Looks key up in section Translations of store (with its fall-back to
 // section DEFAULT); a non-empty value, with every "^NL^" turned into a line
-// feed, becomes the translation of id, replacing an earlier one.
+// feed, becomes the translation of id, replacing an earlier one, when it
+// takes the built-in text's values (as in LoadLanguage).
 void LoadLanguageKey(UINT nID, const CIniMap& store, LPCTSTR key);
 
 // The language code and the code page of the language files chosen by the

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "kernel/FilesInternal.h"
+#include "kernel/TempBeside.h"
 
 using namespace vell::files;
 
@@ -44,26 +45,24 @@ BOOL AtomicWriteFile(LPCTSTR pathW, const void* data, size_t size) {
         SetLastError(ERROR_INVALID_NAME);
         return FALSE;
     }
-    std::string tmp;
-    int fd = CreateTempBeside(path, &tmp);
-    if (fd < 0) {
+    TempBeside tmp(path);
+    if (tmp.Fd() < 0) {
         int err = errno;
         SetLastError(err == ENOENT || err == ENOTDIR ? DWORD(ERROR_PATH_NOT_FOUND) : ErrorFromErrno(err));
         return FALSE;
     }
-    if (exists) fchmod(fd, st.st_mode & 07777);
-    bool ok = WriteAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
+    if (exists) fchmod(tmp.Fd(), st.st_mode & 07777);
+    bool ok = WriteAll(tmp.Fd(), static_cast<const char*>(data), size) && fsync(tmp.Fd()) == 0;
     int err = errno;
-    if (close(fd) != 0 && ok) {
+    if (!tmp.Close() && ok) {
         ok = false;
         err = errno;
     }
-    if (ok && rename(tmp.c_str(), path.c_str()) != 0) {
+    if (ok && !tmp.RenameTo(path, false)) {
         ok = false;
         err = errno;
     }
     if (!ok) {
-        unlink(tmp.c_str());
         SetLastError(ErrorFromErrno(err));
         return FALSE;
     }

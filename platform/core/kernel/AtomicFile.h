@@ -13,8 +13,10 @@
 namespace vell {
 
 // Replaces the file at path with size bytes of data. The bytes go to a hidden
-// temporary file in the same folder (".<name>.<random>.tmp"), which is flushed
-// to the disk and then renamed over path; the folder is flushed as well. An
+// temporary file in the same folder (".<name>.<pid>.<tag>.tmp"), which is
+// flushed to the disk and then renamed over path; the folder is flushed as
+// well. Temporaries that killed writers left in the folder are removed first
+// (kernel/TempBeside.h). An
 // existing file keeps its permissions; a path that is a symbolic link keeps
 // the link and replaces the file it points at. Fails (with the last error
 // set, the old file untouched, no temporary file left) when the folder is

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "kernel/FakeResources.h"
+#include "kernel/TempBeside.h"
 #include "kernel/Time.h"
 #include "kernel/Utf.h"
 
@@ -125,26 +126,6 @@ bool PathArg(LPCTSTR path, std::string& out) {
     }
     out = vell::ToUtf8(path);
     return true;
-}
-
-int CreateTempBeside(const std::string& path, std::string* tmp) {
-    static std::atomic<unsigned> counter{0};
-    std::string folder = FolderOf(path);
-    std::string_view base = BaseName(path);
-    // Keep the whole name within NAME_MAX; cut the base at a character boundary.
-    size_t keep = base.size() < 200 ? base.size() : 200;
-    while (keep > 0 && keep < base.size() && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        struct timespec ts;
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        char suffix[64];
-        snprintf(suffix, sizeof suffix, ".%x%x%lx.tmp", unsigned(getpid()), counter.fetch_add(1),
-                 static_cast<unsigned long>(ts.tv_nsec));
-        *tmp = folder + "/." + std::string(base.substr(0, keep)) + suffix;
-        int fd = open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
-    }
-    return -1;
 }
 
 std::string FollowLink(const std::string& path) {
@@ -670,32 +651,30 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
     }
     // The copy is written beside the target and renamed over it: a copy that
     // fails half-way (a full disk) leaves the old target as it was.
-    std::string tmp;
-    int out = CreateTempBeside(dst, &tmp);
-    if (out < 0) {
+    TempBeside tmp(dst);
+    if (tmp.Fd() < 0) {
         int err = errno;
         close(in);
         SetPathError(err, dst);
         return FALSE;
     }
-    bool ok = CopyData(in, out);
+    bool ok = CopyData(in, tmp.Fd());
     int err = errno;
     if (ok) {
-        fchmod(out, sst.st_mode & 07777);
+        fchmod(tmp.Fd(), sst.st_mode & 07777);
         struct timespec times[2] = {sst.st_atim, sst.st_mtim};
-        futimens(out, times);
+        futimens(tmp.Fd(), times);
     }
     close(in);
-    if (close(out) != 0 && ok) {
+    if (!tmp.Close() && ok) {
         ok = false;
         err = errno;
     }
-    if (ok && (bFailIfExists ? RenameNoReplace(tmp.c_str(), dst.c_str()) : rename(tmp.c_str(), dst.c_str())) != 0) {
+    if (ok && !tmp.RenameTo(dst, bFailIfExists)) {
         ok = false;
         err = errno;
     }
     if (!ok) {
-        unlink(tmp.c_str());
         SetLastError(ErrorFromErrno(err));
         return FALSE;
     }

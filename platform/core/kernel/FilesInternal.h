@@ -65,10 +65,6 @@ DWORD MissingError(const std::string& path);
 void SetPathError(int err, const std::string& path);
 // Converts an API path; false (with the last error set) for null or empty text.
 bool PathArg(LPCTSTR path, std::string& out);
-// Creates a hidden temporary file beside path (".<name>.<random>.tmp" in its
-// folder), for writing a whole file before it is renamed into place. Returns
-// the descriptor and *tmp, or -1 with errno set.
-int CreateTempBeside(const std::string& path, std::string* tmp);
 // A path that is a symbolic link names the file it points at, so that
 // replacing the file keeps the link (a dangling link is replaced itself).
 std::string FollowLink(const std::string& path);

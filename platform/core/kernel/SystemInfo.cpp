@@ -45,16 +45,16 @@ long long MemInfoValue(const char* text, const char* name) {
     return -1;
 }
 
-// Our own process's virtual size in bytes, from /proc/self/status.
+// Our own process's virtual size in bytes, from /proc/self/statm (its
+// first field, in pages): far cheaper for the kernel to make than
+// /proc/self/status, and the pre-copy asks for the memory status per block.
 long long OwnVirtualSize() {
-    FILE* f = fopen("/proc/self/status", "re");
+    FILE* f = fopen("/proc/self/statm", "re");
     if (!f) return 0;
-    char line[256];
-    long long bytes = 0;
-    while (fgets(line, sizeof line, f))
-        if (strncmp(line, "VmSize:", 7) == 0) bytes = atoll(line + 7) * 1024;
+    long long pages = 0;
+    if (fscanf(f, "%lld", &pages) != 1) pages = 0;
     fclose(f);
-    return bytes;
+    return pages * (long long)sysconf(_SC_PAGESIZE);
 }
 
 // The available memory FakeAvailablePhysicalMemory set; -1 while the real one is reported.

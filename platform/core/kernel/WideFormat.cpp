@@ -158,6 +158,109 @@ size_t NarrowLength(const char* s, int precision) {
     return n;
 }
 
+// Reads a conversion's flags, width, precision and size from p (just past
+// its "%") up to its conversion letter, which p is left on (sp.conv; 0 at
+// the end of the format). A "*" width or precision is flagged: the caller
+// takes it from the arguments, in that order, before the value.
+void ParseSpec(const char16_t*& p, Spec& sp, bool* starWidth, bool* starPrecision) {
+    for (;; ++p) {
+        if (*p == u'-') sp.left = true;
+        else if (*p == u'+') sp.plus = true;
+        else if (*p == u' ') sp.space = true;
+        else if (*p == u'0') sp.zero = true;
+        else if (*p == u'#') sp.alt = true;
+        else break;
+    }
+    if (*p == u'*') {
+        *starWidth = true;
+        ++p;
+    } else {
+        while (*p >= u'0' && *p <= u'9') sp.width = std::min(sp.width * 10 + (*p++ - u'0'), kMaxWidth);
+    }
+    if (*p == u'.') {
+        ++p;
+        if (*p == u'*') {
+            *starPrecision = true;
+            ++p;
+        } else {
+            sp.precision = 0;
+            while (*p >= u'0' && *p <= u'9') sp.precision = std::min(sp.precision * 10 + (*p++ - u'0'), kMaxWidth);
+        }
+    }
+    // Size prefixes; l is 32 bits as on the device.
+    if (*p == u'h') {
+        ++p;
+        sp.size = Size::H;
+        if (*p == u'h') {
+            ++p;
+            sp.size = Size::HH;
+        }
+    } else if (*p == u'l') {
+        ++p;
+        sp.size = Size::L32;
+        if (*p == u'l') {
+            ++p;
+            sp.size = Size::L64;
+        }
+    } else if (*p == u'I') {
+        if (p[1] == u'6' && p[2] == u'4') {
+            p += 3;
+            sp.size = Size::L64;
+        } else if (p[1] == u'3' && p[2] == u'2') {
+            p += 3;
+            sp.size = Size::L32;
+        } else {
+            ++p;
+            sp.size = Size::L64;  // pointer-sized
+        }
+    } else if (*p == u'z' || *p == u't' || *p == u'j' || *p == u'q') {
+        ++p;
+        sp.size = Size::L64;
+    } else if (*p == u'L') {
+        ++p;
+        sp.size = Size::LongDouble;
+    } else if (*p == u'w') {
+        ++p;
+        sp.size = Size::Wide;
+    }
+    sp.conv = *p;
+}
+
+// %hs, %S and %hS (and the same for characters) take narrow text.
+bool NarrowArgument(const Spec& sp) {
+    bool upper = sp.conv == u'S' || sp.conv == u'C';
+    return sp.size == Size::H || (upper && sp.size != Size::L32 && sp.size != Size::Wide);
+}
+
+// The kind of argument a conversion reads (FormatArgumentKinds), 0 for none.
+char16_t ArgumentKind(const Spec& sp) {
+    switch (sp.conv) {
+    case u'd':
+    case u'i':
+    case u'u':
+    case u'x':
+    case u'X':
+    case u'o': return u'i';
+    case u'c':
+    case u'C': return u'c';
+    case u's':
+    case u'S': {
+        return NarrowArgument(sp) ? u'S' : u's';
+    }
+    case u'p':
+    case u'n': return u'p';
+    case u'f':
+    case u'F':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G':
+    case u'a':
+    case u'A': return u'f';
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 std::u16string FormatV16(const char16_t* fmt, va_list args) {
@@ -180,73 +283,20 @@ std::u16string FormatV16(const char16_t* fmt, va_list args) {
             continue;
         }
         Spec sp;
-        for (;; ++p) {
-            if (*p == u'-') sp.left = true;
-            else if (*p == u'+') sp.plus = true;
-            else if (*p == u' ') sp.space = true;
-            else if (*p == u'0') sp.zero = true;
-            else if (*p == u'#') sp.alt = true;
-            else break;
-        }
-        if (*p == u'*') {
+        bool starWidth = false, starPrecision = false;
+        ParseSpec(p, sp, &starWidth, &starPrecision);
+        if (starWidth) {
             int w = va_arg(ap, int);
             if (w < 0) {
                 sp.left = true;
                 w = w == INT32_MIN ? kMaxWidth : -w;
             }
             sp.width = std::min(w, kMaxWidth);
-            ++p;
-        } else {
-            while (*p >= u'0' && *p <= u'9') sp.width = std::min(sp.width * 10 + (*p++ - u'0'), kMaxWidth);
         }
-        if (*p == u'.') {
-            ++p;
-            if (*p == u'*') {
-                int pr = va_arg(ap, int);
-                sp.precision = pr < 0 ? -1 : std::min(pr, kMaxWidth);
-                ++p;
-            } else {
-                sp.precision = 0;
-                while (*p >= u'0' && *p <= u'9') sp.precision = std::min(sp.precision * 10 + (*p++ - u'0'), kMaxWidth);
-            }
+        if (starPrecision) {
+            int pr = va_arg(ap, int);
+            sp.precision = pr < 0 ? -1 : std::min(pr, kMaxWidth);
         }
-        // Size prefixes; l is 32 bits as on the device.
-        if (*p == u'h') {
-            ++p;
-            sp.size = Size::H;
-            if (*p == u'h') {
-                ++p;
-                sp.size = Size::HH;
-            }
-        } else if (*p == u'l') {
-            ++p;
-            sp.size = Size::L32;
-            if (*p == u'l') {
-                ++p;
-                sp.size = Size::L64;
-            }
-        } else if (*p == u'I') {
-            if (p[1] == u'6' && p[2] == u'4') {
-                p += 3;
-                sp.size = Size::L64;
-            } else if (p[1] == u'3' && p[2] == u'2') {
-                p += 3;
-                sp.size = Size::L32;
-            } else {
-                ++p;
-                sp.size = Size::L64;  // pointer-sized
-            }
-        } else if (*p == u'z' || *p == u't' || *p == u'j' || *p == u'q') {
-            ++p;
-            sp.size = Size::L64;
-        } else if (*p == u'L') {
-            ++p;
-            sp.size = Size::LongDouble;
-        } else if (*p == u'w') {
-            ++p;
-            sp.size = Size::Wide;
-        }
-        sp.conv = *p;
         if (!sp.conv) break;
         ++p;
 
@@ -281,7 +331,7 @@ std::u16string FormatV16(const char16_t* fmt, va_list args) {
         case u'c':
         case u'C': {
             int x = va_arg(ap, int);
-            bool narrow = sp.size == Size::H || (sp.conv == u'C' && sp.size != Size::L32 && sp.size != Size::Wide);
+            bool narrow = NarrowArgument(sp);
             char16_t ch;
             if (narrow) {
                 unsigned char b = (unsigned char)x;
@@ -294,7 +344,7 @@ std::u16string FormatV16(const char16_t* fmt, va_list args) {
         }
         case u's':
         case u'S': {
-            bool narrow = sp.size == Size::H || (sp.conv == u'S' && sp.size != Size::L32 && sp.size != Size::Wide);
+            bool narrow = NarrowArgument(sp);
             std::u16string text;
             if (narrow) {
                 const char* s = va_arg(ap, const char*);
@@ -350,6 +400,26 @@ std::u16string Format16Raw(const char16_t* fmt, ...) {
     std::u16string s = FormatV16(fmt, args);
     va_end(args);
     return s;
+}
+
+std::u16string FormatArgumentKinds(const char16_t* fmt) {
+    std::u16string kinds;
+    for (const char16_t* p = fmt; p && *p;) {
+        if (*p++ != u'%') continue;
+        if (*p == u'%') {
+            ++p;
+            continue;
+        }
+        Spec sp;
+        bool starWidth = false, starPrecision = false;
+        ParseSpec(p, sp, &starWidth, &starPrecision);
+        if (starWidth) kinds += u'i';
+        if (starPrecision) kinds += u'i';
+        if (!sp.conv) break;
+        ++p;
+        if (char16_t kind = ArgumentKind(sp)) kinds += kind;
+    }
+    return kinds;
 }
 
 int CopyFormatted16(char16_t* buf, size_t cch, const std::u16string& text) {

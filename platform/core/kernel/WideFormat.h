@@ -73,6 +73,15 @@ std::u16string Format16(const char16_t* fmt, A&&... a) {
     return Format16Raw(fmt, FormatArg(std::forward<A>(a))...);
 }
 
+// The arguments a format reads, by the formatter's own rules: one letter per
+// argument, in order. 'i' an integer (%d %i %u %x %X %o of any size, and each
+// "*" width or precision), 'c' a character, 's' a wide string, 'S' a narrow
+// string, 'f' a floating-point number, 'p' a pointer (%p, %n). "%%" and
+// unknown conversions read nothing. Two formats with the same kinds can be
+// given the same arguments: a text from outside (a translation) may stand in
+// for a built-in format only then.
+VELL_API std::u16string FormatArgumentKinds(const char16_t* fmt);
+
 // Writes text into buf of cch characters, always NUL-terminated when cch > 0.
 // Returns the length written, or -1 when the text was cut short.
 VELL_API int CopyFormatted16(char16_t* buf, size_t cch, const std::u16string& text);

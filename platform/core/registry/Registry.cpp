@@ -532,6 +532,33 @@ LONG RegWriteValueAt(HKEY root, LPCTSTR key, LPCTSTR value, DWORD type, const BY
     });
 }
 
+LONG RegWriteValuesAt(const std::vector<RegValueWrite>& values) {
+    struct Resolved {
+        int64_t start;
+        std::vector<Name> path;
+        Name name;
+    };
+    std::vector<Resolved> resolved;
+    resolved.reserve(values.size());
+    for (const RegValueWrite& v : values) {
+        int64_t start = 0;
+        if (!HandleTable::Get().Resolve(v.root, &start)) return ERROR_INVALID_HANDLE;
+        if (v.data.size() > 0xFFFFFFFFu) return ERROR_INVALID_PARAMETER;
+        resolved.push_back({start, SplitPath(v.key.c_str()), MakeName(v.value.c_str())});
+    }
+    return Store().Run(true, [&](StoreConnection& db) -> LONG {
+        for (size_t i = 0; i < values.size(); ++i) {
+            int64_t id = 0;
+            bool created = false;
+            LONG a = CreatePath(db, resolved[i].start, resolved[i].path, &id, &created);
+            const RegValueWrite& v = values[i];
+            if (a == ERROR_SUCCESS) a = PutValue(db, id, resolved[i].name, v.type, v.data.data(), DWORD(v.data.size()));
+            if (a != ERROR_SUCCESS) return a;  // the whole transaction is rolled back
+        }
+        return ERROR_SUCCESS;
+    });
+}
+
 BOOL RegReadString(HKEY root, LPCTSTR key, LPCTSTR value, std::u16string& out, UINT cchMax) {
     DWORD type = REG_NONE;
     std::vector<BYTE> data;

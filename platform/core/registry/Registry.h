@@ -36,6 +36,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernel/WinTypes.h"
@@ -165,6 +166,34 @@ VELL_API BOOL RegKeyExists(HKEY root, LPCTSTR key);
 // the type and the bytes as RegQueryValueEx would (strings terminated).
 VELL_API LONG RegReadValueAt(HKEY root, LPCTSTR key, LPCTSTR value, DWORD* type, std::vector<BYTE>* data);
 VELL_API LONG RegWriteValueAt(HKEY root, LPCTSTR key, LPCTSTR value, DWORD type, const BYTE* data, DWORD size);
+
+// One value of a batch (RegWriteValuesAt).
+struct RegValueWrite {
+    HKEY root = nullptr;
+    std::u16string key, value;
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+
+    // A REG_SZ value (with its terminating NUL) and a REG_DWORD value, as
+    // RegWriteString and RegWriteDWord write them.
+    static RegValueWrite String(HKEY root, std::u16string_view key, std::u16string_view value,
+                                std::u16string_view text) {
+        const BYTE* p = reinterpret_cast<const BYTE*>(text.data());
+        RegValueWrite w{root, std::u16string(key), std::u16string(value), REG_SZ,
+                        std::vector<BYTE>(p, p + text.size() * sizeof(char16_t))};
+        w.data.insert(w.data.end(), {0, 0});
+        return w;
+    }
+    static RegValueWrite DWord(HKEY root, std::u16string_view key, std::u16string_view value, DWORD number) {
+        const BYTE* p = reinterpret_cast<const BYTE*>(&number);
+        return RegValueWrite{root, std::u16string(key), std::u16string(value), REG_DWORD,
+                             std::vector<BYTE>(p, p + sizeof number)};
+    }
+};
+// Writes the values in order as one transaction of the store: all of them or,
+// after a failure, a crash or a kill part-way, none. Keys are created as
+// needed. ERROR_SUCCESS, or the first failure (nothing is written then).
+VELL_API LONG RegWriteValuesAt(const std::vector<RegValueWrite>& values);
 
 // Case folding of key and value names (exposed for tests and callers that
 // keep their own maps of registry names).

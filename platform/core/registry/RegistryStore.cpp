@@ -90,10 +90,22 @@ LONG RegistryStore::Run(bool write, const std::function<LONG(StoreConnection&)>&
     std::unique_lock<std::timed_mutex> turn(writeTurn_, std::defer_lock);
     if (write && !turn.try_lock_until(deadline)) return MapError(SQLITE_BUSY, write);
     bool retriedDamage = false;
+    // Some busy answers bypass the busy handler (a snapshot gone stale, a
+    // recovery running, a journal mode switched while another process writes
+    // or switches it too, as two programs starting on a fresh store do): try
+    // again while there is time.
+    auto againWhenBusy = [&](int rc) {
+        if (!IsBusy(rc) || Clock::now() + std::chrono::milliseconds(2) >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return true;
+    };
     for (;;) {
         int rc = SQLITE_OK;
         StoreConnection* c = Acquire(deadline, &rc);
-        if (!c) return MapError(rc, write);
+        if (!c) {
+            if (againWhenBusy(rc)) continue;
+            return MapError(rc, write);
+        }
         c->err_ = SQLITE_OK;
         rc = c->Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
         bool done = false;
@@ -127,12 +139,7 @@ LONG RegistryStore::Run(bool write, const std::function<LONG(StoreConnection&)>&
             retriedDamage = true;
             continue;
         }
-        // Some busy answers bypass the busy handler (a snapshot gone stale, a
-        // recovery running): try again while there is time.
-        if (IsBusy(rc) && Clock::now() + std::chrono::milliseconds(2) < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            continue;
-        }
+        if (againWhenBusy(rc)) continue;
         return MapError(rc, write);
     }
 }
@@ -369,6 +376,10 @@ bool RegistryStore::SetAside(const std::string& path, dev_t dev, ino_t ino, cons
 }
 
 void RegistryStore::ExplainFailure(const std::string& path, int rc) {
+    if ((rc & 0xFF) == SQLITE_FULL) {
+        NoticeOnce("the registry store " + path + " cannot be written: the disk is full (settings are not saved)");
+        return;
+    }
     std::string blocked;
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::string file = path + suffix;

@@ -21,6 +21,7 @@
 //   (or the database itself) cannot be written by this user, as when another
 //   user ran a program on it, says so once on stderr, naming the files to
 //   remove; until then reads may work and writes fail (ERROR_ACCESS_DENIED).
+//   A full disk is said once on stderr too (writes fail with ERROR_DISK_FULL).
 #pragma once
 
 #include <sqlite3.h>
@@ -155,7 +156,7 @@ private:
     // Moves a damaged database (still the file dev/ino at path) aside.
     bool SetAside(const std::string& path, dev_t dev, ino_t ino, const std::string& why, Clock::time_point deadline);
     // Says why the database at path cannot be opened or written when a file
-    // of it cannot be written by this user.
+    // of it cannot be written by this user, or the disk is full.
     static void ExplainFailure(const std::string& path, int rc);
     static LONG MapError(int rc, bool write);
 

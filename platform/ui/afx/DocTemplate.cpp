@@ -39,7 +39,8 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
     context.m_pNewViewClass = m_pViewClass;
     context.m_pNewDocTemplate = this;
     if (!frame->LoadFrame(m_nIDResource, WS_CLIPCHILDREN | WS_BORDER | FWS_ADDTOTITLE, nullptr, &context)) {
-        // A frame whose window was made and destroyed again deleted itself.
+        // The frame deleted itself (PostNcDestroy), whether its window was
+        // made and destroyed again or never made.
         return nullptr;
     }
     return frame;

@@ -1,6 +1,7 @@
 // WinApp.cpp: the application object and the program's entry.
 #include "afx/WinApp.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -88,11 +89,16 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::u16string& a = args[i];
         bool flag = !a.empty() && (a[0] == u'-' || a[0] == u'/');
-        // Paths here start with "/" too: one with a further "/" or that names
-        // something on disk is a path, not a flag ("/show=AlarmClock" stays a flag).
-        if (flag && a[0] == u'/' &&
-            (a.find(u'/', 1) != std::u16string::npos || GetFileAttributes(a.c_str()) != INVALID_FILE_ATTRIBUTES))
-            flag = false;
+        // Paths here start with "/" too: a flag is a bare name, with "=" and
+        // a value after it ("/show=AlarmClock"); anything else after the "/"
+        // (a further "/", a dot, a blank) makes a path, on disk or missing.
+        if (flag && a[0] == u'/') {
+            const std::u16string name = a.substr(1, a.find(u'=') - 1);
+            const bool bareName = !name.empty() && std::all_of(name.begin(), name.end(), [](char16_t c) {
+                return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+            });
+            if (!bareName || GetFileAttributes(a.c_str()) != INVALID_FILE_ATTRIBUTES) flag = false;
+        }
         rCmdInfo.ParseParam(flag ? a.c_str() + 1 : a.c_str(), flag, i + 1 == args.size());
     }
 }

@@ -200,7 +200,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     HookWindowCreate(this);
     HWND h = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx, cs.cy,
                               cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    UnhookWindowCreate();
+    // A window that was never made (no window slot, say) is never destroyed
+    // either: its object is cleaned up here, as when PreCreateWindow refuses.
+    if (!UnhookWindowCreate() && !h) PostNcDestroy();
     return h != nullptr;
 }
 

@@ -135,7 +135,7 @@ void PaintButton(HWND h, ButtonState* s, HDC dc) {
         return;
     }
     // Check box or radio button: a box (round for radio) and the text beside it.
-    if (!transparent) FillRect(dc, &r, br);
+    FillControlBack(h, dc, r, br);
     int fh = FontHeight(dc);
     int box = std::min<int>(std::max(Scale(13), fh * 3 / 4), r.bottom - r.top);
     bool leftText = (style & BS_LEFTTEXT) != 0;

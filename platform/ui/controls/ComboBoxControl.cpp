@@ -211,6 +211,9 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         s->dropHeight = cs->cy;
+        // The scroll bars a template gives a combo box are its dropped list's,
+        // which has them as it needs them: the box itself has no strip.
+        SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL));
         if (HasEdit(h)) {
             DWORD es = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
             if (cs->style & CBS_UPPERCASE) es |= ES_UPPERCASE;

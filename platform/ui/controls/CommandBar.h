@@ -7,6 +7,9 @@
 //   bar strip (the whole screen width, the menu bar's height); the owner's
 //   client area does not change. The bar stays above its owner when the
 //   owner comes to the front, is destroyed with it, and follows rotations.
+//   While the shell shows the input-panel button at the menu bar's right
+//   end, the buttons that would reach it are left out (TB_GETITEMRECT gives
+//   them an empty rectangle).
 //   It takes no activation: tapping it leaves the focus where it was.
 // - Its buttons, pictures and texts are the toolbar's (TB_ messages and the
 //   CommandBar_ helpers); a tap sends WM_COMMAND (idCommand) to the owner

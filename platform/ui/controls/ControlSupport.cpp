@@ -77,6 +77,23 @@ HBRUSH ControlColors(HWND h, HDC dc, UINT msg, int sysBack) {
     return br;
 }
 
+void FillControlBack(HWND h, HDC dc, const RECT& r, HBRUSH br) {
+    LOGBRUSH lb{};
+    if (GetObject(br, sizeof lb, &lb) != sizeof lb || lb.lbStyle != BS_NULL) {
+        FillRect(dc, &r, br);
+        return;
+    }
+    HWND parent = GetParent(h);
+    if (!parent) return;
+    POINT at{0, 0};
+    MapWindowPoints(h, parent, &at, 1);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    OffsetViewportOrgEx(dc, -at.x, -at.y, nullptr);
+    SendMessage(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RestoreDC(dc, saved);
+}
+
 HFONT FontOr(HFONT f) { return f ? f : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 int FontHeight(HDC dc) {

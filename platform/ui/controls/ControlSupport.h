@@ -40,6 +40,12 @@ LRESULT NotifyParent(HWND h, NMHDR* hdr, UINT code);
 // background brush of sysBack. The DC gets the colours the parent set.
 HBRUSH ControlColors(HWND h, HDC dc, UINT msg, int sysBack);
 
+// The background of a static or button: the brush its parent gave
+// (ControlColors), whatever the DC's background mode, as the platform's
+// controls paint it; a hollow brush shows the parent's own background there
+// (its WM_ERASEBKGND), so a changed text never lies over the old one.
+void FillControlBack(HWND h, HDC dc, const RECT& r, HBRUSH br);
+
 // The font a control draws with: the one set by WM_SETFONT, else the GUI font.
 HFONT FontOr(HFONT f);
 int FontHeight(HDC dc);

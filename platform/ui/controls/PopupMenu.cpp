@@ -27,13 +27,27 @@ struct ItemInfo {
 
 // A shown level draws and acts on the items as they were when it opened
 // (after WM_INITMENUPOPUP): the program may rebuild the menu meanwhile.
+// A level taller than the screen shows a strip with an arrow at its top and
+// bottom and scrolls its items between them, as the device's menus do.
 struct Level {
     HMENU menu = nullptr;
     HWND wnd = nullptr;
     int hot = -1;
     std::vector<ItemInfo> items;  // the snapshot
-    std::vector<RECT> rects;      // client coordinates of every item
+    std::vector<RECT> rects;      // every item, as if the whole menu were shown
+    int arrowH = 0;               // height of each scroll strip; 0: the menu fits
+    int top = 0;                  // first item shown while it scrolls
+    int height = 0;               // the window's height
 };
+
+// Where the pen is on a level: an item, a scroll strip, or neither.
+constexpr int kNoItem = -1;
+constexpr int kScrollUp = -2;
+constexpr int kScrollDown = -3;
+// Scrolling on while the pen holds a strip.
+constexpr UINT_PTR kMenuScrollTimer = 1;
+constexpr UINT kMenuScrollFirstMs = 350;
+constexpr UINT kMenuScrollNextMs = 90;
 
 struct Tracker {
     HWND owner = nullptr;
@@ -45,6 +59,9 @@ struct Tracker {
     // The pen down just opened a submenu: until the pen moves, its up belongs
     // to the popup item (the submenu may lie under it on a narrow screen).
     size_t openedFrom = SIZE_MAX;
+    // The scroll strip the pen holds (its level; kScrollUp or kScrollDown).
+    size_t scrollLevel = SIZE_MAX;
+    int scrollPart = kNoItem;
 };
 
 thread_local Tracker* t_tracker = nullptr;
@@ -88,6 +105,51 @@ HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); 
 int RowHeight(HDC dc) { return FontHeight(dc) + Scale(12); }
 int SeparatorHeight() { return Scale(7); }
 int CheckWidth() { return Scale(18); }
+int ScrollStripHeight() { return Scale(14); }
+
+// The items' band of a scrolling level: between the two strips.
+int BandTop(const Level& lv) { return 1 + lv.arrowH; }
+int BandBottom(const Level& lv) { return lv.height - 1 - lv.arrowH; }
+
+// Item i in the level's client coordinates (outside the band when scrolled away).
+RECT ItemRect(const Level& lv, int i) {
+    RECT r = lv.rects[size_t(i)];
+    if (lv.arrowH) OffsetRect(&r, 0, BandTop(lv) - lv.rects[size_t(lv.top)].top);
+    return r;
+}
+
+// The greatest first item that still fills the band.
+int LastTop(const Level& lv) {
+    int n = (int)lv.rects.size();
+    int top = n - 1;
+    while (top > 0 && lv.rects[size_t(n - 1)].bottom - lv.rects[size_t(top - 1)].top <= BandBottom(lv) - BandTop(lv))
+        --top;
+    return top;
+}
+
+bool CanScroll(const Level& lv, int dir) {
+    return lv.arrowH && (dir < 0 ? lv.top > 0 : lv.top < LastTop(lv));
+}
+
+void ScrollTo(Level& lv, int top) {
+    if (!lv.arrowH) return;
+    top = std::clamp(top, 0, LastTop(lv));
+    if (top == lv.top) return;
+    lv.top = top;
+    InvalidateRect(lv.wnd, nullptr, FALSE);
+}
+
+// Scrolls so that item i lies wholly in the band.
+void EnsureVisible(Level& lv, int i) {
+    if (!lv.arrowH || i < 0) return;
+    if (i < lv.top) {
+        ScrollTo(lv, i);
+        return;
+    }
+    int top = lv.top;
+    while (top < i && lv.rects[size_t(i)].bottom - lv.rects[size_t(top)].top > BandBottom(lv) - BandTop(lv)) ++top;
+    ScrollTo(lv, top);
+}
 
 // Measures a menu; fills the item rectangles and returns the window size.
 SIZE Measure(Level& lv) {
@@ -119,12 +181,21 @@ void PaintLevel(HWND h, HDC dc, const Level& lv) {
     GetClientRect(h, &cr);
     Fill(dc, cr, GetSysColor(COLOR_MENU));
     Frame(dc, cr, GetSysColor(COLOR_WINDOWFRAME));
+    const int saved = SaveDC(dc);
+    if (lv.arrowH) {
+        for (int dir : {-1, 1}) {
+            RECT strip = dir < 0 ? RECT{1, 1, cr.right - 1, BandTop(lv)} : RECT{1, BandBottom(lv), cr.right - 1, cr.bottom - 1};
+            Arrow(dc, strip, dir < 0 ? 0 : 1, GetSysColor(CanScroll(lv, dir) ? COLOR_MENUTEXT : COLOR_GRAYTEXT));
+        }
+        IntersectClipRect(dc, 1, BandTop(lv), cr.right - 1, BandBottom(lv));
+    }
     HGDIOBJ of = SelectObject(dc, MenuFont());
     SetBkMode(dc, TRANSPARENT);
     int n = (int)lv.items.size();
     for (int i = 0; i < n; ++i) {
         const ItemInfo& it = lv.items[size_t(i)];
-        RECT r = lv.rects[size_t(i)];
+        RECT r = ItemRect(lv, i);
+        if (lv.arrowH && (r.bottom <= BandTop(lv) || r.top >= BandBottom(lv))) continue;
         if (it.separator) {
             int my = (r.top + r.bottom) / 2;
             Fill(dc, RECT{r.left + Scale(4), my, r.right - Scale(4), my + 1}, GetSysColor(COLOR_BTNSHADOW));
@@ -151,6 +222,7 @@ void PaintLevel(HWND h, HDC dc, const Level& lv) {
         }
     }
     SelectObject(dc, of);
+    RestoreDC(dc, saved);
 }
 
 Level* LevelOf(HWND h) {
@@ -162,6 +234,16 @@ Level* LevelOf(HWND h) {
 
 LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// The side of the excluded span [lo, hi) of a screen side of length len
+// where a menu of length size goes: after it, before it, or, when it fits on
+// neither, flush with the screen's edge on the side with more room, so it
+// covers as little of the span as it can.
+int BesideSpan(int lo, int hi, int size, int len) {
+    if (hi + size <= len) return hi;
+    if (lo - size >= 0) return lo - size;
+    return len - hi >= lo ? len - size : 0;
+}
+
 // Places a menu of size sz for the point and flags, on the screen and off the excluded rectangle.
 POINT Place(SIZE sz, int x, int y, UINT flags, const RECT* exclude) {
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
@@ -172,11 +254,10 @@ POINT Place(SIZE sz, int x, int y, UINT flags, const RECT* exclude) {
     if (exclude && !IsRectEmpty(exclude)) {
         RECT m{x, y, x + sz.cx, y + sz.cy}, cut;
         if (IntersectRect(&cut, &m, exclude)) {
-            if (flags & TPM_VERTICAL) {
-                y = (exclude->bottom + sz.cy <= sh) ? exclude->bottom : exclude->top - sz.cy;
-            } else {
-                x = (exclude->right + sz.cx <= sw) ? exclude->right : exclude->left - sz.cx;
-            }
+            if (flags & TPM_VERTICAL)
+                y = BesideSpan(exclude->top, exclude->bottom, sz.cy, sh);
+            else
+                x = BesideSpan(exclude->left, exclude->right, sz.cx, sw);
         }
     }
     x = std::clamp(x, 0, std::max(0, sw - (int)sz.cx));
@@ -192,6 +273,13 @@ bool OpenLevel(HMENU menu, int x, int y, UINT flags, const RECT* exclude, int in
     Level lv;
     lv.menu = menu;
     SIZE sz = Measure(lv);
+    // Taller than the screen: as tall as the screen, scrolling its items.
+    const int sh = GetSystemMetrics(SM_CYSCREEN);
+    if (sz.cy > sh && !lv.rects.empty()) {
+        sz.cy = sh;
+        lv.arrowH = ScrollStripHeight();
+    }
+    lv.height = sz.cy;
     POINT p = Place(sz, x, y, flags, exclude);
     HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kMenuClass, u"", WS_POPUP, p.x, p.y, sz.cx, sz.cy,
                             nullptr, nullptr, nullptr, nullptr);
@@ -236,7 +324,7 @@ void OpenSubmenu(size_t level, int item) {
     CloseLevelsAbove(level + 1);
     RECT wr;
     GetWindowRect(lv.wnd, &wr);
-    RECT ir = lv.rects[size_t(item)];
+    RECT ir = ItemRect(lv, item);
     RECT ex{wr.left, wr.top, wr.right, wr.bottom};
     OpenLevel(sub, wr.right - 1, wr.top + ir.top - 1, TPM_LEFTALIGN | TPM_TOPALIGN, &ex, item);
 }
@@ -256,22 +344,45 @@ void Choose(size_t level, int item) {
     t->done = true;
 }
 
-// The level and item under a screen point.
+// The level and item (or scroll strip) under a screen point.
 bool HitTest(POINT screen, size_t* level, int* item) {
     Tracker* t = t_tracker;
     for (size_t k = t->levels.size(); k-- > 0;) {
+        const Level& lv = t->levels[k];
         RECT wr;
-        GetWindowRect(t->levels[k].wnd, &wr);
+        GetWindowRect(lv.wnd, &wr);
         if (!PtInRect(&wr, screen)) continue;
         POINT c = screen;
-        ScreenToClient(t->levels[k].wnd, &c);
+        ScreenToClient(lv.wnd, &c);
         *level = k;
-        *item = -1;
-        for (size_t i = 0; i < t->levels[k].rects.size(); ++i)
-            if (PtInRect(&t->levels[k].rects[i], c)) *item = (int)i;
+        *item = kNoItem;
+        if (lv.arrowH && c.y < BandTop(lv)) *item = kScrollUp;
+        else if (lv.arrowH && c.y >= BandBottom(lv)) *item = kScrollDown;
+        else
+            for (size_t i = 0; i < lv.rects.size(); ++i) {
+                RECT r = ItemRect(lv, (int)i);
+                if (PtInRect(&r, c)) *item = (int)i;
+            }
         return true;
     }
     return false;
+}
+
+// One step of the strip the pen holds; the submenus of the level close, as
+// their items move away.
+void ScrollStep(size_t level, int part) {
+    Tracker* t = t_tracker;
+    if (level >= t->levels.size()) return;
+    CloseLevelsAbove(level + 1);
+    Level& lv = t->levels[level];
+    ScrollTo(lv, lv.top + (part == kScrollUp ? -1 : 1));
+}
+
+void StopScrolling() {
+    Tracker* t = t_tracker;
+    if (t->scrollLevel < t->levels.size()) KillTimer(t->levels[t->scrollLevel].wnd, kMenuScrollTimer);
+    t->scrollLevel = SIZE_MAX;
+    t->scrollPart = kNoItem;
 }
 
 void Pen(HWND h, UINT msg, LPARAM lParam) {
@@ -290,6 +401,14 @@ void Pen(HWND h, UINT msg, LPARAM lParam) {
         }
         t->penDown = true;
         t->openedFrom = SIZE_MAX;
+        if (item == kScrollUp || item == kScrollDown) {
+            // Scrolls one item now and on while the pen holds the strip.
+            ScrollStep(level, item);
+            t->scrollLevel = level;
+            t->scrollPart = item;
+            SetTimer(t->levels[level].wnd, kMenuScrollTimer, kMenuScrollFirstMs, nullptr);
+            return;
+        }
         SetHot(level, item);
         if (item >= 0 && t->levels[level].items[size_t(item)].popup) {
             OpenSubmenu(level, item);
@@ -300,11 +419,17 @@ void Pen(HWND h, UINT msg, LPARAM lParam) {
         return;
     }
     if (!t->penDown) return;
+    if (t->scrollLevel != SIZE_MAX) {
+        // The pen on a strip scrolls while it stays there; nothing is chosen.
+        if (msg == WM_LBUTTONUP || !inside || level != t->scrollLevel || item != t->scrollPart) StopScrolling();
+        if (msg == WM_LBUTTONUP) t->penDown = false;
+        return;
+    }
     if (msg == WM_MOUSEMOVE) {
         if (t->openedFrom != SIZE_MAX && !(inside && level == t->openedFrom)) t->openedFrom = SIZE_MAX;
         if (inside) {
             if (item >= 0 && level + 1 < t->levels.size() && t->levels[level].hot != item) CloseLevelsAbove(level + 1);
-            SetHot(level, item);
+            SetHot(level, std::max(item, kNoItem));
         }
         return;
     }
@@ -332,8 +457,11 @@ void Key(UINT vk) {
     size_t level = t->levels.size() - 1;
     Level& lv = t->levels[level];
     switch (vk) {
-    case VK_UP: SetHot(level, NextItem(lv, lv.hot, -1)); break;
-    case VK_DOWN: SetHot(level, NextItem(lv, lv.hot, +1)); break;
+    case VK_UP:
+    case VK_DOWN:
+        SetHot(level, NextItem(lv, lv.hot, vk == VK_UP ? -1 : +1));
+        EnsureVisible(lv, lv.hot);
+        break;
     case VK_RIGHT:
         if (lv.hot >= 0 && lv.items[size_t(lv.hot)].popup) {
             OpenSubmenu(level, lv.hot);
@@ -360,6 +488,10 @@ LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_ERASEBKGND: return 1;
+    case MN_GETHMENU: {
+        Level* lv = LevelOf(h);
+        return lv ? reinterpret_cast<LRESULT>(lv->menu) : 0;
+    }
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
@@ -371,6 +503,13 @@ LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP: Pen(h, msg, lParam); return 0;
+    case WM_TIMER:
+        if (wParam == kMenuScrollTimer && t_tracker && t_tracker->scrollLevel < t_tracker->levels.size() &&
+            t_tracker->levels[t_tracker->scrollLevel].wnd == h) {
+            ScrollStep(t_tracker->scrollLevel, t_tracker->scrollPart);
+            SetTimer(h, kMenuScrollTimer, kMenuScrollNextMs, nullptr);
+        }
+        return 0;
     case WM_CAPTURECHANGED:
         // Losing the pen to another window ends the menu (a modal dialog took over).
         if (t_tracker && !t_tracker->levels.empty() && t_tracker->levels[0].wnd == h && !t_tracker->done &&
@@ -451,7 +590,9 @@ BOOL GetMenuItemRect(HWND, HMENU hMenu, UINT uItem, LPRECT out) {
     if (!t_tracker || !out) return FALSE;
     for (auto& lv : t_tracker->levels) {
         if (lv.menu != hMenu || uItem >= lv.rects.size()) continue;
-        RECT r = lv.rects[uItem];
+        RECT r = ItemRect(lv, (int)uItem);
+        // Between the scroll strips, or scrolled (partly) out of view.
+        if (lv.arrowH && (r.top < BandTop(lv) || r.bottom > BandBottom(lv))) return FALSE;
         POINT a{r.left, r.top}, b{r.right, r.bottom};
         ClientToScreen(lv.wnd, &a);
         ClientToScreen(lv.wnd, &b);

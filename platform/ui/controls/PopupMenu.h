@@ -5,7 +5,9 @@
 // What the system relies on:
 // - TrackPopupMenuEx shows the menu at (x, y) aligned by the TPM_ flags
 //   (left/centre/right, top/centre/bottom; kept on the screen and, with a
-//   TPMPARAMS, off its rcExclude rectangle), sends WM_ENTERMENULOOP(TRUE)
+//   TPMPARAMS, off its rcExclude rectangle: where it fits on neither side,
+//   flush with the screen's edge on the side with more room, as submenus go
+//   beside their parent), sends WM_ENTERMENULOOP(TRUE)
 //   and WM_INITMENUPOPUP(menu, index) to the owner (so it can still change
 //   the items), then runs a nested loop that keeps delivering the thread's
 //   posted messages, sent messages and timers until the user chooses or
@@ -14,6 +16,10 @@
 //   (a snapshot taken after WM_INITMENUPOPUP): a program that rebuilds the
 //   menu meanwhile changes nothing on the screen; a submenu destroyed
 //   meanwhile does not open.
+// - A menu taller than the screen is as tall as the screen, with a strip
+//   and an arrow at its top and bottom: holding a strip scrolls the items
+//   one by one (Up and Down keep the chosen item in view). GetMenuItemRect
+//   gives FALSE for an item that is not wholly in view between the strips.
 // - A tap on an enabled command item chooses it; a tap on a popup item opens
 //   its submenu beside it; a tap outside every level dismisses the menu (the
 //   tap goes nowhere else). Keys: Up/Down move, Right/Return open a
@@ -23,6 +29,7 @@
 //   and the result is non-zero when something was chosen. Grayed and
 //   disabled items and separators cannot be chosen.
 // - WM_QUIT arriving during the loop dismisses the menu and is posted again.
+// - A shown level's window answers MN_GETHMENU with the menu it shows.
 #pragma once
 
 #include "controls/WinMenu.h"
@@ -30,8 +37,11 @@
 
 // TPM_ flags, TPMPARAMS, TrackPopupMenu and TrackPopupMenuEx are declared in WinMenu.h.
 
+#define MN_GETHMENU 0x01E1
+
 // The screen rectangle of item uItem (a position) of a menu shown now by
-// TrackPopupMenu(Ex) on this thread; FALSE when that menu is not shown.
+// TrackPopupMenu(Ex) on this thread; FALSE when that menu is not shown or
+// the item is scrolled (partly) out of view.
 VELL_API BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem);
 // Ends the menu this thread tracks (as a dismissal).
 VELL_API BOOL EndMenu();

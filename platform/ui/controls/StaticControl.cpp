@@ -34,7 +34,7 @@ void PaintStatic(HWND h, StaticState* s, HDC dc) {
     case SS_ETCHEDHORZ: FillRect(dc, &r, br); Fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, GetSysColor(COLOR_BTNSHADOW)); return;
     case SS_ETCHEDVERT: FillRect(dc, &r, br); Fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, GetSysColor(COLOR_BTNSHADOW)); return;
     }
-    if (GetBkMode(dc) != TRANSPARENT) FillRect(dc, &r, br);
+    FillControlBack(h, dc, r, br);
     if (type == SS_ICON || type == SS_BITMAP) {
         if (!s->image.handle) return;
         SIZE sz = s->image.Size();

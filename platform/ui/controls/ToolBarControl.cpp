@@ -3,6 +3,7 @@
 #include "controls/ToolBarControl.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "controls/CommandBar.h"
@@ -96,11 +97,22 @@ int BarHeight(HWND h, ToolBarState* s) {
 int DropArrowWidth() { return Scale(12); }
 
 // The rectangles of the buttons (empty for hidden ones), in client coordinates.
+// A command bar's buttons end before the input-panel button while the shell
+// shows it at the menu bar's end: those that would reach it are left out.
 std::vector<RECT> Layout(HWND h, ToolBarState* s) {
     std::vector<RECT> out;
     RECT cr;
     GetClientRect(h, &cr);
     int height = s->commandBar ? cr.bottom : std::max<int>(cr.bottom, 1);
+    int end = INT_MAX;
+    if (s->commandBar) {
+        const RECT sip = vell::ScreenInfo().sipButton;
+        if (!IsRectEmpty(&sip)) {
+            POINT at{sip.left, sip.top};
+            ScreenToClient(h, &at);
+            end = at.x;
+        }
+    }
     MeasureDC m(h, s->font);
     int x = s->indent + Scale(2);
     int icx = 0;
@@ -123,7 +135,7 @@ std::vector<RECT> Layout(HWND h, ToolBarState* s) {
             if (s->buttonSize.cx > 0 && !(b.tb.fsStyle & TBSTYLE_AUTOSIZE)) w = std::max<int>(w, s->buttonSize.cx);
             w = std::max(w, Scale(24));
         }
-        out.push_back(RECT{x, 0, x + w, height});
+        out.push_back(x + w <= end ? RECT{x, 0, x + w, height} : RECT{0, 0, 0, 0});
         x += w;
     }
     return out;

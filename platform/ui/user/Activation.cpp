@@ -23,6 +23,20 @@ HWND NextToActivate(Window* gone) {
     return nullptr;
 }
 
+// A disabled window waits for a popup it owns (its modal dialog or message
+// box): activation goes to that popup, the frontmost visible and enabled one,
+// so that keys reach the window that can take them.
+static Window* PopupWaitedFor(Window* w) {
+    if (!w || !(w->style & WS_DISABLED)) return w;
+    for (Window* t : WindowManager::TopLevels()) {
+        if (t == w || t->dead || t->destroying || !(t->style & WS_VISIBLE) || (t->style & WS_DISABLED)) continue;
+        int depth = 0;
+        for (Window* o = t->owner; o && o != t && depth < 64; o = o->owner, ++depth)
+            if (o == w) return t;
+    }
+    return w;
+}
+
 // Makes top the foreground window. queued: deliver WM_ACTIVATE through the
 // queues only (input injection dispatches nothing itself).
 void ActivateWindow(HWND top, bool queued) {
@@ -31,6 +45,11 @@ void ActivateWindow(HWND top, bool queued) {
         Guard g(WindowManager::Lock());
         Window* w = WindowManager::Find(top);
         if (top && !w) return;
+        if (Window* popup = PopupWaitedFor(w); popup != w) {
+            WindowManager::PlaceInZOrder(w, HWND_TOP);  // the owner comes forward, its popups above it
+            w = popup;
+            top = w->Handle();
+        }
         old = WindowManager::Foreground();
         if (w) {
             WindowManager::PlaceInZOrder(w, HWND_TOP);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gdi/Gdi.h"
+#include "kernel/Module.h"
 #include "kernel/Thread.h"
 #include "user/ShellTray.h"
 #include "user/WinShell.h"
@@ -22,6 +23,8 @@ constexpr uint32_t kBar = 0x00203A6A;
 constexpr uint32_t kBarLine = 0x00102040;
 constexpr uint32_t kSipButton = 0x00D0D8E8;
 
+// VELL_SCREEN=WxH[@dpi]. A screen given without its dpi gets the device's
+// own: 96 when a side is 320 pixels or less, else 192.
 void ParseScreen(int& w, int& h, int& dpi) {
     const char* env = std::getenv("VELL_SCREEN");
     if (!env || !*env) return;
@@ -34,6 +37,7 @@ void ParseScreen(int& w, int& h, int& dpi) {
     if (pw > 0 && ph > 0 && pw <= 8192 && ph <= 8192) {
         w = int(pw);
         h = int(ph);
+        dpi = std::min(w, h) <= 320 ? 96 : 192;
     }
     if (pd > 0 && pd <= 1000) dpi = int(pd);
 }
@@ -49,6 +53,11 @@ void Blit(Surface& dst, const Surface& src, int x, int y) {
 }
 
 }  // namespace
+
+std::string DesktopWindowTitle() {
+    const std::string exe = ExecutablePathUtf8();
+    return exe.substr(exe.rfind('/') + 1);
+}
 
 Display& Display::Get() {
     static Display* d = new Display();  // lives until exit
@@ -93,8 +102,29 @@ void Display::ShowTaskBar(bool on) {
     WindowManager::ScreenDirty() = true;
 }
 
+RECT Display::SipButtonPlace() const {
+    const int bar = m_.barHeight, bw = bar, bh = bar * 2 / 3, margin = bar / 8;
+    const int y = m_.height - bar + (bar - bh) / 2;
+    return RECT{m_.width - margin - bw, y, m_.width - margin, y + bh};
+}
+
+RECT Display::SipButtonRect() const {
+    return sipButton_ && !desktopKeyboard_ ? SipButtonPlace() : RECT{0, 0, 0, 0};
+}
+
 void Display::ShowSipButton(bool on) {
-    sipButton_ = on;
+    if (sipButton_.exchange(on) == on || desktopKeyboard_) return;
+    // What lies in the menu bar is drawn anew: command bars leave out the
+    // buttons that would reach the input-panel button only while it shows.
+    const RECT strip{0, m_.height - m_.barHeight, m_.width, m_.height};
+    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+    for (Window* w : WindowManager::TopLevels()) {
+        RECT cut, r = strip;
+        if (!IntersectRect(&cut, &w->rect, &strip)) continue;
+        const RECT in = WindowManager::NonClientInsets(w);
+        OffsetRect(&r, -w->rect.left - in.left, -w->rect.top - in.top);
+        WindowManager::Invalidate(w, &r, false);
+    }
     WindowManager::ScreenDirty() = true;
 }
 
@@ -135,6 +165,7 @@ void Display::AttachUiThread() {
     if (wantSdl_) {
         backend_ = CreateSdlBackend(m_.width, m_.height);
         if (!backend_) std::fprintf(stderr, "vell: no desktop display available, running headless\n");
+        desktopKeyboard_ = backend_ != nullptr;
     }
 }
 
@@ -145,6 +176,11 @@ bool Display::MustPoll() const { return backend_ && IsUiThread(); }
 bool Display::PumpEvents() {
     if (!backend_ || !IsUiThread()) return false;
     return backend_->Pump();
+}
+
+bool Display::WaitEvents(uint64_t ms) {
+    if (!backend_ || !IsUiThread()) return false;
+    return backend_->Wait(ms);
 }
 
 void Display::PresentIfDirty() {
@@ -211,11 +247,8 @@ const Surface& Display::Compose() {
         }
         ShellTray::Draw(s, tb);
     }
-    if (sipButton_) {
-        int bw = bar, bh = bar * 2 / 3;
-        int x = (s.Width() - bw) / 2, y = s.Height() - bar + (bar - bh) / 2;
-        FillRows(s, RECT{x, y, x + bw, y + bh}, kSipButton);
-    }
+    const RECT sip = SipButtonRect();
+    if (!IsRectEmpty(&sip)) FillRows(s, sip, kSipButton);
     for (auto it = tl.rbegin(); it != tl.rend(); ++it)
         if ((*it)->exStyle & WS_EX_TOPMOST) draw(*it);
     int dots = holdDots_.load();

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "gdi/Surface.h"
 #include "kernel/WinTypes.h"
@@ -41,11 +43,17 @@ public:
     virtual void Resized(int width, int height) = 0;
     // Another thread queued something for the UI thread: wake its wait.
     virtual void Wake() = 0;
+    // Sleeps until desktop events arrive, Wake is called or ms pass; false
+    // when the backend cannot wait (the caller then polls).
+    virtual bool Wait(uint64_t ms) = 0;
     // Brings the desktop window to the front.
     virtual void Raise() = 0;
 };
 
 std::unique_ptr<DisplayBackend> CreateSdlBackend(int width, int height);
+// The desktop window's title: the running program's file name ("VellPlayer",
+// "VellSetup"), so that the player and the editor can be told apart.
+VELL_API std::string DesktopWindowTitle();
 // The device key code a desktop key (by its SDL name, "F1", "Return") becomes; 0 for none.
 UINT DeviceKeyForDesktopKey(const char* name);
 
@@ -59,6 +67,11 @@ public:
 
     bool TaskBarShown() const { return taskBar_; }
     bool SipButtonShown() const { return sipButton_; }
+    // Where the input-panel button is drawn: at the right end of the menu
+    // bar, as on the device, where command bars leave their buttons out.
+    // Empty while it is hidden, and with a desktop window, which has a real
+    // keyboard.
+    RECT SipButtonRect() const;
     void ShowTaskBar(bool on);
     void ShowSipButton(bool on);
     bool PowerOn() const { return power_; }
@@ -82,6 +95,9 @@ public:
     bool MustPoll() const;
     // Backend events (UI thread only); false without a backend.
     bool PumpEvents();
+    // Sleeps until backend events or a wake of the UI thread arrive, or ms
+    // pass (UI thread only); false when it cannot, and the caller polls.
+    bool WaitEvents(uint64_t ms);
     // Composes and presents when something changed (UI thread only).
     void PresentIfDirty();
     void WakeUiThread(DWORD tid);
@@ -98,6 +114,8 @@ public:
 private:
     Display();
     void ApplyDpi(int dpi);
+    // Where the input-panel button goes, shown or not.
+    RECT SipButtonPlace() const;
     void ApplyOrientation();
     // The screen surface and the backend take the current size.
     void Reshape();
@@ -109,6 +127,7 @@ private:
     std::atomic<bool> sipButton_{true};
     std::atomic<bool> power_{true};
     bool wantSdl_ = false;
+    std::atomic<bool> desktopKeyboard_{false};  // the desktop window is open
     std::atomic<bool> resizePending_{false};  // rotated on another thread: the backend learns it on the UI thread
     std::atomic<DWORD> uiThread_{0};
     std::unique_ptr<DisplayBackend> backend_;

@@ -190,7 +190,7 @@ void InputRouter::PenUp(POINT pt) {
     if (target) PostPen(target, WM_LBUTTONUP, 0, pt);
 }
 
-void InputRouter::Key(UINT vk, bool down, bool repeat) {
+void InputRouter::Key(UINT vk, bool down, bool repeat, bool textFollows) {
     vk &= 0xFF;
     if (down && vk != VK_OFF && WokeUp()) return;
     HotKey hit{};
@@ -240,6 +240,7 @@ void InputRouter::Key(UINT vk, bool down, bool repeat) {
     if (!target) return;
     LPARAM lp = 1;
     if (prevDown) lp |= (LPARAM)1 << 30;
+    if (textFollows) lp |= kKeyTextFollows;
     if (!down) lp |= (LPARAM)1 << 31;
     lp = (LPARAM)(DWORD)lp;
     Guard g(WindowManager::Lock());

@@ -15,14 +15,20 @@
 
 namespace vell::ui {
 
+// A reserved bit of a key message's lParam: the character of the key comes
+// as WM_CHAR from the window system's text input, not from TranslateMessage.
+constexpr LPARAM kKeyTextFollows = LPARAM(1) << 25;
+
 class InputRouter {
 public:
     static void PenDown(POINT screenPt);
     static void PenMove(POINT screenPt);
     static void PenUp(POINT screenPt);
-    // repeat: the key was down already (auto-repeat).
-    static void Key(UINT vk, bool down, bool repeat);
-    // A character typed on the desktop keyboard that no key code stands for.
+    // repeat: the key was down already (auto-repeat). textFollows: the window
+    // system delivers the key's character itself (Char), so TranslateMessage
+    // makes none of it; the key message carries kKeyTextFollows.
+    static void Key(UINT vk, bool down, bool repeat, bool textFollows = false);
+    // A character typed on the desktop keyboard, as its layout gives it.
     static void Char(char16_t ch);
 
     static bool PenIsDown();

@@ -2,6 +2,7 @@
 // through which the core's PostMessage/SendMessage/IsWindow reach them.
 #include <algorithm>
 
+#include "user/InputRouter.h"
 #include "user/MessageQueue.h"
 #include "user/RemoteWindows.h"
 #include "kernel/Thread.h"
@@ -94,6 +95,8 @@ BOOL TranslateMessage(const MSG* msg) {
     bool caps = GetKeyState(VK_CAPITAL) & 1;
     char16_t ch = CharOfKey((UINT)msg->wParam, shift, caps);
     if (!ch || GetKeyState(VK_CONTROL) < 0) return FALSE;
+    // The desktop keyboard's layout gives printable characters as text input.
+    if ((msg->lParam & kKeyTextFollows) && ch >= 0x20) return FALSE;
     Guard g(WindowManager::Lock());
     Window* w = WindowManager::Find(msg->hwnd);
     if (!w || !w->queue) return FALSE;

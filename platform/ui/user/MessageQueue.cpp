@@ -21,8 +21,17 @@ constexpr DWORD kErrorNotEnoughQuota = 1816;
 constexpr DWORD kErrorNotEnoughQuota = ERROR_NOT_ENOUGH_QUOTA;
 #endif
 constexpr DWORD kErrorInvalidThreadId = 1444;
+// The longest an idle queue sleeps without a reason to wake. A wait in the
+// desktop window's events loses no wake (each one stands in its queue), so
+// it may sleep longer.
+constexpr uint64_t kIdleSliceMs = 1000;
+constexpr uint64_t kDesktopIdleSliceMs = 10000;
 
 using Lock = std::unique_lock<std::recursive_mutex>;
+
+// The test's idle hook and whether it runs now (UI thread only).
+std::shared_ptr<const std::function<void()>> g_idleHook;
+bool g_inIdleHook = false;
 
 uint64_t RealNow() {
     using namespace std::chrono;
@@ -192,13 +201,23 @@ void MessageQueue::WaitOnQueue(ThreadQueue& q, Lock& lk, uint64_t deadline) {
         d.PresentIfDirty();
         d.PumpEvents();
         lk.lock();
-        if (q.signaled.exchange(false)) return;
-        uint64_t wait = 10;
-        if (deadline && !UiClock::IsFake()) {
+        if (q.signaled.exchange(false) || WindowManager::ScreenDirty().load()) return;
+        if (UiClock::IsFake()) {
+            q.cv.wait_for(lk, milliseconds(10));
+            return;
+        }
+        // Until desktop input, a message (every Wake reaches the backend) or
+        // the next timer; the slice only guards against surprises.
+        uint64_t wait = kDesktopIdleSliceMs;
+        if (deadline) {
             uint64_t now = UiClock::Now();
             wait = deadline > now ? std::min<uint64_t>(wait, deadline - now) : 0;
         }
-        if (wait) q.cv.wait_for(lk, milliseconds(wait));
+        if (!wait) return;
+        lk.unlock();
+        const bool waited = d.WaitEvents(wait);
+        lk.lock();
+        if (!waited) q.cv.wait_for(lk, milliseconds(std::min<uint64_t>(wait, 10)));
         return;
     }
     if (q.signaled.exchange(false)) return;
@@ -212,7 +231,7 @@ void MessageQueue::WaitOnQueue(ThreadQueue& q, Lock& lk, uint64_t deadline) {
         return;
     }
     uint64_t now = UiClock::Now();
-    uint64_t wait = 1000;
+    uint64_t wait = kIdleSliceMs;
     if (deadline) wait = deadline > now ? std::min<uint64_t>(wait, deadline - now) : 0;
     if (wait) q.cv.wait_for(lk, milliseconds(wait));
 }
@@ -432,8 +451,27 @@ BOOL MessageQueue::Get(MSG* out, HWND filter, UINT min, UINT max) {
     if (filter && filter != (HWND)(intptr_t)-1 && !WindowManager::FindOrSetError(filter)) return -1;
     for (;;) {
         if (RetrieveOnce(*q, lk, out, filter, min, max, PM_REMOVE)) return out->message == WM_QUIT ? 0 : 1;
+        // Nothing to handle: the test's hook looks and acts; what it queued is taken at once.
+        if (RunIdleHook(lk) && RetrieveOnce(*q, lk, out, filter, min, max, PM_REMOVE))
+            return out->message == WM_QUIT ? 0 : 1;
         WaitOnQueue(*q, lk, NextTimerDue(*q));
     }
+}
+
+void MessageQueue::SetIdleHook(std::function<void()> hook) {
+    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+    g_idleHook = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+}
+
+bool MessageQueue::RunIdleHook(Lock& lk) {
+    if (!g_idleHook || g_inIdleHook || !Display::Get().IsUiThread()) return false;
+    auto hook = g_idleHook;
+    g_inIdleHook = true;
+    lk.unlock();
+    (*hook)();
+    lk.lock();
+    g_inIdleHook = false;
+    return true;
 }
 
 namespace {
@@ -474,6 +512,7 @@ DWORD MessageQueue::MsgWait(DWORD count, const HANDLE* handles, BOOL waitAll, DW
         {
             Lock lk(WindowManager::Lock());
             if (HasInput(*q, wakeMask)) return WAIT_OBJECT_0 + count;
+            if (!HasInput(*q, QS_ALLINPUT) && RunIdleHook(lk) && HasInput(*q, wakeMask)) return WAIT_OBJECT_0 + count;
             nextDue = (wakeMask & QS_TIMER) ? NextTimerDue(*q) : 0;
         }
         if (d.MustPoll()) {

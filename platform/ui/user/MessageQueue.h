@@ -43,6 +43,12 @@ public:
     static uint64_t NextTimerDue(const ThreadQueue& q);
     // Drops everything queued for a window (it is being destroyed), lock held.
     static void ForgetWindow(Window* w);
+
+    // The test's idle hook (TestDisplay.h): run on the UI thread when its
+    // loop has nothing to handle, never inside itself. lk is held on entry
+    // and on return; true when the hook ran.
+    static void SetIdleHook(std::function<void()> hook);
+    static bool RunIdleHook(std::unique_lock<std::recursive_mutex>& lk);
 };
 
 }  // namespace vell::ui

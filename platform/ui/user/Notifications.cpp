@@ -5,6 +5,12 @@
 // value "Record". Creating the key claims the number across processes; the
 // record is written in one transaction afterwards, and a key without a
 // readable record (being registered, or damaged) is not a notification.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +22,7 @@
 #include "kernel/KernelObject.h"
 #include "kernel/Process.h"
 #include "kernel/Utf.h"
+#include "kernel/VellHome.h"
 #include "registry/Registry.h"
 #include "user/WinNotify.h"
 
@@ -42,6 +49,33 @@ std::u16string KeyName(DWORD number) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08u", unsigned(number));
     return std::u16string(kRoot) + u"\\" + vell::FromUtf8(buf);
+}
+
+// Every change of the notifications, by any program, adds a byte to this
+// file beside the registry (emptied now and then), so its size and time tell
+// the scheduler when to read them again.
+std::string StampPath() {
+    const std::string home = vell::HomeDir();
+    return home.empty() ? std::string() : home + "/notifications.stamp";
+}
+
+void TouchStamp() {
+    const std::string path = StampPath();
+    if (path.empty()) return;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_size >= 4096) (void)ftruncate(fd, 0);
+    (void)!write(fd, "+", 1);
+    close(fd);
+}
+
+std::string Stamp() {
+    struct stat st;
+    const std::string path = StampPath();
+    if (path.empty() || stat(path.c_str(), &st) != 0) return "-";
+    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) +
+           "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
 DWORD NumberOf(HANDLE h) {
@@ -201,9 +235,10 @@ HANDLE CeSetUserNotificationEx(HANDLE hNotification, CE_NOTIFICATION_TRIGGER* pc
         return nullptr;
     }
     std::vector<BYTE> bytes = Encode(n);
-    if (!vell::RegWriteBinary(HKEY_LOCAL_MACHINE, KeyName(number).c_str(), kRecord, bytes.data(), UINT(bytes.size())))
-        return nullptr;
-    return reinterpret_cast<HANDLE>(uintptr_t(number));
+    const bool written =
+        vell::RegWriteBinary(HKEY_LOCAL_MACHINE, KeyName(number).c_str(), kRecord, bytes.data(), UINT(bytes.size()));
+    TouchStamp();
+    return written ? reinterpret_cast<HANDLE>(uintptr_t(number)) : nullptr;
 }
 
 BOOL CeClearUserNotification(HANDLE hNotification) {
@@ -212,7 +247,9 @@ BOOL CeClearUserNotification(HANDLE hNotification) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return RegDeleteKey(HKEY_LOCAL_MACHINE, KeyName(number).c_str()) == ERROR_SUCCESS;
+    const bool deleted = RegDeleteKey(HKEY_LOCAL_MACHINE, KeyName(number).c_str()) == ERROR_SUCCESS;
+    TouchStamp();
+    return deleted;
 }
 
 BOOL CeGetUserNotificationHandles(HANDLE* rghNotifications, DWORD cHandles, LPDWORD pcHandlesNeeded) {
@@ -313,20 +350,60 @@ Scheduler& S() {
     return *s;
 }
 
+// The time notifications as the scheduler last read them, with their due
+// times. They are read again when the stamp changed, and at least every
+// kRereadSeconds in case of a change made past this file.
+struct DueList {
+    std::mutex lock;
+    bool valid = false;
+    std::string stamp;
+    std::chrono::steady_clock::time_point readAt;
+    std::vector<std::pair<Notification, FILETIME>> due;
+    uint64_t nextDue = 0;  // FILETIME of the earliest one not yet due; 0 none
+};
+constexpr int kRereadSeconds = 10;
+// How often the scheduler looks for other programs' changes.
+constexpr uint64_t kLookMs = 1000;
+
+DueList& Due() {
+    static DueList* d = new DueList;  // lives until exit
+    return *d;
+}
+
 }  // namespace
 
 int vell::FireDueNotifications() {
+    DueList& list = Due();
+    std::lock_guard<std::mutex> g(list.lock);
+    const std::string stamp = Stamp();
+    const auto clock = std::chrono::steady_clock::now();
+    if (!list.valid || stamp != list.stamp || clock - list.readAt >= std::chrono::seconds(kRereadSeconds)) {
+        list.due.clear();
+        for (DWORD number : Numbers()) {
+            Notification n;
+            if (!Load(number, &n) || !IsTimeTrigger(n.type)) continue;
+            FILETIME local{}, due{};
+            if (!SystemTimeToFileTime(&n.start, &local) || !LocalFileTimeToFileTime(&local, &due)) continue;
+            list.due.emplace_back(std::move(n), due);
+        }
+        list.valid = true;
+        list.stamp = stamp;
+        list.readAt = clock;
+    }
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
     int fired = 0;
-    for (DWORD number : Numbers()) {
-        Notification n;
-        if (!Load(number, &n) || !IsTimeTrigger(n.type)) continue;
-        FILETIME local{}, due{};
-        if (!SystemTimeToFileTime(&n.start, &local) || !LocalFileTimeToFileTime(&local, &due)) continue;
-        if (CompareFileTime(&due, &now) > 0) continue;
+    list.nextDue = 0;
+    for (const auto& [n, due] : list.due) {
+        if (CompareFileTime(&due, &now) > 0) {
+            const uint64_t at = uint64_t(due.dwHighDateTime) << 32 | due.dwLowDateTime;
+            if (!list.nextDue || at < list.nextDue) list.nextDue = at;
+            continue;
+        }
+        list.valid = false;  // what is claimed, by this program or another, is read again
         // Deleting the key is the claim: of several programs only one succeeds.
-        if (RegDeleteKey(HKEY_LOCAL_MACHINE, KeyName(number).c_str()) != ERROR_SUCCESS) continue;
+        if (RegDeleteKey(HKEY_LOCAL_MACHINE, KeyName(n.number).c_str()) != ERROR_SUCCESS) continue;
+        TouchStamp();
         Start(n);
         ++fired;
     }
@@ -354,8 +431,18 @@ void vell::StartNotificationScheduler() {
         while (!s.stop) {
             lk.unlock();
             FireDueNotifications();
+            uint64_t waitMs = kLookMs;
+            {
+                // Until the next one is due, when that comes before the next look.
+                DueList& list = Due();
+                std::lock_guard<std::mutex> g(list.lock);
+                FILETIME now{};
+                GetSystemTimeAsFileTime(&now);
+                const uint64_t at = uint64_t(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+                if (list.nextDue) waitMs = std::min<uint64_t>(waitMs, list.nextDue > at ? (list.nextDue - at) / 10000 + 1 : 0);
+            }
             lk.lock();
-            s.wake.wait_for(lk, std::chrono::milliseconds(500), [&s] { return s.stop; });
+            s.wake.wait_for(lk, std::chrono::milliseconds(waitMs), [&s] { return s.stop; });
         }
     });
 }

@@ -118,13 +118,15 @@ void DrawNonClient(HWND h) {
         DrawText(dc, title.c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         r.top = cap.bottom;
     }
+    // The strips in the face colour (controls draw their bars over them); where
+    // both meet, the corner keeps it.
     if (style & WS_VSCROLL) {
         RECT sb{r.right - m.scrollWidth, r.top, r.right, r.bottom};
-        FillRect(dc, &sb, GetSysColorBrush(COLOR_SCROLLBAR));
+        FillRect(dc, &sb, GetSysColorBrush(COLOR_BTNFACE));
     }
     if (style & WS_HSCROLL) {
         RECT sb{r.left, r.bottom - m.scrollWidth, r.right, r.bottom};
-        FillRect(dc, &sb, GetSysColorBrush(COLOR_SCROLLBAR));
+        FillRect(dc, &sb, GetSysColorBrush(COLOR_BTNFACE));
     }
     ReleaseDC(h, dc);
 }

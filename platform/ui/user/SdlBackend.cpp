@@ -4,9 +4,14 @@
 //
 // The window shows the screen scaled to fit, keeps its aspect and may be
 // resized; the mouse is the pen and keys map to the device's key codes
-// (WinInput.h lists them). Only the UI thread calls in here.
+// (WinInput.h lists them), while the characters typed come from the window
+// system's text input, as the keyboard layout makes them. Only the UI thread
+// calls in here.
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 #include "user/Display.h"
@@ -34,7 +39,9 @@ struct SdlVideoCalls {
     decltype(&::SDL_GetWindowSize) SDL_GetWindowSize;
     decltype(&::SDL_InitSubSystem) SDL_InitSubSystem;
     decltype(&::SDL_PollEvent) SDL_PollEvent;
+    decltype(&::SDL_PushEvent) SDL_PushEvent;
     decltype(&::SDL_RaiseWindow) SDL_RaiseWindow;
+    decltype(&::SDL_RegisterEvents) SDL_RegisterEvents;
     decltype(&::SDL_RenderClear) SDL_RenderClear;
     decltype(&::SDL_RenderCopy) SDL_RenderCopy;
     decltype(&::SDL_RenderPresent) SDL_RenderPresent;
@@ -44,6 +51,7 @@ struct SdlVideoCalls {
     decltype(&::SDL_SetWindowSize) SDL_SetWindowSize;
     decltype(&::SDL_StartTextInput) SDL_StartTextInput;
     decltype(&::SDL_UpdateTexture) SDL_UpdateTexture;
+    decltype(&::SDL_WaitEventTimeout) SDL_WaitEventTimeout;
 };
 
 const SdlVideoCalls* Sdl() {
@@ -60,7 +68,9 @@ const SdlVideoCalls* Sdl() {
                VELL_RESOLVE(l, c, SDL_GetWindowSize) &&
                VELL_RESOLVE(l, c, SDL_InitSubSystem) &&
                VELL_RESOLVE(l, c, SDL_PollEvent) &&
+               VELL_RESOLVE(l, c, SDL_PushEvent) &&
                VELL_RESOLVE(l, c, SDL_RaiseWindow) &&
+               VELL_RESOLVE(l, c, SDL_RegisterEvents) &&
                VELL_RESOLVE(l, c, SDL_RenderClear) &&
                VELL_RESOLVE(l, c, SDL_RenderCopy) &&
                VELL_RESOLVE(l, c, SDL_RenderPresent) &&
@@ -69,7 +79,8 @@ const SdlVideoCalls* Sdl() {
                VELL_RESOLVE(l, c, SDL_SetRenderDrawColor) &&
                VELL_RESOLVE(l, c, SDL_SetWindowSize) &&
                VELL_RESOLVE(l, c, SDL_StartTextInput) &&
-               VELL_RESOLVE(l, c, SDL_UpdateTexture);
+               VELL_RESOLVE(l, c, SDL_UpdateTexture) &&
+               VELL_RESOLVE(l, c, SDL_WaitEventTimeout);
     });
 }
 
@@ -130,14 +141,18 @@ public:
                 wh /= 2;
             }
         }
-        win_ = sdl_.SDL_CreateWindow("VellPlayer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        win_ = sdl_.SDL_CreateWindow(DesktopWindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww,
+                                     wh, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
         if (!win_) {
             std::fprintf(stderr, "vell: SDL window: %s\n", sdl_.SDL_GetError());
             return false;
         }
-        ren_ = sdl_.SDL_CreateRenderer(win_, -1, 0);
-        if (!ren_) ren_ = sdl_.SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
+        // The screen is composed in memory: the software renderer only copies
+        // it to the window. An accelerated one would load a GL stack (tens of
+        // MB and more threads, often itself in software) for the same copy.
+        sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // nor for the window's own surface
+        ren_ = sdl_.SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
+        if (!ren_) ren_ = sdl_.SDL_CreateRenderer(win_, -1, 0);
         if (!ren_) {
             std::fprintf(stderr, "vell: SDL renderer: %s\n", sdl_.SDL_GetError());
             return false;
@@ -145,6 +160,7 @@ public:
         sdl_.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         Resized(width, height);
         sdl_.SDL_StartTextInput();
+        wakeEvent_ = sdl_.SDL_RegisterEvents(1);
         return true;
     }
 
@@ -202,27 +218,43 @@ public:
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 UINT vk = MapKey(e.key.keysym.sym);
-                if (vk) InputRouter::Key(vk, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+                if (vk) InputRouter::Key(vk, e.type == SDL_KEYDOWN, e.key.repeat != 0, true);
                 break;
             }
             case SDL_TEXTINPUT: {
-                // Characters outside ASCII have no key code; they arrive as WM_CHAR.
+                // Every printable character, as the keyboard layout makes it
+                // (shifted, dead keys, non-ASCII), arrives as WM_CHAR.
                 std::u16string t = FromUtf8(e.text.text);
                 for (char16_t c : t)
-                    if (c >= 0x80) InputRouter::Char(c);
+                    if (c >= 0x20 && c != 0x7F) InputRouter::Char(c);
                 break;
             }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     WindowManager::ScreenDirty() = true;
                 break;
-            default: break;
+            default:
+                if (e.type == wakeEvent_) wakePending_ = false;  // the next Wake sends another
+                break;
             }
         }
         return true;
     }
 
-    void Wake() override {}
+    // Any thread: one wake event at a time stands in SDL's queue.
+    void Wake() override {
+        if (wakeEvent_ == (Uint32)-1 || wakePending_.exchange(true)) return;
+        SDL_Event e{};
+        e.type = wakeEvent_;
+        if (sdl_.SDL_PushEvent(&e) != 1) wakePending_ = false;
+    }
+
+    bool Wait(uint64_t ms) override {
+        if (wakeEvent_ == (Uint32)-1) return false;
+        // Leaves the events in SDL's queue for Pump.
+        sdl_.SDL_WaitEventTimeout(nullptr, (int)std::min<uint64_t>(ms, INT32_MAX));
+        return true;
+    }
 
     void Raise() override {
         if (win_) sdl_.SDL_RaiseWindow(win_);
@@ -234,6 +266,8 @@ private:
     SDL_Renderer* ren_ = nullptr;
     SDL_Texture* tex_ = nullptr;
     int w_ = 0, h_ = 0;
+    Uint32 wakeEvent_ = (Uint32)-1;
+    std::atomic<bool> wakePending_{false};
 };
 
 }  // namespace

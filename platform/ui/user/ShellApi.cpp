@@ -224,8 +224,10 @@ namespace vell {
 ScreenFacts ScreenInfo() {
     Display& d = Display::Get();
     const ScreenMetrics& m = d.Metrics();
-    return ScreenFacts{m.width,      m.height,           m.dpi,           m.orientation, m.barHeight,
-                       m.barHeight, d.TaskBarShown(), d.SipButtonShown(), d.PowerOn()};
+    return ScreenFacts{m.width,     m.height,         m.dpi,
+                       m.orientation, m.barHeight,  m.barHeight,
+                       d.TaskBarShown(), d.SipButtonShown(), d.PowerOn(),
+                       d.SipButtonRect()};
 }
 
 }  // namespace vell

@@ -41,6 +41,19 @@ std::basic_string<uint32_t> ScreenPixels(int* width, int* height) {
     return out;
 }
 
+std::basic_string<uint32_t> WindowPixels(HWND topLevel, int* width, int* height) {
+    std::lock_guard<std::recursive_mutex> g(ui::WindowManager::Lock());
+    std::basic_string<uint32_t> out;
+    ui::Window* w = ui::WindowManager::Find(topLevel);
+    const Surface* s = w ? w->surface.get() : nullptr;
+    if (width) *width = s ? s->Width() : 0;
+    if (height) *height = s ? s->Height() : 0;
+    if (!s) return out;
+    out.resize(size_t(s->Width()) * size_t(s->Height()));
+    for (int y = 0; y < s->Height(); ++y) s->ReadSpan(0, y, s->Width(), &out[size_t(y) * size_t(s->Width())]);
+    return out;
+}
+
 bool SetScreen(int width, int height, int dpi) {
     Display& d = Display::Get();
     RECT oldScreen = d.ScreenRect(), oldWork = d.WorkArea();
@@ -65,6 +78,14 @@ void KeyUp(UINT vk) { InputRouter::Key(vk, false, false); }
 void KeyPress(UINT vk) {
     KeyDown(vk);
     KeyUp(vk);
+}
+
+void SetIdleHook(std::function<void()> hook) { ui::MessageQueue::SetIdleHook(std::move(hook)); }
+
+void WakeUiThread() {
+    std::lock_guard<std::recursive_mutex> g(ui::WindowManager::Lock());
+    if (DWORD tid = Display::Get().UiThread())
+        if (auto q = ui::WindowManager::QueueOf(tid)) ui::WindowManager::Wake(*q);
 }
 
 UINT DeviceKeyForDesktopKey(const std::string& name) { return ui::DeviceKeyForDesktopKey(name.c_str()); }

@@ -7,6 +7,7 @@
 // The screen is composed from the windows' contents when it is read.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "kernel/WinTypes.h"
@@ -21,6 +22,10 @@ VELL_API COLORREF ScreenPixel(int x, int y);
 // Composes the screen now and returns its pixels (0x00RRGGBB, rows top-down,
 // width pixels each) for the caller to keep.
 VELL_API std::basic_string<uint32_t> ScreenPixels(int* width, int* height);
+
+// The pixels of a top-level window as it drew them, whatever covers it on
+// the screen (same form as ScreenPixels); empty when it has drawn nothing.
+VELL_API std::basic_string<uint32_t> WindowPixels(HWND topLevel, int* width, int* height);
 
 // Switches the simulated screen to another natural size and dpi at run time
 // (VELL_SCREEN only sets them at start). As on a rotation, windows that
@@ -52,6 +57,17 @@ VELL_API UINT DeviceKeyForDesktopKey(const std::string& name);
 // due WM_TIMERs) until none is left or maxMessages were handled; returns
 // how many were dispatched. WM_QUIT is left in the queue. Never advances the clock.
 VELL_API int RunUntilIdle(int maxMessages = 100000);
+
+// ---- a test beside a running program ----------------------------------------------
+// A test that runs a program as its main does (the program's loop on the UI
+// thread, the test on a thread of its own) looks and acts from here: the hook
+// runs on the UI thread each time its loop (the program's own, a dialog's, a
+// menu's) has nothing left to handle and is about to wait, so what it reads
+// is settled and what it queues is handled next. It is not entered again
+// while it runs; null removes it.
+VELL_API void SetIdleHook(std::function<void()> hook);
+// Ends the UI thread's wait, so that an idle loop runs the hook at once.
+VELL_API void WakeUiThread();
 
 // ---- the message clock ----------------------------------------------------------
 // With the fake clock, timers, double-tap times, the hold time,

@@ -94,8 +94,10 @@ VELL_API BOOL CeGetUserNotification(HANDLE hNotification, DWORD cBufferSize, LPD
 
 namespace vell {
 
-// The scheduler of this program: a thread that looks for due time
-// notifications twice a second. Start and stop may be called repeatedly.
+// The scheduler of this program: a thread that fires each time notification
+// when it is due and looks for other programs' new ones once a second (it
+// reads them again only when they changed). Start and stop may be called
+// repeatedly.
 VELL_API void StartNotificationScheduler();
 VELL_API void StopNotificationScheduler();
 // One look of the scheduler: fires the time notifications that are due now

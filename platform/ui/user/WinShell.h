@@ -3,7 +3,8 @@
 // display's power.
 //
 // The screen is width x height pixels at dpi (VELL_SCREEN=WxH[@dpi], default
-// 480x640@192). The shell strip has a task bar at the top and a menu bar at
+// 480x640@192; without its dpi a screen gets 96 when a side is 320 pixels or
+// less, else 192). The shell strip has a task bar at the top and a menu bar at
 // the bottom, each 26 x dpi / 96 pixels high (rounded); the work area lies
 // between them. SHFullScreen hides and shows the task bar (then windows
 // placed over it show there) and the input-panel button in the menu bar.
@@ -207,6 +208,9 @@ struct ScreenFacts {
     bool taskBarShown;
     bool sipButtonShown;
     bool powerOn;
+    // Where the input-panel button is drawn in the menu bar: its right end;
+    // empty while it is hidden or when the desktop window has a keyboard.
+    RECT sipButton;
 };
 VELL_API ScreenFacts ScreenInfo();
 

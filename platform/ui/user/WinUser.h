@@ -605,7 +605,10 @@ VELL_API BOOL GetMessage(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax);
 VELL_API BOOL PeekMessage(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeMsg);
 inline BOOL GetMessageW(LPMSG m, HWND h, UINT a, UINT b) { return GetMessage(m, h, a, b); }
 inline BOOL PeekMessageW(LPMSG m, HWND h, UINT a, UINT b, UINT r) { return PeekMessage(m, h, a, b, r); }
-// Posts WM_CHAR for a WM_KEYDOWN of a key that makes a character.
+// Posts WM_CHAR for a WM_KEYDOWN of a key that makes a character. Keys of
+// the desktop window's keyboard make only control characters here (Return,
+// Back, Tab, Escape): their printable characters come as WM_CHAR from the
+// window system's text input, in the keyboard's layout.
 VELL_API BOOL TranslateMessage(const MSG* msg);
 // Calls the window procedure (or the TIMERPROC of a WM_TIMER); a message of a
 // destroyed window is dropped.

@@ -108,6 +108,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
             w->ctrlId = (LONG_PTR)(uintptr_t)menuOrId;
         } else if (par) {
             w->owner = WindowManager::TopLevelOf(par);
+            // A window owned by a topmost one is topmost too: it shows above its owner.
+            if (w->owner && (w->owner->exStyle & WS_EX_TOPMOST)) w->exStyle |= WS_EX_TOPMOST;
         }
         if (!(style & WS_CHILD)) {
             RECT work = Display::Get().WorkArea();

@@ -22,7 +22,7 @@ struct State {
     std::vector<std::shared_ptr<WindowClass>> classes;
     std::map<DWORD, std::shared_ptr<ThreadQueue>> queues;
     uint64_t nextCounter = 1;
-    std::atomic<bool> dirty{true};
+    WindowManager::DirtyFlag dirty;
     HWND foreground = nullptr;
     HWND capture = nullptr;
 };
@@ -74,7 +74,15 @@ bool EqualNoCase(const std::u16string& a, const char16_t* b) {
 }
 
 std::recursive_mutex& WindowManager::Lock() { return S().lock; }
-std::atomic<bool>& WindowManager::ScreenDirty() { return S().dirty; }
+WindowManager::DirtyFlag& WindowManager::ScreenDirty() { return S().dirty; }
+
+WindowManager::DirtyFlag& WindowManager::DirtyFlag::operator=(bool dirty) {
+    v_ = dirty;
+    Display& d = Display::Get();
+    if (dirty && !d.IsUiThread()) d.WakeUiThread(d.UiThread());
+    return *this;
+}
+
 HWND& WindowManager::Foreground() { return S().foreground; }
 HWND& WindowManager::Capture() { return S().capture; }
 
@@ -330,6 +338,17 @@ static void KeepOwnedAbove(std::vector<Window*>& list, Window* w, int depth) {
     for (Window* o : owned) KeepOwnedAbove(list, o, depth + 1);
 }
 
+// Windows owned by w join w's band (topmost or not) when w changes it, so
+// that they stay above it.
+static void ShareBandWithOwned(const std::vector<Window*>& list, Window* w, int depth) {
+    if (depth > 16) return;  // an owner loop made with GWL_HWNDPARENT
+    for (Window* x : list)
+        if (x->owner == w && x != w) {
+            x->exStyle = (x->exStyle & ~WS_EX_TOPMOST) | (w->exStyle & WS_EX_TOPMOST);
+            ShareBandWithOwned(list, x, depth + 1);
+        }
+}
+
 void WindowManager::PlaceInZOrder(Window* w, HWND after) {
     auto& list = SiblingList(w);
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
@@ -337,6 +356,7 @@ void WindowManager::PlaceInZOrder(Window* w, HWND after) {
     if (top) {
         if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
         if (after == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
+        if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) ShareBandWithOwned(list, w, 0);
     }
     auto groupBegin = [&]() {
         auto it = list.begin();

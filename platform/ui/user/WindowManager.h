@@ -164,8 +164,18 @@ public:
     static Surface* SurfaceFor(Window* w);
 
     // Set when a window's pixels or the window stack changed; the display
-    // presents and clears it.
-    static std::atomic<bool>& ScreenDirty();
+    // presents and clears it. Set on another thread, it wakes the UI thread,
+    // whose wait would otherwise last until its next message.
+    class DirtyFlag {
+    public:
+        DirtyFlag& operator=(bool dirty);
+        bool exchange(bool v) { return v_.exchange(v); }
+        bool load() const { return v_.load(); }
+
+    private:
+        std::atomic<bool> v_{true};
+    };
+    static DirtyFlag& ScreenDirty();
 
     // ---- device-wide state (lock held) ----
     static HWND& Foreground();

@@ -4,14 +4,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 
+#include "kernel/Notice.h"
 #include "kernel/VellHome.h"
 
 namespace vell::ui {
@@ -25,17 +27,29 @@ DWORD Claim() {
     std::string runDir = vell::RuntimeDir();
     if (runDir.empty()) return 0;
     for (DWORD slot = 1; slot <= kSlots; ++slot) {
-        int fd = open(SlotPath(runDir, slot).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        std::string path = SlotPath(runDir, slot);
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EROFS ||
+                       errno == ENOSPC || errno == EDQUOT || errno == EMFILE || errno == ENFILE)) {
+            // Every other slot would fail the same way: say so once, instead of
+            // leaving the program without windows and without a word.
+            vell::NoticeOnce("cannot take a window slot in " + runDir + " (" + std::strerror(errno) +
+                             "): this program can make no window");
+            return 0;
+        }
         if (fd < 0) continue;
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             close(fd);
             continue;
         }
-        // Kept open (and locked) for the life of the process.
-        char pid[16];
-        int n = std::snprintf(pid, sizeof pid, "%d", int(getpid()));
-        if (ftruncate(fd, 0) == 0 && pwrite(fd, pid, size_t(n), 0) == n) return slot;
+        // Kept open (and locked) for the life of the process. The file's size
+        // is the process id: growing an empty file takes no disk space, so a
+        // slot can be taken on a full disk.
+        if (ftruncate(fd, 0) == 0 && ftruncate(fd, off_t(getpid())) == 0) return slot;
+        vell::NoticeOnce("cannot mark window slot " + path + " (" + std::strerror(errno) +
+                         "): this program can make no window");
         close(fd);
+        return 0;
     }
     return 0;
 }
@@ -58,10 +72,13 @@ DWORD WindowSlots::ProcessOf(DWORD slot) {
     if (fd < 0) return 0;
     DWORD pid = 0;
     // Free when a lock of ours can be had: then no process holds the slot.
-    if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    struct stat st;
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK && fstat(fd, &st) == 0) {
+        // The size is the holder's process id; a holder of an earlier version
+        // wrote it as text instead.
         char text[16] = {};
         ssize_t n = pread(fd, text, sizeof text - 1, 0);
-        if (n > 0) pid = DWORD(std::strtoul(text, nullptr, 10));
+        pid = n > 0 && text[0] >= '1' && text[0] <= '9' ? DWORD(std::strtoul(text, nullptr, 10)) : DWORD(st.st_size);
     }
     close(fd);
     return pid;

@@ -5,10 +5,12 @@
 // A handle is (slot << 24) | counter. The slot (1 to 255) belongs to one
 // process among the user's processes with windows: it holds the file
 // "slot-<n>" of the per-user run folder under an exclusive lock for its
-// life (the kernel drops the lock however the process ends) and writes its
-// process id into it. The counter (1 to 0xFFFFFF) numbers that process's
-// windows. With all 255 slots held by live processes a process gets none
-// and can make no window.
+// life (the kernel drops the lock however the process ends) and sets the
+// file's size to its process id (a file without data: taking a slot needs
+// no free space, so programs start on a full disk too). The counter (1 to
+// 0xFFFFFF) numbers that process's windows. With all 255 slots held by live
+// processes a process gets none and can make no window; when the run folder
+// refuses the slot files, stderr says so once.
 #pragma once
 
 #include "kernel/WinTypes.h"

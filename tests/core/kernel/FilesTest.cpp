@@ -3,9 +3,12 @@
 // that keep the old file when the disk fills.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -14,6 +17,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "kernel/AtomicFile.h"
 #include "kernel/CFile.h"
@@ -613,6 +617,83 @@ TEST(AtomicFile, SurvivesKillAtAnyMoment) {
         next = unsigned(after) + 1000;  // the next child writes versions nobody wrote before
     }
     EXPECT_GT(replaced, 0);
+}
+
+namespace {
+
+// The hidden temporaries in a folder.
+std::vector<std::string> Temporaries(const std::string& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name[0] == '.' && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) found.push_back(name);
+    }
+    return found;
+}
+
+// A process id that no process has: a child that has ended.
+std::string EndedPid() {
+    int pid = vtest::StartChild("atomic_writer", {"", "0"});  // fails at once: no path
+    vtest::WaitChild(pid);
+    return std::to_string(pid);
+}
+
+}  // namespace
+
+// Replaces a large file in a loop, so that it is nearly always half-way.
+VELL_TEST_CHILD(large_atomic_writer) {
+    std::u16string path = W(args.at(0));
+    const std::string data(8 << 20, 'x');
+    for (;;)
+        if (!vell::AtomicWriteFile(path.c_str(), data.data(), data.size())) return 1;
+}
+
+// A writer that is killed leaves its temporary; the next write to the folder
+// removes it, and never the temporary of a writer still at work.
+TEST(AtomicFile, NextWriteRemovesWhatKilledWritersLeft) {
+    std::string dir = vtest::MakeTempSubdir("leftover");
+    std::string path = dir + "/playlist.vpl", other = dir + "/other.data";
+    // A writer caught (sig) while its temporary exists.
+    auto catchWriter = [&](int sig) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            int pid = vtest::StartChild("large_atomic_writer", {path});
+            EXPECT_TRUE(vtest::WaitInFolder(dir, [&] { return !Temporaries(dir).empty(); }));
+            ::kill(pid, sig);
+            if (sig == SIGKILL) vtest::WaitChild(pid);
+            if (!Temporaries(dir).empty()) return pid;
+            if (sig != SIGKILL) ::kill(pid, SIGKILL), vtest::WaitChild(pid);  // it had just renamed: again
+        }
+        ADD_FAILURE() << "no writer caught half-way";
+        return -1;
+    };
+    ASSERT_GT(catchWriter(SIGKILL), 0);
+    ASSERT_EQ(Temporaries(dir).size(), 1u);
+    ASSERT_TRUE(vell::AtomicWriteFile(W(other).c_str(), "o", 1));
+    EXPECT_TRUE(Temporaries(dir).empty());
+
+    int stopped = catchWriter(SIGSTOP);
+    ASSERT_GT(stopped, 0);
+    ASSERT_TRUE(CopyFile(W(other).c_str(), W(dir + "/copy.data").c_str(), FALSE));
+    EXPECT_EQ(Temporaries(dir).size(), 1u);  // its writer lives
+    ::kill(stopped, SIGKILL);
+    vtest::WaitChild(stopped);
+
+    // Only names of the temporaries' form go, and only unlocked ones: a
+    // writer on another machine sharing the folder has a process id that
+    // means nothing here, but holds the lock.
+    for (const std::string& leftover : Temporaries(dir)) fs::remove(dir + "/" + leftover);
+    const std::string dead = EndedPid();
+    const std::string locked = ".playlist.vpl." + dead + ".2a.tmp";
+    const std::vector<std::string> kept = {".notes.tmp", ".list." + dead + ".tmp", "list." + dead + ".1f.tmp",
+                                           ".list." + dead + ".xyz.tmp", "." + dead + ".1f.tmp", locked};
+    for (const std::string& name : kept) ASSERT_TRUE(vtest::WriteWholeFile(dir + "/" + name, "k"));
+    ASSERT_TRUE(vtest::WriteWholeFile(dir + "/.list." + dead + ".1f.tmp", "gone"));
+    int lockFd = open((dir + "/" + locked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+    ASSERT_TRUE(vell::AtomicWriteFile(W(other).c_str(), "p", 1));
+    close(lockFd);
+    EXPECT_FALSE(fs::exists(dir + "/.list." + dead + ".1f.tmp"));
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir + "/" + name)) << name;
 }
 
 // ---- a full disk --------------------------------------------------------------------

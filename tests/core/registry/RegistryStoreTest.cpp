@@ -2,12 +2,14 @@
 // fresh one (reported once) instead of answering wrong values; a write lock
 // held by another process delays neither the opening nor any reader, and no
 // call waits past the busy time-out; files of the store that this user cannot
-// write are named in the error.
+// write are named in the error, and so is a full disk.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <functional>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "TestSupport.h"
 #include "kernel/Utf.h"
@@ -314,4 +317,42 @@ TEST(RegistryStore, LogFilesThisUserCannotWriteAreNamed) {
     EXPECT_NE(said.find("registry.db-wal"), std::string::npos) << said;
     EXPECT_NE(said.find("registry.db-shm"), std::string::npos) << said;
     EXPECT_NE(said.find("remove them"), std::string::npos) << said;
+}
+
+// ---- a full disk ------------------------------------------------------------------------
+
+// A store whose disk fills up: writes fail, and stderr says why, once. The
+// disk is a file system of its own (root, in a private mount namespace that
+// ends with this child); 77 when none can be mounted. args: the per-user
+// folder, the file for its stderr.
+VELL_TEST_CHILD(store_full_disk) {
+    const std::string home = args.at(0);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", home.c_str(), "tmpfs", 0, "size=512k,mode=0700") != 0)
+        return 77;
+    setenv("VELL_HOME", home.c_str(), 1);
+    StderrTo(args.at(1));
+    if (!vell::RegWriteDWord(HKEY_CURRENT_USER, kKey, u"before", 1)) return 10;
+    int fill = open((home + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string block(4096, 'f');
+    while (write(fill, block.data(), block.size()) > 0) {
+    }
+    close(fill);
+    const std::vector<BYTE> big(64 * 1024, 7);
+    int failed = 0;
+    for (int i = 0; i < 8; ++i)
+        if (!vell::RegWriteBinary(HKEY_CURRENT_USER, kKey, ValueName(i).c_str(), big.data(), UINT(big.size())))
+            ++failed;
+    DWORD before = 0;
+    if (!vell::RegReadDWord(HKEY_CURRENT_USER, kKey, u"before", before) || before != 1) return 11;
+    return failed == 8 ? 0 : 12;
+}
+
+TEST(RegistryStore, AFullDiskIsSaidOnce) {
+    const std::string log = vtest::MakeTempSubdir("fulllog") + "/stderr.txt";
+    int status = vtest::RunChild("store_full_disk", {vtest::MakeTempSubdir("fullstore"), log});
+    if (status == 77) GTEST_SKIP() << "no file system can be mounted here";
+    EXPECT_EQ(status, 0);
+    const std::string said = vtest::ReadWholeFile(log);
+    EXPECT_EQ(CountLines(said, "the disk is full"), 1) << said;
 }

@@ -189,6 +189,28 @@ TEST_F(SkinControlButton, Symbol1AtSize20IsASquareOf13Pixels) {
     EXPECT_EQ(Pixel(100 + 26, 100 + 26), kBlack);
 }
 
+// A symbol (or its size) set after the button was drawn shows by itself,
+// without a repaint of the host: the frame sets the skip symbols after a
+// layout, and may have painted meanwhile.
+TEST_F(SkinControlButton, ASymbolSetAfterDrawingShows) {
+    CColorButton b;
+    const RECT r{100, 100, 140, 140};
+    Place(b, r);
+    Show({&b});
+    const RECT none = InkBox(host_->m_backDC->m_hDC, r, kWhite);
+    EXPECT_TRUE(IsRectEmpty(&none));
+    b.SetSymbol(1);
+    b.SetSymbolSize(20);
+    vt::RunUntilIdle();
+    const RECT ink = InkBox(host_->m_backDC->m_hDC, r, kWhite);
+    EXPECT_EQ(ink.right - ink.left, 13);
+    b.SetSymbolSize(30);
+    vt::RunUntilIdle();
+    const RECT bigger = InkBox(host_->m_backDC->m_hDC, r, kWhite);
+    EXPECT_EQ(bigger.right - bigger.left, 19);
+    Hide();
+}
+
 TEST_F(SkinControlButton, EverySymbolDrawsInsideItsLabel) {
     const int size = 40;
     for (int symbol = 1; symbol <= 19; ++symbol) {

@@ -95,18 +95,47 @@ TEST_F(SkinSources, CacheWrittenThenRead) {
     EXPECT_EQ(skin.GetName(), CString(DEFAULT_SKIN_NAME));
 }
 
-TEST_F(SkinSources, NothingServesGivesTheBuiltInSkin) {
+TEST_F(SkinSources, NothingServesGivesTheBuiltInSkinAndSaysWhy) {
     vtest::WriteWholeFile(skins + "/Empty.vps", "[Fonts]\nCount=2\n");  // no screen
     Package("Bad", "");
     vtest::WriteWholeFile(skins + "/Junk.vpz", "not a zip");
-    for (const char* name : {"Missing", "Empty", "Bad", "Junk", "../skins/Empty", "", "."}) {
-        SCOPED_TRACE(name);
-        LoadSkinFromSources(skin, W(name), app);
+    // Descriptions past the cap: as a file, and packed small.
+    const std::string huge = "[Screen1]\nName=Huge\n" + std::string(SKIN_DESCRIPTION_MAX_BYTES, ';');
+    vtest::WriteWholeFile(skins + "/Huge.vps", huge);
+    Package("HugePack", huge);
+    struct Case {
+        const char* name;
+        const char* reason;  // a part of the reason; null: none (the built-in skin was asked for)
+        bool missing;
+    } cases[] = {
+        {"Missing", "neither Missing.vps nor Missing.vpz", true},
+        {"Empty", "no usable screen", false},
+        {"Bad", "Bad.vps in", false},
+        {"Junk", "holds no readable Junk.vps", false},
+        {"Huge", "larger than 1024 KB", false},
+        {"HugePack", "HugePack.vps in", false},
+        {"../skins/Empty", "not a file name", false},
+        {".", "not a file name", false},
+        {"", nullptr, false},
+        {"-", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinSourceProblem problem = LoadSkinFromSources(skin, W(c.name), app);
         EXPECT_EQ(skin.GetName(), CString(DEFAULT_SKIN_NAME));
         EXPECT_FALSE(skin.IsPackaged());
         EXPECT_EQ(skin.GetScreenCount(), 2);
         EXPECT_EQ(skin.GetScreenName(1), CString(u"Main Screen"));
+        if (c.reason) EXPECT_NE(problem.reason.Find(W(c.reason)), -1) << vell::ToUtf8(problem.reason.Str());
+        else EXPECT_TRUE(problem.reason.IsEmpty());
+        EXPECT_EQ(problem.missing != FALSE, c.missing);
     }
+    // The packed one says it is too large, not that it is missing or damaged.
+    EXPECT_NE(LoadSkinFromSources(skin, u"HugePack", app).reason.Find(u"larger than"), -1);
+    // Just within the cap, a description is read.
+    vtest::WriteWholeFile(skins + "/Large.vps", huge.substr(0, SKIN_DESCRIPTION_MAX_BYTES));
+    EXPECT_TRUE(LoadSkinFromSources(skin, u"Large", app).reason.IsEmpty());
+    EXPECT_EQ(skin.GetScreenName(1), CString(u"Huge"));
 }
 
 }  // namespace

@@ -32,6 +32,25 @@ int Distance(COLORREF a, COLORREF b) {
     return d;
 }
 
+// A picture filled with blue in a memory DC, for alpha pictures to blend over.
+struct BlueCanvas {
+    BlueCanvas(int w, int h) : dc(CreateCompatibleDC(nullptr)), bitmap(CreateCompatibleBitmap(dc, w, h)) {
+        old = SelectObject(dc, bitmap);
+        HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+        const RECT all{0, 0, w, h};
+        FillRect(dc, &all, blue);
+        DeleteObject(blue);
+    }
+    ~BlueCanvas() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old = nullptr;
+};
+
 class VellImg : public stest::LibrarySuite {
 protected:
     static void SetUpTestSuite() {
@@ -39,7 +58,9 @@ protected:
         const std::string draw = "-size 12x8 xc:'#FF0000' -fill '#00FF00' -draw 'rectangle 6,0 11,7'";
         Open("vellimg.so", "vellimg",
              "convert " + draw + " png24:plain.png && convert " + draw + " -quality 95 photo.jpg && convert " + draw +
-                 " bmp3:plain.bmp && convert " + draw + " plain.gif && "
+                 " bmp3:plain.bmp && convert " + draw + " plain.gif && convert " + draw +
+                 " -interlace GIF interlaced.gif && "
+                 "convert -size 4x2 xc:none -fill '#FF0000' -draw 'rectangle 2,0 3,1' clear.gif && "
                  "convert -size 10x6 xc:'rgba(255,0,0,0.5)' png32:alpha.png && head -c 40 plain.png > cut.png && "
                  "head -c $(( $(stat -c %s plain.png) / 2 )) plain.png > half.png && "
                  "head -c 4000 /dev/urandom > random.png");
@@ -65,7 +86,8 @@ TEST_F(VellImg, PlainPicturesFromFilesAndMemory) {
     } cases[] = {{"plain.png", VELLIMG_TYPE_PNG, 0},
                  {"photo.jpg", VELLIMG_TYPE_JPG, 6},
                  {"plain.bmp", VELLIMG_TYPE_BMP, 0},
-                 {"plain.gif", VELLIMG_TYPE_GIF, 0}};
+                 {"plain.gif", VELLIMG_TYPE_GIF, 0},
+                 {"interlaced.gif", VELLIMG_TYPE_GIF, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string bytes = vtest::ReadWholeFile(Path(c.file));
@@ -111,21 +133,14 @@ TEST_F(VellImg, AlphaPictureBlendsOverWhatIsBehind) {
     EXPECT_EQ(w, 10);
     EXPECT_EQ(h, 6);
 
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP target = CreateCompatibleBitmap(dc, 30, 20);
-    HGDIOBJ old = SelectObject(dc, target);
-    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
-    const RECT all{0, 0, 30, 20};
-    FillRect(dc, &all, blue);
-    ASSERT_TRUE(draw(twin, dc, 5, 5, 20, 12, 0));  // stretched to twice the size
-    EXPECT_LE(Distance(GetPixel(dc, 10, 10), RGB(128, 0, 127)), 2);
-    EXPECT_LE(Distance(GetPixel(dc, 24, 16), RGB(128, 0, 127)), 2);
-    EXPECT_EQ(GetPixel(dc, 4, 4), RGB(0, 0, 255));
-    EXPECT_EQ(GetPixel(dc, 25, 17), RGB(0, 0, 255));
-    SelectObject(dc, old);
-    DeleteObject(target);
-    DeleteObject(blue);
-    DeleteDC(dc);
+    {
+        BlueCanvas canvas(30, 20);
+        ASSERT_TRUE(draw(twin, canvas.dc, 5, 5, 20, 12, 0));  // stretched to twice the size
+        EXPECT_LE(Distance(GetPixel(canvas.dc, 10, 10), RGB(128, 0, 127)), 2);
+        EXPECT_LE(Distance(GetPixel(canvas.dc, 24, 16), RGB(128, 0, 127)), 2);
+        EXPECT_EQ(GetPixel(canvas.dc, 4, 4), RGB(0, 0, 255));
+        EXPECT_EQ(GetPixel(canvas.dc, 25, 17), RGB(0, 0, 255));
+    }
 
     EXPECT_TRUE(resize(twin, 3, 2));
     EXPECT_FALSE(resize(twin, VELLIMG_MAX_SIDE + 1, 1));
@@ -133,6 +148,42 @@ TEST_F(VellImg, AlphaPictureBlendsOverWhatIsBehind) {
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
     freeCx(twin);
+}
+
+// A GIF's transparent colour lets what is behind show through an alpha picture.
+TEST_F(VellImg, GifTransparencyShowsInAnAlphaPicture) {
+    auto loadCx = stest::Export<PFN_LoadCxImage>(s_lib, "LoadCxImage");
+    auto draw = stest::Export<PFN_DrawCxImage>(s_lib, "DrawCxImage");
+    auto freeCx = stest::Export<PFN_FreeCxImage>(s_lib, "FreeCxImage");
+    ASSERT_TRUE(loadCx && draw && freeCx);
+    HCXIMAGE image = loadCx(W(Path("clear.gif")));
+    ASSERT_NE(image, nullptr);
+    {
+        BlueCanvas canvas(4, 2);
+        ASSERT_TRUE(draw(image, canvas.dc, 0, 0, 4, 2, 0));
+        EXPECT_EQ(GetPixel(canvas.dc, 0, 1), RGB(0, 0, 255));
+        EXPECT_EQ(GetPixel(canvas.dc, 3, 0), RGB(255, 0, 0));
+    }
+    freeCx(image);
+}
+
+// A GIF whose picture data is damaged decodes what it can and no more (the
+// image loader's own GIF reader freed memory that was not its own on it).
+TEST_F(VellImg, DamagedGifDataDoesNoHarm) {
+    auto decode = stest::Export<PFN_DecodeImg>(s_lib, "DecodeImg");
+    auto decodeCx = stest::Export<PFN_DecodeCxImage>(s_lib, "DecodeCxImage");
+    auto freeCx = stest::Export<PFN_FreeCxImage>(s_lib, "FreeCxImage");
+    ASSERT_TRUE(decode && decodeCx && freeCx);
+    const std::string bytes = vtest::ReadWholeFile(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/damaged_lzw.gif");
+    ASSERT_FALSE(bytes.empty());
+    HBITMAP bmp = nullptr;
+    int w = 0, h = 0;
+    if (decode(bytes.data(), DWORD(bytes.size()), VELLIMG_TYPE_GIF, nullptr, &bmp, &w, &h)) {
+        EXPECT_EQ(w, 16);
+        EXPECT_EQ(h, 12);
+        DeleteObject(bmp);
+    }
+    freeCx(decodeCx(bytes.data(), DWORD(bytes.size()), VELLIMG_TYPE_GIF));
 }
 
 TEST_F(VellImg, BrokenPicturesGiveNothing) {

@@ -41,9 +41,9 @@ protected:
     }
 };
 
-TEST(VellZipLibrary, ExportsExactlyItsThreeFunctions) {
+TEST(VellZipLibrary, ExportsExactlyItsFourFunctions) {
     EXPECT_EQ(stest::DefinedExports("vellzip.so"),
-              (std::vector<std::string>{"UnzipToFile", "UnzipToMemory", "UnzipToPath"}));
+              (std::vector<std::string>{"UnzipToFile", "UnzipToMemory", "UnzipToMemoryAtMost", "UnzipToPath"}));
 }
 
 TEST_F(VellZip, UnzipToMemoryByArchiveAndEntry) {

@@ -156,6 +156,48 @@ TEST_F(Translations, TellingRowsOfTheKeyTable) {
     EXPECT_EQ(Translate(110), CString(u"Hilfe"));
 }
 
+// The player formats translated texts with the built-in text's values: a
+// translation that takes other values would read what was never passed.
+TEST_F(Translations, TranslationsTakingOtherValuesThanTheBuiltInTextAreRefused) {
+    struct Case {
+        const char* key;
+        UINT id;
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {"AlBtnOff", 1263, "%s", false},                            // "Alarm off" takes nothing
+        {"TrackPlaylistPos", 160, "%d von %d", true},
+        {"StreamBuffer", 1194, "Puffern %d %%", true},              // %% takes nothing
+        {"AlBtnSwitchOff", 1262, "Aus in %3d Min.", true},          // width and flags are free
+        {"FileError", 2004, "%d: Fehler", false},                   // a number for a string
+        {"WaitPrecopyPercent", 1275, "Kopiere %s (%d%%)", false},   // the order counts
+        {"WaitReadList", 1237, "Lese %s %s", false},                // one too many
+        {"NoTracks", 1139, "%*s", false},                           // a star takes a value too
+        {"NoFileSelected", 1134, "100 % fertig", false},            // "% f" is a conversion
+        {"UnsupportedTypeError", 1216, "Typ von '%ls' unbekannt", true},
+        {"FileNotFoundError", 1105, "'%hs' fehlt", false},          // narrow for wide
+    };
+    std::string file = "[Translations]\n";
+    for (const Case& c : cases) file += std::string(c.key) + "=" + c.text + "\n";
+    Put("locale.ini", "[Player]\nLanguage=de\nEncoding=utf-8\n");
+    Put("player_de.lng", file);
+    CStringArray refused;
+    LoadLanguage(&refused);
+    std::set<std::u16string> refusedKeys;
+    for (int i = 0; i < refused.GetSize(); ++i) EXPECT_TRUE(refusedKeys.insert((LPCTSTR)refused[i]).second);
+    for (const Case& c : cases) {
+        CString builtin;
+        ASSERT_TRUE(LoadBuiltinString(c.id, builtin)) << c.key;
+        EXPECT_EQ(Translate(c.id), c.taken ? W(c.text) : builtin) << c.key;
+        EXPECT_EQ(refusedKeys.count(vell::FromUtf8(c.key)), c.taken ? 0u : 1u) << c.key;
+    }
+    // The single-key loader keeps to the same rule.
+    CIniMap store;
+    store.Parse(CString(u"[Translations]\nok=%s\n"));
+    LoadLanguageKey(1140, store, u"ok");
+    EXPECT_EQ(Translate(1140), CString(u"OK"));
+}
+
 TEST_F(Translations, ReloadingForgetsTheOldLanguage) {
     Put("locale.ini", "[Player]\nLanguage=de\n");
     Put("player_de.lng", "[Translations]\nok=Jawohl\n");

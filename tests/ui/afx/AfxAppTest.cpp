@@ -101,6 +101,9 @@ TEST_F(AfxAppTest, CommandLinesSplitIntoFileNameAndFlags) {
          CCommandLineInfo::FileOpen},
         {u"/show=AlarmClock", {{u"show=AlarmClock", true, true}}, u"", CCommandLineInfo::FileNew},
         {u"/tmp", {{u"/tmp", false, true}}, u"/tmp", CCommandLineInfo::FileOpen},  // a folder, not a flag
+        // A missing file right under the root is a path too, to be reported as missing.
+        {u"/missing.mp3", {{u"/missing.mp3", false, true}}, u"/missing.mp3", CCommandLineInfo::FileOpen},
+        {u"/Register", {{u"Register", true, true}}, u"", CCommandLineInfo::AppRegister},
         {u"setup.ini -page=Sound", {{u"setup.ini", false, false}, {u"page=Sound", true, true}}, u"setup.ini",
          CCommandLineInfo::FileOpen},
     };

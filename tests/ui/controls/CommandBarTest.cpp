@@ -1,7 +1,8 @@
 // Toolbars and the device's command bar: buttons from TBBUTTON records
 // with texts from the string pool and pictures from a strip, the commands a
 // tap sends, check groups, drop-down buttons (TBN_DROPDOWN or an attached
-// menu), and the bar's place in the menu bar strip.
+// menu), and the bar's place in the menu bar strip beside the input-panel
+// button.
 #include "ControlTestSupport.h"
 
 using namespace uitest;
@@ -99,6 +100,49 @@ TEST_F(CommandBarTest, StaysAboveAFullScreenOwner) {
     BringWindowToTop(parent_);
     vt::RunUntilIdle();
     EXPECT_EQ(WindowFromPoint(inBar), bar);
+}
+
+TEST_F(CommandBarTest, ButtonsLeaveTheInputPanelButtonFreeWhileItShows) {
+    // A bar of more buttons than the menu bar holds before the input-panel
+    // button at its right end: those that would reach it are left out while
+    // it shows, and come back, drawn, when a full-screen window hides it.
+    HWND bar = CommandBar_Create(nullptr, parent_, 0xE800);
+    SendMessage(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    const int text = (int)SendMessage(bar, TB_ADDSTRING, 0, (LPARAM)u"A rather long button\0");
+    TBBUTTON b[4];
+    for (int i = 0; i < 4; ++i) b[i] = Btn(I_IMAGENONE, 100 + i, TBSTYLE_BUTTON | TBSTYLE_AUTOSIZE, text);
+    ASSERT_TRUE(CommandBar_AddButtons(bar, 4, b));
+    SHFullScreen(parent_, SHFS_SHOWSIPBUTTON);
+    vt::RunUntilIdle();
+    const RECT sip = vell::ScreenInfo().sipButton;
+    ASSERT_FALSE(IsRectEmpty(&sip));
+    auto shown = [bar] {
+        int n = 0;
+        for (int i = 0; i < 4; ++i) {
+            RECT r = ItemRect(bar, i);
+            if (IsRectEmpty(&r)) continue;
+            MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            const RECT place = vell::ScreenInfo().sipButton;
+            if (!IsRectEmpty(&place)) EXPECT_LE(r.right, place.left);
+            ++n;
+        }
+        return n;
+    };
+    const int beside = shown();
+    EXPECT_GE(beside, 1);
+    EXPECT_LT(beside, 4);
+    // Hidden: the bar's next button is drawn, its text too.
+    SHFullScreen(parent_, SHFS_HIDESIPBUTTON);
+    vt::RunUntilIdle();
+    EXPECT_GT(shown(), beside);
+    RECT next = ItemRect(bar, beside);
+    MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&next), 2);
+    int width = 0, height = 0, dark = 0;
+    const std::basic_string<uint32_t> screen = vt::ScreenPixels(&width, &height);
+    for (int y = next.top; y < next.bottom; ++y)
+        for (int x = next.left; x < std::min<int>(next.right, width); ++x) dark += screen[size_t(y * width + x)] == 0;
+    EXPECT_GT(dark, 0);
+    SHFullScreen(parent_, SHFS_SHOWSIPBUTTON);
 }
 
 TEST_F(CommandBarTest, DropDownButtonsNotifyOrOpenTheirMenu) {

@@ -1,6 +1,7 @@
 // Buttons and statics: clicks by pen, keys and BM_CLICK, check and radio
 // states, automatic radio groups, pressed look while the pen is held,
-// images, owner colours and STN_CLICKED.
+// images, owner colours, transparent text over the parent's background and
+// STN_CLICKED.
 #include "ControlTestSupport.h"
 
 using namespace uitest;
@@ -121,4 +122,46 @@ TEST_F(ControlButtonTest, StaticsTakeImagesColoursAndTaps) {
     TapAt(ic, 10, 10);
     EXPECT_EQ(CountCode(701, STN_CLICKED), 1);
     DeleteObject(green);
+}
+
+TEST_F(ControlButtonTest, TransparentLabelsShowTheirParentsBackground) {
+    // Text drawn without a background (TRANSPARENT) over the parent's brush,
+    // or over the parent's own background when the brush is hollow: labels,
+    // check boxes and radio buttons show it, and a shorter text leaves
+    // nothing of the longer one behind.
+    const COLORREF grey = RGB(238, 238, 238);
+    HBRUSH solid = CreateSolidBrush(grey);
+    const std::pair<HBRUSH, COLORREF> cases[] = {{solid, grey},
+                                                 {(HBRUSH)GetStockObject(NULL_BRUSH), GetSysColor(COLOR_WINDOW)}};
+    for (const auto& [brush, back] : cases) {
+        HBRUSH given = brush;
+        Recorder::Get().On(parent_, WM_CTLCOLORSTATIC, [given](HWND, WPARAM w, LPARAM) -> LRESULT {
+            SetTextColor(reinterpret_cast<HDC>(w), RGB(0, 0, 85));
+            SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
+            return reinterpret_cast<LRESULT>(given);
+        });
+        HWND label = Make(u"STATIC", SS_LEFT, RECT{10, 10, 400, 50}, 710, u"WWWWWWWWWWWWWWWWWWWWWWWW");
+        HWND check = Make(u"BUTTON", BS_AUTOCHECKBOX, RECT{10, 60, 400, 100}, 711, u"Bold");
+        HWND radio = Make(u"BUTTON", BS_AUTORADIOBUTTON, RECT{10, 110, 400, 150}, 712, u"Yes");
+        vt::RunUntilIdle();
+        SetWindowText(label, u"i");
+        vt::RunUntilIdle();
+        // The share of the control's pixels in the background colour.
+        int width = 0, height = 0;
+        const std::basic_string<uint32_t> screen = vt::ScreenPixels(&width, &height);
+        auto backShare = [&](HWND h, int fromX) {
+            RECT r;
+            GetWindowRect(h, &r);
+            const uint32_t rgb = (GetRValue(back) << 16) | (GetGValue(back) << 8) | GetBValue(back);
+            int same = 0, all = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left + fromX; x < r.right; ++x, ++all) same += screen[size_t(y * width + x)] == rgb;
+            return double(same) / all;
+        };
+        EXPECT_GT(backShare(check, 0), 0.5) << back;
+        EXPECT_GT(backShare(radio, 0), 0.5) << back;
+        EXPECT_EQ(backShare(label, 40), 1.0) << "the old text shows; background " << back;
+        for (HWND h : {label, check, radio}) DestroyWindow(h);
+    }
+    DeleteObject(solid);
 }

@@ -1,5 +1,6 @@
 // Combo box: rows, prefix and exact search, selection by program, by the
-// dropped list and by keys, the edit of a drop-down box, and the field height.
+// dropped list and by keys, the edit of a drop-down box, the field height
+// and a box stretched wider.
 #include <algorithm>
 
 #include "ControlTestSupport.h"
@@ -68,6 +69,19 @@ TEST_F(ControlComboBoxTest, KeepsTheFieldHeightAndDropsTheRest) {
     RECT drop;
     SendMessage(c, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&drop);
     EXPECT_EQ(drop.bottom - drop.top, 200);
+}
+
+TEST_F(ControlComboBoxTest, AStretchedBoxEndsWithItsDropButton) {
+    // A template's scroll bars are the dropped list's: widened as dialogs
+    // stretch it, the box shows its drop button at its right edge.
+    HWND c = Combo(CBS_DROPDOWNLIST | WS_VSCROLL);
+    MoveWindow(c, 10, 10, 400, 200, TRUE);
+    vt::RunUntilIdle();
+    RECT wr, cr;
+    GetWindowRect(c, &wr);
+    GetClientRect(c, &cr);
+    EXPECT_EQ(cr.right, wr.right - wr.left);
+    EXPECT_EQ(vt::ScreenPixel(wr.right - 3, wr.top + 3), GetSysColor(COLOR_BTNFACE));
 }
 
 TEST_F(ControlComboBoxTest, ChoosingFromTheDroppedListNotifies) {

@@ -198,3 +198,17 @@ TEST_F(ControlListBoxTest, HorizontalExtentAndScrollMessages) {
     TapAt(l, cr.right + 4, cr.bottom - 4);
     EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 4);
 }
+
+TEST_F(ControlListBoxTest, BothStripsMeetInACornerOfTheFaceColour) {
+    HWND l = List(WS_VSCROLL | WS_HSCROLL);
+    for (int i = 0; i < 40; ++i) Add(l, u"a row of some length");
+    SendMessage(l, LB_SETHORIZONTALEXTENT, 600, 0);
+    vt::RunUntilIdle();
+    RECT wr, cr;
+    GetWindowRect(l, &wr);
+    GetClientRect(l, &cr);
+    POINT corner = Screen(l, cr.right + 2, cr.bottom + 2);
+    ASSERT_LT(corner.x, wr.right);
+    ASSERT_LT(corner.y, wr.bottom);
+    EXPECT_EQ(vt::ScreenPixel(corner.x, corner.y), GetSysColor(COLOR_BTNFACE));
+}

@@ -2,9 +2,11 @@
 // messages flowing, returns the tapped command (TPM_RETURNCMD) or posts it,
 // ignores grayed items, opens submenus, and is dismissed by a tap outside
 // or Escape.
+#include <algorithm>
 #include <thread>
 
 #include "ControlTestSupport.h"
+#include "MenuSteps.h"
 
 using namespace uitest;
 namespace vt = vell::test;
@@ -177,4 +179,91 @@ TEST_F(MenuPopupTest, ASubmenuOfEightItemsOrMoreIsAPopupItem) {
         return 0;
     });
     EXPECT_EQ(TrackPopupMenuEx(menu_, TPM_RETURNCMD, 10, 100, parent_, nullptr), 107);
+}
+
+TEST_F(MenuPopupTest, AMenuTallerThanTheScreenScrollsToItsLastItem) {
+    HMENU tall = CreatePopupMenu();
+    for (UINT id = 1000; id < 1040; ++id) AppendMenu(tall, MF_STRING, id, u"Item");
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    // Opened at the top or lower down, it is as tall as the screen; its last
+    // item does not show until taps on the strip at its foot bring it.
+    for (int y : {0, 300}) {
+        RECT shown{}, last{};
+        bool lastShowsAtFirst = true;
+        vtest::MenuSteps steps([&, choose = vtest::MenuSteps::ChooseItem(tall, 39, &shown)]() mutable {
+            if (!shown.bottom) lastShowsAtFirst = GetMenuItemRect(nullptr, tall, 39, &last) != FALSE;
+            return choose();
+        });
+        EXPECT_EQ(TrackPopupMenuEx(tall, TPM_RETURNCMD, 100, y, parent_, nullptr), 1039) << y;
+        EXPECT_FALSE(lastShowsAtFirst);
+        EXPECT_TRUE(shown.top >= 0 && shown.bottom <= sh && shown.right <= sw) << y;
+        EXPECT_EQ(shown.bottom - shown.top, sh);
+    }
+    // Keys: Up from no item goes round to the last one and shows it.
+    vt::RunUntilIdle();
+    Post(kKeys, VK_UP);
+    Post(kKeys, VK_RETURN);
+    EXPECT_EQ(TrackPopupMenuEx(tall, TPM_RETURNCMD, 100, 0, parent_, nullptr), 1039);
+    DestroyMenu(tall);
+}
+
+TEST_F(MenuPopupTest, ASubmenuWithNoRoomBesideItsParentLeavesTheParentsStartInView) {
+    HMENU parent = CreatePopupMenu(), sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 1, u"A submenu's item");
+    AppendMenu(parent, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"A menu item with a longer text");
+    Post(kTapItem, 0, reinterpret_cast<LPARAM>(parent));
+    RECT outer{}, inner{};
+    Recorder::Get().On(parent_, WM_INITMENUPOPUP, [&](HWND, WPARAM w, LPARAM) -> LRESULT {
+        if (reinterpret_cast<HMENU>(w) == sub) Post(kTapOutside);
+        return 0;
+    });
+    Recorder::Get().On(parent_, kTapOutside, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        RECT item;
+        GetMenuItemRect(nullptr, parent, 0, &item);
+        GetMenuItemRect(nullptr, sub, 0, &inner);
+        outer = item;
+        EndMenu();
+        return 0;
+    });
+    TrackPopupMenuEx(parent, TPM_RETURNCMD, 0, 100, parent_, nullptr);
+    const int sw = GetSystemMetrics(SM_CXSCREEN);
+    ASSERT_GT((outer.right - outer.left) + (inner.right - inner.left), sw) << "the menus fit side by side";
+    // Flush with the screen's right edge, where there is more room.
+    EXPECT_GE(inner.right, sw - 2);
+    EXPECT_GT(inner.left, outer.left + (outer.right - outer.left) / 4);
+    DestroyMenu(parent);
+}
+
+// A test beside a running program looks from the UI thread's idle moments:
+// inside the menu's loop it finds each shown level and the menu it shows.
+TEST_F(MenuPopupTest, IdleHookSeesEachShownLevelAndItsMenu) {
+    std::vector<HMENU> seen;
+    auto shownMenus = [] {
+        std::vector<HMENU> out;
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            char16_t cls[64] = {};
+            GetClassName(h, cls, 63);
+            if (std::u16string(cls) == vell::PopupMenuClassName() && IsWindowVisible(h))
+                out.push_back(reinterpret_cast<HMENU>(SendMessage(h, MN_GETHMENU, 0, 0)));
+        }
+        return out;
+    };
+    vt::SetIdleHook([&] {
+        std::vector<HMENU> now = shownMenus();
+        if (now.size() == 1 && seen.empty()) {
+            seen = now;
+            RECT r;
+            if (GetMenuItemRect(nullptr, menu_, 4, &r)) vt::Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        } else if (now.size() == 2 && seen.size() == 1) {
+            seen = now;
+            vt::KeyPress(VK_ESCAPE);
+            vt::KeyPress(VK_ESCAPE);
+        }
+    });
+    EXPECT_EQ(TrackPopupMenuEx(menu_, TPM_RETURNCMD, 10, 10, parent_, nullptr), 0);
+    vt::SetIdleHook(nullptr);
+    std::sort(seen.begin(), seen.end());
+    std::vector<HMENU> both{menu_, sub_};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(seen, both);
 }

@@ -3,8 +3,12 @@
 // program and by the tests that drive it on the headless display.
 #pragma once
 
-#include <string>
+#include <sys/resource.h>
 
+#include <string>
+#include <thread>
+
+#include "kernel/Thread.h"
 #include "user/TestDisplay.h"
 #include "VellUi.h"
 
@@ -139,8 +143,28 @@ inline void Pump(int rounds) {
     }
 }
 
+// How often the calling thread has gone to sleep so far.
+inline long Sleeps() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nvcsw;
+}
+
+// Dispatches messages until one of the two arrives; returns it.
+inline UINT WaitFor(UINT a, UINT b) {
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) > 0) {
+        if (m.message == a || m.message == b) return m.message;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    return WM_QUIT;
+}
+
 // Taps the pad and presses F1 through the device's input path, then checks
-// what the program saw and what the screen shows. 0 when all is well.
+// what the program saw and what the screen shows, and that the idle thread
+// sleeps until a timer or another thread's message wakes it. 0 when all is
+// well.
 inline int SelfTest(const std::string& png) {
     if (!Create()) return 1;
     Pump(5);
@@ -160,6 +184,19 @@ inline int SelfTest(const std::string& png) {
     ReleaseDC(S().pad, dc);
     if (c != RGB(0, 160, 0)) return 4;
     if (!png.empty() && !vell::test::SaveScreen(png)) return 5;
+    // Idle, the thread sleeps until its next timer instead of waking to poll.
+    UINT_PTR timer = SetTimer(nullptr, 0, 300, nullptr);
+    const long before = Sleeps();
+    const UINT first = WaitFor(WM_TIMER, WM_TIMER);
+    KillTimer(nullptr, timer);
+    if (first != WM_TIMER || Sleeps() - before > 10) return 6;
+    // A message from another thread wakes it long before its next timer.
+    timer = SetTimer(nullptr, 0, 60000, nullptr);
+    std::thread poster([tid = GetCurrentThreadId()] { PostThreadMessage(tid, WM_APP, 0, 0); });
+    const UINT woken = WaitFor(WM_APP, WM_TIMER);
+    poster.join();
+    KillTimer(nullptr, timer);
+    if (woken != WM_APP) return 7;
     DestroyWindow(S().main);
     Pump(2);
     return 0;

@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "user/Display.h"
 
 using namespace uitest;
 namespace vt = vell::test;
@@ -176,7 +177,28 @@ VELL_TEST_CHILD(small_screen) {
     return dpi == 96 ? 0 : 3;
 }
 
+// The desktop window is named after the program that shows it (the editor's
+// is "VellSetup", not "VellPlayer").
+TEST_F(DisplayTest, TheDesktopWindowIsNamedAfterTheProgram) { EXPECT_EQ(vell::ui::DesktopWindowTitle(), "test_ui"); }
+
 TEST_F(DisplayTest, ScreenSizeAndDpiFromTheEnvironment) { EXPECT_EQ(vtest::RunChild("small_screen"), 0); }
+
+// The screen's dpi in 96ths (1 or 2) as a child with VELL_SCREEN=args[0] gets it.
+VELL_TEST_CHILD(screen_dpi) {
+    setenv("VELL_SCREEN", args.at(0).c_str(), 1);
+    HDC dc = GetDC(nullptr);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return dpi % 96 == 0 && vell::ScreenInfo().dpi == dpi ? dpi / 96 : 99;
+}
+
+TEST_F(DisplayTest, AScreenWithoutItsDpiGetsTheDevicesOwn) {
+    // 96 dpi when a side is 320 pixels or less, else 192; a given dpi stays.
+    const std::pair<const char*, int> cases[] = {{"240x320", 1}, {"320x240", 1}, {"240x240", 1},
+                                                 {"480x640", 2}, {"640x480", 2}, {"480x480", 2},
+                                                 {"240x320@192", 2}, {"480x640@96", 1}};
+    for (const auto& [screen, dpi96] : cases) EXPECT_EQ(vtest::RunChild("screen_dpi", {screen}), dpi96) << screen;
+}
 
 TEST_F(DisplayTest, ScrollingMovesPixelsAndInvalidatesTheUncoveredBand) {
     HWND h = MakeTop(u"scroll", RECT{0, 60, 100, 160});

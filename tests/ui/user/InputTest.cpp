@@ -1,11 +1,18 @@
 // Pen and keys: taps at client coordinates, double taps, capture,
-// tap-and-hold, key codes and repeat bits, hot keys and the key capture.
+// tap-and-hold, key codes and repeat bits, hot keys and the key capture;
+// characters typed in the desktop window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <future>
+#include <random>
 #include <thread>
 
+#include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "controls/EditControl.h"
+#include "kernel/Utf.h"
 
 using namespace uitest;
 namespace vt = vell::test;
@@ -285,4 +292,91 @@ TEST(DesktopKeys, MapToTheDeviceKeyCodes) {
         {"F12", 0},
     };
     for (auto& [name, vk] : cases) EXPECT_EQ(vell::test::DeviceKeyForDesktopKey(name), vk) << name;
+}
+
+// ---- typing in the desktop window ----------------------------------------------------
+// A child under Xvfb: an edit in the desktop window, typed into by xdotool as
+// a user types; it succeeds when the edit ends with args[0] and the screen
+// shows no input-panel button.
+//
+// The desktop window takes the keyboard a moment after it has the window
+// system's focus, and keys typed before that make no text: "x" is typed
+// until one arrives, then the text, so the edit holds x...x and the text.
+VELL_TEST_CHILD(desktop_typing) {
+    const std::u16string want = vell::FromUtf8(args.at(0));
+    HWND top = CreateWindowEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 100, nullptr, nullptr, nullptr,
+                              nullptr);
+    HWND edit = CreateWindowEx(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 240, 40, top, nullptr,
+                               nullptr, nullptr);
+    if (!top || !edit) return 1;
+    SetFocus(edit);
+    vt::RunUntilIdle();
+    // With a real keyboard the screen shows no input-panel button.
+    const RECT sip = vell::ScreenInfo().sipButton;
+    if (!IsRectEmpty(&sip)) return 4;
+    auto text = [edit] {
+        WCHAR t[512] = {};
+        GetWindowText(edit, t, 512);
+        return std::u16string(t);
+    };
+    // xdotool runs beside the loop (it maps keys the layout lacks for a
+    // moment, while the loop reads them) and posts WM_APP when it ends.
+    // The desktop window is this process's (another test's may share the
+    // display); a cap ends an xdotool that never finds it.
+    const std::string pid = std::filesystem::read_symlink("/proc/self").string();
+    std::thread typist;
+    int typed = -1;
+    auto type = [&](const std::string& what) {
+        if (typist.joinable()) typist.join();
+        typist = std::thread([&typed, top, what, pid] {
+            typed = vtest::RunTool({"timeout", "60", "xdotool", "search", "--sync", "--pid", pid, "windowfocus", "type",
+                                    "--delay", "20", what});
+            PostMessage(top, WM_APP, 0, 0);
+        });
+    };
+    auto done = [&] {
+        const std::u16string t = text();
+        if (t.size() < want.size() || t.compare(t.size() - want.size(), want.size(), want) != 0) return false;
+        return t.find_first_not_of(u'x') >= t.size() - want.size();
+    };
+    bool ready = false;
+    type("x");
+    SetTimer(top, 1, 60000, nullptr);  // a cap for a hang
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) > 0) {
+        if (m.message == WM_TIMER && m.hwnd == top) break;
+        if (m.message == WM_APP) {
+            if (typed != 0) break;
+            if (!ready) {
+                ready = text().find(u'x') != std::u16string::npos;
+                type(ready ? args.at(0) : std::string("x"));
+            }
+            continue;
+        }
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+        if (ready && done()) break;
+    }
+    if (typist.joinable()) typist.join();
+    if (done()) return 0;
+    std::fprintf(stderr, "xdotool %d, typed: %s\n", typed, vell::ToUtf8(text()).c_str());
+    return 3;
+}
+
+TEST(DesktopKeys, EveryPrintableCharacterTypesIntoAnEditUnderXvfb) {
+    if (!vtest::HaveTool("xvfb-run") || !vtest::HaveTool("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // Every printable character of the keyboard, shifted or not: paths,
+    // addresses and signs.
+    std::string typed;
+    for (char c = ' '; c <= '~'; ++c) typed += c;
+    std::string out;
+    // A display number of its own to start from: xvfb-run's search for a
+    // free one races with the other tests' under load.
+    const std::string display = std::to_string(100 + std::random_device()() % 1000);
+    const int rc = vtest::RunTool({"env", "VELL_DISPLAY=sdl", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0",
+                                   "xvfb-run", "-a", "-n", display, "-s", "-screen 0 1024x768x24", self,
+                                   "--vell-child", "desktop_typing", typed},
+                                  &out);
+    EXPECT_EQ(rc, 0) << out;
 }

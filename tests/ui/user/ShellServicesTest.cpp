@@ -202,6 +202,19 @@ TEST_F(ShellServicesTest, TimeNotificationsFireOnceWhenDue) {
     EXPECT_NE(access((dir + "/later").c_str(), F_OK), 0);
 }
 
+TEST_F(ShellServicesTest, ALookSeesTheNotificationsSetSinceTheLastOne) {
+    // The scheduler keeps what it read between looks: a change must reach it.
+    std::string dir = vtest::MakeTempSubdir("later-set");
+    SYSTEMTIME past{};
+    GetLocalTime(&past);
+    past.wYear -= 1;
+    EXPECT_EQ(vell::FireDueNotifications(), 0);
+    ASSERT_NE(TouchNotification(CNT_TIME, 0, past, dir + "/due"), nullptr);
+    EXPECT_EQ(vell::FireDueNotifications(), 1);
+    EXPECT_TRUE(WaitForFile(dir + "/due"));
+    EXPECT_EQ(vell::FireDueNotifications(), 0);
+}
+
 TEST_F(ShellServicesTest, WakingFromThePowerKeyFiresTheWakeUpNotifications) {
     std::string dir = vtest::MakeTempSubdir("woke");
     HANDLE wake = TouchNotification(CNT_EVENT, NOTIFICATION_EVENT_WAKEUP, SYSTEMTIME{}, dir + "/wake");

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -45,6 +51,31 @@ VELL_TEST_CHILD(no_free_slot) {
     return h ? 1 : 0;
 }
 
+// Makes a window with the per-user folder on a full disk: a file system of
+// its own (root, in a private mount namespace that ends with this child).
+// 77 when no file system can be mounted here.
+VELL_TEST_CHILD(full_disk_window) {
+    const std::string home = args.at(0);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", home.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+        return 77;
+    setenv("VELL_HOME", home.c_str(), 1);
+    if (vell::RuntimeDir().empty()) return 10;
+    int fill = open((home + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string block(4096, 'f');
+    while (write(fill, block.data(), block.size()) > 0) {
+    }
+    if (errno != ENOSPC) return 11;
+    close(fill);
+    HWND h = Top(u"on a full disk", RECT{0, 60, 100, 160});
+    if (!h) return 12;
+    // The slot names this process, as its peers read it.
+    struct stat st{};
+    std::string slot = vell::RuntimeDir() + "/slot-" + std::to_string(uintptr_t(h) >> 24);
+    if (stat(slot.c_str(), &st) != 0 || st.st_size != getpid()) return 13;
+    return 0;
+}
+
 TEST_F(WindowSlotsTest, HandlesFit32BitsAndNameTheirProcess) {
     HWND mine = MakeTop(u"mine", RECT{0, 60, 100, 160});
     ASSERT_NE(mine, nullptr);
@@ -76,6 +107,14 @@ TEST_F(WindowSlotsTest, HandlesFit32BitsAndNameTheirProcess) {
 
 TEST_F(WindowSlotsTest, NoFreeSlotNoWindow) {
     EXPECT_EQ(vtest::RunChild("no_free_slot"), 0);
+}
+
+// A full disk once cost every slot (each wanted a byte of data) and left the
+// program without a window and without a word.
+TEST_F(WindowSlotsTest, SlotTakenOnAFullDisk) {
+    int status = vtest::RunChild("full_disk_window", {vtest::MakeTempSubdir("fullhome")});
+    if (status == 77) GTEST_SKIP() << "no file system can be mounted here";
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

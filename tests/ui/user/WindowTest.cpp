@@ -171,6 +171,35 @@ TEST_F(WindowTest, OwnedWindowsStayAboveTheirOwnerWhenItIsRaised) {
     }
 }
 
+// A window disabled for its modal popup hands activation on to that popup, however it is asked for.
+TEST_F(WindowTest, ActivatingAWindowThatWaitsForItsPopupActivatesThePopup) {
+    HWND owner = MakeTop(u"owner", RECT{0, 100, 200, 300});
+    HWND popup = Keep(CreateWindowEx(0, u"Rec", u"popup", WS_POPUP | WS_VISIBLE, 50, 150, 100, 100, owner, nullptr,
+                                     nullptr, nullptr));
+    HWND other = MakeTop(u"other", RECT{0, 100, 300, 300});
+    EnableWindow(owner, FALSE);
+    struct Activate {
+        const char* how;
+        void (*fn)(HWND);
+    } ways[] = {
+        {"SetForegroundWindow", [](HWND h) { SetForegroundWindow(h); }},
+        {"SetActiveWindow", [](HWND h) { SetActiveWindow(h); }},
+        {"SetWindowPos", [](HWND h) { SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+    };
+    for (auto& way : ways) {
+        SetForegroundWindow(other);
+        ASSERT_EQ(GetActiveWindow(), other) << way.how;
+        way.fn(owner);
+        EXPECT_EQ(GetActiveWindow(), popup) << way.how;
+        EXPECT_EQ(GetForegroundWindow(), popup) << way.how;
+        EXPECT_EQ(WindowFromPoint(POINT{55, 155}), popup) << way.how;
+        EXPECT_EQ(GetWindow(popup, GW_HWNDNEXT), owner) << way.how;  // the owner came forward beneath it
+    }
+    EnableWindow(owner, TRUE);
+    SetForegroundWindow(owner);
+    EXPECT_EQ(GetActiveWindow(), owner);
+}
+
 TEST_F(WindowTest, ShowActivateFocusAndMinimize) {
     HWND a = MakeTop(u"a", RECT{0, 60, 100, 160});
     EXPECT_EQ(GetForegroundWindow(), a);

@@ -1,0 +1,265 @@
+// WalkSteps.cpp: the walk's steps (WalkSteps.h).
+#include "WalkSteps.h"
+
+#include <cstdio>
+
+#include "controls/CommandBar.h"
+#include "controls/PopupMenu.h"
+#include "user/TestDisplay.h"
+
+namespace walk {
+
+namespace {
+
+HWND ActiveNow() {
+    HWND active = GetActiveWindow();
+    if (active && IsWindowVisible(active)) return active;
+    return FrontWindow();
+}
+
+}  // namespace
+
+void WalkSteps::Look(const std::string& screen) {
+    std::fprintf(stderr, "walk: %s\n", screen.c_str());
+    if (!m_ui.Do([&] { m_record.Look(screen); })) m_record.Fail(screen, "the program did not come to rest to be looked at");
+}
+
+void WalkSteps::Keep(const std::string& name) {
+    if (!m_references.empty()) m_record.CompareWithReference(m_references, name);
+}
+
+bool WalkSteps::Fail(const std::string& screen, const std::string& what) {
+    std::fprintf(stderr, "walk: %s: %s\n", screen.c_str(), what.c_str());
+    m_record.Fail(screen, what);
+    return false;
+}
+
+HWND WalkSteps::Active() { return Read<HWND>([] { return ActiveNow(); }); }
+
+int WalkSteps::MenuLevelCount() { return Read<int>([] { return (int)MenuLevels().size(); }); }
+
+bool WalkSteps::Tap(POINT p) { return m_ui.Do([p] { vell::test::Tap(p.x, p.y); }); }
+
+bool WalkSteps::Key(UINT vk) { return m_ui.Do([vk] { vell::test::KeyPress(vk); }); }
+
+bool WalkSteps::TapControl(HWND window, int id, const std::string& screen) {
+    RECT r{};
+    bool shown = Read<bool>([&] {
+        HWND c = FindControl(window, id);
+        if (!c || !IsWindowVisible(c)) return false;
+        r = ScreenRectOf(c);
+        return true;
+    });
+    if (!shown) return Fail(screen, "control " + std::to_string(id) + " is not shown");
+    return TapRect(r);
+}
+
+bool WalkSteps::TapBarButton(HWND window, int command, const std::string& text, const std::string& screen) {
+    RECT r{};
+    bool found = Read<bool>([&] {
+        HWND bar = CommandBarOf(window);
+        if (!bar) return false;
+        return command ? CommandBarButton(bar, command, &r) : CommandBarButtonByText(bar, text, &r, nullptr);
+    });
+    if (!found)
+        return Fail(screen, "no command bar button " + (command ? std::to_string(command) : "\"" + text + "\""));
+    return TapRect(r);
+}
+
+bool WalkSteps::TapMenuItem(int id, const std::string& text, const std::string& screen) {
+    const std::string name = "menu item " + (id ? std::to_string(id) : "\"" + text + "\"");
+    const RECT screenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    // A menu taller than the screen shows some of its items: the user taps
+    // the strip at its top or foot toward the item until the item shows.
+    for (int taps = 0; taps <= 100; ++taps) {
+        RECT r{}, level{};
+        int scroll = 0;
+        bool found = Read<bool>([&] {
+            std::vector<HWND> levels = MenuLevels();
+            if (levels.empty()) return false;
+            level = ScreenRectOf(levels.back());
+            return MenuItem(levels.back(), id, text, &r, &scroll);
+        });
+        RECT onScreen;
+        if (found && IntersectRect(&onScreen, &r, &screenRect)) return TapRect(onScreen);
+        if (found || !scroll) return Fail(screen, found ? name + " lies off the screen" : "no " + name);
+        IntersectRect(&level, &level, &screenRect);
+        if (!Tap(POINT{(level.left + level.right) / 2, scroll < 0 ? level.top + 2 : level.bottom - 3})) return false;
+    }
+    return Fail(screen, name + " does not come into view");
+}
+
+bool WalkSteps::HoldForMenu(POINT p, const std::string& screen) {
+    if (!m_ui.Do([p] { vell::test::PenDown(p.x, p.y); })) return false;
+    // The gesture's recognition holds the UI thread until the hold time has
+    // passed, so its next rest comes after it: in the menu, or without one.
+    bool menu = Read<bool>([] { return !MenuLevels().empty(); });
+    m_ui.Do([p] { vell::test::PenUp(p.x, p.y); });
+    if (!menu) return Fail(screen, "holding the pen opened no menu");
+    return true;
+}
+
+HWND WalkSteps::WaitNewWindow(HWND before, const std::string& screen) {
+    // What a tap, key or command opens is open when the program next comes to rest.
+    HWND a = Settled();
+    if (a && a != before && Read<bool>([] { return MenuLevels().empty(); })) return a;
+    Fail(screen, "no window opened");
+    return nullptr;
+}
+
+bool WalkSteps::WaitBackTo(HWND window, const std::string& screen) {
+    if (Settled() == window && MenuLevelCount() == 0) return true;
+    return Fail(screen, "the window before did not come back");
+}
+
+bool WalkSteps::WaitMenuLevels(int levels, const std::string& screen) {
+    Settled();
+    if (MenuLevelCount() == levels) return true;
+    return Fail(screen, "the menu did not show");
+}
+
+bool WalkSteps::CloseMenus(const std::string& screen) {
+    for (int i = MenuLevelCount(); i > 0; --i) Key(VK_ESCAPE);
+    if (MenuLevelCount() == 0) return true;
+    return Fail(screen, "Escape did not close the menu");
+}
+
+bool WalkSteps::Cancel(HWND dialog) {
+    RECT r{};
+    bool bar = Read<bool>([&] {
+        HWND b = CommandBarOf(dialog);
+        return b && CommandBarButton(b, IDCANCEL, &r);
+    });
+    if (bar) return TapRect(r);
+    return m_ui.Do([dialog] { PostMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+}
+
+bool WalkSteps::Ok(HWND dialog) {
+    RECT r{};
+    bool bar = Read<bool>([&] {
+        HWND b = CommandBarOf(dialog);
+        return b && CommandBarButton(b, IDOK, &r);
+    });
+    if (bar) return TapRect(r);
+    return m_ui.Do([dialog] { PostMessage(dialog, WM_COMMAND, IDOK, 0); });
+}
+
+bool WalkSteps::Visit(HWND before, const std::string& screen, const std::function<bool()>& act,
+                      const std::function<bool(HWND)>& close) {
+    if (!act()) return false;
+    HWND opened = WaitNewWindow(before, screen);
+    if (!opened) return false;
+    Look(screen);
+    if (!close(opened)) return false;
+    return WaitBackTo(before, screen);
+}
+
+HWND WalkSteps::Settled() {
+    HWND a = nullptr;
+    m_ui.WaitFor([&] {
+        a = ActiveNow();
+        return !a || !Transient(a);
+    });
+    return a;
+}
+
+namespace {
+struct Opener {
+    std::string name;
+    RECT rect;
+};
+std::vector<Opener> Openers(HWND dialog) {
+    std::vector<Opener> out;
+    for (HWND c : Descendants(dialog))
+        if (IsWindowVisible(c) && IsWindowEnabled(c) && WindowText(c) == "...")
+            out.push_back({"\"...\" " + std::to_string(GetDlgCtrlID(c)), ScreenRectOf(c)});
+    if (HWND bar = CommandBarOf(dialog)) {
+        int n = (int)SendMessage(bar, TB_BUTTONCOUNT, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            TBBUTTON b{};
+            SendMessage(bar, TB_GETBUTTON, (WPARAM)i, (LPARAM)&b);
+            if ((b.fsStyle & TBSTYLE_SEP) || !b.idCommand || b.idCommand == IDOK || b.idCommand == IDCANCEL ||
+                !(b.fsState & TBSTATE_ENABLED) || (b.fsState & TBSTATE_HIDDEN))
+                continue;
+            char16_t label[256] = {};
+            SendMessage(bar, TB_GETBUTTONTEXT, (WPARAM)b.idCommand, (LPARAM)label);
+            // These end the dialog (the editor's own OK and Cancel commands
+            // too); Help opens pages outside the programs.
+            std::string text = Utf8(label);
+            if (text.empty() || text == "OK" || text == "Cancel" || text == "Back" || text == "Help" ||
+                text == "Yes" || text == "No" || text == "Next >" || text == "Finished")
+                continue;
+            RECT r{};
+            if (CommandBarButton(bar, b.idCommand, &r)) out.push_back({"\"" + text + "\"", r});
+        }
+    }
+    return out;
+}
+}  // namespace
+
+void WalkSteps::Explore(HWND dialog, const std::string& screen, int depth, const std::string& keep) {
+    Look(screen);
+    if (!keep.empty()) Keep(keep);
+    if (m_holdMenuEdit) {
+        RECT r{};
+        bool found = Read<bool>([&] {
+            for (HWND c : Descendants(dialog))
+                if (IsWindowVisible(c) && m_holdMenuEdit(c)) {
+                    r = ScreenRectOf(c);
+                    return true;
+                }
+            return false;
+        });
+        const std::string name = screen + ", an edit field's hold menu";
+        if (found && HoldForMenu(Centre(r), name)) {
+            Look(name);
+            CloseMenus(name);
+        }
+    }
+    if (depth > 1) return;
+    for (const Opener& o : Read<std::vector<Opener>>([dialog] { return Openers(dialog); })) {
+        const std::string name = screen + " > " + o.name;
+        if (!TapRect(o.rect)) return;
+        HWND opened = Settled();
+        if (!opened || opened == dialog) continue;  // the button opened nothing
+        Explore(opened, name, depth + 1);
+        if (!Close(opened, dialog, name)) return;
+    }
+}
+
+bool WalkSteps::Close(HWND dialog, HWND parent, const std::string& screen, bool ok) {
+    ok ? Ok(dialog) : Cancel(dialog);
+    for (int i = 0; i < 4; ++i) {
+        HWND now = Settled();
+        if (now == parent) return true;
+        if (now == dialog) return Fail(screen, "the window did not close");
+        Look(screen + ", closing: \"" + Read<std::string>([now] { return WindowText(now); }) + "\"");
+        ok ? Ok(now) : Cancel(now);
+    }
+    return WaitBackTo(parent, screen);
+}
+
+void WalkSteps::Dump(const std::string& screen) {
+    m_ui.Do([&] {
+        HWND a = ActiveNow();
+        std::fprintf(stderr, "walk: tree of \"%s\": %s \"%s\"\n", screen.c_str(), ClassOf(a).c_str(), WindowText(a).c_str());
+        for (HWND c : Descendants(a)) {
+            RECT r = ScreenRectOf(c);
+            std::fprintf(stderr, "  %s %d \"%s\" %s (%ld,%ld)-(%ld,%ld)\n", ClassOf(c).c_str(), GetDlgCtrlID(c),
+                         WindowText(c).c_str(), IsWindowVisible(c) ? "shown" : "hidden", (long)r.left, (long)r.top,
+                         (long)r.right, (long)r.bottom);
+        }
+        if (HWND bar = CommandBarOf(a)) {
+            int n = (int)SendMessage(bar, TB_BUTTONCOUNT, 0, 0);
+            for (int i = 0; i < n; ++i) {
+                TBBUTTON b{};
+                SendMessage(bar, TB_GETBUTTON, (WPARAM)i, (LPARAM)&b);
+                char16_t label[256] = {};
+                SendMessage(bar, TB_GETBUTTONTEXT, (WPARAM)b.idCommand, (LPARAM)label);
+                std::fprintf(stderr, "  bar button %d \"%s\"\n", b.idCommand, Utf8(label).c_str());
+            }
+        }
+    });
+}
+
+}  // namespace walk

@@ -1,0 +1,312 @@
+// PlayerWalk.cpp: the walk of the player, started as its main starts it on
+// a fresh home: the first-start wizard page by page, the main screens of
+// the built-in and the sample skin, every menu, and every dialog a menu,
+// button or key reaches, with the windows those dialogs open from their
+// "..." buttons and command bars.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "PlayerWinMain.h"
+#include "TestSupport.h"
+#include "VellPlayerApp.h"
+#include "WalkRun.h"
+#include "WalkSteps.h"
+#include "controls/ColorListBox.h"
+#include "controls/CommandBar.h"
+#include "controls/MenuEdit.h"
+#include "controls/PopupMenu.h"
+#include "dialogs/DlgSelectList.h"
+#include "frame/DlgWait.h"
+#include "frame/MainFrame.h"
+
+using namespace walk;
+
+namespace {
+
+// The frame's command ids the walk uses (the menus and buttons send them).
+constexpr int kMenuButton = 16034;
+constexpr int kNextScreen = 11008;
+constexpr int kExitProgram = 57665;
+
+class PlayerWalk {
+public:
+    PlayerWalk(WalkDriver& ui, WalkRecord& record, const std::string& size) : m_steps(ui, record) {
+        // Pictures kept where every check passes today.
+        m_steps.SetReferences(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/walk/" + size);
+        m_steps.SetTransient([](HWND h) { return DYNAMIC_DOWNCAST(CDlgWait, CWnd::FromHandlePermanent(h)) != nullptr; });
+        // The edits of the preset, stream and bookmark managers have the edit commands' hold menu;
+        // an edit disabled without a row takes no pen.
+        m_steps.SetHoldMenuEdit([](HWND h) {
+            return IsWindowEnabled(h) && DYNAMIC_DOWNCAST(CMenuEdit, CWnd::FromHandlePermanent(h)) != nullptr;
+        });
+    }
+
+    void Run() {
+        if (!Wizard()) return;
+        m_frame = m_steps.Read<HWND>([] { return theApp.m_pFrame ? theApp.m_pFrame->m_hWnd : nullptr; });
+        if (!m_frame) return (void)m_steps.Fail("main", "no frame");
+        Screens("built-in skin");
+        ListMenu("built-in skin");
+        Menus("main menu");
+        Dialogs();
+        SampleSkin();
+        Exit();
+    }
+
+private:
+    // ---- the first start ----
+    bool Wizard() {
+        // The first start shows the wizard once the frame's deferred start runs.
+        if (!m_steps.Ui().WaitFor([] { return theApp.m_pFrame && GetActiveWindow() && GetActiveWindow() != theApp.m_pFrame->m_hWnd; }))
+            return m_steps.Fail("start", "the install wizard did not show");
+        HWND page = m_steps.Settled();
+        for (int n = 1; page && n <= 10; ++n) {
+            if (m_steps.Read<bool>([page] { return DYNAMIC_DOWNCAST(CMainFrame, CWnd::FromHandlePermanent(page)) != nullptr; }))
+                return true;
+            std::string screen = "first start, page " + std::to_string(n) + " \"" + Title(page) + "\"";
+            m_steps.Look(screen);
+            if (n == 3) m_steps.Keep("player-wizard-page-3");
+            m_steps.Ok(page);
+            page = m_steps.WaitNewWindow(page, screen);
+        }
+        return m_steps.Fail("first start", "the wizard did not end in the player's frame");
+    }
+
+    // ---- the frame's screens: each reached by its next-screen button ----
+    void Screens(const std::string& skin) {
+        std::vector<int> seen;
+        for (int n = 0; n < 8; ++n) {
+            int screen = m_steps.Read<int>([] { return (int)theApp.m_pFrame->m_currentScreen; });
+            if (std::find(seen.begin(), seen.end(), screen) != seen.end()) break;
+            seen.push_back(screen);
+            m_steps.Look(skin + ", screen " + std::to_string(screen) + " \"" + ScreenName() + "\"");
+            RECT r{};
+            if (!FrameButton(kNextScreen, &r)) break;
+            m_steps.TapRect(r);
+            Settle();
+        }
+    }
+
+    // The list's hold menu (a list without rows has none).
+    void ListMenu(const std::string& skin) {
+        RECT r{};
+        bool shown = m_steps.Read<bool>([&] {
+            CColorListBox& list = theApp.m_pFrame->m_list;
+            if (!ShownOnFrame(&list) || list.GetCount() == 0) return false;
+            list.GetRect(&r);
+            MapWindowPoints(theApp.m_pFrame->m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            return true;
+        });
+        if (!shown) return;
+        const std::string screen = skin + ", the list's hold menu";
+        if (!m_steps.HoldForMenu(Centre(r), screen)) return;
+        m_steps.Look(screen);
+        m_steps.CloseMenus(screen);
+    }
+
+    // ---- the menus ----
+    bool OpenMainMenu(const std::string& screen) {
+        if (!m_steps.TapBarButton(m_frame, kMenuButton, "", screen)) return false;
+        return m_steps.WaitMenuLevels(1, screen);
+    }
+
+    // Every submenu, opened from the main menu item by item.
+    void Menus(const std::string& screen) {
+        if (!OpenMainMenu(screen)) return;
+        m_steps.Look(screen);
+        for (const std::string& sub : Submenus()) {
+            const std::string name = screen + " > " + sub;
+            if (!m_steps.TapMenuItem(0, sub, name) || !m_steps.WaitMenuLevels(2, name)) continue;
+            m_steps.Look(name);
+            for (const std::string& subsub : Submenus()) {
+                const std::string deeper = name + " > " + subsub;
+                if (!m_steps.TapMenuItem(0, subsub, deeper) || !m_steps.WaitMenuLevels(3, deeper)) continue;
+                m_steps.Look(deeper);
+                m_steps.Key(VK_ESCAPE);
+                m_steps.WaitMenuLevels(2, deeper);
+            }
+            m_steps.Key(VK_ESCAPE);
+            m_steps.WaitMenuLevels(1, name);
+        }
+        m_steps.CloseMenus(screen);
+    }
+
+    // The popup items of the newest menu level.
+    std::vector<std::string> Submenus() {
+        return m_steps.Read<std::vector<std::string>>([] {
+            std::vector<std::string> out;
+            std::vector<HWND> levels = MenuLevels();
+            if (levels.empty()) return out;
+            HMENU menu = reinterpret_cast<HMENU>(SendMessage(levels.back(), MN_GETHMENU, 0, 0));
+            for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+                if (!(GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_POPUP)) continue;
+                char16_t text[256] = {};
+                GetMenuString(menu, (UINT)i, text, 255, MF_BYPOSITION);
+                out.push_back(Utf8(text));
+            }
+            return out;
+        });
+    }
+
+    // Chooses a command through the main menu: the submenus by their text, then the item.
+    bool MenuCommand(const std::vector<std::string>& path, int command, const std::string& screen) {
+        if (!OpenMainMenu(screen)) return false;
+        int level = 1;
+        for (const std::string& sub : path) {
+            if (!m_steps.TapMenuItem(0, sub, screen) || !m_steps.WaitMenuLevels(++level, screen)) {
+                m_steps.CloseMenus(screen);
+                return false;
+            }
+        }
+        if (!m_steps.TapMenuItem(command, "", screen)) {
+            m_steps.CloseMenus(screen);
+            return false;
+        }
+        return true;
+    }
+
+    // ---- the dialogs ----
+    struct MenuDialog {
+        std::vector<std::string> path;
+        int command;
+        const char* name;
+    };
+
+    void Dialogs() {
+        const MenuDialog dialogs[] = {
+            {{"Playlist"}, 10007, "Open dialog"},
+            {{"Playlist"}, 11001, "Add dialog"},
+            {{"Playlist"}, 16039, "Save list as"},
+            {{"Data for"}, 11005, "Manage favorites"},
+            {{"Data for"}, 16032, "Manage bookmarks"},
+            {{"Data for"}, 16033, "Manage streams"},
+            {{}, 16007, "Add bookmark"},
+            {{"Playback"}, 10010, "Choose playback order"},
+            {{"Playback"}, 10011, "Choose repeat mode"},
+            {{"Playback"}, 16031, "Equalizer"},
+            {{"Playback"}, 16030, "Effects"},
+            {{"Playback"}, 10014, "Choose preset"},
+            {{"Playback"}, 14314, "Manage presets"},
+            {{"Display"}, 16063, "Choose Skin"},
+            {{}, 11014, "Sleep timer / Alarm clock"},
+            {{}, 12251, "Error list"},
+            {{}, 57664, "About / help"},
+        };
+        for (const MenuDialog& d : dialogs) {
+            const std::string screen = std::string(d.name);
+            if (!MenuCommand(d.path, d.command, screen)) continue;
+            HWND dialog = m_steps.WaitNewWindow(m_frame, screen);
+            if (!dialog) continue;
+            m_steps.Explore(dialog, screen, 1, d.command == 12251 ? "player-error-list" : "");
+            if (!m_steps.Close(dialog, m_frame, screen)) return;
+        }
+    }
+
+    // ---- the sample skin ----
+    void SampleSkin() {
+        const std::string screen = "Choose Skin, the sample skin";
+        if (!MenuCommand({"Display"}, 16063, screen)) return;
+        HWND chooser = m_steps.WaitNewWindow(m_frame, screen);
+        if (!chooser) return;
+        bool chosen = m_steps.Read<bool>([chooser] {
+            auto* dialog = DYNAMIC_DOWNCAST(CDlgSelectList, CWnd::FromHandlePermanent(chooser));
+            if (!dialog) return false;
+            for (int row = 0; row < dialog->m_list.GetCount(); ++row) {
+                CString text;
+                dialog->m_list.GetText(row, text);
+                if (text.Find(u"Sample") >= 0) {
+                    dialog->m_list.SetCurSel(row, TRUE, TRUE);
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (!chosen) {
+            m_steps.Fail(screen, "the skin chooser does not offer the sample skin");
+            m_steps.Cancel(chooser);
+            return;
+        }
+        m_steps.Look(screen);
+        if (!m_steps.Close(chooser, m_frame, screen, true)) return;
+        Screens("sample skin");
+        ListMenu("sample skin");
+        // After every screen (the always-on-top one too) a dialog shows over the player.
+        for (const MenuDialog& d : {MenuDialog{{}, 57664, "sample skin, About / help"}}) {
+            if (!MenuCommand(d.path, d.command, d.name)) continue;
+            HWND dialog = m_steps.WaitNewWindow(m_frame, d.name);
+            if (!dialog) continue;
+            m_steps.Look(d.name);
+            if (!m_steps.Close(dialog, m_frame, d.name)) return;
+        }
+    }
+
+    void Exit() {
+        // Through the menu; where it cannot be reached, the same command as the menu sends it (the finding stays).
+        if (!MenuCommand({}, kExitProgram, "Exit program"))
+            m_steps.Ui().Do([this] { PostMessage(m_frame, WM_COMMAND, kExitProgram, 0); });
+        if (!m_steps.Ui().WaitForEnd()) m_steps.Fail("Exit program", "the player did not end");
+    }
+
+    // ---- helpers ----
+    void Settle() { m_steps.Ui().Do([] {}); }
+
+    std::string Title(HWND h) {
+        return m_steps.Read<std::string>([h] { return WindowText(h); });
+    }
+
+    std::string ScreenName() {
+        return m_steps.Read<std::string>([] {
+            CMainFrame* f = theApp.m_pFrame;
+            CString name = f->m_skin.GetScreenName(f->m_currentScreen);
+            return Utf8((LPCTSTR)name);
+        });
+    }
+
+    static bool ShownOnFrame(CVPStatic* control) {
+        CMainFrame* f = theApp.m_pFrame;
+        for (int i = 0; i < f->m_drawables.GetSize(); ++i)
+            if (f->m_drawables[i] == control) return true;
+        return false;
+    }
+
+    // A skin button of the frame's screen with this command, its screen rectangle.
+    bool FrameButton(int command, RECT* r) {
+        return m_steps.Read<bool>([&] {
+            CMainFrame* f = theApp.m_pFrame;
+            for (int i = 0; i < f->m_drawables.GetSize(); ++i) {
+                auto* b = dynamic_cast<CColorButton*>(static_cast<CVPStatic*>(f->m_drawables[i]));
+                if (!b || b->GetCommand() != command) continue;
+                b->GetRect(r);
+                MapWindowPoints(f->m_hWnd, nullptr, reinterpret_cast<POINT*>(r), 2);
+                return true;
+            }
+            return false;
+        });
+    }
+
+    WalkSteps m_steps;
+    HWND m_frame = nullptr;
+};
+
+VELL_TEST_CHILD(walk_player) {
+    return RunProgramWithWalk(args.at(0), PlayerWinMain, [&args](WalkDriver& ui, WalkRecord& record) {
+        PlayerWalk(ui, record, args.at(1)).Run();
+    });
+}
+
+// The sample skin, installed in the program folder as a user installs a skin package.
+void InstallSampleSkin(const std::string& programDir) {
+    const std::string made = vtest::MakeTempSubdir("sample-skin");
+    ASSERT_EQ(vtest::RunTool({"sh", std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/make_sample.sh", made}), 0);
+    std::filesystem::copy_file(made + "/Sample.vpz", programDir + "/Sample.vpz");
+}
+
+class PlayerWalkTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayerWalkTest, EveryScreen) { RunWalk("player", GetParam(), "walk_player", InstallSampleSkin); }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlayerWalkTest, ::testing::Values("480x640", "240x320", "640x480"),
+                         [](const auto& info) { return std::string("s") + info.param; });
+
+}  // namespace
