@@ -66,12 +66,17 @@ BOOL CSoundEngine::Play() {
 
 void CSoundEngine::Stop() {
     if (m_thread) {
+        // A thread that has ended by itself holds nothing, and the end of its
+        // audio that the device still plays is left to play; one that still
+        // plays is stopped, and what it played is cut.
+        const bool cut = !m_threadEnding;
         m_stopFlag = true;
         SetEvent(m_stopEvent);
         // Frees a player thread that waits for a buffer or holds the device.
-        m_output.Reset();
+        if (cut) m_output.Reset();
         if (GetCurrentThreadId() == m_threadId) return;  // from our own callback: it ends by itself
         WaitForPlayerThread();
+        if (cut) m_output.DropTail();  // its end marked its audio to play out
     }
     m_stopFlag = false;
     ResetEvent(m_stopEvent);
@@ -134,7 +139,7 @@ BOOL CSoundEngine::Seek(int ms) {
         const int rate = m_format.sampleRate;
         if (type != EngineSourceNone && type != EngineSourceNetStream && rate > 0) {
             const int64_t total = m_totalSamples;
-            const int64_t duration = (int64_t)((double)total * 1000.0 / rate);
+            const int64_t duration = MsOfSamples((double)total, rate);
             if (ms < 0) ms = 0;
             // A source that does not tell its length can still go back to its start.
             const bool inRange = ms < duration || (ms == 0 && total == 0);

@@ -3,7 +3,6 @@
 #include "SoundEngine.h"
 
 #include <climits>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>

@@ -9,6 +9,7 @@
 #include "EffectMath.h"
 #include "EngineApi.h"
 #include "kernel/Thread.h"
+#include "kernel/Time.h"
 #include "mm/WaveOut.h"
 
 namespace {
@@ -204,6 +205,9 @@ BOOL CWaveOutput::StartFeeder() {
     }
     InterlockedExchange(&m_freeDeviceBuffers, kDeviceBufferCount);
     m_nextDevice = 0;
+    m_deviceFramesWritten = 0;
+    m_engineAudioEnd = 0;
+    m_playOutTail = false;
     m_feedIndex = 0;
     m_playedSamples = 0;
     m_feederEvent = CreateEvent(nullptr, TRUE, TRUE, nullptr);
@@ -228,17 +232,27 @@ void CWaveOutput::FeedDevice() {
     const int blockAlign = m_format.wf.nBlockAlign;
     for (;;) {
         if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
-        if (InterlockedDecrement(&m_freeDeviceBuffers) <= 0) {
+        // Only this thread takes device buffers, so a count above 0 stays so
+        // until it takes one. The callback raises the count and then sets the
+        // event: a set that comes late, after this thread has already taken
+        // the count to 0, wakes it with no buffer free. Taking one then would
+        // fill a buffer the device still plays (the write is refused, the
+        // engine's audio is lost and counted as played, and the buffer order
+        // slips for good): it looks again instead.
+        if (m_freeDeviceBuffers <= 0) {
             ResetEvent(m_feederEvent);
-            // A buffer returned between the count and the reset must not be lost.
+            // A buffer returned between the look and the reset must not be lost.
             if (m_freeDeviceBuffers > 0) SetEvent(m_feederEvent);
+            continue;
         }
+        InterlockedDecrement(&m_freeDeviceBuffers);
         CSectionLock device(m_deviceLock);
         if (!m_device) return;
         const int i = m_nextDevice;
         WAVEHDR& dh = m_deviceHeaders[i];
         BYTE* out = (BYTE*)dh.lpData;
         int filled = 0;
+        int audioEnd = 0;  // bytes of this buffer up to the last engine byte
         while (filled < m_deviceBufferSize) {
             EnterCriticalSection(&m_bufferLock);
             bool empty = m_queued == 0 || m_feederPause.load() || m_headers.empty();
@@ -256,6 +270,7 @@ void CWaveOutput::FeedDevice() {
             if (n > 0) {
                 std::memcpy(out + filled, eh.lpData + pos, (size_t)n);
                 filled += n;
+                audioEnd = filled;
                 pos += n;
                 m_deviceSilent[i] = false;
                 m_playedSamples += (uint64_t)(n / blockAlign);
@@ -270,10 +285,13 @@ void CWaveOutput::FeedDevice() {
         }
         dh.dwBufferLength = (DWORD)m_deviceBufferSize;
         if (waveOutWrite(m_device, &dh, sizeof dh) != MMSYSERR_NOERROR) {
-            // Not queued: it stays free.
+            // Not queued: it stays free, and stays the next one to fill.
             InterlockedIncrement(&m_freeDeviceBuffers);
             SetEvent(m_feederEvent);
+            continue;
         }
+        if (audioEnd > 0) m_engineAudioEnd = m_deviceFramesWritten + (uint64_t)(audioEnd / blockAlign);
+        m_deviceFramesWritten += (uint64_t)(m_deviceBufferSize / blockAlign);
         m_nextDevice = (m_nextDevice + 1) % kDeviceBufferCount;
     }
 }
@@ -397,10 +415,44 @@ void CWaveOutput::Reset() {
 }
 
 void CWaveOutput::Stop() {
-    if (m_feederThread)
-        Reset();
-    else
+    if (!m_feederThread) {
         Close();
+        return;
+    }
+    CSectionLock device(m_deviceLock);
+    Reset();
+    m_playOutTail = true;
+}
+
+void CWaveOutput::DropTail() {
+    CSectionLock device(m_deviceLock);
+    m_playOutTail = false;
+}
+
+void CWaveOutput::PlayOutTail() {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        int32_t left;
+        int rate;
+        DWORD capMs;
+        {
+            CSectionLock device(m_deviceLock);
+            if (!m_device || !m_feederThread || !m_playOutTail) return;
+            rate = (int)m_format.wf.nSamplesPerSec;
+            // The eight device buffers at most, and a second for a device that is late.
+            capMs = (DWORD)((uint64_t)kDeviceBufferCount * (uint64_t)m_deviceBufferSize * 1000 /
+                            m_format.wf.nAvgBytesPerSec) + 1000;
+            MMTIME t{};
+            t.wType = TIME_SAMPLES;
+            if (waveOutGetPosition(m_device, &t, sizeof t) != MMSYSERR_NOERROR) return;
+            // The device counts in 32 bits from its open; what is left is far
+            // below that, so the difference of the low words tells it.
+            left = (int32_t)((uint32_t)m_engineAudioEnd - t.u.sample);
+        }
+        const DWORD waited = GetTickCount() - start;
+        if (left <= 0 || waited >= capMs) return;
+        Sleep(std::min<DWORD>((DWORD)((int64_t)left * 1000 / rate) + 1, capMs - waited));
+    }
 }
 
 void CWaveOutput::StopFeederThread() {
@@ -418,6 +470,7 @@ void CWaveOutput::StopFeederThread() {
 }
 
 void CWaveOutput::Close() {
+    PlayOutTail();
     StopFeederThread();
     CSectionLock device(m_deviceLock);
     CloseLocked();
@@ -447,6 +500,7 @@ void CWaveOutput::CloseLocked() {
     if (m_feederQuit) CloseHandle(m_feederQuit);
     m_feederEvent = m_feederQuit = nullptr;
     m_deviceMemory.clear();
+    m_playOutTail = false;
     for (auto& h : m_deviceHeaders) h = WAVEHDR{};
     FreeBuffers();
     m_samplesWritten = 0;

@@ -61,10 +61,20 @@ public:
     // Holds or restarts the device.
     void Pause(BOOL pause);
     // Drops everything queued, zeroes the counters and re-arms the fade-in;
-    // the device is left paused.
+    // the device is left paused. In feeder mode what the device buffers
+    // already hold still plays, unless the device is closed.
     void Reset();
-    // End of playback: feeder mode resets, direct mode closes.
+    // End of playback: feeder mode resets, direct mode closes. Called at a
+    // natural end (or an error), after the engine's drain: everything
+    // written has reached the device. In feeder mode the device buffers may
+    // still hold the end of it; the device keeps playing, and a Close that
+    // follows lets that end play first, unless DropTail came in between.
     void Stop();
+    // The user stopped playback: a Close need not wait for the end of the
+    // audio that the device buffers still hold.
+    void DropTail();
+    // Closes the device; in feeder mode after a Stop, once the device has
+    // played what it holds of the engine's audio (at most its eight buffers).
     void Close();
 
     // Samples per channel played (direct) or handed to the device (feeder)
@@ -117,6 +127,9 @@ private:
     void ApplyFadeIn(BYTE* data, int length);
     void CloseLocked();
     BOOL WaitAborted(DWORD ms);
+    // Feeder mode, after a Stop: waits (a bounded time) until the device
+    // has played the last frame of engine audio handed to it.
+    void PlayOutTail();
 
     int m_bufferMs = 500;
     std::atomic<HWAVEOUT> m_device{nullptr};
@@ -152,6 +165,12 @@ private:
     int m_nextDevice = 0;
     int m_deviceBufferSize = 0;
     std::vector<BYTE> m_deviceMemory;
+    // Under the device lock: frames written to the device since it opened,
+    // the device frame just after the last one of engine audio, and whether
+    // Close lets that audio play first (set by Stop, cleared by DropTail).
+    uint64_t m_deviceFramesWritten = 0;
+    uint64_t m_engineAudioEnd = 0;
+    bool m_playOutTail = false;
 
     HANDLE m_abortEvent = nullptr;
 };

@@ -10,7 +10,7 @@ HANDLE g_monitorQuitEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
 HANDLE g_monitorExitedEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
 HANDLE g_trackEndEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
 HANDLE g_monitorResetEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-HANDLE g_trackInfoStopEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+HANDLE g_trackInfoStopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
 HANDLE g_trackInfoDoneEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
 
 std::atomic<int> g_monitorMayRun{0};

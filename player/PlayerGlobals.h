@@ -29,7 +29,9 @@ extern HANDLE g_monitorQuitEvent;    // end the thread
 extern HANDLE g_monitorExitedEvent;  // set by the thread as it ends
 extern HANDLE g_trackEndEvent;       // a track ended by itself (engine callback)
 extern HANDLE g_monitorResetEvent;   // a new track: start counting passes again
-// Auto-reset events of the track-information worker.
+// The track-information worker's events. The stop is a manual-reset event:
+// the worker and the stoppable folder scans all see it, and only the
+// stopper resets it once the worker has ended. The end is auto-reset.
 extern HANDLE g_trackInfoStopEvent;
 extern HANDLE g_trackInfoDoneEvent;
 

@@ -5,5 +5,6 @@
 #include "user/WinInput.h"
 #include "user/WinNotify.h"
 #include "user/WinShell.h"
+#include "user/TerminationRequest.h"
 #include "user/WinTapi.h"
 #include "user/WinUser.h"

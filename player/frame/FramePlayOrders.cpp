@@ -180,8 +180,6 @@ void CMainFrame::BuildFavoritesOrder(CColorStatic* progressLabel) {
 void CMainFrame::RebuildPlayOrder() {
     if (!ShuffleOn()) return;
     StopTrackInfoThread();
-    ResetEvent(g_trackInfoStopEvent);
-    ResetEvent(g_trackInfoDoneEvent);
     CDlgWait wait(this, nullptr);
     for (WaitJob job : OrderJobs()) wait.AddJob(job);
     wait.DoModal();
@@ -406,6 +404,7 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
         m_startPosition = 0;
         EngineSetCallback(m_engine, nullptr, nullptr);
         EngineStop(m_engine);
+        m_trackEnded = false;
         EngineSeek(m_engine, 0);
         EnginePlay(m_engine);
         EngineSetCallback(m_engine, TrackEndCallback, this);

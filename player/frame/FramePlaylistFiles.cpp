@@ -164,8 +164,6 @@ int CMainFrame::ReadDirectory(const CString& folder, CStringArray* paths, CStrin
     if (find == INVALID_HANDLE_VALUE) return 0;
     do {
         if (stoppable && WaitForSingleObject(g_trackInfoStopEvent, 0) == WAIT_OBJECT_0) {
-            // The stop is for the event's owner too: it stays set.
-            SetEvent(g_trackInfoStopEvent);
             FindClose(find);
             if (!countOnly) {
                 paths->RemoveAll();

@@ -22,6 +22,7 @@
 #include "resources/TextIds.h"
 #include "skin/ImageBinding.h"
 #include "text/Translate.h"
+#include "user/TerminationRequest.h"
 #include "VellPlayerApp.h"
 
 namespace {
@@ -128,6 +129,8 @@ void CMainFrame::InitFrame() {
     m_initialising = 0;
     LeaveBusy(TRUE);
     PostMessage(WM_COMMAND, ID_AUTO_START);
+    // A logout or a service manager ends the player as Exit does, saving its state.
+    PostOnTerminationRequest(m_hWnd, WM_COMMAND, ID_EXIT_NO_QUESTION, 0);
 }
 
 void CMainFrame::LoadStartupSettings() {

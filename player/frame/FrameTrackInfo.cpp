@@ -10,9 +10,13 @@
 // TrackInfoThreadProc). The frame stops the worker before it changes the
 // list, the selection or the playing entry. A worker takes g_playerMutex
 // only together with g_trackInfoStopEvent, so StopTrackInfoThread, even under
-// the mutex, never waits for a worker that waits for the mutex. The label
-// refresh and the cover search run on the UI thread (WM_PLAYER_REFRESHTRACK).
+// the mutex, never waits for a worker that waits for the mutex. The UI
+// thread and the monitor both start and stop workers: that happens under
+// m_trackInfoControl, so neither resets the stop another has just given,
+// nor waits for a worker the other has started meanwhile. The label refresh
+// and the cover search run on the UI thread (WM_PLAYER_REFRESHTRACK).
 #include <algorithm>
+#include <mutex>
 
 #include "EngineApi.h"
 #include "frame/MainFrame.h"
@@ -121,12 +125,10 @@ CString ChannelsText(int channels) {
     }
 }
 
-// A stop of the worker was asked for (also seen by every later step: the
-// event is set again for them).
+// A stop of the worker was asked for (the event stays set until the
+// stopper has seen the worker end).
 BOOL StopRequested() {
-    if (!t_trackInfoWorker || WaitForSingleObject(g_trackInfoStopEvent, 0) != WAIT_OBJECT_0) return FALSE;
-    SetEvent(g_trackInfoStopEvent);
-    return TRUE;
+    return t_trackInfoWorker && WaitForSingleObject(g_trackInfoStopEvent, 0) == WAIT_OBJECT_0;
 }
 
 // Holds g_playerMutex for a scope. On a worker the wait ends also when the
@@ -139,9 +141,7 @@ public:
             return;
         }
         HANDLE handles[2] = {g_playerMutex, g_trackInfoStopEvent};
-        DWORD result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-        m_held = result == WAIT_OBJECT_0;
-        if (result == WAIT_OBJECT_0 + 1) SetEvent(g_trackInfoStopEvent);
+        m_held = WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0;
     }
     ~TrackInfoLock() {
         if (m_held) g_playerMutex.Unlock();
@@ -155,11 +155,7 @@ private:
 };
 
 // Each step of a worker first looks at the stop event: 100 ms before the first.
-BOOL WorkerMayGoOn(DWORD waitMs) {
-    if (WaitForSingleObject(g_trackInfoStopEvent, waitMs) != WAIT_OBJECT_0) return TRUE;
-    SetEvent(g_trackInfoStopEvent);
-    return FALSE;
-}
+BOOL WorkerMayGoOn(DWORD waitMs) { return WaitForSingleObject(g_trackInfoStopEvent, waitMs) != WAIT_OBJECT_0; }
 
 // While playing, the play order the next track is peeked from; FALSE when
 // the worker is to stop. The order's own lock is taken inside this one.
@@ -316,12 +312,7 @@ void CMainFrame::ShowSelectedEntry() {
         if (m_playing) EnsurePlayOrder(TRUE);
         UpdateNextTrackInfo();
     }
-    ResetEvent(g_trackInfoStopEvent);
-    ResetEvent(g_trackInfoDoneEvent);
-    m_trackInfoThread = CreateThread(nullptr, 0, SelectedInfoThreadProc, this, CREATE_SUSPENDED, &m_trackInfoThreadId);
-    if (!m_trackInfoThread) return;
-    SetThreadPriority(m_trackInfoThread, 3);
-    ResumeThread(m_trackInfoThread);
+    LaunchTrackInfoWorker(SelectedInfoThreadProc, 3, FALSE);
 }
 
 void CMainFrame::LoadSelectedEntryInfo() {
@@ -715,6 +706,21 @@ void CMainFrame::UpdateStreamStatus() {
     WriteRemoteText(u"TrackPosition", u"-");
 }
 
+void CMainFrame::ShowStoppedStream() {
+    CString first;
+    m_list.GetText(0, first);
+    // The status labels name the list's station again: none of them may
+    // keep "Connecting..." or a title of the stream that has gone.
+    Label(LabelTrackTitle).SetText(first, TRUE);
+    Label(kLabelCombination).SetText(first, TRUE);
+    Label(LabelTrackAlbum).SetText(u"", TRUE);
+    Label(LabelTrackArtist).SetText(u"", TRUE);
+    UpdateListNameLabel();
+    if (!theApp.m_writeTrackInfos) return;
+    for (const RemoteLabel& value : kRemoteLabels)
+        if (value.stream) WriteRemoteText(value.name, Label(value.label).GetText());
+}
+
 LRESULT CMainFrame::OnStreamTitle(WPARAM, LPARAM) {
     UpdateStreamStatus();
     return 0;
@@ -729,30 +735,46 @@ void CMainFrame::StartTrackInfoThread(BOOL suspended) {
         UpdateNextTrackInfo();
         return;
     }
-    ResetEvent(g_trackInfoStopEvent);
+    LaunchTrackInfoWorker(TrackInfoThreadProc, 4, suspended);
+}
+
+void CMainFrame::LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority, BOOL suspended) {
+    // Workers are started by the UI thread and the monitor; one would wait for itself.
+    if (t_trackInfoWorker) return;
+    std::lock_guard<std::mutex> control(m_trackInfoControl);
+    // The other thread may have started one since this one stopped the last.
+    StopTrackInfoThreadLocked();
     ResetEvent(g_trackInfoDoneEvent);
-    m_trackInfoThread = CreateThread(nullptr, 0, TrackInfoThreadProc, this, CREATE_SUSPENDED, &m_trackInfoThreadId);
+    m_trackInfoThread = CreateThread(nullptr, 0, proc, this, CREATE_SUSPENDED, &m_trackInfoThreadId);
     if (!m_trackInfoThread) return;
-    SetThreadPriority(m_trackInfoThread, 4);
+    SetThreadPriority(m_trackInfoThread, priority);
     if (!suspended) ResumeThread(m_trackInfoThread);
 }
 
 void CMainFrame::ResumeTrackInfoThread() {
+    std::lock_guard<std::mutex> control(m_trackInfoControl);
     if (m_trackInfoThread) ResumeThread(m_trackInfoThread);
 }
 
 void CMainFrame::StopTrackInfoThread() {
     // A worker that reaches a frame function which stops workers goes on.
-    if (!m_trackInfoThread || GetCurrentThreadId() == m_trackInfoThreadId) return;
+    if (t_trackInfoWorker) return;
+    std::lock_guard<std::mutex> control(m_trackInfoControl);
+    StopTrackInfoThreadLocked();
+}
+
+void CMainFrame::StopTrackInfoThreadLocked() {
+    const HANDLE worker = m_trackInfoThread;
+    if (!worker) return;
     SetEvent(g_trackInfoStopEvent);
-    SetThreadPriority(m_trackInfoThread, 1);
-    ResumeThread(m_trackInfoThread);
+    SetThreadPriority(worker, 1);
+    ResumeThread(worker);
     DWORD code = STILL_ACTIVE;
-    while (GetExitCodeThread(m_trackInfoThread, &code) && code == STILL_ACTIVE)
-        WaitForSingleObject(g_trackInfoDoneEvent, 100);
-    CloseHandle(m_trackInfoThread);
+    while (GetExitCodeThread(worker, &code) && code == STILL_ACTIVE) WaitForSingleObject(g_trackInfoDoneEvent, 100);
+    CloseHandle(worker);
     m_trackInfoThread = nullptr;
     m_trackInfoThreadId = 0;
+    // Nobody else sets it: the next worker and the stoppable scans start unstopped.
     ResetEvent(g_trackInfoStopEvent);
 }
 

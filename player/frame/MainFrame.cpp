@@ -15,6 +15,7 @@
 #include "registry/Registry.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
+#include "user/TerminationRequest.h"
 #include "VellPlayerApp.h"
 #include "VellCore.h"
 
@@ -313,6 +314,8 @@ void CMainFrame::ShutdownFrame() {
     ClosePhoneLines();
     SendTodayText(u"Exit");
     if (theApp.m_errors.GetSize() > 0) WriteErrorFile();
+    // Saved: from here a termination request ends the process at once.
+    PostOnTerminationRequest(nullptr, 0, 0, 0);
 }
 
 void CMainFrame::SaveLastState(const CString& lastFile, int position) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <climits>
@@ -24,6 +25,7 @@
 
 #include "afx/CeCommandBar.h"
 #include "kernel/Collections.h"
+#include "kernel/Thread.h"
 #include "playback/EffectPreset.h"
 #include "playback/PlayLog.h"
 #include "skin/SkinFrameWnd.h"
@@ -443,11 +445,18 @@ public:
     void UpdateLengthDisplay();
     void UpdatePositionDisplay(DWORD positionMs);
     void UpdateStreamStatus();
+    // A stream stopped: its status leaves the labels and the Remote values.
+    void ShowStoppedStream();
     LRESULT RefreshTrackDisplay(WPARAM wParam, LPARAM lParam);
     LRESULT OnStreamTitle(WPARAM wParam, LPARAM lParam);
     void StartTrackInfoThread(BOOL suspended);
     void StopTrackInfoThread();
     void ResumeTrackInfoThread();
+    // Stops the worker that runs and starts proc as the next one (suspended:
+    // resumed once the engine plays), all under m_trackInfoControl.
+    void LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority, BOOL suspended);
+    // The stop itself, with m_trackInfoControl held.
+    void StopTrackInfoThreadLocked();
     BOOL FindTodayItem();
     // One text to the Today item (nothing while it is not known).
     void SendTodayText(LPCTSTR text);
@@ -494,6 +503,10 @@ public:
     static void WriteRemoteText(LPCTSTR name, LPCTSTR text);
     int m_position = 0;           // the last position read, ms
     int m_lastShownSecond = -1;   // -1: the next position update shows
+    // The worker's handle and id, and the events' resets, change only under
+    // m_trackInfoControl (the UI thread and the monitor both start and stop
+    // workers). It is taken after g_playerMutex, never before it.
+    std::mutex m_trackInfoControl;
     HANDLE m_trackInfoThread = nullptr;
     DWORD m_trackInfoThreadId = 0;
     CoverPicture m_coverPicture;  // the cover found for the current track
@@ -631,6 +644,11 @@ public:
     UINT m_repeatCommand = 0;
     int m_longPressDone = 0;
     HANDLE m_monitorThread = nullptr;
+    // The engine told of a track's end (TrackEndCallback) and no stop of the
+    // frame's own has overtaken it since: the monitor moves on one track only
+    // for such an end. Taken by the monitor, cleared by every stop the frame
+    // makes, both under g_playerMutex; kept while the player is paused.
+    std::atomic<bool> m_trackEnded{false};
     CString m_playedCopy;  // the pre-copied file being played, deleted after it
 
     // ---- playlist and orders ----

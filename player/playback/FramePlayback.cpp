@@ -146,13 +146,7 @@ void CMainFrame::StartPlayback(BOOL dontStart) {
 
 void CMainFrame::StopPlayback(BOOL releaseEngine) {
     StopTrackInfoThread();
-    if (m_isStream) {
-        CString first;
-        m_list.GetText(0, first);
-        Label(LabelTrackTitle).SetText(first, TRUE);
-        Label(LabelTrackAlbum).SetText(u"", TRUE);
-        Label(LabelTrackArtist).SetText(u"", TRUE);
-    }
+    if (m_isStream) ShowStoppedStream();
     if (releaseEngine && !m_playedCopy.IsEmpty() && m_playing) {
         DeleteFile(m_playedCopy);
         m_playedCopy.Empty();
@@ -181,10 +175,11 @@ void CMainFrame::StopPlayback(BOOL releaseEngine) {
             EnginePlayState state = EngineGetPlayState(m_engine);
             EngineSetWindow(m_engine, nullptr);
             EngineSetCallback(m_engine, nullptr, nullptr);
-            // An end the engine told just before belongs to this track, which stops here.
-            ResetEvent(g_trackEndEvent);
             if (state != EnginePlayStopped) EngineStop(m_engine);
             EngineClose(m_engine);
+            // An end the engine told before belongs to this track, which stops
+            // here; the monitor may already be waiting to handle it.
+            m_trackEnded = false;
             EngineSetWindow(m_engine, m_hWnd);
             EngineSetCallback(m_engine, TrackEndCallback, this);
         }
@@ -270,8 +265,9 @@ void CMainFrame::OnPlayPause() {
     } else if (m_list.GetCurSel() != m_currentEntry) {
         OnDblClickList();
     } else {
-        m_paused = !m_paused;
+        // Under the lock: the monitor decides on a track's end by it.
         PlayerLock lock(2000);
+        m_paused = !m_paused;
         if (lock.Held() && m_engine) {
             if (!m_paused) {
                 int rewind = theApp.m_autoBookmarkRewind * 1000;
@@ -294,6 +290,8 @@ void CMainFrame::OnPlayPause() {
                 theApp.WriteProfileInt(u"Remote", u"StatePaused", 1);
             }
         }
+        // A track that ended while paused: the monitor moves on now.
+        if (!m_paused && m_trackEnded) SetEvent(g_trackEndEvent);
     }
     UpdateControlStates();
     m_pausedByCall = 0;
@@ -476,8 +474,23 @@ void CMainFrame::QueueSelectedNext() {
     UpdateNextTrackInfo();
 }
 
-LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM) {
-    if (state == EnginePlayPlaying) {
+LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM error) {
+    if (state == EnginePlayStopped && error) {
+        // A stream that could not connect, or broke off without a new
+        // connection, is reported as a file that cannot be opened: the
+        // monitor has stopped it (a stream does not advance), so it is
+        // still the current file. A file's own errors are told at its open.
+        CString failed;
+        {
+            PlayerLock lock;
+            if (m_currentFile.Left(7) == u"http://") failed = m_currentFile;
+        }
+        if (!failed.IsEmpty()) {
+            CString text;
+            text.Format(Translate(2004), (LPCTSTR)failed);
+            AddError(text);
+        }
+    } else if (state == EnginePlayPlaying) {
         g_monitorMayRun = 1;
         SetEvent(g_monitorWakeEvent);
         if (m_isStream) {
@@ -508,7 +521,8 @@ LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM) {
 
 void TrackEndCallback(void* frame, intptr_t state) {
     if (state != EnginePlayStopped) return;
-    SetEvent(g_trackEndEvent);
     auto* self = static_cast<CMainFrame*>(frame);
+    if (self) self->m_trackEnded = true;
+    SetEvent(g_trackEndEvent);
     if (self && self->m_monitorThread) SetThreadPriority(self->m_monitorThread, 1);
 }

@@ -48,12 +48,15 @@ DWORD WINAPI MonitorThreadProc(LPVOID param) {
     DWORD woke = WAIT_TIMEOUT;
     while (!quit) {
         // 1. A track ended by itself; an end of the program comes first. When
-        // the user's stop or step overtook the end, the engine plays another
-        // track by now: that end is over.
+        // a stop of the frame's own (the user's Stop, Next or Previous)
+        // overtook the end, that end is over: the user has moved on already,
+        // and the engine, just started on another track, may still read as
+        // stopped. A paused player keeps the end until it resumes: the
+        // engine ends a track once the device holds all of it, and the
+        // paused device has not played that yet.
         if (woke == WAIT_OBJECT_0 + 2) {
             if (!TakePlayerMutex(INFINITE, &quit)) break;
-            if (!frame->m_engine || EngineGetPlayState(frame->m_engine) == EnginePlayStopped)
-                frame->HandleTrackStopMessage();
+            if (!frame->m_paused && frame->m_trackEnded.exchange(false)) frame->HandleTrackStopMessage();
             g_playerMutex.Unlock();
             SetThreadPriority(GetCurrentThread(), 2);
         }
@@ -126,6 +129,7 @@ void CMainFrame::HandleTrackStopMessage() {
         } else if (m_engine) {
             EngineSetCallback(m_engine, nullptr, nullptr);
             EngineStop(m_engine);
+            m_trackEnded = false;
             EngineSeek(m_engine, 0);
             EnginePlay(m_engine);
             EngineSetCallback(m_engine, TrackEndCallback, this);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -189,21 +190,39 @@ OtherUserFolder::~OtherUserFolder() {
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
-int RunTool(const std::vector<std::string>& argv, std::string* output) {
-    int pipefd[2];
-    if (pipe(pipefd) != 0) return -1;
+namespace {
+
+// Spawns argv (searched on PATH with usePath) with stdin from /dev/null and,
+// when outFd is given, stdout and stderr into it; the pid or -1.
+int Spawn(const std::vector<std::string>& argv, bool usePath, int outFd, int closeFd) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
-    posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+    if (outFd >= 0) {
+        posix_spawn_file_actions_adddup2(&fa, outFd, 1);
+        posix_spawn_file_actions_adddup2(&fa, outFd, 2);
+        posix_spawn_file_actions_addclose(&fa, closeFd);
+    }
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
     cargv.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ);
+    int rc = usePath ? posix_spawnp(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ)
+                     : posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : -1;
+}
+
+}  // namespace
+
+int StartProgram(const std::vector<std::string>& argv) { return Spawn(argv, false, -1, -1); }
+
+bool SignalChild(int pid, int signal) { return pid > 0 && ::kill(pid, signal) == 0; }
+
+int RunTool(const std::vector<std::string>& argv, std::string* output) {
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return -1;
+    const int pid = Spawn(argv, true, pipefd[1], pipefd[0]);
     close(pipefd[1]);
     std::string out;
     char buf[4096];
@@ -211,7 +230,7 @@ int RunTool(const std::vector<std::string>& argv, std::string* output) {
     while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, n);
     close(pipefd[0]);
     if (output) *output = out;
-    if (rc != 0) return -1;
+    if (pid < 0) return -1;
     return WaitChild(pid);
 }
 

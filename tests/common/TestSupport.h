@@ -56,6 +56,12 @@ private:
 
 // Runs a command (argument vector, no shell) and returns its exit status.
 int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr);
+// Starts a program (argument vector, no shell; argv[0] a path) with the
+// environment, stdin from /dev/null, and returns its pid (-1 on failure);
+// WaitChildFor waits for it.
+int StartProgram(const std::vector<std::string>& argv);
+// Sends a signal to a process this test started.
+bool SignalChild(int pid, int signal);
 // Is a program on PATH?
 bool HaveTool(const std::string& name);
 

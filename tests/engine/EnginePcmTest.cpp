@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         wavPath_ = vtest::MakeTempSubdir("wav") + "/out.wav";
-        UseDevice("wav:" + wavPath_);
+        UseDevice("wav:fast:" + wavPath_);
     }
     // Plays the source to its end and reads what was recorded.
     WavFile Play(CGeneratedSource* source) {

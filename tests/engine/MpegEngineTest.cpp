@@ -5,6 +5,8 @@
 // tags and the cover hand-over through the flat API.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,7 +34,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         wavPath_ = vtest::MakeTempSubdir("mpegwav") + "/out.wav";
-        UseDevice("wav:" + wavPath_);
+        UseDevice("wav:fast:" + wavPath_);
     }
     void TearDown() override {
         EngineSetPrereadOptions(32768, 0, 0, 0);
@@ -58,7 +60,7 @@ protected:
         engine_ = EngineCreate();
         ASSERT_NE(engine_, nullptr);
         EngineSetWindow(engine_, kWindow);
-        UseDevice("wav:" + wavPath_);
+        UseDevice("wav:fast:" + wavPath_);
     }
     std::string wavPath_;
 };
@@ -132,6 +134,20 @@ TEST_F(MpegEngine, FormatLengthAndOpenFailures) {
     EXPECT_EQ(info.durationMs, (int)(frames * 1000.0 / 44100));
     EXPECT_EQ(EngineGetDuration(engine_), info.durationMs);
     EXPECT_TRUE(EngineCanPlayFile(engine_, Wide(f).c_str()));
+
+    // A Xing header that declares 2^32 - 1 frames: a length of years, cut to
+    // what the millisecond count holds.
+    Bytes huge = ReadBytes(f);
+    const auto xing = std::search(huge.begin(), huge.end(), std::begin("Xing"), std::end("Xing") - 1);
+    ASSERT_NE(xing, huge.end());
+    ASSERT_TRUE(xing[7] & 1);  // the frame count is present
+    std::fill(xing + 8, xing + 12, 0xFF);
+    const std::string long_ = FixtureDir() + "/eng_huge_xing.mp3";
+    WriteBytes(long_, huge);
+    ASSERT_TRUE(EngineOpen(engine_, Wide(long_).c_str()));
+    EXPECT_EQ(EngineGetDuration(engine_), INT_MAX);
+    EngineGetFormatInfo(engine_, &info);
+    EXPECT_EQ(info.durationMs, INT_MAX);
 
     // "ID3" before garbage passes the probe but no frame pairs up.
     std::vector<uint8_t> garbage(3000, 0x33);

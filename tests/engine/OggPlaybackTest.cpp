@@ -22,7 +22,7 @@ protected:
         EngineFixture::SetUp();
         dir_ = vtest::MakeTempSubdir("ogg");
         wavPath_ = dir_ + "/out.wav";
-        UseDevice("wav:" + wavPath_);
+        UseDevice("wav:fast:" + wavPath_);
     }
     std::string Make(const std::string& name, int rate, int channels, const char* seconds,
                      std::vector<std::string> comments = {}) {

@@ -33,7 +33,7 @@ protected:
         EngineSetPlugInFolder(vell::FromUtf8(folder_).c_str());
         EngineFixture::SetUp();
         wavPath_ = vtest::MakeTempSubdir("wav") + "/out.wav";
-        UseDevice("wav:" + wavPath_);
+        UseDevice("wav:fast:" + wavPath_);
     }
     void SetUp() override {}
     void TearDown() override {

@@ -85,7 +85,7 @@ protected:
 
 TEST_F(StreamPlayback, OggStreamPlaysToItsEndWithItsTitleOnce) {
     const std::string wav = vtest::TempDir() + "/ogg_stream.wav";
-    enginetest::UseDevice("wav:" + wav);
+    enginetest::UseDevice("wav:fast:" + wav);
     const OggFixtures& f = Fixtures();
     ScriptedHttpServer server;
     ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) { c.Send(kIcyHeader + f.first); }));
@@ -362,7 +362,7 @@ TEST_F(StreamPlayback, MpegStreamPlaysEveryFrame) {
     }
     ASSERT_GT(frames, 100);
 
-    enginetest::UseDevice("wav:" + wavOut);
+    enginetest::UseDevice("wav:fast:" + wavOut);
     ScriptedHttpServer server;
     ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) { c.Send(kIcyHeader + data); }));
     ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/").c_str()));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -195,11 +196,48 @@ TEST_F(WaveOutput, FeederKeepsTheDeviceFedThroughGaps) {
     out.Close();
 }
 
+// Feeder mode on the real-time device, eight outputs at once, each handed
+// half a second of audio six times over, as fast as it takes it: none hands
+// it to its device in less than real time (less the eight device buffers
+// it fills at once). A device buffer's return is counted, then signalled: a
+// signal that came late, after the feeder had taken the count to 0, woke it
+// with no buffer free; it filled one the device still played, its write was
+// refused, and from then on the audio went through at the speed of the CPU.
+TEST_F(WaveOutput, FeedersKeepRealTimeTogether) {
+    UseDevice("null");
+    constexpr int kOutputs = 8, kRate = 44100, kRounds = 6;
+    constexpr int64_t kFrames = kRate / 2;
+    // The device buffers' frames at 44.1 kHz, stereo, 16 bits.
+    constexpr int64_t kDeviceFrames = CWaveOutput::kDeviceBufferCount * 2048;
+    std::vector<std::thread> players;
+    std::atomic<int> tooFast{0};
+    for (int p = 0; p < kOutputs; ++p)
+        players.emplace_back([&] {
+            CWaveOutput out;
+            EXPECT_TRUE(out.Configure(500, TRUE, FALSE));
+            EXPECT_TRUE(out.Open(2, kRate, 16));
+            for (int round = 0; round < kRounds; ++round) {
+                const auto start = std::chrono::steady_clock::now();
+                const uint64_t before = out.GetWrittenSamples();
+                for (int64_t written = 0; written < kFrames; written += out.GetBufferSize() / 4)
+                    if (!WriteOne(out, (BYTE)round)) return;
+                for (unsigned done = vell::WaveOutDoneCount(); !out.IsDrained(); done = vell::WaveOutDoneCount())
+                    if (!vell::WaveOutWaitDone(done, 20000)) return;
+                const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const double real = double(int64_t(out.GetWrittenSamples() - before) - kDeviceFrames) / kRate;
+                if (took < real - 0.05) ++tooFast;
+            }
+            out.Close();
+        });
+    for (std::thread& t : players) t.join();
+    EXPECT_EQ(tooFast, 0);
+}
+
 // What feeder mode plays, as recorded: silence until the engine writes, its
 // samples once and in order, silence after them.
 TEST_F(WaveOutput, FeederFillsGapsWithSilence) {
     const std::string path = vtest::MakeTempSubdir("feeder") + "/out.wav";
-    UseDevice("wav:" + path);
+    UseDevice("wav:fast:" + path);
     CWaveOutput out;
     ASSERT_TRUE(out.Configure(500, TRUE, FALSE));
     ASSERT_TRUE(out.Open(1, 8000, 8));

@@ -19,7 +19,7 @@ protected:
         EngineFixture::SetUp();
         dir_ = vtest::MakeTempSubdir("wave");
         wavPath_ = dir_ + "/out.wav";
-        UseDevice("wav:" + wavPath_);
+        UseDevice("wav:fast:" + wavPath_);
     }
     std::string Make(const std::string& name, const std::vector<std::string>& format, int rate, int channels,
                      const char* seconds) {

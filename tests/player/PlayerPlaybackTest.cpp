@@ -3,9 +3,13 @@
 // has gone, autosave, the played-tracks log, and tracks ending while the UI
 // thread seeks, pauses and steps.
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <thread>
 
+#include "EngineTestSupport.h"
 #include "IcecastServer.h"
+#include "mm/WaveOutFaults.h"
 #include "playback/PlayLog.h"
 #include "PlayerTestSupport.h"
 
@@ -166,6 +170,151 @@ TEST_F(PlayerPlaybackTest, AutosaveTimespan) {
         Command(ID_STOP);
         Stop();
         (void)frame;
+    }
+}
+
+// Two tracks played once on the recording device, which keeps real time:
+// the recording holds every sample of both, in order, the last ones of the
+// last track too (the device is closed only once it has played them), and
+// lasts no longer than the time it took, so the silence the player writes
+// while it waits is no more than real time put there.
+TEST_F(PlayerPlaybackTest, RecordingHoldsEveryTrackWholeInRealTime) {
+    const std::string out = vtest::MakeTempSubdir("recording") + "/played.wav";
+    setenv("VELL_AUDIO", ("wav:" + out).c_str(), 1);
+    SetDword(u"Settings", u"InitRelPreamp", 255);  // full volume: the samples as they are
+    // Square waves: no frame of theirs is all zero, as the silence is.
+    std::vector<std::string> files;
+    for (const char* name : {"rec-a.wav", "rec-b.wav"}) {
+        files.push_back(FixtureFolder() + "/" + name);
+        ASSERT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", files.back(), "synth",
+                                  "1.3", "square", files.size() == 1 ? "440" : "620", "vol", "0.5"}),
+                  0);
+    }
+    StartWith(files);
+    const auto start = std::chrono::steady_clock::now();
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    ASSERT_TRUE(WaitPlaying(false));  // the end of the list: the engine and its device are gone
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    enginetest::WavFile played, a, b;
+    ASSERT_TRUE(enginetest::ReadWav(out, &played));
+    ASSERT_TRUE(enginetest::ReadWav(files[0], &a));
+    ASSERT_TRUE(enginetest::ReadWav(files[1], &b));
+    std::vector<uint8_t> sound, expected = a.data;
+    expected.insert(expected.end(), b.data.begin(), b.data.end());
+    for (size_t at = 0; at + 4 <= played.data.size(); at += 4)
+        if (played.data[at] | played.data[at + 1] | played.data[at + 2] | played.data[at + 3])
+            sound.insert(sound.end(), played.data.begin() + (long)at, played.data.begin() + (long)at + 4);
+    EXPECT_EQ(sound.size(), expected.size()) << "frames played of the two tracks";
+    EXPECT_TRUE(sound == expected);
+    EXPECT_LE(played.Frames() * 1000 / 44100, std::chrono::duration_cast<std::chrono::milliseconds>(took).count())
+        << "recorded longer than it took";
+}
+
+// Short tracks on the real-time device with "Repeat all", and Next,
+// Previous, pause and resume at random moments (a fixed seed), a third of
+// them just as a track ends: every change of track is the user's, or the
+// end of a track that played its length in real time, none comes while
+// paused, and one end moves one track.
+TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
+    setenv("VELL_AUDIO", "null", 1);
+    constexpr int kTracks = 5, kLengthMs = 1200, kActions = 30;
+    // The feeder hands a track over up to its eight device buffers (371 ms)
+    // before they are heard; and some slack.
+    constexpr int kEarlyMs = 400 + 300;
+    std::vector<std::string> files;
+    for (int i = 0; i < kTracks; ++i) files.push_back(Wav("round" + std::to_string(i) + ".wav", kLengthMs / 1000.0));
+    CMainFrame* frame = StartWith(files);
+    {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        frame->SetRepeatMode(2);
+    }
+    // Times are lower bounds, so that a slow machine can only make a track
+    // look longer: a track starts no earlier than the command that starts it
+    // or the last look that still saw the track before it, a pause lasts at
+    // least from the pause command's return to the resume command.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point started = Clock::now(), seen = started;
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    int current = 0;
+    Clock::duration paused{};
+    auto begin = [&](int entry, Clock::time_point from) {
+        current = entry;
+        started = from;
+        paused = {};
+    };
+    // With the player's mutex held (the monitor changes tracks under it):
+    // a change the test did not make is the end of the track that played.
+    auto lookForEnd = [&] {
+        const int now = frame->m_currentEntry;
+        if (now == current) {
+            seen = Clock::now();
+            return;
+        }
+        EXPECT_EQ(now, (current + 1) % kTracks) << "one end moved from " << current << " to " << now;
+        const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started - paused);
+        EXPECT_GE(played.count(), kLengthMs - kEarlyMs) << "track " << current << " ended after " << played.count() << " ms";
+        begin(now, seen);
+    };
+    auto changed = [&] {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        if (frame->m_currentEntry != current) return true;
+        seen = Clock::now();
+        return false;
+    };
+    // The engine plays the current track at the position or past it. (A
+    // track still opening takes no pause: the player's pause would be lost
+    // and its resume would pause the engine.)
+    auto playingAt = [&](int at) {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        return frame->m_engine && EngineGetPlayState(frame->m_engine) == EnginePlayPlaying &&
+               EngineGetPosition(frame->m_engine) >= at;
+    };
+    std::mt19937 random(35);
+    for (int action = 0; action < kActions; ++action) {
+        SCOPED_TRACE(action);
+        const int at = random() % 3 == 0 ? kLengthMs - 20 - int(random() % 60) : int(random() % kLengthMs);
+        ASSERT_TRUE(PumpUntil([&] { return changed() || playingAt(at); }));
+        CSingleLock lock(&g_playerMutex, TRUE);
+        const int before = current;
+        lookForEnd();
+        // An end came first, or the engine is opening the next track or has
+        // just ended this one: the moment is in the next track.
+        if (current != before || !frame->m_engine || EngineGetPlayState(frame->m_engine) != EnginePlayPlaying) continue;
+        switch (random() % 5) {
+        case 0:
+        case 1: {
+            const bool next = random() % 2;
+            const Clock::time_point from = Clock::now();
+            Command(next ? ID_NEXT_TRACK : ID_PREVIOUS_TRACK);
+            EXPECT_EQ(frame->m_currentEntry, (current + (next ? 1 : kTracks - 1)) % kTracks);
+            begin(frame->m_currentEntry, from);
+            break;
+        }
+        case 2:
+        case 3: {
+            Command(ID_PLAY_PAUSE);
+            const Clock::time_point from = Clock::now();
+            lock.Unlock();
+            // A few of the device's buffers (it plays silence meanwhile).
+            for (unsigned n = 1 + random() % 24; n > 0; --n) ASSERT_TRUE(vell::WaveOutWaitDone(vell::WaveOutDoneCount(), 20000));
+            lock.Lock();
+            // Also a track whose end the engine told just as it paused: the
+            // paused device has not played its last samples.
+            EXPECT_EQ(frame->m_currentEntry, current) << "the track changed while paused";
+            paused += Clock::now() - from;
+            Command(ID_PLAY_PAUSE);
+            break;
+        }
+        default:  // the track plays to its end
+            lock.Unlock();
+            ASSERT_TRUE(PumpUntil(changed));
+            lock.Lock();
+            lookForEnd();
+            break;
+        }
     }
 }
 

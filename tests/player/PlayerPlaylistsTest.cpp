@@ -189,6 +189,7 @@ TEST_F(PlayerPlaylistsTest, FoldersAndUnreadableLists) {
     EXPECT_EQ(paths.GetSize() + labels.GetSize(), 0);
     EXPECT_EQ(frame->m_entryPaths.GetSize(), 1);
     EXPECT_EQ(WaitForSingleObject(g_trackInfoStopEvent, 0), WAIT_OBJECT_0);
+    ResetEvent(g_trackInfoStopEvent);  // as its owner does once its worker has ended
 
     theApp.m_errors.RemoveAll();
     EXPECT_TRUE(Read(m_lists + "/missing.m3u", &result).empty());

@@ -7,8 +7,10 @@
 #include <regex>
 
 #include "IcecastServer.h"
+#include "ScriptedHttpServer.h"
 #include "PlayerScreenSupport.h"
 #include "TagRecord.h"
+#include "playback/ErrorList.h"
 #include "skin/SkinBitmap.h"
 #include "user/TestDisplay.h"
 
@@ -366,6 +368,68 @@ bool Near(COLORREF a, COLORREF b) {
 }
 
 }  // namespace
+
+// A stream that cannot connect ends, whatever the reason: a refused port, a
+// host that does not resolve, a server that takes the connection and then
+// says nothing (given up after the receive time-out). The error list names
+// it, as for a file that cannot be opened, and no label is left saying
+// "Connecting...". While it connects, Stop is offered and stops it, with no
+// error.
+TEST_F(PlayerTrackInfoTest, StreamThatCannotConnectEndsWithAnError) {
+    setenv("VELL_AUDIO", "null", 1);
+    auto url = [](const vtest::ScriptedHttpServer& server) {
+        return "http://127.0.0.1:" + std::to_string(server.Port()) + "/radio";
+    };
+    vtest::ScriptedHttpServer gone, silent;
+    ASSERT_TRUE(gone.Start([](vtest::ScriptedHttpServer::Connection&) {}));
+    const std::string refused = url(gone);
+    gone.Stop();
+    ASSERT_TRUE(silent.Start([](vtest::ScriptedHttpServer::Connection& c) { c.Hold(); }, 600000));
+    auto noConnecting = [&](CMainFrame* frame) {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        for (LPCTSTR label : {u"TrackTitle", u"TrackCombination", u"PlaylistName"})
+            EXPECT_NE(LabelText(frame, label), "Connecting...") << Narrow(label);
+        EXPECT_NE(Narrow(String(u"Remote", u"TrackTitle")), "Connecting...");
+    };
+    struct Case {
+        const char* what;
+        std::string url;
+    } cases[] = {
+        {"a refused port", refused},
+        {"a host that does not resolve", "http://no-such-host.invalid:8000/radio"},
+        {"a silent server", url(silent)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetRegistry();
+        SetDword(u"Settings", u"ConnectTimeout", 3000000);  // a look-up gives up after 3 s
+        SetDword(u"Settings", u"ReceiveTimeout", 1000000);  // a silent server after 1 s
+        CMainFrame* frame = StartWith({c.url});
+        ClearErrors();
+        Command(ID_PLAY_PAUSE);
+        ASSERT_TRUE(WaitPlaying(false));
+        // The engine's message of the failure comes after the monitor has stopped.
+        ASSERT_TRUE(PumpUntil([] { return theApp.m_errors.GetSize() > 0; }));
+        ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+        CString expected;
+        expected.Format(Translate(2004), (LPCTSTR)Wide(c.url));
+        EXPECT_EQ(theApp.m_errors[0], expected);
+        noConnecting(frame);
+        Stop();
+    }
+
+    ResetRegistry();
+    SetDword(u"Settings", u"ReceiveTimeout", 600000000);
+    CMainFrame* frame = StartWith({url(silent)});
+    ClearErrors();
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(silent.WaitConnections(2));  // the second: this player's, which waits for an answer
+    EXPECT_TRUE(frame->m_buttons[SkinBtnStop].IsEnabled());
+    Command(ID_STOP);
+    EXPECT_FALSE(Playing());
+    EXPECT_EQ(theApp.m_errors.GetSize(), 0);
+    noConnecting(frame);
+}
 
 TEST_F(PlayerTrackInfoTest, CoverCandidatesInOrder) {
     WriteSkin(m_programDir, "Track", SkinText(1, kTrackSkin));

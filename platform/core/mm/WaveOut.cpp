@@ -102,8 +102,10 @@ MMRESULT OpenBackend(const WaveOutFormat& f, HWAVEOUT h, LPWAVECALLBACK cb, DWOR
         dev = std::make_shared<WaveOutNull>(f, h, cb, inst, false);
     } else if (kind == "null:fast") {
         dev = std::make_shared<WaveOutNull>(f, h, cb, inst, true);
+    } else if (kind.rfind("wav:fast:", 0) == 0 && kind.size() > 9) {
+        dev = std::make_shared<WaveOutWav>(f, h, cb, inst, kind.substr(9), true);
     } else if (kind.rfind("wav:", 0) == 0 && kind.size() > 4) {
-        dev = std::make_shared<WaveOutWav>(f, h, cb, inst, kind.substr(4));
+        dev = std::make_shared<WaveOutWav>(f, h, cb, inst, kind.substr(4), false);
     } else {
         if (kind != "sdl") NoticeOnce(g_saidUnknownKind, "unknown VELL_AUDIO \"" + kind + "\"; using sdl");
         auto sdl = std::make_shared<WaveOutSdl>(f, h, cb, inst);

@@ -8,8 +8,10 @@
 //                  device instead, with one notice on stderr
 //   null           silent, consumes at real-time speed by a clock
 //   null:fast      silent, consumes buffers as soon as they are written
-//   wav:PATH       consumes at once and records what it plays into a PCM WAV
-//                  file, rewritten from the start at each open
+//   wav:PATH       the null device's real-time clock, recording what it
+//                  plays into a PCM WAV file, rewritten from the start at
+//                  each open
+//   wav:fast:PATH  records the same, consuming as null:fast does (tests)
 // Formats: WAVE_FORMAT_PCM (or WAVE_FORMAT_EXTENSIBLE with the PCM sub-format),
 // 1 to 8 channels, any rate, 8-bit unsigned, 16-bit, 24-bit packed or 32-bit
 // signed samples, nBlockAlign = channels * bits / 8. Both WAVEFORMATEX and

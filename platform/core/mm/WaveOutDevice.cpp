@@ -143,6 +143,7 @@ MMRESULT WaveOutDevice::Restart() {
 MMRESULT WaveOutDevice::Reset() {
     std::unique_lock<std::mutex> lk(mu_);
     if (closed_) return MMSYSERR_INVALHANDLE;
+    CatchUpLocked();
     while (!queue_.empty()) {
         WAVEHDR* h = queue_.front().hdr;
         queue_.pop_front();

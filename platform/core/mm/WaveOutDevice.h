@@ -74,6 +74,10 @@ protected:
     virtual void StopBackend() = 0;
     // The written data of frames consumed by TakeLocked, in order.
     virtual void EmitLocked(const BYTE* data, uint64_t frames) { (void)data; (void)frames; }
+    // Reset is about to drop what is queued: a back end whose clock has
+    // played frames it has not taken yet (the position counts them) takes
+    // them now, so that what it emits matches the position.
+    virtual void CatchUpLocked() {}
     // Reset dropped everything queued.
     virtual void OnResetLocked() {}
     // Frames consumed by the device's clock but not yet taken from the

@@ -24,6 +24,10 @@ void WaveOutNull::StopClockLocked() {
     replan_ = true;
 }
 
+void WaveOutNull::CatchUpLocked() {
+    if (!fast_ && clockRunning_ && !paused_) ConsumeDueLocked(Clock::now());
+}
+
 void WaveOutNull::OnResetLocked() {
     StopClockLocked();
     ringFrames_ = 0;
@@ -78,7 +82,9 @@ void WaveOutNull::ConsumeDueLocked(Clock::time_point now) {
         const uint64_t want = due - clockFrames_;
         const uint64_t got = TakeLocked(want);
         clockFrames_ += got;
-        if (got < want) clockRunning_ = false;  // ran dry: start afresh with the next buffer
+        // Ran dry, or just so: a buffer written later starts the clock afresh
+        // when it comes, with no debt for the time the queue stood empty.
+        if (got < want || QueueEmptyLocked()) clockRunning_ = false;
     } else {
         TakeLocked(0);  // returns empty buffers at the head without waiting
     }

@@ -26,6 +26,7 @@ public:
 protected:
     MMRESULT StartBackend() override;
     void StopBackend() override;
+    void CatchUpLocked() override;
     void OnResetLocked() override;
     void OnPauseLocked() override;
     void OnWrittenLocked() override;

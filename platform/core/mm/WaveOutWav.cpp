@@ -33,10 +33,10 @@ bool WriteAll(int fd, const BYTE* p, size_t n) {
 }  // namespace
 
 WaveOutWav::WaveOutWav(const WaveOutFormat& format, HWAVEOUT handle, LPWAVECALLBACK callback,
-                       DWORD_PTR instance, std::string path)
-    : WaveOutNull(format, handle, callback, instance, true), path_(std::move(path)) {
+                       DWORD_PTR instance, std::string path, bool fast)
+    : WaveOutNull(format, handle, callback, instance, fast), path_(std::move(path)) {
     // Recordings are compared with what a sound device would play, so the
-    // buffers come back from the notifier thread as a device's do.
+    // fast one's buffers come back from the notifier thread as a device's do.
     inlineDelivery_ = false;
 }
 

@@ -1,12 +1,17 @@
 // WaveOutWav.h: the waveOut back end that records what it plays, internal
 // to platform/core.
 //
-// VELL_AUDIO=wav:PATH. Buffers are consumed as soon as they are written and
-// not paused; each consumed frame, with the stream volume applied, is
-// appended to a PCM WAV file in the opened format. The RIFF sizes are brought
-// up to date after every buffer, so the file is complete whenever the queue
-// is idle, and finalised on close. Each open starts the file afresh. Unlike
-// the fast null sink, buffers come back from the notifier thread.
+// VELL_AUDIO=wav:PATH: the real-time null device that also records. Its
+// clock consumes the buffers as a sound card would play them; each consumed
+// frame, with the stream volume applied, is appended to a PCM WAV file in
+// the opened format. So a recording holds what real time would have played,
+// silence a writer adds while it waits included, no more. VELL_AUDIO=
+// wav:fast:PATH records the same frames but consumes each buffer as soon as
+// it is written and not paused (for tests that compare samples and need
+// throughput; the buffers come back from the notifier thread, as a device's
+// do). The RIFF sizes are brought up to date after every buffer, so the
+// file is complete whenever the queue is idle, and finalised on close. Each
+// open starts the file afresh.
 #pragma once
 
 #include "mm/WaveOutNull.h"
@@ -19,7 +24,7 @@ namespace vell {
 class WaveOutWav : public WaveOutNull {
 public:
     WaveOutWav(const WaveOutFormat& format, HWAVEOUT handle, LPWAVECALLBACK callback,
-               DWORD_PTR instance, std::string path);
+               DWORD_PTR instance, std::string path, bool fast);
     ~WaveOutWav() override;
 
 protected:

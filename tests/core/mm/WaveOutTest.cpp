@@ -193,6 +193,86 @@ TEST_F(WaveOutTest, PlaysGaplesslyInOrderAndReturnsEachBufferOnce) {
     EXPECT_EQ(w.data, expected);
 }
 
+// The recording device plays in real time: its buffers come back no sooner
+// than a sound card would have played them. Its fast form takes them within
+// the write. Both record the same frames.
+TEST_F(WaveOutTest, WavRecordsInRealTimeAndItsFastFormAtOnce) {
+    for (const char* kind : {"wav:", "wav:fast:"}) {
+        SCOPED_TRACE(kind);
+        const bool fast = std::string(kind) == "wav:fast:";
+        std::string path = vtest::TempDir() + "/paced.wav";
+        Use(kind + path);
+        Recorder rec;
+        HWAVEOUT h = Open(rec, 1, 8000, 16);
+        std::vector<std::unique_ptr<Buffer>> bufs;
+        std::vector<char> expected;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 4; ++i) {  // 4 x 1000 frames: half a second
+            bufs.push_back(std::make_unique<Buffer>(Pattern(2000, i)));
+            expected.insert(expected.end(), bufs.back()->data.begin(), bufs.back()->data.end());
+            Write(h, *bufs.back());
+        }
+        if (fast) {
+            EXPECT_EQ(Samples(h), 4000u);  // taken within the writes
+        }
+        ASSERT_TRUE(rec.WaitDone(bufs.size()));
+        if (!fast) {
+            EXPECT_GE(std::chrono::steady_clock::now() - start, 500ms);
+        }
+        EXPECT_EQ(Samples(h), 4000u);
+        CloseAll(h, bufs);
+        WavFile w;
+        ASSERT_TRUE(ReadWav(path, &w));
+        EXPECT_EQ(w.data, expected);
+    }
+}
+
+// The recording device's clock plays on between its thread's wake-ups, and
+// the position counts that: a reset keeps in the recording everything the
+// position had counted, in order.
+TEST_F(WaveOutTest, WavRecordingHoldsWhatThePositionCountedBeforeAReset) {
+    std::string path = vtest::TempDir() + "/reset.wav";
+    Use("wav:" + path);
+    Recorder rec;
+    HWAVEOUT h = Open(rec, 1, 8000, 16);
+    Buffer second(Pattern(16000, 3));  // one second in one buffer
+    Write(h, second);
+    ASSERT_TRUE(Eventually([&] { return Samples(h) >= 2000; }));
+    const DWORD counted = Samples(h);
+    ASSERT_EQ(waveOutReset(h), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutUnprepareHeader(h, &second.hdr, sizeof second.hdr), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(h), (MMRESULT)MMSYSERR_NOERROR);
+    WavFile w;
+    ASSERT_TRUE(ReadWav(path, &w));
+    ASSERT_GE(w.data.size(), (size_t)counted * 2);
+    EXPECT_TRUE(std::equal(w.data.begin(), w.data.end(), second.data.begin()));
+}
+
+// The real-time device plays a buffer written after its queue ran empty
+// from the moment it comes: the time the queue stood empty (here a slow
+// callback) is no debt that the next buffer pays back by playing faster.
+TEST_F(WaveOutTest, NullDeviceOwesNothingForAnEmptyQueue) {
+    Use("null");
+    Recorder rec;
+    HWAVEOUT h = Open(rec, 1, 8000, 16);
+    Buffer first(Pattern(2000, 1)), second(Pattern(2000, 2));  // 125 ms each
+    ASSERT_EQ(waveOutPrepareHeader(h, &second.hdr, sizeof second.hdr), (MMRESULT)MMSYSERR_NOERROR);
+    std::chrono::steady_clock::time_point wroteSecond;
+    rec.onDone = [&](WAVEHDR* hdr) {
+        if (hdr != &first.hdr) return;
+        std::this_thread::sleep_for(100ms);  // the callback is slow: the queue stands empty
+        wroteSecond = std::chrono::steady_clock::now();
+        EXPECT_EQ(waveOutWrite(h, &second.hdr, sizeof second.hdr), (MMRESULT)MMSYSERR_NOERROR);
+    };
+    Write(h, first);
+    ASSERT_TRUE(rec.WaitDone(2));
+    EXPECT_GE(std::chrono::steady_clock::now() - wroteSecond, 120ms);
+    rec.onDone = nullptr;
+    EXPECT_EQ(waveOutUnprepareHeader(h, &first.hdr, sizeof first.hdr), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutUnprepareHeader(h, &second.hdr, sizeof second.hdr), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(h), (MMRESULT)MMSYSERR_NOERROR);
+}
+
 // The fast null sink returns each buffer on the writer's own thread before
 // waveOutWrite returns. A callback that writes again is not re-entered: the
 // new buffer comes back after the current callback, still in order; closing

@@ -1,0 +1,143 @@
+// The program itself, as its build lays it out: a burst of second starts
+// hands its files to the running player while that player changes track
+// after track on the instant device, and each one gets through; SIGTERM
+// ends it as Exit does.
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "PlayerTestSupport.h"
+#include "PlayerWinMain.h"
+
+using namespace playertest;
+
+namespace {
+
+class PlayerProgramTest : public PlayerTest {
+protected:
+    // A program folder as the build lays it out: every file of the build's
+    // output folder, linked into a folder of this test's own.
+    void LinkProgramFolder() {
+        for (const auto& entry : std::filesystem::directory_iterator(VELL_BIN_DIR)) {
+            const std::string link = ProgramFile(entry.path().filename().string());
+            if (access(link.c_str(), F_OK) != 0) symlink(entry.path().c_str(), link.c_str());
+        }
+    }
+    static std::string Program() { return std::string(VELL_BIN_DIR) + "/VellPlayer"; }
+    // Starts the program; one that a failed assertion leaves running is
+    // killed at the end of the test.
+    int StartPlayer(const std::string& argument) {
+        const int pid = vtest::StartProgram({Program(), argument});
+        m_players.push_back(pid);
+        return pid;
+    }
+    void TearDown() override {
+        for (int pid : m_players)
+            if (pid > 0 && vtest::WaitChildFor(pid, 0) == -2) EndOf(pid, std::chrono::steady_clock::now());
+        PlayerTest::TearDown();
+    }
+    // A program's exit status; one still running at the deadline (a cap for
+    // a hang) is killed and gives -2.
+    static int EndOf(int pid, std::chrono::steady_clock::time_point deadline) {
+        using namespace std::chrono;
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        const int status = vtest::WaitChildFor(pid, (int)std::max<int64_t>(left, 0));
+        if (status == -2) {
+            vtest::SignalChild(pid, SIGKILL);
+            vtest::WaitChildFor(pid, 60000);
+        }
+        return status;
+    }
+
+    std::vector<int> m_players;
+};
+
+}  // namespace
+
+// 100 second starts, 25 a second, each with a file of its own, while the
+// player races through 3-second tracks (the instant device plays them at
+// once, so every hand-over meets track ends): each start hands its file
+// over and ends, and the one player plays every file (its log of played
+// tracks names each), then closes when asked.
+TEST_F(PlayerProgramTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
+    constexpr int kStarts = 100;
+    LinkProgramFolder();
+    const std::string log = vtest::MakeTempSubdir("handover") + "/played.log";
+    SetDword(u"Settings", u"SuppressClose", 0);
+    SetDword(u"Log", u"Active", 1);
+    SetDword(u"Log", u"Mode", 0);  // one line per track started
+    SetString(u"Log", u"Filename", Wide(log));
+    SetString(u"Log", u"Contents", u"%file%");
+    const std::string tone = Wav("handover.wav", 3, 8000);
+    std::vector<std::string> files;
+    for (int i = 0; i <= kStarts; ++i) {
+        files.push_back(FixtureFolder() + "/handover" + std::to_string(i) + ".wav");
+        std::filesystem::remove(files.back());
+        std::filesystem::create_hard_link(tone, files.back());
+    }
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+
+    const int player = StartPlayer(files[0]);
+    ASSERT_GT(player, 0);
+    ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+
+    // The starts come at a fixed rate, as a burst from a file manager would:
+    // the pace is the load itself, nothing waits on it.
+    std::vector<int> starts;
+    auto due = std::chrono::steady_clock::now();
+    for (int i = 1; i <= kStarts; ++i) {
+        std::this_thread::sleep_until(due);
+        due += std::chrono::milliseconds(1000 / 25);
+        starts.push_back(StartPlayer(files[(size_t)i]));
+    }
+    int handedOver = 0;
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int pid : starts) handedOver += EndOf(pid, cap) == PLAYER_EXIT_HANDED_OVER;
+    EXPECT_EQ(handedOver, kStarts);
+
+    auto missing = [&] {
+        const std::string played = vtest::ReadWholeFile(log);
+        int count = 0;
+        for (const std::string& f : files) count += played.find(f + "\r\n") == std::string::npos;
+        return count;
+    };
+    EXPECT_TRUE(vtest::WaitInFolder(log.substr(0, log.rfind('/')), [&] { return missing() == 0; }))
+        << missing() << " files never played";
+
+    HWND frame = FindWindow(u"VellPlayer", nullptr);
+    EXPECT_NE(frame, nullptr);
+    PostMessage(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(60)), 0)
+        << "the player did not end when closed";
+}
+
+// A logout or a service manager sends SIGTERM: the player ends as Exit
+// does, saving its state, also while it plays through SDL's audio (SDL
+// takes SIGTERM for itself when nothing else has).
+TEST_F(PlayerProgramTest, EndsOnSigtermAsExitDoes) {
+    LinkProgramFolder();
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+    vtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    const std::string track = Wav("sigterm.wav", 30, 8000);
+    for (const char* audio : {"null", "sdl"}) {
+        SCOPED_TRACE(audio);
+        ResetRegistry();
+        vtest::ScopedEnv device("VELL_AUDIO", audio);
+        std::optional<vtest::ScopedEnv> leaks;
+        // SDL's audio keeps a few allocations of its own to the end: no leak check there.
+        if (std::string(audio) == "sdl") {
+            const char* options = getenv("ASAN_OPTIONS");
+            leaks.emplace("ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0");
+        }
+        const int player = StartPlayer(track);
+        ASSERT_GT(player, 0);
+        // Past its first second: the position the state keeps.
+        ASSERT_TRUE(PumpUntil([] { return String(u"Remote", u"TrackPosition") == u"0:01"; }));
+        ASSERT_TRUE(vtest::SignalChild(player, SIGTERM));
+        EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(60)), 0);
+        EXPECT_EQ(Dword(u"Remote", u"StateRunning"), 0u);
+        EXPECT_EQ(String(u"Restore", u"LastFile"), Wide(track));
+        EXPECT_GE(Dword(u"Restore", u"LastPos"), 1000u);
+    }
+}
