@@ -3,7 +3,6 @@
 
 #include "controls/SkinHostWnd.h"
 #include "dialogs/DialogConventions.h"
-#include "dialogs/StandInDialogs.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
 #include "text/Translate.h"
@@ -31,11 +30,6 @@ const TCHAR kCredits[] = u"Decoding: libmad and Tremor. Have fun listening!";
 CDlgAbout::CDlgAbout() : CDialog(IDD_ABOUT, nullptr) {}
 
 CDlgAbout::~CDlgAbout() { Release(); }
-
-INT_PTR CDlgAbout::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgAbout>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
 
 void CDlgAbout::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

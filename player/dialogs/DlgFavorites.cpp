@@ -9,7 +9,6 @@
 #include "dialogs/DlgFavName.h"
 #include "dialogs/DlgFavSource.h"
 #include "dialogs/FavoritesGroup.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "text/TextFile.h"
 #include "text/Translate.h"
@@ -45,11 +44,6 @@ CDlgFavorites::CDlgFavorites(CWnd* parent) : CDialog(IDD_FAVORITES, parent) {}
 
 CDlgFavorites::~CDlgFavorites() {
     if (m_menu) DestroyMenu(m_menu);
-}
-
-INT_PTR CDlgFavorites::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgFavorites>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
 }
 
 void CDlgFavorites::DoDataExchange(CDataExchange* pDX) {

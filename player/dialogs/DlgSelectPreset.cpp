@@ -2,18 +2,12 @@
 #include "dialogs/DlgSelectPreset.h"
 
 #include "dialogs/DlgPresets.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "VellPlayerApp.h"
 
 IMPLEMENT_DYNAMIC(CDlgSelectPreset, CDlgSelectList)
 
 CDlgSelectPreset::CDlgSelectPreset(CWnd* parent) : CDlgSelectList(2025, parent) {}
-
-INT_PTR CDlgSelectPreset::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgSelectPreset>()) return CStandInDialogs::Run(*this);
-    return CDlgSelectList::DoModal();
-}
 
 void CDlgSelectPreset::FillRows() {
     m_itemTexts.RemoveAll();

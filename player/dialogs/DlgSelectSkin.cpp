@@ -4,17 +4,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "dialogs/StandInDialogs.h"
 #include "VellPlayerApp.h"
 
 IMPLEMENT_DYNAMIC(CDlgSelectSkin, CDlgSelectList)
 
 CDlgSelectSkin::CDlgSelectSkin(CWnd* parent) : CDlgSelectList(1281, parent) {}
-
-INT_PTR CDlgSelectSkin::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgSelectSkin>()) return CStandInDialogs::Run(*this);
-    return CDlgSelectList::DoModal();
-}
 
 BOOL CDlgSelectSkin::OnInitDialog() {
     std::vector<CString> names;

@@ -68,7 +68,6 @@ class CDlgWizVolSlider : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizVolSlider)
 public:
     explicit CDlgWizVolSlider(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -87,7 +86,6 @@ class CDlgWizFavMode : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizFavMode)
 public:
     explicit CDlgWizFavMode(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -105,7 +103,6 @@ class CDlgWizStartList : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizStartList)
 public:
     explicit CDlgWizStartList(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -124,7 +121,6 @@ class CDlgWizStartPlay : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizStartPlay)
 public:
     explicit CDlgWizStartPlay(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
 
     BOOL m_continueTrack = FALSE;
@@ -141,7 +137,6 @@ class CDlgWizAfterFav : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizAfterFav)
 public:
     explicit CDlgWizAfterFav(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
 
     BOOL m_startfileSelect = FALSE;
@@ -155,7 +150,6 @@ class CDlgWizFavUpdate : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizFavUpdate)
 public:
     explicit CDlgWizFavUpdate(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
