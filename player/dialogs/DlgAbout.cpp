@@ -5,7 +5,6 @@
 
 #include "controls/SkinHostWnd.h"
 #include "dialogs/DialogConventions.h"
-#include "dialogs/StandInDialogs.h"
 #include "resources/TextIds.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
@@ -34,11 +33,6 @@ const TCHAR kCredits[] = u"Decoding: libmad and Tremor. Have fun listening!";
 CDlgAbout::CDlgAbout() : CDialog(IDD_ABOUT, nullptr) {}
 
 CDlgAbout::~CDlgAbout() { Release(); }
-
-INT_PTR CDlgAbout::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgAbout>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
 
 void CDlgAbout::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

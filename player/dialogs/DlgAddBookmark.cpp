@@ -6,7 +6,6 @@
 #include "BookmarkList.h"
 #include "controls/DlgMessage.h"
 #include "dialogs/DialogConventions.h"
-#include "dialogs/StandInDialogs.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
@@ -56,11 +55,6 @@ BOOL ReadBookmarkTime(CWnd* dialog, int minutesId, int secondsId, int millisecon
 }
 
 CDlgAddBookmark::CDlgAddBookmark(CWnd* parent) : CDialog(IDD_ADD_BOOKMARK, parent) {}
-
-INT_PTR CDlgAddBookmark::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgAddBookmark>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
 
 void CDlgAddBookmark::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

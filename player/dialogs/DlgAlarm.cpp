@@ -7,7 +7,6 @@
 #include "controls/DlgMessage.h"
 #include "dialogs/DialogConventions.h"
 #include "dialogs/DialogHelpers.h"
-#include "dialogs/StandInDialogs.h"
 #include "kernel/Process.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
@@ -63,11 +62,6 @@ void WriteAlarmDay(const CString& key, int active, int wakeTime) {
 CDlgAlarm::CDlgAlarm(CWnd* parent) : CDialog(IDD_ALARM, parent) {}
 
 CDlgAlarm::~CDlgAlarm() = default;
-
-INT_PTR CDlgAlarm::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgAlarm>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
 
 void CDlgAlarm::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

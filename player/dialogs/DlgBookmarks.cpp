@@ -7,7 +7,6 @@
 #include "dialogs/DialogConventions.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/DlgAddBookmark.h"
-#include "dialogs/StandInDialogs.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
@@ -49,11 +48,6 @@ void SwapAt(Array& a, int i, int j) {
 
 CDlgBookmarks::CDlgBookmarks(CBookmarkList* list, CWnd* parent)
     : CListEditorDialog(IDD_BOOKMARKS, parent), m_bookmarks(list) {}
-
-INT_PTR CDlgBookmarks::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgBookmarks>()) return CStandInDialogs::Run(*this);
-    return CListEditorDialog::DoModal();
-}
 
 void CDlgBookmarks::DoDataExchange(CDataExchange* pDX) {
     CListEditorDialog::DoDataExchange(pDX);

@@ -2,7 +2,6 @@
 #include "dialogs/DlgErrorList.h"
 
 #include "dialogs/DialogConventions.h"
-#include "dialogs/StandInDialogs.h"
 #include "playback/ErrorList.h"
 #include "PlayerGlobals.h"
 #include "resources/TextIds.h"
@@ -19,11 +18,6 @@ END_MESSAGE_MAP()
 CDlgErrorList::CDlgErrorList(CWnd* parent) : CDialog(IDD_ERROR_LIST, parent) {}
 
 CDlgErrorList::~CDlgErrorList() = default;
-
-INT_PTR CDlgErrorList::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgErrorList>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
 
 void CDlgErrorList::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

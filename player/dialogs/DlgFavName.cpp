@@ -1,7 +1,6 @@
 // DlgFavName.cpp: the name of a new favorites group.
 #include "dialogs/DlgFavName.h"
 
-#include "dialogs/StandInDialogs.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 
@@ -9,11 +8,6 @@ IMPLEMENT_DYNAMIC(CDlgFavName, CDialog)
 
 CDlgFavName::CDlgFavName(BOOL showCopyOption, CWnd* parent, UINT labelTextId)
     : CDialog(IDD_FAV_NAME, parent), m_showCopyOption(showCopyOption), m_labelTextId(labelTextId) {}
-
-INT_PTR CDlgFavName::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgFavName>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
 
 void CDlgFavName::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

@@ -5,7 +5,6 @@
 #include "dialogs/DlgBrowseDir.h"
 #include "dialogs/DlgFavSource.h"
 #include "dialogs/FavoritesGroup.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
@@ -22,11 +21,6 @@ BEGIN_MESSAGE_MAP(CDlgFavSetup, CDialog)
 END_MESSAGE_MAP()
 
 CDlgFavSetup::CDlgFavSetup(CWnd* parent) : CDialog(IDD_FAV_SETUP, parent) {}
-
-INT_PTR CDlgFavSetup::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgFavSetup>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
 
 void CDlgFavSetup::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -65,7 +59,7 @@ BOOL CDlgFavSetup::Browse(CString& path) {
     CDlgBrowseDir browse(this);
     browse.m_allowPlaylists = TRUE;
     browse.m_startPath = path.IsEmpty() ? theApp.GetProfileString(u"MRU", u"FavoritesPath", u"") : path;
-    const INT_PTR result = CStandInDialogs::RunOrShow(browse);
+    const INT_PTR result = browse.DoModal();
     m_commandBar.Show(TRUE);
     if (result != IDOK) return FALSE;
     theApp.WriteProfileString(u"MRU", u"FavoritesPath", browse.m_path);

@@ -3,7 +3,6 @@
 
 #include "controls/DlgMessage.h"
 #include "dialogs/DlgBrowseDir.h"
-#include "dialogs/StandInDialogs.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -19,11 +18,6 @@ BEGIN_MESSAGE_MAP(CDlgFavSource, CDialog)
 END_MESSAGE_MAP()
 
 CDlgFavSource::CDlgFavSource(CWnd* parent) : CDialog(IDD_FAV_SOURCE, parent) {}
-
-INT_PTR CDlgFavSource::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgFavSource>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
 
 void CDlgFavSource::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -99,7 +93,7 @@ void CDlgFavSource::OnBrowse() {
     CDlgBrowseDir browse(this);
     browse.m_allowPlaylists = TRUE;
     browse.m_startPath = m_path.IsEmpty() ? theApp.GetProfileString(u"MRU", u"FavoritesPath", u"") : m_path;
-    const INT_PTR result = CStandInDialogs::RunOrShow(browse);
+    const INT_PTR result = browse.DoModal();
     m_commandBar.Show(TRUE);
     if (result != IDOK) return;
     m_lastPath.Empty();  // a chosen path takes the defaults of its kind

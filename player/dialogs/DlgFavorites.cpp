@@ -9,7 +9,6 @@
 #include "dialogs/DlgFavName.h"
 #include "dialogs/DlgFavSource.h"
 #include "dialogs/FavoritesGroup.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "resources/TextIds.h"
 #include "text/TextFile.h"
@@ -46,11 +45,6 @@ CDlgFavorites::CDlgFavorites(CWnd* parent) : CDialog(IDD_FAVORITES, parent) {}
 
 CDlgFavorites::~CDlgFavorites() {
     if (m_menu) DestroyMenu(m_menu);
-}
-
-INT_PTR CDlgFavorites::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgFavorites>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
 }
 
 void CDlgFavorites::DoDataExchange(CDataExchange* pDX) {

@@ -12,7 +12,6 @@
 #include "dialogs/DlgBrowseDir.h"
 #include "dialogs/DlgOpenConfig.h"
 #include "dialogs/DlgStreams.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
@@ -86,11 +85,6 @@ void CDlgOpen::CreateCommandBar() {
         buttons[n++] = {IDCANCEL, 2, 1};
     }
     CreateOwnCommandBar(m_commandBar, this, kTexts, 3, buttons, n);
-}
-
-INT_PTR CDlgOpen::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgOpen>()) return CStandInDialogs::Run(*this);
-    return CDlgSelectList::DoModal();
 }
 
 BOOL CDlgOpen::OnInitDialog() {

@@ -4,7 +4,6 @@
 #include "controls/DlgMessage.h"
 #include "dialogs/DialogConventions.h"
 #include "dialogs/DialogHelpers.h"
-#include "dialogs/StandInDialogs.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
@@ -36,11 +35,6 @@ BOOL HasEntries(BYTE type) { return type <= SourceStreams; }
 }  // namespace
 
 CDlgOpenConfig::CDlgOpenConfig(CWnd* parent) : CListEditorDialog(IDD_OPEN_CONFIG, parent) {}
-
-INT_PTR CDlgOpenConfig::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgOpenConfig>()) return CStandInDialogs::Run(*this);
-    return CListEditorDialog::DoModal();
-}
 
 void CDlgOpenConfig::DoDataExchange(CDataExchange* pDX) {
     CListEditorDialog::DoDataExchange(pDX);

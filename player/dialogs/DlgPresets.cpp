@@ -7,7 +7,6 @@
 #include "dialogs/DialogConventions.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/SheetEffects.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"
@@ -41,11 +40,6 @@ CDlgPresets::CDlgPresets(CWnd* parent) : CListEditorDialog(IDD_PRESETS, parent) 
 
 CDlgPresets::~CDlgPresets() {
     for (int i = 0; i < m_presets.GetSize(); ++i) delete At(m_presets, i);
-}
-
-INT_PTR CDlgPresets::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgPresets>()) return CStandInDialogs::Run(*this);
-    return CListEditorDialog::DoModal();
 }
 
 void CDlgPresets::DoDataExchange(CDataExchange* pDX) {

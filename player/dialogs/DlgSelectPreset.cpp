@@ -2,7 +2,6 @@
 #include "dialogs/DlgSelectPreset.h"
 
 #include "dialogs/DlgPresets.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "VellPlayerApp.h"
 #include "resources/TextIds.h"
@@ -10,11 +9,6 @@
 IMPLEMENT_DYNAMIC(CDlgSelectPreset, CDlgSelectList)
 
 CDlgSelectPreset::CDlgSelectPreset(CWnd* parent) : CDlgSelectList(IDS_PRESETS, parent) {}
-
-INT_PTR CDlgSelectPreset::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgSelectPreset>()) return CStandInDialogs::Run(*this);
-    return CDlgSelectList::DoModal();
-}
 
 void CDlgSelectPreset::FillRows() {
     m_itemTexts.RemoveAll();

@@ -6,7 +6,6 @@
 #include "controls/DlgMessage.h"
 #include "dialogs/DialogConventions.h"
 #include "dialogs/DialogHelpers.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"
@@ -30,11 +29,6 @@ END_MESSAGE_MAP()
 
 CDlgStreams::CDlgStreams(CStringArray* names, CStringArray* urls, CWnd* parent)
     : CListEditorDialog(IDD_STREAMS, parent), m_names(names), m_urls(urls) {}
-
-INT_PTR CDlgStreams::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgStreams>()) return CStandInDialogs::Run(*this);
-    return CListEditorDialog::DoModal();
-}
 
 void CDlgStreams::DoDataExchange(CDataExchange* pDX) {
     CListEditorDialog::DoDataExchange(pDX);

@@ -3,7 +3,6 @@
 
 #include "dialogs/PageEffects.h"
 #include "dialogs/PageEqualizer.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
 #include "resources/TextIds.h"
@@ -37,7 +36,6 @@ CSheetEffects::~CSheetEffects() {
 }
 
 INT_PTR CSheetEffects::DoModal() {
-    if (CStandInDialogs::HasQueued<CSheetEffects>()) return CStandInDialogs::Run(*this);
     CMainFrame* frame = EffectsFrame();
     if (!frame) return IDCANCEL;
     m_backup = frame->m_effect;

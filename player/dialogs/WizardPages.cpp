@@ -2,7 +2,6 @@
 #include "dialogs/WizardPages.h"
 
 #include "dialogs/DialogConventions.h"
-#include "dialogs/StandInDialogs.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -72,11 +71,6 @@ END_MESSAGE_MAP()
 
 CDlgWizVolSlider::CDlgWizVolSlider(CWnd* parent) : CWizardPage(IDD_WIZ_VOL_SLIDER, parent) {}
 
-INT_PTR CDlgWizVolSlider::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgWizVolSlider>()) return CStandInDialogs::Run(*this);
-    return CWizardPage::DoModal();
-}
-
 void CDlgWizVolSlider::DoDataExchange(CDataExchange* pDX) {
     CWizardPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_WIZ_VOL_COMBO, m_combo);
@@ -117,11 +111,6 @@ BEGIN_MESSAGE_MAP(CDlgWizFavMode, CWizardPage)
 END_MESSAGE_MAP()
 
 CDlgWizFavMode::CDlgWizFavMode(CWnd* parent) : CWizardPage(IDD_WIZ_FAV_MODE, parent) {}
-
-INT_PTR CDlgWizFavMode::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgWizFavMode>()) return CStandInDialogs::Run(*this);
-    return CWizardPage::DoModal();
-}
 
 BOOL CDlgWizFavMode::OnInitDialog() {
     CWizardPage::OnInitDialog();
@@ -172,11 +161,6 @@ int StartItem(int startMode, BOOL noFavorites) {
 
 CDlgWizStartList::CDlgWizStartList(CWnd* parent) : CWizardPage(IDD_WIZ_START_LIST, parent) {}
 
-INT_PTR CDlgWizStartList::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgWizStartList>()) return CStandInDialogs::Run(*this);
-    return CWizardPage::DoModal();
-}
-
 void CDlgWizStartList::DoDataExchange(CDataExchange* pDX) {
     CWizardPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_WIZ_START_COMBO, m_combo);
@@ -223,11 +207,6 @@ END_MESSAGE_MAP()
 
 CDlgWizStartPlay::CDlgWizStartPlay(CWnd* parent) : CWizardPage(IDD_WIZ_START_PLAY, parent) {}
 
-INT_PTR CDlgWizStartPlay::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgWizStartPlay>()) return CStandInDialogs::Run(*this);
-    return CWizardPage::DoModal();
-}
-
 void CDlgWizStartPlay::DoDataExchange(CDataExchange* pDX) {
     CWizardPage::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_WIZ_CONTINUE_TRACK, m_continueTrack);
@@ -253,11 +232,6 @@ void CDlgWizStartPlay::OnContinueTrack() {
 IMPLEMENT_DYNAMIC(CDlgWizAfterFav, CWizardPage)
 
 CDlgWizAfterFav::CDlgWizAfterFav(CWnd* parent) : CWizardPage(IDD_WIZ_AFTER_FAV, parent) {}
-
-INT_PTR CDlgWizAfterFav::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgWizAfterFav>()) return CStandInDialogs::Run(*this);
-    return CWizardPage::DoModal();
-}
 
 void CDlgWizAfterFav::DoDataExchange(CDataExchange* pDX) {
     CWizardPage::DoDataExchange(pDX);
@@ -290,11 +264,6 @@ const int kFavUpdValues[] = {2, 0, 1};
 
 CDlgWizFavUpdate::CDlgWizFavUpdate(CWnd* parent) : CWizardPage(IDD_WIZ_FAV_UPDATE, parent) {
     m_okTextId = IDS_WIZARD_FINISHED;
-}
-
-INT_PTR CDlgWizFavUpdate::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgWizFavUpdate>()) return CStandInDialogs::Run(*this);
-    return CWizardPage::DoModal();
 }
 
 void CDlgWizFavUpdate::DoDataExchange(CDataExchange* pDX) {

@@ -69,7 +69,6 @@ class CDlgWizVolSlider : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizVolSlider)
 public:
     explicit CDlgWizVolSlider(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -88,7 +87,6 @@ class CDlgWizFavMode : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizFavMode)
 public:
     explicit CDlgWizFavMode(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -106,7 +104,6 @@ class CDlgWizStartList : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizStartList)
 public:
     explicit CDlgWizStartList(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -125,7 +122,6 @@ class CDlgWizStartPlay : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizStartPlay)
 public:
     explicit CDlgWizStartPlay(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
 
     BOOL m_continueTrack = FALSE;
@@ -142,7 +138,6 @@ class CDlgWizAfterFav : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizAfterFav)
 public:
     explicit CDlgWizAfterFav(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
 
     BOOL m_startfileSelect = FALSE;
@@ -156,7 +151,6 @@ class CDlgWizFavUpdate : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizFavUpdate)
 public:
     explicit CDlgWizFavUpdate(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 

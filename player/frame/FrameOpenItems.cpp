@@ -8,7 +8,6 @@
 #include "controls/DlgMessage.h"
 #include "dialogs/DlgOpen.h"
 #include "dialogs/DlgSelectFiles.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
@@ -208,7 +207,7 @@ BOOL CMainFrame::FavoritesRangeOf(const CString& path, int favoriteIndex, int* f
 BOOL CMainFrame::ChooseFiles(const CString& path, CStringArray& files) {
     CString start = path.IsEmpty() ? theApp.GetProfileString(u"MRU", u"OtherFilesPath", u"") : path;
     CDlgSelectFiles dialog(start, this);
-    if (CStandInDialogs::RunOrShow(dialog) != IDOK || IsWebPath(dialog.m_folder)) return FALSE;
+    if (dialog.DoModal() != IDOK || IsWebPath(dialog.m_folder)) return FALSE;
     if (path.IsEmpty()) theApp.WriteProfileString(u"MRU", u"OtherFilesPath", dialog.m_folder);
     files.Copy(*dialog.GetSelectedFiles());
     return TRUE;

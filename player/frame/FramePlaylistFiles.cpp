@@ -13,7 +13,6 @@
 #include "EngineApi.h"
 #include "controls/DlgMessage.h"
 #include "dialogs/DlgSelectFiles.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "kernel/Files.h"
 #include "PlayerGlobals.h"
@@ -377,7 +376,7 @@ BOOL CMainFrame::ConfirmSaveModified() {
 BOOL CMainFrame::ChoosePlaylistName(const CString& start, CString& name, CString* folder) {
     CDlgSelectFiles chooser(start, this);
     chooser.m_saveMode = TRUE;
-    if (CStandInDialogs::RunOrShow(chooser) != IDOK) return FALSE;
+    if (chooser.DoModal() != IDOK) return FALSE;
     name = chooser.m_folder + u"/" + chooser.m_fileName;
     if (!EndsWithNoCase(name, u".vpl")) name += u".vpl";
     if (folder) *folder = chooser.m_folder;
