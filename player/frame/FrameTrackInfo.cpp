@@ -336,7 +336,12 @@ void CMainFrame::LoadSelectedEntryInfo() {
     }
     {
         TrackInfoLock lock;
-        if (!lock.Held()) return;
+        if (!lock.Held()) {
+            // Stopped before the entry was read: it is not shown, so it is
+            // read again when it plays or is shown.
+            m_currentFile.Empty();
+            return;
+        }
         const BOOL made = m_engine == nullptr;
         if (made) m_engine = EngineCreate();
         if (!m_engine) {
