@@ -277,7 +277,9 @@ void CMainFrame::ShowSelectedEntry() {
             position.Format(Translate(IDS_TRACK_PLAYLIST_POS), 0, m_list.GetCount());
             Label(kLabelPlaylistPos).SetText(position, TRUE);
         } else {
-            // 3.
+            // 3. The labels show this entry's name only until it is read: the
+            // file read before is no longer what they show.
+            if (!m_playing) m_currentFile.Empty();
             const CString file = DoubleAmpersands(FileNameOf(path)), folder = DoubleAmpersands(FolderNameOf(path));
             Label(LabelTrackFile).SetText(file, TRUE);
             Label(LabelTrackPath).SetText(folder, TRUE);
