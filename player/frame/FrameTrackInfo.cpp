@@ -776,8 +776,11 @@ void CMainFrame::StopTrackInfoThreadLocked() {
     SetEvent(g_trackInfoStopEvent);
     SetThreadPriority(worker, 1);
     ResumeThread(worker);
+    // The worker's end is waited for with its done event: a look at the exit
+    // code just after the event came would otherwise wait out the 100 ms.
+    HANDLE ends[2] = {worker, g_trackInfoDoneEvent};
     DWORD code = STILL_ACTIVE;
-    while (GetExitCodeThread(worker, &code) && code == STILL_ACTIVE) WaitForSingleObject(g_trackInfoDoneEvent, 100);
+    while (GetExitCodeThread(worker, &code) && code == STILL_ACTIVE) WaitForMultipleObjects(2, ends, FALSE, 100);
     CloseHandle(worker);
     m_trackInfoThread = nullptr;
     m_trackInfoThreadId = 0;
