@@ -131,7 +131,7 @@ int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine
     // Lives as long as the process. Its owner is the player; a start that
     // cannot make it at all starts as the player.
     HANDLE mutex = CreateMutex(nullptr, FALSE, mutexName);
-    int handedOver = mutex ? HandOverToRunningPlayer(mutex, lpCmdLine, kHandOverTimeoutMs) : -1;
+    int handedOver = mutex ? HandOverToRunningPlayer(mutex, lpCmdLine, HandOverTimeoutMs()) : -1;
     if (handedOver >= 0) return handedOver;
 
     if (!app->InitApplication() || !app->InitInstance()) {

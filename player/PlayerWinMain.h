@@ -11,6 +11,8 @@
 // never shows its window, costs a second start that long and no longer.
 #pragma once
 
+#include <cstdlib>
+
 #include "user/WinUser.h"
 
 int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
@@ -28,6 +30,15 @@ enum PlayerStartExit : int {
 // until its window shows takes about a second (several on a loaded machine,
 // or under the sanitizers); taking a file opens it at once.
 constexpr DWORD kHandOverTimeoutMs = 20000;
+// The bound in use: VELL_HANDOVER_TIMEOUT seconds where it holds a whole
+// number from 1 to 3600 (for slow machines and sanitizer builds), else
+// kHandOverTimeoutMs.
+inline DWORD HandOverTimeoutMs() {
+    const char* text = std::getenv("VELL_HANDOVER_TIMEOUT");
+    char* end = nullptr;
+    const unsigned long seconds = text && *text ? std::strtoul(text, &end, 10) : 0;
+    return end && *end == 0 && seconds >= 1 && seconds <= 3600 ? DWORD(seconds * 1000) : kHandOverTimeoutMs;
+}
 
 // What FindRunningInstance looks for and what it found.
 struct RunningInstanceSearch {

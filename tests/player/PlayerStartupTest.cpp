@@ -170,6 +170,21 @@ TEST_F(PlayerStartupTest, HandOverToAHungPlayerGivesUpInTime) {
     m_first = -1;
 }
 
+// VELL_HANDOVER_TIMEOUT sets the bound in whole seconds; anything else keeps 20 s.
+TEST_F(PlayerStartupTest, HandOverBoundFromTheEnvironment) {
+    const struct {
+        const char* value;
+        DWORD ms;
+    } cases[] = {{"1", 1000},   {"60", 60000}, {"3600", 3600000}, {"0", 20000}, {"3601", 20000},
+                 {"-5", 20000}, {"5s", 20000}, {"", 20000},       {"x", 20000}};
+    for (const auto& c : cases) {
+        vtest::ScopedEnv bound("VELL_HANDOVER_TIMEOUT", c.value);
+        EXPECT_EQ(HandOverTimeoutMs(), c.ms) << '"' << c.value << '"';
+    }
+    unsetenv("VELL_HANDOVER_TIMEOUT");
+    EXPECT_EQ(HandOverTimeoutMs(), kHandOverTimeoutMs);
+}
+
 // Twenty starts of the program at once, each with a file: one of them
 // becomes the player, the others hand their files to it and end with 0, and
 // its list holds every file. VELL_START_BURSTS repeats the burst (once by
