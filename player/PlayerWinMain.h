@@ -12,7 +12,10 @@
 #pragma once
 
 #include <cstdlib>
+#include <string>
 
+#include "kernel/Notice.h"
+#include "kernel/Utf.h"
 #include "user/WinUser.h"
 
 int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
@@ -38,6 +41,18 @@ inline DWORD HandOverTimeoutMs() {
     char* end = nullptr;
     const unsigned long seconds = text && *text ? std::strtoul(text, &end, 10) : 0;
     return end && *end == 0 && seconds >= 1 && seconds <= 3600 ? DWORD(seconds * 1000) : kHandOverTimeoutMs;
+}
+
+// A start that gives up on a running player that did not take its command
+// line says so on stderr, as it has no window of its own:
+// PLAYER_EXIT_NOT_TAKEN. The notifier gives up the same way.
+inline int NotTaken(LPCTSTR commandLine, DWORD timeoutMs) {
+    std::string what = commandLine && *commandLine ? " \"" + vell::ToUtf8(commandLine) + "\"" : std::string();
+    std::string bound =
+        timeoutMs % 1000 == 0 ? std::to_string(timeoutMs / 1000) + " s" : std::to_string(timeoutMs) + " ms";
+    vell::NoticeOnce("the running VellPlayer did not take the command line" + what + " within " + bound +
+                     "; it may be hung");
+    return PLAYER_EXIT_NOT_TAKEN;
 }
 
 // What FindRunningInstance looks for and what it found.

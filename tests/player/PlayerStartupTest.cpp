@@ -170,6 +170,24 @@ TEST_F(PlayerStartupTest, HandOverToAHungPlayerGivesUpInTime) {
     m_first = -1;
 }
 
+// The notifier hands over under the same bound: a hung player costs it that
+// long, and it says so and ends with the second start's status.
+TEST_F(PlayerStartupTest, NotifierGivesUpOnAHungPlayerInTime) {
+    StartFirst();
+    vtest::ScopedEnv bound("VELL_HANDOVER_TIMEOUT", "1");
+    const std::string notifier = std::string(VELL_BIN_DIR) + "/VPNotify";
+    // "timeout" caps a notifier that would hang with the player (status 124).
+    std::string said;
+    EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "Hang"}, &said), PLAYER_EXIT_NOT_TAKEN);
+    EXPECT_NE(said.find("did not take the command line \"Hang\" within 1 s; it may be hung"), std::string::npos)
+        << said;
+    ASSERT_TRUE(WaitLog("COPYDATA Hang"));
+    EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "NotifyAlert"}), PLAYER_EXIT_NOT_TAKEN);
+    kill(m_first, SIGKILL);
+    vtest::WaitChild(m_first);
+    m_first = -1;
+}
+
 // VELL_HANDOVER_TIMEOUT sets the bound in whole seconds; anything else keeps 20 s.
 TEST_F(PlayerStartupTest, HandOverBoundFromTheEnvironment) {
     const struct {
