@@ -30,6 +30,8 @@ namespace {
 // Timer codes: arrows and flicks up (1) and down (2), vertical page (3),
 // left (4), right (5), horizontal page (6).
 enum : int { kUp = 1, kDown = 2, kPage = 3, kLeft = 4, kRight = 5, kHPage = 6 };
+// Each bar's parts in one order: its first arrow, its second arrow, its page area.
+static_assert(kDown == kUp + 1 && kPage == kUp + 2 && kRight == kLeft + 1 && kHPage == kLeft + 2);
 // Scroll image slots.
 enum : int { kImgUp, kImgUpPressed, kImgDown, kImgDownPressed, kImgLeft, kImgLeftPressed, kImgRight, kImgRightPressed };
 const UINT kRepeatMs = 50;
@@ -825,6 +827,22 @@ void CColorListBox::OnLButtonDown(UINT, CPoint point) {
         return;
     }
     bool redraw = false;
+    // A press on one scroll bar's track, `along` the bar: on the box a drag starts from `from`;
+    // elsewhere the arrow at either end (`arrow` long) or the page area between them repeats.
+    auto pressTrack = [&](const RECT& box, int along, int start, int end, int arrow, int firstArrow, int from,
+                          int& dragStart, int& dragAlong) {
+        if (PtInRect(&box, point)) {
+            dragStart = from;
+            dragAlong = along;
+            return;
+        }
+        m_barPoint = point;
+        const int page = firstArrow + 2;
+        const int code = along < start + arrow ? firstArrow : along > end - arrow ? firstArrow + 1 : page;
+        if (code != page) m_pressedPart = code;
+        StartTimer(code, kRepeatMs);
+        redraw = true;
+    };
     {
         Lock g(m_lock);
         if (PtInRect(&m_listArea, point)) {
@@ -833,29 +851,11 @@ void CColorListBox::OnLButtonDown(UINT, CPoint point) {
             m_penDownHOffset = m_hOffset;
             m_penDownTick = GetTickCount();
         } else if (PtInRect(&m_vTrack, point)) {
-            if (PtInRect(&m_vBox, point)) {
-                m_vDragStart = m_topPixel;
-                m_vDragY = point.y;
-            } else {
-                m_barPoint = point;
-                const int w = m_scrollWidth;
-                int code = point.y < m_vTrack.top + w ? kUp : point.y > m_vTrack.bottom - w ? kDown : kPage;
-                if (code != kPage) m_pressedPart = code;
-                StartTimer(code, kRepeatMs);
-                redraw = true;
-            }
+            pressTrack(m_vBox, point.y, m_vTrack.top, m_vTrack.bottom, m_scrollWidth, kUp, m_topPixel, m_vDragStart,
+                       m_vDragY);
         } else if (PtInRect(&m_hTrack, point)) {
-            if (PtInRect(&m_hBox, point)) {
-                m_hDragStart = m_hOffset;
-                m_hDragX = point.x;
-            } else {
-                m_barPoint = point;
-                const int h = m_scrollHeight;
-                int code = point.x < m_hTrack.left + h ? kLeft : point.x > m_hTrack.right - h ? kRight : kHPage;
-                if (code != kHPage) m_pressedPart = code;
-                StartTimer(code, kRepeatMs);
-                redraw = true;
-            }
+            pressTrack(m_hBox, point.x, m_hTrack.left, m_hTrack.right, m_scrollHeight, kLeft, m_hOffset, m_hDragStart,
+                       m_hDragX);
         } else {
             return;
         }

@@ -10,7 +10,11 @@
 using namespace vell::ui;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-BOOL GetClientRect(HWND h, LPRECT rect) {
+namespace {
+
+// A rectangle of the desktop (the screen) or of a window of this process, which `of` reads under the
+// window lock; a handle that names no window sets the error and empties the rectangle.
+BOOL ReadRect(HWND h, LPRECT rect, RECT (*of)(const Window*)) {
     if (!rect) return FALSE;
     if (h == DesktopHandle()) {
         *rect = Display::Get().ScreenRect();
@@ -22,30 +26,22 @@ BOOL GetClientRect(HWND h, LPRECT rect) {
         *rect = RECT{};
         return FALSE;
     }
-    *rect = WindowManager::ClientRectOf(w);
+    *rect = of(w);
     return TRUE;
 }
 
+}  // namespace
+
+BOOL GetClientRect(HWND h, LPRECT rect) { return ReadRect(h, rect, WindowManager::ClientRectOf); }
+
 BOOL GetWindowRect(HWND h, LPRECT rect) {
-    if (!rect) return FALSE;
-    if (h == DesktopHandle()) {
-        *rect = Display::Get().ScreenRect();
-        return TRUE;
-    }
-    if (h && !WindowManager::IsLocalHandle(h)) {
+    if (rect && h && h != DesktopHandle() && !WindowManager::IsLocalHandle(h)) {
         RemoteWindowInfo info;
         if (!RemoteWindows::Query(h, &info)) return FALSE;
         *rect = info.rect;
         return TRUE;
     }
-    Guard g(WindowManager::Lock());
-    Window* w = WindowManager::FindOrSetError(h);
-    if (!w) {
-        *rect = RECT{};
-        return FALSE;
-    }
-    *rect = WindowManager::WindowRectScreen(w);
-    return TRUE;
+    return ReadRect(h, rect, WindowManager::WindowRectScreen);
 }
 
 BOOL ClientToScreen(HWND h, LPPOINT pt) {
