@@ -198,20 +198,25 @@ SIZE* CColorListBox::MeasureItem(SIZE* out, int index) {
     return out;
 }
 
+void CColorListBox::StoreRow(int index, LPCTSTR text, DWORD data) {
+    m_texts.InsertAt(index, CString(text));
+    m_data.InsertAt(index, data);
+    m_icons.InsertAt(index, DWORD(0));
+    if (m_memDC) {
+        SIZE size;
+        m_widestWidth = std::max<int>(m_widestWidth, MeasureItem(&size, index)->cx + 4);
+    }
+    m_hOffset = 0;
+    m_scrollBarsValid = FALSE;
+    m_imageValid = FALSE;
+}
+
 int CColorListBox::AddString(LPCTSTR text, DWORD data, BOOL redraw) {
     int index, selection;
     {
         Lock g(m_lock);
-        index = m_texts.Add(CString(text));
-        m_data.Add(data);
-        m_icons.Add(DWORD(0));
-        if (m_memDC) {
-            SIZE size;
-            m_widestWidth = std::max<int>(m_widestWidth, MeasureItem(&size, index)->cx + 4);
-        }
-        m_hOffset = 0;
-        m_scrollBarsValid = FALSE;
-        m_imageValid = FALSE;
+        index = m_texts.GetSize();
+        StoreRow(index, text, data);
         selection = m_selection;
     }
     if (redraw) SetCurSel(selection, FALSE, TRUE);
@@ -223,17 +228,8 @@ int CColorListBox::InsertString(int index, LPCTSTR text, DWORD data, BOOL redraw
     {
         Lock g(m_lock);
         if (index < 0 || index > m_texts.GetSize()) index = m_texts.GetSize();
-        m_texts.InsertAt(index, CString(text));
-        m_data.InsertAt(index, data);
-        m_icons.InsertAt(index, DWORD(0));
+        StoreRow(index, text, data);
         if (m_selection >= index) ++m_selection;
-        if (m_memDC) {
-            SIZE size;
-            m_widestWidth = std::max<int>(m_widestWidth, MeasureItem(&size, index)->cx + 4);
-        }
-        m_hOffset = 0;
-        m_scrollBarsValid = FALSE;
-        m_imageValid = FALSE;
         selection = m_selection;
     }
     SetCurSel(selection, FALSE, redraw);

@@ -30,6 +30,20 @@ BOOL ReadRect(HWND h, LPRECT rect, RECT (*of)(const Window*)) {
     return TRUE;
 }
 
+// Moves a point by a window's client origin on the screen, towards the screen (sign 1) or back
+// (sign -1); the desktop's origin is the screen's.
+BOOL MoveByClientOrigin(HWND h, LPPOINT pt, int sign) {
+    if (!pt) return FALSE;
+    if (h == DesktopHandle()) return TRUE;
+    Guard g(WindowManager::Lock());
+    Window* w = WindowManager::Find(h);
+    if (!w) return FALSE;
+    POINT o = WindowManager::ClientOriginScreen(w);
+    pt->x += sign * o.x;
+    pt->y += sign * o.y;
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL GetClientRect(HWND h, LPRECT rect) { return ReadRect(h, rect, WindowManager::ClientRectOf); }
@@ -44,29 +58,9 @@ BOOL GetWindowRect(HWND h, LPRECT rect) {
     return ReadRect(h, rect, WindowManager::WindowRectScreen);
 }
 
-BOOL ClientToScreen(HWND h, LPPOINT pt) {
-    if (!pt) return FALSE;
-    if (h == DesktopHandle()) return TRUE;
-    Guard g(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
-    if (!w) return FALSE;
-    POINT o = WindowManager::ClientOriginScreen(w);
-    pt->x += o.x;
-    pt->y += o.y;
-    return TRUE;
-}
+BOOL ClientToScreen(HWND h, LPPOINT pt) { return MoveByClientOrigin(h, pt, 1); }
 
-BOOL ScreenToClient(HWND h, LPPOINT pt) {
-    if (!pt) return FALSE;
-    if (h == DesktopHandle()) return TRUE;
-    Guard g(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
-    if (!w) return FALSE;
-    POINT o = WindowManager::ClientOriginScreen(w);
-    pt->x -= o.x;
-    pt->y -= o.y;
-    return TRUE;
-}
+BOOL ScreenToClient(HWND h, LPPOINT pt) { return MoveByClientOrigin(h, pt, -1); }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count) {
     Guard g(WindowManager::Lock());
