@@ -1,6 +1,8 @@
 // DlgAbout.cpp: the about box.
 #include "dialogs/DlgAbout.h"
 
+#include <algorithm>
+
 #include "controls/SkinHostWnd.h"
 #include "dialogs/DialogConventions.h"
 #include "dialogs/StandInDialogs.h"
@@ -107,12 +109,25 @@ void CDlgAbout::OnTimer(UINT_PTR nIDEvent) {
 void CDlgAbout::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
     if (nType == SIZE_MINIMIZED || !m_picture.m_hWnd) return;
+    // Places in pixels of a client up to 320 pixels wide, doubled above. A
+    // portrait screen shows the 240-pixel column as it stands; where the
+    // column is wider than that (landscape) it is centred, and where the
+    // picture would reach under the command bar (landscape, square) it
+    // shrinks to the height left above the bar, the credits staying centred
+    // over it.
     const int k = cx > 320 ? 2 : 1;
-    m_title.MoveWindow(26 * k, 5 * k, 188 * k, 17 * k);
-    m_infoLeft.MoveWindow(0, 25 * k, 116 * k, 17 * k);
-    m_infoRight.MoveWindow(122 * k, 25 * k, 116 * k, 17 * k);
-    m_picture.MoveWindow(0, 50 * k, 240 * k, 240 * k);
-    m_credits.MoveWindow(45 * k, 66 * k, 150 * k, 54 * k);
+    const int bar = m_commandBar.m_hWnd && m_commandBar.IsVisible() ? m_commandBar.Height() : 0;
+    const int x = std::max(0, (cx / k - 240) / 2);
+    const int side = std::max(0, std::min(240, (cy - bar) / k - 50));
+    m_title.MoveWindow((x + 26) * k, 5 * k, 188 * k, 17 * k);
+    m_infoLeft.MoveWindow(x * k, 25 * k, 116 * k, 17 * k);
+    m_infoRight.MoveWindow((x + 122) * k, 25 * k, 116 * k, 17 * k);
+    const int left = x + (240 - side) / 2;
+    m_picture.MoveWindow(left * k, 50 * k, side * k, side * k);
+    // The picture stretches over its place, whatever place the last layout gave it.
+    const RECT image{0, 0, side * k, side * k};
+    m_picture.SetImageRect(&image);
+    m_credits.MoveWindow((x + 45) * k, (50 + 16 * side / 240) * k, 150 * k, 54 * k);
     m_credits.SetScrollLineHeight(54 * k);
 }
 
