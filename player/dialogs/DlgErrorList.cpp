@@ -5,6 +5,7 @@
 #include "dialogs/StandInDialogs.h"
 #include "playback/ErrorList.h"
 #include "PlayerGlobals.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -31,11 +32,11 @@ void CDlgErrorList::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgErrorList::OnInitDialog() {
     CDialog::OnInitDialog();
-    static const UINT kTexts[] = {1140, 16065};
+    static const UINT kTexts[] = {IDS_OK, IDS_CLEAR_ERROR_LIST};
     static const OwnBarButton kButtons[] = {{IDOK, 0, 0}, {ID_CLEAR_ERROR_LIST, -1, 1}};
     CreateOwnCommandBar(m_commandBar, this, kTexts, 2, kButtons, 2);
     m_commandBar.Show(TRUE);
-    SetWindowText(Translate(59));
+    SetWindowText(Translate(IDS_DLG_ERROR_LIST));
     CStringArray errors;
     {
         CSingleLock lock(&g_errorMutex, TRUE);

@@ -6,10 +6,11 @@
 
 #include "dialogs/StandInDialogs.h"
 #include "VellPlayerApp.h"
+#include "resources/TextIds.h"
 
 IMPLEMENT_DYNAMIC(CDlgSelectSkin, CDlgSelectList)
 
-CDlgSelectSkin::CDlgSelectSkin(CWnd* parent) : CDlgSelectList(1281, parent) {}
+CDlgSelectSkin::CDlgSelectSkin(CWnd* parent) : CDlgSelectList(IDS_CHOOSE_SKIN, parent) {}
 
 INT_PTR CDlgSelectSkin::DoModal() {
     if (CStandInDialogs::HasQueued<CDlgSelectSkin>()) return CStandInDialogs::Run(*this);

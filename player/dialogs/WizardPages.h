@@ -11,6 +11,7 @@
 #include "VellAfx.h"
 #include "afx/CeCommandBar.h"
 #include "afx/ComboBox.h"
+#include "resources/TextIds.h"
 
 #define IDD_WIZ_FAV_MODE 133
 #define IDD_WIZ_START_LIST 134
@@ -47,7 +48,7 @@ public:
     CWizardPage(UINT templateId, CWnd* parent);
     BOOL OnInitDialog() override;
 
-    UINT m_okTextId = 109;  // "Next >"; 124 "Finished"
+    UINT m_okTextId = IDS_WIZARD_NEXT;  // "Next >"; IDS_WIZARD_FINISHED "Finished"
     CCeCommandBar m_commandBar;
 
 protected:

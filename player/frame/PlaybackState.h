@@ -31,6 +31,11 @@ struct PlaybackState {
     int m_queuedEntry = -1;
     int m_queuedFavorite = -1;
     HANDLE m_monitorThread = nullptr;
+    // The engine told of a track's end (TrackEndCallback) and no stop of the
+    // frame's own has overtaken it since: the monitor moves on one track only
+    // for such an end. Taken by the monitor, cleared by every stop the frame
+    // makes, both under g_playerMutex; kept while the player is paused.
+    std::atomic<bool> m_trackEnded{false};
 
     // Destroys the engine under g_playerMutex (when there is one).
     void ReleaseEngine();

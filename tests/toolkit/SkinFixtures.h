@@ -17,8 +17,8 @@
 #include "VellAfx.h"
 #include "controls/SkinApp.h"
 #include "kernel/Module.h"
+#include "resources/PlayerStrings.h"
 #include "skin/SkinFrameWnd.h"
-#include "text/PlayerStrings.h"
 #include "text/Translate.h"
 #include "user/TestDisplay.h"
 

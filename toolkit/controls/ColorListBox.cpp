@@ -10,6 +10,7 @@
 #include "controls/MessageBox.h"
 #include "controls/SkinApp.h"
 #include "controls/SkinHostWnd.h"
+#include "controls/ToolkitResources.h"
 #include "kernel/Time.h"
 #include "skin/SkinBitmap.h"
 #include "text/Translate.h"
@@ -433,7 +434,7 @@ void CColorListBox::DeleteSelected() {
         DeleteString(sel, TRUE);
         return;
     }
-    ::MessageBox(nullptr, Translate(1134), Translate(1071), MB_OK);
+    ::MessageBox(nullptr, Translate(IDS_NO_FILE_SELECTED), Translate(IDS_NO_SELECTION_TITLE), MB_OK);
 }
 
 // ---- layout --------------------------------------------------------------------------------------------

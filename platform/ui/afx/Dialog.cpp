@@ -126,6 +126,10 @@ BOOL CDialog::OnInitDialog() {
         // A failing exchange into the controls still leaves the dialog usable.
     }
     if (m_bFullScreen && !(GetStyle() & WS_CHILD)) {
+        // As on the device, a full-screen dialog's title shows in the task bar
+        // and the dialog has no caption bar or frame of its own: its client is
+        // the whole work area.
+        ModifyStyle(WS_CAPTION, 0);
         RECT work{};
         SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
         ::SetWindowPos(m_hWnd, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
