@@ -216,7 +216,7 @@ void CMainFrame::ShowAlarmScreen() {
     if (m_skin.GetVariants(SKIN_ALARM_SCREEN)) ApplyScreen(SKIN_ALARM_SCREEN);
 }
 
-CString CMainFrame::CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
+CString TrackInfoState::CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
                                       const CString& album) {
     if (artist.IsEmpty() && album.IsEmpty()) return title;
     if (format.IsEmpty()) return CString();

@@ -76,7 +76,7 @@ LRESULT CMainFrame::OnEngineFailed(WPARAM, LPARAM) {
     return 0;
 }
 
-void CMainFrame::ReleaseEngine() {
+void PlaybackState::ReleaseEngine() {
     PlayerLock lock;
     if (!m_engine) return;
     EngineDestroy(m_engine);
