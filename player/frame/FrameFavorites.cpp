@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "controls/ColorStatic.h"
+#include "skincontrols/ColorStatic.h"
 #include "dialogs/DlgFavSetup.h"
 #include "dialogs/DlgFavorites.h"
 #include "frame/DlgWait.h"

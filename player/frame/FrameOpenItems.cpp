@@ -5,9 +5,9 @@
 // At start-up (startup set) only the entry arrays are filled: the start-up
 // lists, selects and plays, by the start kind left in m_startItemKind.
 #include "EngineApi.h"
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "dialogs/DlgOpen.h"
-#include "dialogs/DlgSelectFiles.h"
+#include "DlgSelectFiles.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "EngineApi.h"
-#include "dialogs/DlgSelectList.h"
+#include "skindialogs/DlgSelectList.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"

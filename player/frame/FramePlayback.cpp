@@ -9,7 +9,7 @@
 // Around every stop the frame causes itself the engine's window and callback
 // are detached, so only natural ends and errors reach TrackEndCallback.
 #include "EngineApi.h"
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "frame/MainFrame.h"
 #include "kernel/Thread.h"
 #include "PlayerGlobals.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "EngineApi.h"
-#include "controls/DlgMessage.h"
-#include "dialogs/DlgSelectFiles.h"
+#include "skincontrols/DlgMessage.h"
+#include "DlgSelectFiles.h"
 #include "frame/MainFrame.h"
 #include "kernel/Files.h"
 #include "PlayerGlobals.h"

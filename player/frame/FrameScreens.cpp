@@ -5,9 +5,9 @@
 //
 // All of it runs on the UI thread (or on the wait window's worker while the
 // UI thread waits in the wait window).
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "dialogs/DlgSelectSkin.h"
-#include "dialogs/DlgSelectList.h"
+#include "skindialogs/DlgSelectList.h"
 #include "frame/MainFrame.h"
 #include "frame/WmpButtonWnd.h"
 #include "kernel/Files.h"

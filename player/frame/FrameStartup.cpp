@@ -7,7 +7,7 @@
 #include "EngineApi.h"
 #include "DecoderPlugIn.h"
 #include "com/Com.h"
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "frame/DlgWait.h"
 #include "frame/HeadsetPlugIns.h"
 #include "frame/MainFrame.h"

@@ -28,7 +28,7 @@
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
 #include "text/Translate.h"
-#include "dialogs/RegistryHelpers.h"
+#include "skindialogs/RegistryHelpers.h"
 #include "TagRecord.h"
 #include "VellPlayerApp.h"
 #include "VellCore.h"

@@ -15,7 +15,7 @@
 #include "TestSupport.h"
 #include "TextTestSupport.h"
 #include "VellAfx.h"
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 #include "kernel/Module.h"
 #include "resources/PlayerStrings.h"
 #include "skin/SkinFrameWnd.h"
