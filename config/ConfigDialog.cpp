@@ -31,7 +31,8 @@ BOOL CConfigDialog::CreateDialogToolbar() {
         m_toolbar.SetBitmapSize(large ? CSize(32, 32) : CSize(16, 15));
         m_toolbar.AddBitmap(4, app.m_toolbarImage);
     }
-    const int first = m_toolbar.AddStrings(vpconfig::Translate(25) + u'\0' + vpconfig::Translate(26) + u'\0');
+    const int first =
+        m_toolbar.AddStrings(vpconfig::Translate(IDS_OK) + u'\0' + vpconfig::Translate(IDS_CANCEL) + u'\0');
     OSVERSIONINFO version{};
     version.dwOSVersionInfoSize = sizeof version;
     GetVersionEx(&version);
@@ -87,7 +88,8 @@ int CConfigDialog::DialogUnitsX(int units) const {
 int CConfigDialog::UpDownButtonWidth(int s) {
     CClientDC dc(this);
     CFont* old = dc.SelectObject(GetFont());
-    const int text = std::max(dc.GetTextExtent(vpconfig::Translate(21)).cx, dc.GetTextExtent(vpconfig::Translate(22)).cx);
+    const int text =
+        std::max(dc.GetTextExtent(vpconfig::Translate(IDS_UP)).cx, dc.GetTextExtent(vpconfig::Translate(IDS_DOWN)).cx);
     dc.SelectObject(old);
     return (int)std::lround(text * 1.3 + 4 * s);
 }

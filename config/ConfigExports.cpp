@@ -3,6 +3,7 @@
 // call and pulls them back after each call that may change them.
 #include "ConfigApp.h"
 #include "ConfigLanguage.h"
+#include "ConfigResources.h"
 #include "ConfigMessage.h"
 #include "DecoderPlugIns.h"
 #include "DlgAssociations.h"
@@ -105,7 +106,7 @@ VPCONFIG_EXPORT int32_t Check(void) {
     const DWORD lock = app.GetDWordValue(u"Buttons,Lock", 0);
     if (timeout >= 1 && offType >= 3 && lock == 0 && !ScreenToggleAssigned()) {
         app.SetDWordValue(u"Settings,ScreenOffType", 1);
-        vpconfig::ShowMessageById(1234, 1236, app.m_owner, MB_OK);
+        vpconfig::ShowMessageById(IDS_WARN_SCREEN_TOGGLE, IDS_WARNING_TITLE, app.m_owner, MB_OK);
     }
 
     DWORD mode = app.GetDWordValue(u"Settings,StartModeTmp", START_MODE_DEFAULT);

@@ -3,6 +3,7 @@
 // that can serve as buttons.
 #include "ConfigApp.h"
 #include "ConfigLanguage.h"
+#include "ConfigResources.h"
 #include "VpConfigApi.h"
 #include "DeviceKeys.h"
 #include "skin/SkinSources.h"
@@ -50,8 +51,8 @@ VPCONFIG_EXPORT void ListPresets(int32_t* n, const char16_t*** names, uint32_t**
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CConfigApp& app = ConfigApp();
     app.ClearListArrays();
-    app.AddListEntry(vpconfig::Translate(4), (DWORD)-2);
-    app.AddListEntry(vpconfig::Translate(5), (DWORD)-1);
+    app.AddListEntry(vpconfig::Translate(IDS_USER_PRESET), (DWORD)-2);
+    app.AddListEntry(vpconfig::Translate(IDS_NO_PRESET), (DWORD)-1);
     CString text;
     if (vpconfig::ReadText(app.ModuleFile(u"effects.data"), text, 0)) {
         CStringArray lines, fields;
@@ -107,14 +108,14 @@ VPCONFIG_EXPORT void ListButtons(int32_t* n, const char16_t*** names, uint32_t**
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CConfigApp& app = ConfigApp();
     app.ClearListArrays();
-    app.AddListEntry(vpconfig::Translate(1), 0);
+    app.AddListEntry(vpconfig::Translate(IDS_NO_BUTTON), 0);
     for (int k = 1; k <= 10; ++k) {
         if (!DeviceKeyExists(k)) break;
         CString name = DeviceKeyName(k);
-        if (name.IsEmpty()) name = vpconfig::FormatNumber(vpconfig::Translate(2), k);
+        if (name.IsEmpty()) name = vpconfig::FormatNumber(vpconfig::Translate(IDS_APP_BUTTON), k);
         app.AddListEntry(name, (DWORD)(0xC0 + k));
     }
-    app.AddListEntry(vpconfig::Translate(3), 13);
+    app.AddListEntry(vpconfig::Translate(IDS_ACTION_BUTTON), 13);
     for (DWORD i = 1; i <= app.GetDWordValue(u"Buttons,UserButtonCount", 0) && i <= CONFIG_COUNT_MAX; ++i) {
         app.AddListEntry(app.GetStringValue(NumberedLocation(u"Buttons,UserBtnLabel%d", (int)i), u"?"),
                          app.GetDWordValue(NumberedLocation(u"Buttons,UserBtnCode%d", (int)i), 0));

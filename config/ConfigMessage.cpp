@@ -33,7 +33,7 @@ BOOL CDlgMessage::OnInitDialog() {
     const struct {
         int control;
         UINT text;
-    } buttons[] = {{IDOK, 25}, {IDCANCEL, 26}, {IDYES, 27}, {IDNO, 28}};
+    } buttons[] = {{IDOK, IDS_OK}, {IDCANCEL, IDS_CANCEL}, {IDYES, IDS_YES}, {IDNO, IDS_NO}};
     for (const auto& b : buttons) SetDlgItemText(b.control, Translate(b.text));
     CRect client;
     GetClientRect(&client);

@@ -1,5 +1,11 @@
 // ConfigMessage.h: the plug-in's message box, CDlgMessage (template 125): a
 // caption, a scrolling read-only text and one OK button whatever the type.
+//
+// It is not the toolkit's CDlgMessage: that one shows the player's icon for
+// the kind of message, its answer buttons and a command bar, from the
+// player's template and texts. The plug-in's box runs inside the editor, from
+// the plug-in's own template 125 and with the editor's language texts, shows
+// no icon and only OK, and colours only its text.
 #pragma once
 
 #include "VellAfx.h"

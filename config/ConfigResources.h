@@ -1,6 +1,6 @@
-// ConfigResources.h: the plug-in's dialog templates, control ids and
-// commands. Its tables (ConfigResources.cpp) register for the plug-in's own
-// module, so its templates 105 and 125 never mix with the editor's.
+// ConfigResources.h: the plug-in's dialog templates, control ids, commands
+// and text ids. Its tables (ConfigResources.cpp) register for the plug-in's
+// own module, so its templates 105 and 125 never mix with the editor's.
 #pragma once
 
 #include "VellAfx.h"
@@ -63,6 +63,118 @@
 #define IDC_PLUGINS_PROMPT 1006
 #define IDC_PLUGINS_EXTENSIONS 1009
 #define IDC_PLUGINS_LIST 1010
+
+// Texts (vpconfig::Translate), with the numbers of the string table and of
+// the key table of the editor's language files ([General]).
+#define IDS_UP 21
+#define IDS_DOWN 22
+#define IDS_SELECT_ALL 23
+#define IDS_SELECT_NONE 24
+#define IDS_OK 25
+#define IDS_CANCEL 26
+#define IDS_YES 27
+#define IDS_NO 28
+#define IDS_USER_PRESET 4
+#define IDS_NO_PRESET 5
+#define IDS_EXT_SUPPORTED 10
+#define IDS_SOUND_FILE 6
+#define IDS_PLAYLIST 7
+#define IDS_FAVORITES 8
+#define IDS_SKIN 9
+#define IDS_BOOKMARK 13
+#define IDS_STREAMS 14
+#define IDS_OTHER_LIST 15
+#define IDS_OTHER_FILES 16
+#define IDS_ENTRY_HIDE 17
+#define IDS_ENTRY_SUBMENU 18
+#define IDS_ENTRY_MAIN_MENU 19
+#define IDS_ENTRY_SHOW 20
+#define IDS_NO_BUTTON 1
+#define IDS_APP_BUTTON 2
+#define IDS_ACTION_BUTTON 3
+#define IDS_LEFT_RIGHT_BUTTONS 1006
+#define IDS_UP_DOWN_BUTTONS 1007
+#define IDS_SLIDE_LEFT_RIGHT 1047
+#define IDS_SLIDE_UP_DOWN 1048
+#define IDS_BTN_ACTION_LABEL 1005
+#define IDS_BTN_SEL_DEFAULT 1008
+#define IDS_BTN_SEL_LOCKED 1017
+#define IDS_BTN_SEL_SCREEN_TOGGLE 1025
+#define IDS_BTN_SEL_PLAY_PAUSE 1018
+#define IDS_BTN_SEL_STOP 1019
+#define IDS_BTN_SEL_STOP_PLAY_PAUSE 1020
+#define IDS_BTN_SEL_NEXT_TRACK 1015
+#define IDS_BTN_SEL_PREV_TRACK 1021
+#define IDS_BTN_SEL_SKIP_TRACK 1031
+#define IDS_BTN_SEL_NEXT_LIST_ENTRY 1027
+#define IDS_BTN_SEL_PREV_LIST_ENTRY 1028
+#define IDS_BTN_SEL_SKIP_LIST_ENTRY 1026
+#define IDS_BTN_SEL_NEXT_LIST 1010
+#define IDS_BTN_SEL_PREV_LIST 1011
+#define IDS_BTN_SEL_SKIP_LIST 1012
+#define IDS_BTN_SEL_OPEN 1013
+#define IDS_BTN_SEL_SWITCH_SKIP_MODE 1036
+#define IDS_BTN_SEL_NEXT_SCREEN 1016
+#define IDS_BTN_SEL_PREV_SCREEN 1022
+#define IDS_BTN_SEL_SKIP_SCREEN 1023
+#define IDS_BTN_SEL_PRESET 1014
+#define IDS_BTN_SEL_SWITCH_CHANGER 1009
+#define IDS_BTN_SEL_REPEAT 1024
+#define IDS_BTN_SEL_SHUFFLE 1029
+#define IDS_BTN_SEL_SPOOL 1033
+#define IDS_BTN_SEL_FAST_FWD 1034
+#define IDS_BTN_SEL_REWIND 1035
+#define IDS_BTN_SEL_VOLUME_DOWN 1038
+#define IDS_BTN_SEL_VOLUME_UP 1042
+#define IDS_BTN_SEL_VOLUME 1037
+#define IDS_BTN_SEL_VOLUME_QUICK_DOWN 1040
+#define IDS_BTN_SEL_VOLUME_QUICK_UP 1041
+#define IDS_BTN_SEL_VOLUME_QUICK 1039
+#define IDS_BTN_SEL_PREAMP 1084
+#define IDS_BTN_SEL_PREAMP_DOWN 1089
+#define IDS_BTN_SEL_PREAMP_UP 1096
+#define IDS_BTN_SEL_ADD_BOOKMARK 1255
+#define IDS_BTN_SEL_ADD_BOOKMARK_NO_DLG 1046
+#define IDS_BTN_SEL_DELETE_FILE 1302
+#define IDS_BTN_SEL_SKIN_SELECTION 1283
+#define IDS_BTN_SEL_SWITCH_SKIN 1284
+#define IDS_BTN_SEL_ROTATE_LEFT 1266
+#define IDS_BTN_SEL_ROTATE_RIGHT 1267
+#define IDS_BTN_SEL_EXIT 1285
+#define IDS_BTN_SEL_MINIMIZE 1286
+#define IDS_BTN_SEL_POWER_OFF 1043
+#define IDS_BTN_SEL_PLAY_ALL 1032
+#define IDS_BTN_SEL_PLAY_SHUFFLED 1030
+#define IDS_BTN_SEL_MAIN_MENU 1044
+#define IDS_BTN_SEL_PLAY_MENU 1045
+#define IDS_HELP_TITLE 3000
+#define IDS_HELP_BUTTON_ACTIONS 3002
+#define IDS_HELP_OPEN_SHOW 3021
+#define IDS_HELP_OPEN_SHOW_MANAGEMENT 3022
+#define IDS_ERROR_TITLE 2000
+#define IDS_ERROR_BUTTON_EXISTS 2001
+#define IDS_ERROR_FILE_WRITE 11
+#define IDS_WARNING_TITLE 1236
+#define IDS_WARN_SCREEN_TOGGLE 1234
+#define IDS_DLG_ASSOCIATIONS 29
+#define IDS_CHOOSE_EXTENSIONS 30
+#define IDS_DLG_DEVICE_BUTTONS 31
+#define IDS_ADD_OWN_BUTTON 38
+#define IDS_REMOVE_BUTTON 39
+#define IDS_DLG_NEW_BUTTON 32
+#define IDS_NAME_OF_BUTTON 40
+#define IDS_PLEASE_PRESS_BUTTON 41
+#define IDS_DLG_OPEN 35
+#define IDS_SHOW_IN_OPEN 36
+#define IDS_SHOW_MANAGEMENT 37
+#define IDS_DLG_PLUG_INS 34
+#define IDS_SELECT_PLUG_IN 43
+#define IDS_CONFIGURE_PLUG_IN 42
+#define IDS_DLG_EXT_SCREENS 33
+#define IDS_SCREEN_LABEL 44
+#define IDS_SCREEN_SWITCH_HINT 45
+#define IDS_FAVORITES_TEXT 12
+#define IDS_ACTION_BUTTON_TEXT 1004
 
 // The plug-in's own module (its resources and application object).
 HINSTANCE ConfigModule();

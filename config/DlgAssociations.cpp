@@ -16,17 +16,18 @@ const struct {
     UINT label;
     LPCTSTR icon;
 } kClasses[] = {
-    {u"VellPlayer.file", 6, u"\\Windows\\VellPlayer\\VPNotify.exe,-102"},
-    {u"VellPlayer.playlist", 7, u"\\Windows\\VellPlayer\\VPNotify.exe,-101"},
-    {u"VellPlayer.favorites", 8, u"\\Windows\\VellPlayer\\VPNotify.exe,-101"},
-    {u"VellPlayer.skin", 9, u"\\Windows\\VellPlayer\\VPNotify.exe,-103"},
+    {u"VellPlayer.file", IDS_SOUND_FILE, u"\\Windows\\VellPlayer\\VPNotify.exe,-102"},
+    {u"VellPlayer.playlist", IDS_PLAYLIST, u"\\Windows\\VellPlayer\\VPNotify.exe,-101"},
+    {u"VellPlayer.favorites", IDS_FAVORITES, u"\\Windows\\VellPlayer\\VPNotify.exe,-101"},
+    {u"VellPlayer.skin", IDS_SKIN, u"\\Windows\\VellPlayer\\VPNotify.exe,-103"},
 };
 
 // The rows after the audio types, with their label ids.
 const struct {
     LPCTSTR extension;
     UINT label;
-} kListTypes[] = {{u"vpl", 7}, {u"m3u", 7}, {u"pls", 7}, {u"asx", 7}, {u"wpl", 7}, {u"vdl", 8}, {u"vps", 9}};
+} kListTypes[] = {{u"vpl", IDS_PLAYLIST}, {u"m3u", IDS_PLAYLIST},  {u"pls", IDS_PLAYLIST}, {u"asx", IDS_PLAYLIST},
+                  {u"wpl", IDS_PLAYLIST}, {u"vdl", IDS_FAVORITES}, {u"vps", IDS_SKIN}};
 
 BOOL IsPlayerClass(const CString& value) { return value.Left(10) == CLASS_PREFIX; }
 
@@ -61,10 +62,10 @@ BOOL CDlgAssociations::OnInitDialog() {
     CConfigDialog::OnInitDialog();
     CreateDialogToolbar();
     m_toolbar.Show(TRUE);
-    SetWindowText(vpconfig::Translate(29));
-    SetDlgItemText(IDC_ASSOC_ALL, vpconfig::Translate(23));
-    SetDlgItemText(IDC_ASSOC_NONE, vpconfig::Translate(24));
-    SetDlgItemText(IDC_ASSOC_PROMPT, vpconfig::Translate(30));
+    SetWindowText(vpconfig::Translate(IDS_DLG_ASSOCIATIONS));
+    SetDlgItemText(IDC_ASSOC_ALL, vpconfig::Translate(IDS_SELECT_ALL));
+    SetDlgItemText(IDC_ASSOC_NONE, vpconfig::Translate(IDS_SELECT_NONE));
+    SetDlgItemText(IDC_ASSOC_PROMPT, vpconfig::Translate(IDS_CHOOSE_EXTENSIONS));
     const int width = GetSystemMetrics(SM_CXSCREEN);
     int tabStop = width == 640 || width == 480 ? 80 : 40;
     m_list.SetTabStops(1, &tabStop);
@@ -73,10 +74,10 @@ BOOL CDlgAssociations::OnInitDialog() {
     auto addRow = [this](const CString& extension, UINT label) {
         m_list.AddString(extension + u"\t" + vpconfig::Translate(label));
     };
-    for (LPCTSTR audio : {u"mp3", u"mp2", u"ogg", u"wav"}) addRow(audio, 6);
+    for (LPCTSTR audio : {u"mp3", u"mp2", u"ogg", u"wav"}) addRow(audio, IDS_SOUND_FILE);
     for (const DecoderPlugInTable* table : LoadedPlugIns())
         for (const PlugInExtension& e : DescribePlugIn(*table))
-            if (IsUsableExtension(e.extension)) addRow(e.extension, 6);
+            if (IsUsableExtension(e.extension)) addRow(e.extension, IDS_SOUND_FILE);
     for (const auto& type : kListTypes) addRow(type.extension, type.label);
 
     CConfigApp& app = ConfigApp();

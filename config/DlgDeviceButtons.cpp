@@ -28,12 +28,47 @@ const struct {
 const struct {
     UINT single, pair;
 } kActionNames[] = {
-    {1017, 1017}, {1019, 1020}, {1018, 0},    {1021, 1031}, {1015, 0},    {1030, 0},    {1032, 0},
-    {1024, 0},    {1008, 0},    {1025, 0},    {1036, 0},    {1011, 1012}, {1010, 0},    {1009, 0},
-    {1029, 0},    {1013, 0},    {1014, 0},    {1255, 0},    {1089, 1084}, {1096, 1084}, {1038, 1037},
-    {1042, 1037}, {1035, 1033}, {1034, 0},    {1028, 1026}, {1027, 0},    {1022, 1023}, {1016, 0},
-    {1040, 1039}, {1041, 1039}, {1266, 0},    {1267, 0},    {1283, 0},    {1284, 0},    {1285, 0},
-    {1286, 0},    {1302, 0},    {1043, 0},    {1044, 0},    {1045, 0},    {1046, 0},
+    {IDS_BTN_SEL_LOCKED, IDS_BTN_SEL_LOCKED},
+    {IDS_BTN_SEL_STOP, IDS_BTN_SEL_STOP_PLAY_PAUSE},
+    {IDS_BTN_SEL_PLAY_PAUSE, 0},
+    {IDS_BTN_SEL_PREV_TRACK, IDS_BTN_SEL_SKIP_TRACK},
+    {IDS_BTN_SEL_NEXT_TRACK, 0},
+    {IDS_BTN_SEL_PLAY_SHUFFLED, 0},
+    {IDS_BTN_SEL_PLAY_ALL, 0},
+    {IDS_BTN_SEL_REPEAT, 0},
+    {IDS_BTN_SEL_DEFAULT, 0},
+    {IDS_BTN_SEL_SCREEN_TOGGLE, 0},
+    {IDS_BTN_SEL_SWITCH_SKIP_MODE, 0},
+    {IDS_BTN_SEL_PREV_LIST, IDS_BTN_SEL_SKIP_LIST},
+    {IDS_BTN_SEL_NEXT_LIST, 0},
+    {IDS_BTN_SEL_SWITCH_CHANGER, 0},
+    {IDS_BTN_SEL_SHUFFLE, 0},
+    {IDS_BTN_SEL_OPEN, 0},
+    {IDS_BTN_SEL_PRESET, 0},
+    {IDS_BTN_SEL_ADD_BOOKMARK, 0},
+    {IDS_BTN_SEL_PREAMP_DOWN, IDS_BTN_SEL_PREAMP},
+    {IDS_BTN_SEL_PREAMP_UP, IDS_BTN_SEL_PREAMP},
+    {IDS_BTN_SEL_VOLUME_DOWN, IDS_BTN_SEL_VOLUME},
+    {IDS_BTN_SEL_VOLUME_UP, IDS_BTN_SEL_VOLUME},
+    {IDS_BTN_SEL_REWIND, IDS_BTN_SEL_SPOOL},
+    {IDS_BTN_SEL_FAST_FWD, 0},
+    {IDS_BTN_SEL_PREV_LIST_ENTRY, IDS_BTN_SEL_SKIP_LIST_ENTRY},
+    {IDS_BTN_SEL_NEXT_LIST_ENTRY, 0},
+    {IDS_BTN_SEL_PREV_SCREEN, IDS_BTN_SEL_SKIP_SCREEN},
+    {IDS_BTN_SEL_NEXT_SCREEN, 0},
+    {IDS_BTN_SEL_VOLUME_QUICK_DOWN, IDS_BTN_SEL_VOLUME_QUICK},
+    {IDS_BTN_SEL_VOLUME_QUICK_UP, IDS_BTN_SEL_VOLUME_QUICK},
+    {IDS_BTN_SEL_ROTATE_LEFT, 0},
+    {IDS_BTN_SEL_ROTATE_RIGHT, 0},
+    {IDS_BTN_SEL_SKIN_SELECTION, 0},
+    {IDS_BTN_SEL_SWITCH_SKIN, 0},
+    {IDS_BTN_SEL_EXIT, 0},
+    {IDS_BTN_SEL_MINIMIZE, 0},
+    {IDS_BTN_SEL_DELETE_FILE, 0},
+    {IDS_BTN_SEL_POWER_OFF, 0},
+    {IDS_BTN_SEL_MAIN_MENU, 0},
+    {IDS_BTN_SEL_PLAY_MENU, 0},
+    {IDS_BTN_SEL_ADD_BOOKMARK_NO_DLG, 0},
 };
 
 const DWORD kPairActions[] = {0, 20, 28, 3, 11, 22, 24, 1, 26};
@@ -98,9 +133,9 @@ BOOL CDlgDeviceButtons::OnInitDialog() {
     CreateDialogToolbar();
     m_toolbar.Show(TRUE);
     CConfigDialog::OnInitDialog();
-    SetWindowText(vpconfig::Translate(31));
-    SetDlgItemText(IDC_BUTTONS_ADD, vpconfig::Translate(38));
-    SetDlgItemText(IDC_BUTTONS_REMOVE, vpconfig::Translate(39));
+    SetWindowText(vpconfig::Translate(IDS_DLG_DEVICE_BUTTONS));
+    SetDlgItemText(IDC_BUTTONS_ADD, vpconfig::Translate(IDS_ADD_OWN_BUTTON));
+    SetDlgItemText(IDC_BUTTONS_REMOVE, vpconfig::Translate(IDS_REMOVE_BUTTON));
 
     CConfigApp& app = ConfigApp();
     m_actions.RemoveAll();
@@ -128,16 +163,16 @@ DWORD& CDlgDeviceButtons::ActionOf(int row) {
 
 CString CDlgDeviceButtons::KeyName(int row) const {
     switch (row) {
-        case RowUpDown: return vpconfig::Translate(1007);
-        case RowLeftRight: return vpconfig::Translate(1006);
-        case RowSelect: return vpconfig::Translate(3);
-        case RowSlideUpDown: return vpconfig::Translate(1048);
-        case RowSlideLeftRight: return vpconfig::Translate(1047);
+        case RowUpDown: return vpconfig::Translate(IDS_UP_DOWN_BUTTONS);
+        case RowLeftRight: return vpconfig::Translate(IDS_LEFT_RIGHT_BUTTONS);
+        case RowSelect: return vpconfig::Translate(IDS_ACTION_BUTTON);
+        case RowSlideUpDown: return vpconfig::Translate(IDS_SLIDE_UP_DOWN);
+        case RowSlideLeftRight: return vpconfig::Translate(IDS_SLIDE_LEFT_RIGHT);
     }
     if (row >= RowUser) return m_userLabels[row - RowUser];
     const int k = row - 8;
     const CString name = DeviceKeyName(k);
-    return name.IsEmpty() ? vpconfig::FormatNumber(vpconfig::Translate(2), k) : name;
+    return name.IsEmpty() ? vpconfig::FormatNumber(vpconfig::Translate(IDS_APP_BUTTON), k) : name;
 }
 
 CString CDlgDeviceButtons::RowText(int row) const {
@@ -171,7 +206,7 @@ void CDlgDeviceButtons::ShowActions() {
     const int index = m_keys.GetCurSel();
     if (index < 0) return;
     const int row = (int)m_keys.GetItemData(index);
-    CString label = vpconfig::Translate(1005);
+    CString label = vpconfig::Translate(IDS_BTN_ACTION_LABEL);
     label.Replace(u"%s", KeyName(row));
     m_actionLabel.SetWindowText(label);
     m_remove.EnableWindow(row >= RowUser);
@@ -233,7 +268,9 @@ void CDlgDeviceButtons::OnRemoveButton() {
     ShowActions();
 }
 
-void CDlgDeviceButtons::OnHelpButton() { vpconfig::ShowMessageById(3002, 3000, m_hWnd, MB_OK); }
+void CDlgDeviceButtons::OnHelpButton() {
+    vpconfig::ShowMessageById(IDS_HELP_BUTTON_ACTIONS, IDS_HELP_TITLE, m_hWnd, MB_OK);
+}
 
 void CDlgDeviceButtons::OnOK() {
     ApplyPairRule(m_actions, Up, true);

@@ -10,7 +10,7 @@
 namespace {
 
 CString SourceName(int type) {
-    const UINT ids[] = {8, 13, 14, 15, 16};
+    const UINT ids[] = {IDS_FAVORITES, IDS_BOOKMARK, IDS_STREAMS, IDS_OTHER_LIST, IDS_OTHER_FILES};
     return type >= 0 && type < 5 ? vpconfig::Translate(ids[type]) : CString();
 }
 
@@ -44,11 +44,11 @@ BOOL CDlgExtOpenDlg::OnInitDialog() {
     CreateDialogToolbar();
     m_toolbar.Show(TRUE);
     CConfigDialog::OnInitDialog();
-    SetWindowText(vpconfig::Translate(35));
-    m_up.SetWindowText(vpconfig::Translate(21));
-    m_down.SetWindowText(vpconfig::Translate(22));
-    SetDlgItemText(IDC_OPEN_SHOWTEXT, vpconfig::Translate(36));
-    m_management.SetWindowText(vpconfig::Translate(37));
+    SetWindowText(vpconfig::Translate(IDS_DLG_OPEN));
+    m_up.SetWindowText(vpconfig::Translate(IDS_UP));
+    m_down.SetWindowText(vpconfig::Translate(IDS_DOWN));
+    SetDlgItemText(IDC_OPEN_SHOWTEXT, vpconfig::Translate(IDS_SHOW_IN_OPEN));
+    m_management.SetWindowText(vpconfig::Translate(IDS_SHOW_MANAGEMENT));
     m_selection.Load();
     for (int i = 0; i < m_selection.GetCount(); ++i) AddRow(m_selection.GetPacked(i));
     m_sources.SetCurSel(0);
@@ -72,13 +72,13 @@ void CDlgExtOpenDlg::OnSourceSelChange() {
     m_show.ResetContent();
     if (row < 0) return;
     const DWORD entry = (DWORD)m_sources.GetItemData(row);
-    m_show.AddString(vpconfig::Translate(17));
+    m_show.AddString(vpconfig::Translate(IDS_ENTRY_HIDE));
     if ((entry >> 16 & 0xFF) >= SourceOtherPath) {
-        m_show.AddString(vpconfig::Translate(20));
+        m_show.AddString(vpconfig::Translate(IDS_ENTRY_SHOW));
         m_management.SetCheck(BST_UNCHECKED);
     } else {
-        m_show.AddString(vpconfig::Translate(18));
-        m_show.AddString(vpconfig::Translate(19));
+        m_show.AddString(vpconfig::Translate(IDS_ENTRY_SUBMENU));
+        m_show.AddString(vpconfig::Translate(IDS_ENTRY_MAIN_MENU));
         m_management.EnableWindow(TRUE);
         m_management.SetCheck((entry >> 8 & 0xFF) ? BST_CHECKED : BST_UNCHECKED);
     }
@@ -98,9 +98,11 @@ void CDlgExtOpenDlg::OnShowChange() {
 
 void CDlgExtOpenDlg::OnManagementClicked() { SetEntryByte(8, m_management.GetCheck() == BST_CHECKED ? 1 : 0); }
 
-void CDlgExtOpenDlg::OnShowHelp() { vpconfig::ShowMessageById(3021, 3000, m_hWnd, MB_OK); }
+void CDlgExtOpenDlg::OnShowHelp() { vpconfig::ShowMessageById(IDS_HELP_OPEN_SHOW, IDS_HELP_TITLE, m_hWnd, MB_OK); }
 
-void CDlgExtOpenDlg::OnManagementHelp() { vpconfig::ShowMessageById(3022, 3000, m_hWnd, MB_OK); }
+void CDlgExtOpenDlg::OnManagementHelp() {
+    vpconfig::ShowMessageById(IDS_HELP_OPEN_SHOW_MANAGEMENT, IDS_HELP_TITLE, m_hWnd, MB_OK);
+}
 
 void CDlgExtOpenDlg::MoveRow(int step) {
     const int row = m_sources.GetCurSel(), other = row + step;

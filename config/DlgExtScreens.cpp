@@ -53,12 +53,12 @@ BOOL CDlgExtScreens::OnInitDialog() {
     CreateDialogToolbar();
     m_toolbar.Show(TRUE);
     CConfigDialog::OnInitDialog();
-    SetWindowText(vpconfig::Translate(33));
-    SetDlgItemText(IDC_LIST_UP, vpconfig::Translate(21));
-    SetDlgItemText(IDC_LIST_DOWN, vpconfig::Translate(22));
-    SetDlgItemText(IDC_SCREENS_SKINTEXT, vpconfig::Translate(9) + u":");
-    SetDlgItemText(IDC_SCREENS_LABELTEXT, vpconfig::Translate(44));
-    SetDlgItemText(IDC_SCREENS_HINT, vpconfig::Translate(45));
+    SetWindowText(vpconfig::Translate(IDS_DLG_EXT_SCREENS));
+    SetDlgItemText(IDC_LIST_UP, vpconfig::Translate(IDS_UP));
+    SetDlgItemText(IDC_LIST_DOWN, vpconfig::Translate(IDS_DOWN));
+    SetDlgItemText(IDC_SCREENS_SKINTEXT, vpconfig::Translate(IDS_SKIN) + u":");
+    SetDlgItemText(IDC_SCREENS_LABELTEXT, vpconfig::Translate(IDS_SCREEN_LABEL));
+    SetDlgItemText(IDC_SCREENS_HINT, vpconfig::Translate(IDS_SCREEN_SWITCH_HINT));
 
     CConfigApp& app = ConfigApp();
     CStringArray skins;

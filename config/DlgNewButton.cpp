@@ -26,11 +26,11 @@ void CDlgNewButton::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgNewButton::OnInitDialog() {
     CConfigDialog::OnInitDialog();
-    SetWindowText(vpconfig::Translate(32));
-    m_nameLabel.SetWindowText(vpconfig::Translate(40));
-    m_prompt.SetWindowText(vpconfig::Translate(41));
-    m_ok.SetWindowText(vpconfig::Translate(25));
-    SetDlgItemText(IDCANCEL, vpconfig::Translate(26));
+    SetWindowText(vpconfig::Translate(IDS_DLG_NEW_BUTTON));
+    m_nameLabel.SetWindowText(vpconfig::Translate(IDS_NAME_OF_BUTTON));
+    m_prompt.SetWindowText(vpconfig::Translate(IDS_PLEASE_PRESS_BUTTON));
+    m_ok.SetWindowText(vpconfig::Translate(IDS_OK));
+    SetDlgItemText(IDCANCEL, vpconfig::Translate(IDS_CANCEL));
     m_nameLabel.ShowWindow(SW_HIDE);
     m_nameEdit.ShowWindow(SW_HIDE);
     m_ok.EnableWindow(FALSE);
@@ -73,9 +73,9 @@ void CDlgNewButton::TakeKey(DWORD code) {
             }
     }
     if (refused) {
-        CString text = vpconfig::Translate(2001);
+        CString text = vpconfig::Translate(IDS_ERROR_BUTTON_EXISTS);
         if (!name.IsEmpty()) text += u" (" + name + u")";
-        ::MessageBox(m_hWnd, text, vpconfig::Translate(2000), MB_ICONEXCLAMATION | MB_OK);
+        ::MessageBox(m_hWnd, text, vpconfig::Translate(IDS_ERROR_TITLE), MB_ICONEXCLAMATION | MB_OK);
         return;
     }
     m_code = code;

@@ -1,6 +1,8 @@
 // DlgPlugIns.cpp: the decoder plug-ins dialog.
 #include "DlgPlugIns.h"
 
+#include <algorithm>
+
 #include "ConfigLanguage.h"
 #include "ConfigResources.h"
 #include "DecoderPlugIns.h"
@@ -8,6 +10,7 @@
 BEGIN_MESSAGE_MAP(CDlgPlugIns, CConfigDialog)
     ON_CBN_SELCHANGE(IDC_PLUGINS_LIST, OnPlugInSelChange)
     ON_COMMAND(IDC_PLUGINS_CONFIGURE, OnConfigure)
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CDlgPlugIns::CDlgPlugIns(CWnd* parent)
@@ -23,9 +26,9 @@ BOOL CDlgPlugIns::OnInitDialog() {
     CConfigDialog::OnInitDialog();
     CreateDialogToolbar();
     m_toolbar.Show(TRUE);
-    SetWindowText(vpconfig::Translate(34));
-    SetDlgItemText(IDC_PLUGINS_PROMPT, vpconfig::Translate(43));
-    SetDlgItemText(IDC_PLUGINS_CONFIGURE, vpconfig::Translate(42));
+    SetWindowText(vpconfig::Translate(IDS_DLG_PLUG_INS));
+    SetDlgItemText(IDC_PLUGINS_PROMPT, vpconfig::Translate(IDS_SELECT_PLUG_IN));
+    SetDlgItemText(IDC_PLUGINS_CONFIGURE, vpconfig::Translate(IDS_CONFIGURE_PLUG_IN));
     LoadPlugins();
     for (const DecoderPlugInTable* table : LoadedPlugIns())
         m_plugIns.SetItemDataPtr(m_plugIns.AddString(PlugInName(*table)), (void*)table);
@@ -42,7 +45,7 @@ void CDlgPlugIns::OnPlugInSelChange() {
     const int index = m_plugIns.GetCurSel();
     if (index >= 0) {
         const auto* table = static_cast<const DecoderPlugInTable*>(m_plugIns.GetItemDataPtr(index));
-        m_extensions = vpconfig::Translate(10);
+        m_extensions = vpconfig::Translate(IDS_EXT_SUPPORTED);
         for (const PlugInExtension& e : DescribePlugIn(*table))
             m_extensions += u"\r\n" + (e.description.IsEmpty() ? e.extension : e.description);
     }
@@ -56,4 +59,23 @@ void CDlgPlugIns::OnConfigure() {
     m_toolbar.Show(FALSE);
     table->ShowSettings(m_hWnd);
     m_toolbar.Show(TRUE);
+}
+
+// The template is taller than a landscape or small screen's client: the
+// prompt, the list and the button keep their places and reach to the right
+// margin (the left one), and the extensions fill what is left down to the
+// bottom margin.
+void CDlgPlugIns::OnSize(UINT nType, int cx, int cy) {
+    CConfigDialog::OnSize(nType, cx, cy);
+    CWnd* prompt = GetDlgItem(IDC_PLUGINS_PROMPT);
+    CWnd* configure = GetDlgItem(IDC_PLUGINS_CONFIGURE);
+    CWnd* extensions = GetDlgItem(IDC_PLUGINS_EXTENSIONS);
+    if (!prompt || !configure || !extensions || !m_plugIns.m_hWnd) return;
+    const int m = DialogUnitsX(7), s = cx < 321 ? 1 : 2;
+    const CRect promptRect = PlaceOf(prompt), configureRect = PlaceOf(configure), textRect = PlaceOf(extensions);
+    prompt->MoveWindow(m, promptRect.top, cx - 2 * m, promptRect.Height());
+    // The combo box's height is its drop-down's.
+    m_plugIns.MoveWindow(m, PlaceOf(&m_plugIns).top, cx - 2 * m, 100 * s);
+    configure->MoveWindow(m, configureRect.top, cx - 2 * m, configureRect.Height());
+    extensions->MoveWindow(m, textRect.top, cx - 2 * m, std::max(cy - m - textRect.top, 0));
 }

@@ -14,6 +14,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnPlugInSelChange();
     void OnConfigure();
+    void OnSize(UINT nType, int cx, int cy);
 
     CComboBox m_plugIns;
     CString m_extensions;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineApi.h"
+#include "EngineFaults.h"
 #include "kernel/Files.h"
 #include "kernel/KernelObject.h"
 #include "kernel/MessageHook.h"
@@ -349,19 +350,19 @@ int CPrereadFileReader::BlocksHeld() const {
     return held;
 }
 
-void CPrereadFileReader::InjectReadFailures(int count) { g_injectedReadFailures = count < 0 ? 0 : count; }
+void vell::test::InjectReadFailures(int count) { g_injectedReadFailures = count < 0 ? 0 : count; }
 
-void CPrereadFileReader::InjectThreadStall(HANDLE stalled, HANDLE release) {
+void vell::test::InjectPrereadStall(HANDLE stalled, HANDLE release) {
     g_stallEntered = stalled;
     g_stallRelease = release;
 }
 
-int CPrereadFileReader::ThreadsRunning() {
+int vell::test::PrereadThreadsRunning() {
     std::lock_guard<std::mutex> g(g_threads.lock);
     return g_threads.running;
 }
 
-BOOL CPrereadFileReader::WaitThreadsEnded(DWORD ms) {
+BOOL vell::test::WaitPrereadThreadsEnded(DWORD ms) {
     std::unique_lock<std::mutex> g(g_threads.lock);
     return g_threads.none.wait_for(g, std::chrono::milliseconds(ms), [] { return g_threads.running == 0; });
 }

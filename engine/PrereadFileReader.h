@@ -66,18 +66,8 @@ public:
     // Log notices ("Open file", ...) go to this window as WM_ENGINE_STATE 42.
     void SetNotifyWindow(HWND window) { m_window = window; }
 
-    // For tests: blocks now held, and the next count reads from any file of
-    // any reader fail (the direct reads and the thread's alike).
+    // Blocks now held (the faults tests inject are in EngineFaults.h).
     int BlocksHeld() const;
-    static void InjectReadFailures(int count);
-    // For tests: the next read of a pre-read thread first sets `stalled`,
-    // then waits until `release` is set, as a read stuck in slow storage
-    // would (both are events of the test's).
-    static void InjectThreadStall(HANDLE stalled, HANDLE release);
-    // For tests: pre-read threads not yet ended, abandoned ones included.
-    static int ThreadsRunning();
-    // For tests: waits until no pre-read thread runs; FALSE after ms.
-    static BOOL WaitThreadsEnded(DWORD ms);
 
 private:
     BOOL ReadDirect(BYTE* buffer, uint64_t position, DWORD length, DWORD* got);

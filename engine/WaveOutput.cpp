@@ -8,6 +8,7 @@
 
 #include "EffectMath.h"
 #include "EngineApi.h"
+#include "EngineFaults.h"
 #include "kernel/Thread.h"
 #include "kernel/Time.h"
 #include "mm/WaveOut.h"
@@ -44,7 +45,7 @@ std::atomic<bool> g_holdBusyRetries{false};
 
 }  // namespace
 
-void CWaveOutput::HoldBusyRetries(bool hold) { g_holdBusyRetries = hold; }
+void vell::test::HoldBusyRetries(bool hold) { g_holdBusyRetries = hold; }
 
 CWaveOutput::CWaveOutput() {
     InitializeCriticalSection(&m_bufferLock);

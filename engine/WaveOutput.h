@@ -46,9 +46,6 @@ public:
     // the busy retries of Open and GetFreeBuffer. The engine passes its stop
     // event so that stopping never waits for the device.
     void SetAbortEvent(HANDLE abortEvent) { m_abortEvent = abortEvent; }
-    // For tests: the busy retries of Open wait for the abort event alone, not
-    // 100 ms, so that a stop always finds the thread among them.
-    static void HoldBusyRetries(bool hold);
 
     // Opens the device for this format, or keeps it when it is open with the
     // same format; allocates the buffers. FALSE: no device, busy through ten

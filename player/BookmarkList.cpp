@@ -6,6 +6,7 @@
 #include "controls/DlgMessage.h"
 #include "frame/MainFrame.h"
 #include "playback/ErrorList.h"
+#include "resources/TextIds.h"
 #include "text/DataLines.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -90,7 +91,7 @@ BOOL CBookmarkList::Save() {
     CString path = BookmarksPath();
     if (WriteTextFile(path, text, FALSE, 65001)) return TRUE;
     CString message;
-    message.Format(Translate(2004), (LPCTSTR)path);
-    ShowMessageByCaptionId(message, 2000, MessageWarning, theApp.m_pFrame);
+    message.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)path);
+    ShowMessageByCaptionId(message, IDS_ERROR_TITLE, MessageWarning, theApp.m_pFrame);
     return FALSE;
 }

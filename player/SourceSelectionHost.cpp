@@ -1,6 +1,7 @@
 // SourceSelectionHost.cpp: the player's srcsel.data, in its program folder,
 // and its report of a failed write.
 #include "SourceSelection.h"
+#include "resources/TextIds.h"
 
 #include "controls/DlgMessage.h"
 #include "kernel/Module.h"
@@ -10,6 +11,6 @@ CString SourceSelectionFilePath() { return CString(vell::ProgramDir().c_str()) +
 
 void ReportSourceSelectionWriteFailure(const CString& path) {
     CString message;
-    message.Format(Translate(2004), (LPCTSTR)path);
-    ShowMessageByCaptionId(message, 2000, MessageWarning, nullptr);
+    message.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)path);
+    ShowMessageByCaptionId(message, IDS_ERROR_TITLE, MessageWarning, nullptr);
 }

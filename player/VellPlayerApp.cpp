@@ -18,8 +18,9 @@
 #include "playback/EffectPreset.h"
 #include "playback/ErrorList.h"
 #include "resources/PlayerResources.h"
+#include "resources/PlayerStrings.h"
+#include "resources/TextIds.h"
 #include "skin/ImageBinding.h"
-#include "text/PlayerStrings.h"
 #include "text/Translate.h"
 #include "user/WinNotify.h"
 #include "user/WinShell.h"
@@ -153,7 +154,7 @@ void CVellPlayerApp::CopyNotifier() {
             // CopyFile keeps the source's last write time, which the next start compares.
             if (!CopyFile(source, target, FALSE)) {
                 CString text;
-                text.Format(Translate(2004), (LPCTSTR)target);
+                text.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)target);
                 AddError(text);
             }
         }

@@ -1,9 +1,11 @@
 // DlgAbout.cpp: the about box.
 #include "dialogs/DlgAbout.h"
 
+#include <algorithm>
+
 #include "controls/SkinHostWnd.h"
 #include "dialogs/DialogConventions.h"
-#include "dialogs/StandInDialogs.h"
+#include "resources/TextIds.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
 #include "text/Translate.h"
@@ -32,11 +34,6 @@ CDlgAbout::CDlgAbout() : CDialog(IDD_ABOUT, nullptr) {}
 
 CDlgAbout::~CDlgAbout() { Release(); }
 
-INT_PTR CDlgAbout::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgAbout>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
-
 void CDlgAbout::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_ABOUT_TITLE, m_title);
@@ -49,7 +46,7 @@ void CDlgAbout::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgAbout::OnInitDialog() {
     CDialog::OnInitDialog();
     SHSipPreference(m_hWnd, SIP_DOWN);
-    static const UINT kTexts[] = {1002, 3000};
+    static const UINT kTexts[] = {IDS_BACK, IDS_HELP_TITLE};
     OwnBarButton buttons[3];
     int n = 0;
     buttons[n++] = {IDCANCEL, 2, 0};
@@ -76,8 +73,8 @@ BOOL CDlgAbout::OnInitDialog() {
     m_picture.Setup(0xAAAAAA, 0xAAAAAA, 0xAAAAAA, nullptr, nullptr, nullptr, FALSE);
     m_image = LoadImageFile(CVellPlayerApp::GetProgramFilePath(u"velly.png"), m_hWnd, SKIN_COLOR_NONE, -1, -1);
     if (m_image) m_picture.SetImageBitmap(m_image, FALSE);
-    SetDlgItemText(IDCANCEL, Translate(1002));
-    SetDlgItemText(ID_ABOUT_MANUAL, Translate(3000));
+    SetDlgItemText(IDCANCEL, Translate(IDS_BACK));
+    SetDlgItemText(ID_ABOUT_MANUAL, Translate(IDS_HELP_TITLE));
 
     ShowFullScreen();
     SetTimer(ABOUT_TIMER, ABOUT_TIMER_PERIOD, nullptr);
@@ -107,12 +104,25 @@ void CDlgAbout::OnTimer(UINT_PTR nIDEvent) {
 void CDlgAbout::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
     if (nType == SIZE_MINIMIZED || !m_picture.m_hWnd) return;
+    // Places in pixels of a client up to 320 pixels wide, doubled above. A
+    // portrait screen shows the 240-pixel column as it stands; where the
+    // column is wider than that (landscape) it is centred, and where the
+    // picture would reach under the command bar (landscape, square) it
+    // shrinks to the height left above the bar, the credits staying centred
+    // over it.
     const int k = cx > 320 ? 2 : 1;
-    m_title.MoveWindow(26 * k, 5 * k, 188 * k, 17 * k);
-    m_infoLeft.MoveWindow(0, 25 * k, 116 * k, 17 * k);
-    m_infoRight.MoveWindow(122 * k, 25 * k, 116 * k, 17 * k);
-    m_picture.MoveWindow(0, 50 * k, 240 * k, 240 * k);
-    m_credits.MoveWindow(45 * k, 66 * k, 150 * k, 54 * k);
+    const int bar = m_commandBar.m_hWnd && m_commandBar.IsVisible() ? m_commandBar.Height() : 0;
+    const int x = std::max(0, (cx / k - 240) / 2);
+    const int side = std::max(0, std::min(240, (cy - bar) / k - 50));
+    m_title.MoveWindow((x + 26) * k, 5 * k, 188 * k, 17 * k);
+    m_infoLeft.MoveWindow(x * k, 25 * k, 116 * k, 17 * k);
+    m_infoRight.MoveWindow((x + 122) * k, 25 * k, 116 * k, 17 * k);
+    const int left = x + (240 - side) / 2;
+    m_picture.MoveWindow(left * k, 50 * k, side * k, side * k);
+    // The picture stretches over its place, whatever place the last layout gave it.
+    const RECT image{0, 0, side * k, side * k};
+    m_picture.SetImageRect(&image);
+    m_credits.MoveWindow((x + 45) * k, (50 + 16 * side / 240) * k, 150 * k, 54 * k);
     m_credits.SetScrollLineHeight(54 * k);
 }
 

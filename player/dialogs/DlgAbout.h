@@ -28,8 +28,6 @@ public:
     CDlgAbout();
     ~CDlgAbout() override;
 
-    // Shows the dialog; an outcome a test queued (CStandInDialogs) is taken instead.
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;

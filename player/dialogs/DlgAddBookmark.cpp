@@ -6,8 +6,8 @@
 #include "BookmarkList.h"
 #include "controls/DlgMessage.h"
 #include "dialogs/DialogConventions.h"
-#include "dialogs/StandInDialogs.h"
 #include "resources/ManagerTemplates.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 
 IMPLEMENT_DYNAMIC(CDlgAddBookmark, CDialog)
@@ -56,11 +56,6 @@ BOOL ReadBookmarkTime(CWnd* dialog, int minutesId, int secondsId, int millisecon
 
 CDlgAddBookmark::CDlgAddBookmark(CWnd* parent) : CDialog(IDD_ADD_BOOKMARK, parent) {}
 
-INT_PTR CDlgAddBookmark::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgAddBookmark>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
-
 void CDlgAddBookmark::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_BOOKMARK_FILE, m_fileName);
@@ -73,13 +68,13 @@ BOOL CDlgAddBookmark::OnInitDialog() {
     const int dot = m_fileName.ReverseFind(u'.');
     m_name.Format(u"%s %d:%02d", dot >= 0 ? (LPCTSTR)m_fileName.Left(dot) : u"", int(m_position / 60000),
                   int(m_position % 60000 / 1000));
-    SetWindowText(Translate(53));
-    SetDlgItemText(IDC_MANAGER_NAME_LABEL, Translate(50));
-    SetDlgItemText(IDC_BOOKMARK_FILE_LABEL, Translate(51));
-    SetDlgItemText(IDC_BOOKMARK_POSITION_LABEL, Translate(55));
-    SetDlgItemText(IDC_BOOKMARK_HINT, Translate(54));
-    SetDlgItemText(IDOK, Translate(1140));
-    SetDlgItemText(IDCANCEL, Translate(1045));
+    SetWindowText(Translate(IDS_DLG_ADD_BOOKMARK));
+    SetDlgItemText(IDC_MANAGER_NAME_LABEL, Translate(IDS_DLG_BOOKMARK_NAME));
+    SetDlgItemText(IDC_BOOKMARK_FILE_LABEL, Translate(IDS_DLG_BOOKMARK_FILE));
+    SetDlgItemText(IDC_BOOKMARK_POSITION_LABEL, Translate(IDS_DLG_BOOKMARK_POSITION));
+    SetDlgItemText(IDC_BOOKMARK_HINT, Translate(IDS_DLG_BOOKMARK_POS_INFO));
+    SetDlgItemText(IDOK, Translate(IDS_OK));
+    SetDlgItemText(IDCANCEL, Translate(IDS_CANCEL));
     UpdateData(FALSE);
     ShowBookmarkTime(this, IDC_BOOKMARK_MINUTES, IDC_BOOKMARK_SECONDS, IDC_BOOKMARK_MILLISECONDS, m_position);
     return TRUE;
@@ -89,11 +84,11 @@ void CDlgAddBookmark::OnOK() {
     UpdateData(TRUE);
     DWORD position = 0;
     if (m_name.IsEmpty()) {
-        ShowMessageById(2022, 2000, MessageError, this);
+        ShowMessageById(IDS_EMPTY_BOOKMARK_ERROR, IDS_ERROR_TITLE, MessageError, this);
         return;
     }
     if (!ReadBookmarkTime(this, IDC_BOOKMARK_MINUTES, IDC_BOOKMARK_SECONDS, IDC_BOOKMARK_MILLISECONDS, &position)) {
-        ShowMessageById(2021, 2000, MessageError, this);
+        ShowMessageById(IDS_INVALID_TIME_ERROR, IDS_ERROR_TITLE, MessageError, this);
         return;
     }
     m_position = position;

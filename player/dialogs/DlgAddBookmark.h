@@ -10,7 +10,6 @@ class CDlgAddBookmark : public CDialog {
 public:
     explicit CDlgAddBookmark(CWnd* parent);
 
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 

@@ -7,8 +7,8 @@
 #include "controls/DlgMessage.h"
 #include "dialogs/DialogConventions.h"
 #include "dialogs/DialogHelpers.h"
-#include "dialogs/StandInDialogs.h"
 #include "kernel/Process.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -63,11 +63,6 @@ CDlgAlarm::CDlgAlarm(CWnd* parent) : CDialog(IDD_ALARM, parent) {}
 
 CDlgAlarm::~CDlgAlarm() = default;
 
-INT_PTR CDlgAlarm::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgAlarm>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
-
 void CDlgAlarm::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_ALARM_DAYS, m_dayList);
@@ -87,10 +82,10 @@ void CDlgAlarm::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgAlarm::OnInitDialog() {
     m_filling = TRUE;
     CDialog::OnInitDialog();
-    theApp.CreateDialogCommandBar(m_commandBar, this, 1140);
+    theApp.CreateDialogCommandBar(m_commandBar, this, IDS_OK);
     AddHelpButton(m_commandBar, IDHELP);
     m_commandBar.Show(TRUE);
-    SetWindowText(Translate(1129));
+    SetWindowText(Translate(IDS_SLEEP));
 
     m_letLastSongFinish = theApp.m_switchOffAfterSong != 0;
     const int running = theApp.m_autoSwitchOff;
@@ -105,10 +100,10 @@ BOOL CDlgAlarm::OnInitDialog() {
     m_minuteText.Format(u"%02d", wakeTime % 60);
     m_active = theApp.GetProfileInt(kSleep, u"OnceActive", 0) != 0;
 
-    for (UINT id : {1256u, 1257u, 1258u}) m_wakeUpType.AddString(Translate(id));
+    for (UINT id : {IDS_ALARM_OFF, IDS_ALARM_PLAYER, IDS_ALARM_ALWAYS}) m_wakeUpType.AddString(Translate(id));
     m_wakeUpType.SetCurSel(std::min<int>(theApp.m_wakeUpType, kWakeUpTypes - 1));
     m_dayNames.RemoveAll();
-    for (UINT id = 1287; id <= 1297; ++id) m_dayNames.Add(Translate(id));
+    for (UINT id = IDS_ONE_TIME_ALARM; id <= IDS_SUNDAY; ++id) m_dayNames.Add(Translate(id));
 
     m_hourSpin.SetRange(0, 23);
     m_minuteSpin.SetRange(0, 59);
@@ -120,9 +115,14 @@ BOOL CDlgAlarm::OnInitDialog() {
     static const struct {
         int id;
         UINT text;
-    } kTexts[] = {{IDC_ALARM_GROUP, 94},     {IDC_SLEEP_GROUP, 95},      {IDC_SLEEP_ON, 96},
-                  {IDC_SLEEP_MIN_LABEL, 97}, {IDC_SLEEP_LAST_SONG, 98}, {IDC_ALARM_DAYS_LABEL, 99},
-                  {IDC_ALARM_ACTIVE, 100},   {IDC_ALARM_SETTINGS, 101}};
+    } kTexts[] = {{IDC_ALARM_GROUP, IDS_ALARM_CLOCK},
+                  {IDC_SLEEP_GROUP, IDS_SLEEP_TIMER},
+                  {IDC_SLEEP_ON, IDS_SWITCH_OFF},
+                  {IDC_SLEEP_MIN_LABEL, IDS_MINUTES},
+                  {IDC_SLEEP_LAST_SONG, IDS_OFF_AFTER_TRACK},
+                  {IDC_ALARM_DAYS_LABEL, IDS_ALERT_TIMES},
+                  {IDC_ALARM_ACTIVE, IDS_ACTIVE},
+                  {IDC_ALARM_SETTINGS, IDS_ALARM_SETTINGS}};
     for (const auto& t : kTexts) SetDlgItemText(t.id, Translate(t.text));
 
     UpdateData(FALSE);
@@ -150,7 +150,7 @@ void CDlgAlarm::FillDayList() {
                 clock.Format(u"%d:%02d", time / 60, time % 60);
                 text += clock;
             } else {
-                text += Translate(1256);
+                text += Translate(IDS_ALARM_OFF);
             }
         }
         const int at = m_dayList.AddString(text);
@@ -253,7 +253,7 @@ void CDlgAlarm::OnOK() {
     UpdateData(TRUE);
     const int hour = _wtoi(m_hourText), minute = _wtoi(m_minuteText);
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59) {
-        ShowMessageById(2021, 2000, MessageError, this);
+        ShowMessageById(IDS_INVALID_TIME_ERROR, IDS_ERROR_TITLE, MessageError, this);
         return;
     }
     theApp.m_switchOffAfterSong = m_letLastSongFinish;
@@ -271,9 +271,9 @@ void CDlgAlarm::OnOK() {
 
 // ---- help and the settings editor ------------------------------------------------------------------
 
-void CDlgAlarm::OnTypeHelp() { ShowMessageById(3026, 3000, MessageHelp, this); }
+void CDlgAlarm::OnTypeHelp() { ShowMessageById(IDS_HELP_WAKE_MODE, IDS_HELP_TITLE, MessageHelp, this); }
 
-void CDlgAlarm::OnDaysHelp() { ShowMessageById(3029, 3000, MessageHelp, this); }
+void CDlgAlarm::OnDaysHelp() { ShowMessageById(IDS_HELP_ALARM_FOR, IDS_HELP_TITLE, MessageHelp, this); }
 
 void CDlgAlarm::OnHelp() { ShowHelpPage(HELP_MANUAL_PAGE, u"alarm"); }
 

@@ -49,8 +49,6 @@ public:
     explicit CDlgAlarm(CWnd* parent);
     ~CDlgAlarm() override;
 
-    // Shows the dialog; an outcome a test queued (CStandInDialogs) is taken instead.
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 

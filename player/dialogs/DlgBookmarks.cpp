@@ -7,8 +7,8 @@
 #include "dialogs/DialogConventions.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/DlgAddBookmark.h"
-#include "dialogs/StandInDialogs.h"
 #include "resources/ManagerTemplates.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 
 IMPLEMENT_DYNAMIC(CDlgBookmarks, CListEditorDialog)
@@ -49,11 +49,6 @@ void SwapAt(Array& a, int i, int j) {
 CDlgBookmarks::CDlgBookmarks(CBookmarkList* list, CWnd* parent)
     : CListEditorDialog(IDD_BOOKMARKS, parent), m_bookmarks(list) {}
 
-INT_PTR CDlgBookmarks::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgBookmarks>()) return CStandInDialogs::Run(*this);
-    return CListEditorDialog::DoModal();
-}
-
 void CDlgBookmarks::DoDataExchange(CDataExchange* pDX) {
     CListEditorDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_MANAGER_NAME, m_name);
@@ -62,7 +57,7 @@ void CDlgBookmarks::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgBookmarks::OnInitDialog() {
     CListEditorDialog::OnInitDialog();
-    InitListEditor(49);
+    InitListEditor(IDS_DLG_BOOKMARKS);
     m_remove.SetText(u"-");
     CopyBookmarks(*m_bookmarks, m_work);
     for (int i = 0; i < m_work.GetCount(); ++i) m_listBox.AddString(m_work.m_names[i]);
@@ -117,7 +112,7 @@ void CDlgBookmarks::OnTimeChange() {
     if (ReadBookmarkTime(this, IDC_BOOKMARK_MINUTES, IDC_BOOKMARKS_SECONDS, IDC_BOOKMARKS_MILLISECONDS, &position))
         m_work.m_positions[row] = m_position = position;
     else
-        ShowMessageById(2021, 2000, MessageError, this);
+        ShowMessageById(IDS_INVALID_TIME_ERROR, IDS_ERROR_TITLE, MessageError, this);
 }
 
 void CDlgBookmarks::OnRemove() {
@@ -149,7 +144,7 @@ void CDlgBookmarks::OnHelp() { ShowHelpPage(HELP_MANUAL_PAGE, u"management"); }
 void CDlgBookmarks::OnOK() {
     for (int i = 0; i < m_work.GetCount(); ++i) {
         if (!m_work.m_names[i].IsEmpty()) continue;
-        ShowMessageById(2022, 2000, MessageError, this);
+        ShowMessageById(IDS_EMPTY_BOOKMARK_ERROR, IDS_ERROR_TITLE, MessageError, this);
         m_listBox.SetCurSel(i);
         UpdateControls();
         return;
@@ -170,9 +165,9 @@ void CDlgBookmarks::OnSize(UINT nType, int cx, int cy) {
     LayoutListAndColumn(cx, cy, m, cy - l - 30 * s, kColumn, 3, kStretched, 2, IDC_MANAGER_GROUP);
     const int d = PlaceOf(IDC_BOOKMARKS_OPEN).left;
     Place(IDC_BOOKMARKS_OPEN, d, cy - d - 28 * s, cx - d - m - w, cy - d);
-    SetDlgItemText(IDC_MANAGER_GROUP, Translate(49));
-    SetDlgItemText(IDC_MANAGER_NAME_LABEL, Translate(50));
-    SetDlgItemText(IDC_BOOKMARKS_FILE_LABEL, Translate(51));
-    SetDlgItemText(IDC_BOOKMARKS_POSITION_LABEL, Translate(52));
-    SetDlgItemText(IDC_BOOKMARKS_OPEN, Translate(1165));
+    SetDlgItemText(IDC_MANAGER_GROUP, Translate(IDS_DLG_BOOKMARKS));
+    SetDlgItemText(IDC_MANAGER_NAME_LABEL, Translate(IDS_DLG_BOOKMARK_NAME));
+    SetDlgItemText(IDC_BOOKMARKS_FILE_LABEL, Translate(IDS_DLG_BOOKMARK_FILE));
+    SetDlgItemText(IDC_BOOKMARKS_POSITION_LABEL, Translate(IDS_DLG_BOOKMARK_POS));
+    SetDlgItemText(IDC_BOOKMARKS_OPEN, Translate(IDS_OPEN));
 }

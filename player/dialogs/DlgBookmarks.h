@@ -14,7 +14,6 @@ class CDlgBookmarks : public CListEditorDialog {
 public:
     CDlgBookmarks(CBookmarkList* list, CWnd* parent);
 
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 

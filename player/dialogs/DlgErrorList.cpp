@@ -2,9 +2,9 @@
 #include "dialogs/DlgErrorList.h"
 
 #include "dialogs/DialogConventions.h"
-#include "dialogs/StandInDialogs.h"
 #include "playback/ErrorList.h"
 #include "PlayerGlobals.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -19,11 +19,6 @@ CDlgErrorList::CDlgErrorList(CWnd* parent) : CDialog(IDD_ERROR_LIST, parent) {}
 
 CDlgErrorList::~CDlgErrorList() = default;
 
-INT_PTR CDlgErrorList::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgErrorList>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
-
 void CDlgErrorList::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_ERROR_LIST, m_list);
@@ -31,11 +26,11 @@ void CDlgErrorList::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgErrorList::OnInitDialog() {
     CDialog::OnInitDialog();
-    static const UINT kTexts[] = {1140, 16065};
+    static const UINT kTexts[] = {IDS_OK, IDS_CLEAR_ERROR_LIST};
     static const OwnBarButton kButtons[] = {{IDOK, 0, 0}, {ID_CLEAR_ERROR_LIST, -1, 1}};
     CreateOwnCommandBar(m_commandBar, this, kTexts, 2, kButtons, 2);
     m_commandBar.Show(TRUE);
-    SetWindowText(Translate(59));
+    SetWindowText(Translate(IDS_DLG_ERROR_LIST));
     CStringArray errors;
     {
         CSingleLock lock(&g_errorMutex, TRUE);

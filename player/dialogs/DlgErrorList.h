@@ -21,8 +21,6 @@ public:
     explicit CDlgErrorList(CWnd* parent);
     ~CDlgErrorList() override;
 
-    // Shows the dialog; an outcome a test queued (CStandInDialogs) is taken instead.
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
 
     CListBox m_list;

@@ -1,18 +1,13 @@
 // DlgFavName.cpp: the name of a new favorites group.
 #include "dialogs/DlgFavName.h"
 
-#include "dialogs/StandInDialogs.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 
 IMPLEMENT_DYNAMIC(CDlgFavName, CDialog)
 
 CDlgFavName::CDlgFavName(BOOL showCopyOption, CWnd* parent, UINT labelTextId)
     : CDialog(IDD_FAV_NAME, parent), m_showCopyOption(showCopyOption), m_labelTextId(labelTextId) {}
-
-INT_PTR CDlgFavName::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgFavName>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
 
 void CDlgFavName::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -27,9 +22,9 @@ BOOL CDlgFavName::OnInitDialog() {
     GetDlgItem(IDC_FAV_NAME_COPY)->ShowWindow(m_showCopyOption ? SW_SHOW : SW_HIDE);
     if (!m_showCopyOption) m_copyEntries = TRUE;
     m_label = Translate(m_labelTextId);
-    SetDlgItemText(IDC_FAV_NAME_COPY, Translate(153));
-    SetDlgItemText(IDOK, Translate(1140));
-    SetDlgItemText(IDCANCEL, Translate(1045));
+    SetDlgItemText(IDC_FAV_NAME_COPY, Translate(IDS_FAV_KEEP_ENTRIES));
+    SetDlgItemText(IDOK, Translate(IDS_OK));
+    SetDlgItemText(IDCANCEL, Translate(IDS_CANCEL));
     UpdateData(FALSE);
     return TRUE;
 }

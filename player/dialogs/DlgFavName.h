@@ -15,8 +15,6 @@ class CDlgFavName : public CDialog {
 public:
     CDlgFavName(BOOL showCopyOption, CWnd* parent, UINT labelTextId);
 
-    // Shows the dialog; an outcome a test queued (CStandInDialogs) is taken instead.
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;

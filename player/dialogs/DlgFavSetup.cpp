@@ -5,8 +5,8 @@
 #include "dialogs/DlgBrowseDir.h"
 #include "dialogs/DlgFavSource.h"
 #include "dialogs/FavoritesGroup.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -22,11 +22,6 @@ END_MESSAGE_MAP()
 
 CDlgFavSetup::CDlgFavSetup(CWnd* parent) : CDialog(IDD_FAV_SETUP, parent) {}
 
-INT_PTR CDlgFavSetup::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgFavSetup>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
-
 void CDlgFavSetup::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_FAV_AUDIOBOOK_PATH, m_audiobookPath);
@@ -36,14 +31,17 @@ void CDlgFavSetup::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgFavSetup::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowText(Translate(1095));
+    SetWindowText(Translate(IDS_FAVORITES));
     static const struct {
         int id;
         UINT text;
-    } kTexts[] = {{IDC_FAV_SETUP_LABEL, 178},     {IDC_FAV_MUSIC_LABEL, 176}, {IDC_FAV_ONLY_SUBFOLDERS, 174},
-                  {IDC_FAV_AUDIOBOOK_LABEL, 175}, {IDC_FAV_ADVANCED, 177}};
+    } kTexts[] = {{IDC_FAV_SETUP_LABEL, IDS_FAV_SIMPLE_INFO},
+                  {IDC_FAV_MUSIC_LABEL, IDS_MUSIC},
+                  {IDC_FAV_ONLY_SUBFOLDERS, IDS_FAV_SUBDIRS_OPEN},
+                  {IDC_FAV_AUDIOBOOK_LABEL, IDS_AUDIO_BOOKS},
+                  {IDC_FAV_ADVANCED, IDS_FAV_EXTENDED}};
     for (const auto& t : kTexts) SetDlgItemText(t.id, Translate(t.text));
-    theApp.CreateDialogCommandBar(m_commandBar, this, 1140);
+    theApp.CreateDialogCommandBar(m_commandBar, this, IDS_OK);
     m_commandBar.Show(TRUE);
     UpdateData(FALSE);
     OnMusicChanged();
@@ -61,7 +59,7 @@ BOOL CDlgFavSetup::Browse(CString& path) {
     CDlgBrowseDir browse(this);
     browse.m_allowPlaylists = TRUE;
     browse.m_startPath = path.IsEmpty() ? theApp.GetProfileString(u"MRU", u"FavoritesPath", u"") : path;
-    const INT_PTR result = CStandInDialogs::RunOrShow(browse);
+    const INT_PTR result = browse.DoModal();
     m_commandBar.Show(TRUE);
     if (result != IDOK) return FALSE;
     theApp.WriteProfileString(u"MRU", u"FavoritesPath", browse.m_path);
@@ -80,7 +78,7 @@ void CDlgFavSetup::OnAdvanced() { EndDialog(IDC_FAV_ADVANCED); }
 
 BOOL CDlgFavSetup::ConfirmPath(const CString& path) {
     if (path.IsEmpty() || theApp.ClassifyPath(path, 1) != PathMissing) return TRUE;
-    return ShowMessageById(1284, 1095, MessageQuestion, this, TRUE) == IDYES;
+    return ShowMessageById(IDS_INVALID_FAVORITE, IDS_FAVORITES, MessageQuestion, this, TRUE) == IDYES;
 }
 
 void CDlgFavSetup::OnOK() {
@@ -89,7 +87,7 @@ void CDlgFavSetup::OnOK() {
     // One inside the other (or the same): compared over the shorter length, in any case.
     const int shorter = std::min(m_musicPath.GetLength(), m_audiobookPath.GetLength());
     if (shorter > 0 && m_musicPath.Left(shorter).CompareNoCase(m_audiobookPath.Left(shorter)) == 0 &&
-        ShowMessageById(179, 1095, MessageQuestion, this, TRUE) != IDYES)
+        ShowMessageById(IDS_FAVS_OVERLAPPING, IDS_FAVORITES, MessageQuestion, this, TRUE) != IDYES)
         return;
 
     const BOOL musicList = !m_musicPath.IsEmpty() && theApp.ClassifyPath(m_musicPath, 1) == PathPlaylist;
@@ -102,14 +100,14 @@ void CDlgFavSetup::OnOK() {
 
     CString name = theApp.GetProfileString(u"Directories", u"LastDirectoryList", u"");
     if (name.IsEmpty()) {
-        name = Translate(1131);
+        name = Translate(IDS_DEFAULT_FAVORITES_NAME);
         if (theApp.m_pFrame) theApp.m_pFrame->m_favoritesFile = FavoritesGroupFile(name);
         theApp.WriteProfileString(u"Directories", u"LastDirectoryList", name);
     }
     if (!WriteFavoritesGroup(name, text)) {
         CString message;
-        message.Format(Translate(2015), (LPCTSTR)name);
-        ShowMessageByCaptionId(message, 1091, MessageWarning, this);
+        message.Format(Translate(IDS_SAVING_FAVORITES_ERROR), (LPCTSTR)name);
+        ShowMessageByCaptionId(message, IDS_SAVED_TITLE, MessageWarning, this);
         return;
     }
     theApp.m_favoriteSources.RemoveAll();

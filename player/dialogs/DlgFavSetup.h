@@ -24,8 +24,6 @@ class CDlgFavSetup : public CDialog {
 public:
     explicit CDlgFavSetup(CWnd* parent);
 
-    // Shows the dialog; an outcome a test queued (CStandInDialogs) is taken instead.
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 

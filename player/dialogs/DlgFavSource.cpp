@@ -3,7 +3,7 @@
 
 #include "controls/DlgMessage.h"
 #include "dialogs/DlgBrowseDir.h"
-#include "dialogs/StandInDialogs.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -19,11 +19,6 @@ END_MESSAGE_MAP()
 
 CDlgFavSource::CDlgFavSource(CWnd* parent) : CDialog(IDD_FAV_SOURCE, parent) {}
 
-INT_PTR CDlgFavSource::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgFavSource>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
-
 void CDlgFavSource::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_FAV_AUDIOBOOK, m_audiobook);
@@ -35,14 +30,17 @@ void CDlgFavSource::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgFavSource::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowText(Translate(1095));
+    SetWindowText(Translate(IDS_FAVORITES));
     static const struct {
         int id;
         UINT text;
-    } kTexts[] = {{IDC_FAV_SOURCE_LABEL, 42}, {IDC_FAV_ONLY_PLAYLISTS, 38}, {IDC_FAV_SUBFOLDERS, 39},
-                  {IDC_FAV_HIDE_MAIN, 40},    {IDC_FAV_AUDIOBOOK, 41}};
+    } kTexts[] = {{IDC_FAV_SOURCE_LABEL, IDS_FAV_SEL_ENTRY},
+                  {IDC_FAV_ONLY_PLAYLISTS, IDS_FAV_PLAYLISTS},
+                  {IDC_FAV_SUBFOLDERS, IDS_FAV_SUBDIRECTORIES},
+                  {IDC_FAV_HIDE_MAIN, IDS_FAV_SHOW_SUBENTRIES},
+                  {IDC_FAV_AUDIOBOOK, IDS_FAV_AUDIOBOOK}};
     for (const auto& t : kTexts) SetDlgItemText(t.id, Translate(t.text));
-    theApp.CreateDialogCommandBar(m_commandBar, this, 1140);
+    theApp.CreateDialogCommandBar(m_commandBar, this, IDS_OK);
     m_commandBar.Show(TRUE);
     m_subfolders = (m_flags & FAV_FLAG_SUBFOLDERS) != 0;
     m_onlyPlaylists = (m_flags & FAV_FLAG_ONLY_PLAYLISTS) != 0;
@@ -95,7 +93,7 @@ void CDlgFavSource::OnBrowse() {
     CDlgBrowseDir browse(this);
     browse.m_allowPlaylists = TRUE;
     browse.m_startPath = m_path.IsEmpty() ? theApp.GetProfileString(u"MRU", u"FavoritesPath", u"") : m_path;
-    const INT_PTR result = CStandInDialogs::RunOrShow(browse);
+    const INT_PTR result = browse.DoModal();
     m_commandBar.Show(TRUE);
     if (result != IDOK) return;
     m_lastPath.Empty();  // a chosen path takes the defaults of its kind
@@ -104,7 +102,7 @@ void CDlgFavSource::OnBrowse() {
     SetDlgItemText(IDC_FAV_SOURCE_PATH, m_path);  // the edit's change runs the update
 }
 
-void CDlgFavSource::OnAudiobookHelp() { ShowMessageById(3025, 3000, MessageHelp, this); }
+void CDlgFavSource::OnAudiobookHelp() { ShowMessageById(IDS_HELP_AUDIOBOOK, IDS_HELP_TITLE, MessageHelp, this); }
 
 void CDlgFavSource::OnOK() {
     UpdateData(TRUE);
@@ -118,7 +116,7 @@ void CDlgFavSource::OnOK() {
             flags = FAV_FLAG_PLAYLIST | (m_audiobook ? FAV_FLAG_AUDIOBOOK : 0);
     }
     if (flags == 0xFFFF) {
-        ShowMessageById(2007, 2000, MessageError, this);
+        ShowMessageById(IDS_NO_DIRECTORY_ERROR, IDS_ERROR_TITLE, MessageError, this);
         return;
     }
     m_flags = (WORD)flags;

@@ -30,8 +30,6 @@ class CDlgFavSource : public CDialog {
 public:
     explicit CDlgFavSource(CWnd* parent);
 
-    // Shows the dialog; an outcome a test queued (CStandInDialogs) is taken instead.
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 

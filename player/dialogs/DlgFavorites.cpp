@@ -9,8 +9,8 @@
 #include "dialogs/DlgFavName.h"
 #include "dialogs/DlgFavSource.h"
 #include "dialogs/FavoritesGroup.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
+#include "resources/TextIds.h"
 #include "text/TextFile.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -47,11 +47,6 @@ CDlgFavorites::~CDlgFavorites() {
     if (m_menu) DestroyMenu(m_menu);
 }
 
-INT_PTR CDlgFavorites::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgFavorites>()) return CStandInDialogs::Run(*this);
-    return CDialog::DoModal();
-}
-
 void CDlgFavorites::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FAV_GROUPS, m_groups);
@@ -66,14 +61,20 @@ void CDlgFavorites::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgFavorites::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetWindowText(Translate(1048));
+    SetWindowText(Translate(IDS_DLG_FAVORITES));
     m_modified = FALSE;
     m_menu = CreatePopupMenu();
     static const struct {
         UINT command, text;
-    } kItems[] = {{IDC_FAV_NEW_GROUP, 1006}, {IDC_FAV_DELETE_GROUP, 1007}, {0, 0},
-                  {IDC_FAV_ADD, 1008},       {IDC_FAV_EDIT, 1010},         {IDC_FAV_REMOVE, 1009},
-                  {IDC_FAV_REMOVE_ALL, 1011}, {0, 0},                      {IDC_FAV_SAVE, 1160}};
+    } kItems[] = {{IDC_FAV_NEW_GROUP, IDS_ADD_FAVORITES_LIST},
+                  {IDC_FAV_DELETE_GROUP, IDS_REMOVE_FAVORITES_LIST},
+                  {0, 0},
+                  {IDC_FAV_ADD, IDS_ADD_ENTRY},
+                  {IDC_FAV_EDIT, IDS_EDIT_ENTRY},
+                  {IDC_FAV_REMOVE, IDS_REMOVE_ENTRY},
+                  {IDC_FAV_REMOVE_ALL, IDS_REMOVE_ALL},
+                  {0, 0},
+                  {IDC_FAV_SAVE, IDS_SAVE}};
     for (const auto& item : kItems) {
         if (item.command)
             AppendMenu(m_menu, MF_STRING, item.command, Translate(item.text));
@@ -85,12 +86,12 @@ BOOL CDlgFavorites::OnInitDialog() {
     const BOOL twoButtons = GetVersionEx(&version) && version.dwMajorVersion > 4;
     if (twoButtons) {
         AppendMenu(m_menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenu(m_menu, MF_STRING, IDCANCEL, Translate(1045));
-        static const UINT kTexts[] = {1140, 1050};
+        AppendMenu(m_menu, MF_STRING, IDCANCEL, Translate(IDS_CANCEL));
+        static const UINT kTexts[] = {IDS_OK, IDS_MAIN_MENU_TITLE};
         static const OwnBarButton kButtons[] = {{IDOK, -1, 0}, {IDC_FAV_MENU_BUTTON, -1, 1, TBSTYLE_DROPDOWN}};
         CreateOwnCommandBar(m_commandBar, this, kTexts, 2, kButtons, 2);
     } else {
-        static const UINT kTexts[] = {1005};
+        static const UINT kTexts[] = {IDS_LIST};
         static const OwnBarButton kButtons[] = {{IDC_FAV_MENU_BUTTON, -1, 0, TBSTYLE_DROPDOWN},
                                                 {0, 0, 0},
                                                 {IDOK, 0, -1},
@@ -140,7 +141,7 @@ BOOL CDlgFavorites::OnInitDialog() {
         m_groups.GetLBText(m_groups.GetCurSel(), m_groupName);
         LoadGroup();
     } else {
-        m_currentGroup = Translate(1131);
+        m_currentGroup = Translate(IDS_DEFAULT_FAVORITES_NAME);
         m_groups.SetCurSel(m_groups.AddString(m_currentGroup));
         m_groupName = m_currentGroup;
     }
@@ -206,8 +207,8 @@ void CDlgFavorites::LoadGroup() {
     CString text;
     if (!ReadTextFile(FavoritesGroupFile(m_groupName), text, 0)) {
         CString message;
-        message.Format(Translate(2004), (LPCTSTR)m_groupName);
-        ShowMessageByCaptionId(message, 2000, MessageWarning, this);
+        message.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)m_groupName);
+        ShowMessageByCaptionId(message, IDS_ERROR_TITLE, MessageWarning, this);
         return;
     }
     m_list.ResetContent();
@@ -236,8 +237,8 @@ BOOL CDlgFavorites::SaveGroup() {
         text += FavoritesGroupLine(RowPath(row), m_list.GetItemData(row) & 0x0F);
     if (!WriteFavoritesGroup(m_currentGroup, text)) {
         CString message;
-        message.Format(Translate(2015), (LPCTSTR)m_currentGroup);
-        ShowMessageByCaptionId(message, 1091, MessageWarning, this);
+        message.Format(Translate(IDS_SAVING_FAVORITES_ERROR), (LPCTSTR)m_currentGroup);
+        ShowMessageByCaptionId(message, IDS_SAVED_TITLE, MessageWarning, this);
         return FALSE;
     }
     m_modified = FALSE;
@@ -249,12 +250,12 @@ void CDlgFavorites::OnSaveCommand() {
         NewGroup(FALSE);
         return;
     }
-    if (SaveGroup()) ShowMessageById(1090, 1091, MessageSuccess, this);
+    if (SaveGroup()) ShowMessageById(IDS_SAVED_MESSAGE, IDS_SAVED_TITLE, MessageSuccess, this);
 }
 
 BOOL CDlgFavorites::AskToSave() {
     if (!m_modified) return TRUE;
-    const int answer = ShowMessageById(1161, 1162, MessageQuestion, this);
+    const int answer = ShowMessageById(IDS_SAVE_QUERY, IDS_SAVE_TITLE, MessageQuestion, this);
     if (answer == IDNO) return TRUE;
     if (answer == IDYES) OnSaveCommand();
     if (answer == IDYES && !m_modified) return TRUE;
@@ -262,27 +263,27 @@ BOOL CDlgFavorites::AskToSave() {
     return FALSE;
 }
 
-void CDlgFavorites::ShowNameMessage(UINT textId) { ShowMessageById(textId, 1091, MessageError, this); }
+void CDlgFavorites::ShowNameMessage(UINT textId) { ShowMessageById(textId, IDS_SAVED_TITLE, MessageError, this); }
 
 void CDlgFavorites::OnNewGroup() { NewGroup(TRUE); }
 
 void CDlgFavorites::NewGroup(BOOL copyOption) {
     if (copyOption && !AskToSave()) return;
-    CDlgFavName name(copyOption, this, 1259);
+    CDlgFavName name(copyOption, this, IDS_FAV_NEW_GROUP);
     const INT_PTR result = name.DoModal();
     m_commandBar.Show(TRUE);
     if (result != IDOK) return;
     if (name.m_name.IsEmpty()) {
-        ShowNameMessage(1085);
+        ShowNameMessage(IDS_EMPTY_FAVORITES_NAME_ERROR);
         return;
     }
     // The name becomes a file name in the favorites folder: a bare name only.
     if (!IsFavoritesGroupName(name.m_name)) {
-        ShowNameMessage(1123);
+        ShowNameMessage(IDS_FAVORITES_NAME_INVALID_ERROR);
         return;
     }
     if (m_groups.FindString(-1, name.m_name) >= 0) {
-        ShowNameMessage(1075);
+        ShowNameMessage(IDS_FAVORITES_EXIST_ERROR);
         return;
     }
     if (!name.m_copyEntries) m_list.ResetContent();
@@ -295,7 +296,7 @@ void CDlgFavorites::NewGroup(BOOL copyOption) {
 
 void CDlgFavorites::OnDeleteGroup() {
     if (m_groupName.IsEmpty()) return;
-    if (ShowMessageById(1072, 1073, MessageQuestion, this) != IDYES) return;
+    if (ShowMessageById(IDS_FAV_DEL_GROUP, IDS_DELETE_FILE_TITLE, MessageQuestion, this) != IDYES) return;
     const CString deleted = m_groupName;
     if (DeleteFile(FavoritesGroupFile(deleted))) {
         const int at = m_groups.FindStringExact(-1, deleted);
@@ -311,8 +312,8 @@ void CDlgFavorites::OnDeleteGroup() {
         m_modified = FALSE;
     } else {
         CString message;
-        message.Format(Translate(1122), (LPCTSTR)deleted);
-        ShowMessageByCaptionId(message, 2000, MessageWarning, this);
+        message.Format(Translate(IDS_FAVORITES_DELETE_ERROR), (LPCTSTR)deleted);
+        ShowMessageByCaptionId(message, IDS_ERROR_TITLE, MessageWarning, this);
     }
     LoadGroup();
 }
@@ -412,6 +413,6 @@ void CDlgFavorites::OnSize(UINT nType, int cx, int cy) {
     }
     CWnd* edit = GetDlgItem(IDC_FAV_EDIT);
     edit->MoveWindow(3 * a, cy - 3 * a - h, 150 * a - 3 * a, h);
-    edit->SetWindowText(Translate(16029));
+    edit->SetWindowText(Translate(IDS_EDIT));
     SetListColours();
 }

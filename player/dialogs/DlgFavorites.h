@@ -37,8 +37,6 @@ public:
     explicit CDlgFavorites(CWnd* parent);
     ~CDlgFavorites() override;
 
-    // Shows the dialog; an outcome a test queued (CStandInDialogs) is taken instead.
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 

@@ -12,10 +12,10 @@
 #include "dialogs/DlgBrowseDir.h"
 #include "dialogs/DlgOpenConfig.h"
 #include "dialogs/DlgStreams.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -68,7 +68,7 @@ CMainFrame* CDlgOpen::Frame() const {
 // ---- start -----------------------------------------------------------------------------------
 
 void CDlgOpen::CreateCommandBar() {
-    static const UINT kTexts[] = {1140, 1002, 16011};
+    static const UINT kTexts[] = {IDS_OK, IDS_BACK, IDS_CONFIGURE};
     OwnBarButton buttons[7];
     int n = 0;
     buttons[n++] = {IDOK, 0, 0};
@@ -85,11 +85,6 @@ void CDlgOpen::CreateCommandBar() {
         buttons[n++] = {IDCANCEL, 2, 1};
     }
     CreateOwnCommandBar(m_commandBar, this, kTexts, 3, buttons, n);
-}
-
-INT_PTR CDlgOpen::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgOpen>()) return CStandInDialogs::Run(*this);
-    return CDlgSelectList::DoModal();
 }
 
 BOOL CDlgOpen::OnInitDialog() {
@@ -165,7 +160,7 @@ void CDlgOpen::BuildTopLevel() {
         if (type < kSections) {
             m_showManagement[type] = management;
             if (mode == 1) {
-                static const UINT kNames[kSections] = {1238, 1239, 1240};
+                static const UINT kNames[kSections] = {IDS_FAVORITES_SECTION, IDS_BOOKMARKS, IDS_STREAMS};
                 AddBracketRow(kNames[type], OpenRowSection - type);
             } else if (mode == 2) {
                 if (type == SourceFavorites)
@@ -176,9 +171,9 @@ void CDlgOpen::BuildTopLevel() {
                     AddStreamRows();
             }
         } else if (type == SourceOtherPath && mode) {
-            AddRowById(1086, OpenRowOtherPath);
+            AddRowById(IDS_OPEN_OTHER_LIST, OpenRowOtherPath);
         } else if (type == SourceOtherFiles && mode) {
-            AddRowById(1087, OpenRowOtherFiles);
+            AddRowById(IDS_OPEN_OTHER_FILES, OpenRowOtherFiles);
         }
     }
     m_rowToSelect = m_rowStack.GetSize() ? (int)m_rowStack[0] : 0;
@@ -192,7 +187,7 @@ void CDlgOpen::BuildTopLevel() {
 }
 
 void CDlgOpen::AddFavoritesRows() {
-    AddRowById(1074, OpenRowAllFavorites);
+    AddRowById(IDS_OPEN_ALL, OpenRowAllFavorites);
     const CStringArray& sources = theApp.m_favoriteSources;
     for (int s = 0; s < sources.GetSize(); ++s) {
         int entry = 0;
@@ -212,8 +207,8 @@ void CDlgOpen::AddFavoritesRows() {
         CMainFrame* frame = Frame();
         if (frame && !frame->m_defaultPlaylistPath.IsEmpty() &&
             GetFileAttributes(frame->m_defaultPlaylistPath) != INVALID_FILE_ATTRIBUTES)
-            AddRowById(1283, OpenRowRecentPlaylist);
-        if (m_showManagement[SourceFavorites]) AddBracketRow(1048, OpenRowManage - int(SourceFavorites));
+            AddRowById(IDS_OPEN_RECENT_PLAYLIST, OpenRowRecentPlaylist);
+        if (m_showManagement[SourceFavorites]) AddBracketRow(IDS_DLG_FAVORITES, OpenRowManage - int(SourceFavorites));
     }
     m_path.Empty();
 }
@@ -234,13 +229,13 @@ void CDlgOpen::AddChildRows(int i) {
 void CDlgOpen::AddBookmarkRows() {
     m_firstBookmarkRow = m_list.GetCount();
     for (int i = 0; i < m_bookmarks.m_names.GetSize(); ++i) AddRow(RowText(m_bookmarks.m_names[i]), OpenRowBookmark);
-    if (m_showManagement[SourceBookmarks]) AddBracketRow(49, OpenRowManage - int(SourceBookmarks));
+    if (m_showManagement[SourceBookmarks]) AddBracketRow(IDS_DLG_BOOKMARKS, OpenRowManage - int(SourceBookmarks));
 }
 
 void CDlgOpen::AddStreamRows() {
     m_firstStreamRow = m_list.GetCount();
     for (int i = 0; i < m_streamNames.GetSize(); ++i) AddRow(RowText(m_streamNames[i]), OpenRowStream);
-    if (m_showManagement[SourceStreams]) AddBracketRow(46, OpenRowManage - int(SourceStreams));
+    if (m_showManagement[SourceStreams]) AddBracketRow(IDS_DLG_STREAMS, OpenRowManage - int(SourceStreams));
 }
 
 void CDlgOpen::EnterLevel(int code) {
@@ -269,7 +264,7 @@ void CDlgOpen::OpenFolder(int i) {
     EnterLevel(i);
     SetTitle(LastPart(m_path));
     if ((m_favoriteIndex != -1 && !ListHasFiles()) || theApp.m_subdirDefault != 2 || m_addMode)
-        AddRowById(1094, OpenRowCurrentFolder);
+        AddRowById(IDS_OPEN_CURRENT_DIR, OpenRowCurrentFolder);
     AddChildRows(i);
     SelectRowToSelect(1);
     m_level = i;
@@ -335,10 +330,10 @@ void CDlgOpen::OnOK() {
         } else {
             SetTitle(LastPart(m_path));
             EnterLevel(OpenRowActions);
-            AddRowById(1092, OpenRowCompleteTree);
+            AddRowById(IDS_OPEN_TREE_PLAYLIST, OpenRowCompleteTree);
             if (m_favoriteIndex != -1 && ListHasFiles()) {
-                AddRowById(1280, OpenRowContents);
-                AddRowById(1279, OpenRowSelectFiles);
+                AddRowById(IDS_OPEN_ADD_ALL_FILES, OpenRowContents);
+                AddRowById(IDS_OPEN_FILE_SELECTION, OpenRowSelectFiles);
                 ListFiles(OpenRowActions);
             }
             m_list.SetCurSel(1, TRUE, TRUE);
@@ -364,8 +359,8 @@ void CDlgOpen::OnOK() {
         } else {
             SetTitle(LastPart(m_path));
             EnterLevel(OpenRowActions);
-            AddRowById(1280, OpenRowContents);
-            AddRowById(1279, OpenRowSelectFiles);
+            AddRowById(IDS_OPEN_ADD_ALL_FILES, OpenRowContents);
+            AddRowById(IDS_OPEN_FILE_SELECTION, OpenRowSelectFiles);
             ListFiles(OpenRowActions);
             m_list.SetCurSel(1, TRUE, TRUE);
         }
@@ -424,9 +419,11 @@ BOOL CDlgOpen::ChooseLeafFolder() {
 
 void CDlgOpen::AddDirDefaultRows(BOOL withSelectFiles) {
     const BOOL changerFirst = theApp.m_useChanger != 0;
-    AddRowById(changerFirst ? 1080 : 1081, changerFirst ? OpenRowSelectInChanger : OpenRowContents);
-    if (withSelectFiles) AddRowById(1279, OpenRowSelectFiles);
-    AddRowById(changerFirst ? 1081 : 1080, changerFirst ? OpenRowContents : OpenRowSelectInChanger);
+    AddRowById(changerFirst ? IDS_OPEN_SINGLE_CHANGER : IDS_OPEN_PLAYLIST,
+               changerFirst ? OpenRowSelectInChanger : OpenRowContents);
+    if (withSelectFiles) AddRowById(IDS_OPEN_FILE_SELECTION, OpenRowSelectFiles);
+    AddRowById(changerFirst ? IDS_OPEN_PLAYLIST : IDS_OPEN_SINGLE_CHANGER,
+               changerFirst ? OpenRowContents : OpenRowSelectInChanger);
 }
 
 BOOL CDlgOpen::ChooseFolderActions(int code) {
@@ -440,26 +437,32 @@ BOOL CDlgOpen::ChooseFolderActions(int code) {
         if (code == OpenRowCurrentFolder && m_favoriteIndex != -1 && ListHasFiles()) {
             const BOOL useChanger = theApp.m_useChanger != 0;
             switch (dirDefault) {
-            case 0: AddRowById(changer ? 1078 : 1080, changer ? OpenRowContents : OpenRowSelectInChanger); break;
-            case 2: AddRowById(1080, OpenRowSelectInChanger); break;
-            case 3: AddRowById(1078, OpenRowContents); break;
-            case 4: AddRowById(1279, OpenRowSelectFiles); break;
+            case 0:
+                AddRowById(changer ? IDS_OPEN_FOLDER_CONTENTS : IDS_OPEN_SINGLE_CHANGER,
+                           changer ? OpenRowContents : OpenRowSelectInChanger);
+                break;
+            case 2: AddRowById(IDS_OPEN_SINGLE_CHANGER, OpenRowSelectInChanger); break;
+            case 3: AddRowById(IDS_OPEN_FOLDER_CONTENTS, OpenRowContents); break;
+            case 4: AddRowById(IDS_OPEN_FILE_SELECTION, OpenRowSelectFiles); break;
             case 5:
-                AddRowById(useChanger ? 1078 : 1080, useChanger ? OpenRowContents : OpenRowSelectInChanger);
+                AddRowById(useChanger ? IDS_OPEN_FOLDER_CONTENTS : IDS_OPEN_SINGLE_CHANGER,
+                           useChanger ? OpenRowContents : OpenRowSelectInChanger);
                 break;
             default:
-                AddRowById(useChanger ? 1080 : 1078, useChanger ? OpenRowSelectInChanger : OpenRowContents);
-                AddRowById(useChanger ? 1078 : 1080, useChanger ? OpenRowContents : OpenRowSelectInChanger);
-                AddRowById(1279, OpenRowSelectFiles);
+                AddRowById(useChanger ? IDS_OPEN_SINGLE_CHANGER : IDS_OPEN_FOLDER_CONTENTS,
+                           useChanger ? OpenRowSelectInChanger : OpenRowContents);
+                AddRowById(useChanger ? IDS_OPEN_FOLDER_CONTENTS : IDS_OPEN_SINGLE_CHANGER,
+                           useChanger ? OpenRowContents : OpenRowSelectInChanger);
+                AddRowById(IDS_OPEN_FILE_SELECTION, OpenRowSelectFiles);
                 break;
             }
         }
         const UINT changerText = code == OpenRowCurrentFolder ? 1076 : 1077;
         if (changer) {
             AddRowById(changerText, OpenRowInChanger);
-            AddRowById(1092, OpenRowCompleteTree);
+            AddRowById(IDS_OPEN_TREE_PLAYLIST, OpenRowCompleteTree);
         } else {
-            AddRowById(1092, OpenRowCompleteTree);
+            AddRowById(IDS_OPEN_TREE_PLAYLIST, OpenRowCompleteTree);
             AddRowById(changerText, OpenRowInChanger);
         }
         m_list.SetCurSel(1, TRUE, TRUE);

@@ -59,8 +59,6 @@ public:
     CDlgOpen(int titleId, CWnd* parent);
     ~CDlgOpen() override;
 
-    // Shows the dialog; an outcome a test queued (CStandInDialogs) is taken instead.
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;

@@ -4,8 +4,8 @@
 #include "controls/DlgMessage.h"
 #include "dialogs/DialogConventions.h"
 #include "dialogs/DialogHelpers.h"
-#include "dialogs/StandInDialogs.h"
 #include "resources/ManagerTemplates.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 
 IMPLEMENT_DYNAMIC(CDlgOpenConfig, CListEditorDialog)
@@ -36,18 +36,13 @@ BOOL HasEntries(BYTE type) { return type <= SourceStreams; }
 
 CDlgOpenConfig::CDlgOpenConfig(CWnd* parent) : CListEditorDialog(IDD_OPEN_CONFIG, parent) {}
 
-INT_PTR CDlgOpenConfig::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgOpenConfig>()) return CStandInDialogs::Run(*this);
-    return CListEditorDialog::DoModal();
-}
-
 void CDlgOpenConfig::DoDataExchange(CDataExchange* pDX) {
     CListEditorDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_OPEN_CONFIG_SHOW, m_show);
 }
 
 void CDlgOpenConfig::SetRow(int row, DWORD entry) {
-    static const UINT kNames[] = {1238, 1239, 1240, 1241, 1242};
+    static const UINT kNames[] = {IDS_FAVORITES_SECTION, IDS_BOOKMARKS, IDS_STREAMS, IDS_OTHER_LIST, IDS_OTHER_FILES};
     const BYTE type = TypeOf(entry);
     const CString text = type < 5 ? Translate(kNames[type]) : CString();
     if (row < m_listBox.GetCount()) m_listBox.DeleteString(row);
@@ -57,7 +52,7 @@ void CDlgOpenConfig::SetRow(int row, DWORD entry) {
 
 BOOL CDlgOpenConfig::OnInitDialog() {
     CListEditorDialog::OnInitDialog();
-    InitListEditor(35);
+    InitListEditor(IDS_DLG_OPEN);
     m_sources.Load();
     for (int i = 0; i < m_sources.GetCount(); ++i) SetRow(i, m_sources.GetPacked(i));
     SetListHorizontalExtent(&m_listBox);
@@ -78,12 +73,12 @@ void CDlgOpenConfig::UpdateControls() {
     }
     const DWORD entry = (DWORD)m_listBox.GetItemData(row);
     const BYTE type = TypeOf(entry);
-    m_show.AddString(Translate(1222));
+    m_show.AddString(Translate(IDS_ENTRY_HIDE));
     if (HasEntries(type)) {
-        m_show.AddString(Translate(1224));
-        m_show.AddString(Translate(1243));
+        m_show.AddString(Translate(IDS_ENTRY_SUBMENU));
+        m_show.AddString(Translate(IDS_ENTRY_MAIN_MENU));
     } else {
-        m_show.AddString(Translate(1223));
+        m_show.AddString(Translate(IDS_ENTRY_SHOW));
     }
     m_show.SetCurSel(ModeOf(entry));
     management->EnableWindow(HasEntries(type));
@@ -112,8 +107,10 @@ void CDlgOpenConfig::MoveSelected(int by) {
     UpdateControls();
 }
 
-void CDlgOpenConfig::OnShowHelp() { ShowMessageById(3021, 3000, MessageHelp, this); }
-void CDlgOpenConfig::OnManagementHelp() { ShowMessageById(3022, 3000, MessageHelp, this); }
+void CDlgOpenConfig::OnShowHelp() { ShowMessageById(IDS_HELP_OPEN_SHOW, IDS_HELP_TITLE, MessageHelp, this); }
+void CDlgOpenConfig::OnManagementHelp() {
+    ShowMessageById(IDS_HELP_OPEN_SHOW_MANAGEMENT, IDS_HELP_TITLE, MessageHelp, this);
+}
 void CDlgOpenConfig::OnHelp() { ShowHelpPage(HELP_MANUAL_PAGE, u"setOpen"); }
 
 void CDlgOpenConfig::OnOK() {
@@ -136,7 +133,7 @@ void CDlgOpenConfig::OnSize(UINT nType, int cx, int cy) {
             Place(id, r.left, r.top, r.right, cy - r.left);
         }
     }
-    SetDlgItemText(IDC_OPEN_CONFIG_SHOW_LABEL, Translate(36));
-    SetDlgItemText(IDC_OPEN_CONFIG_MANAGEMENT, Translate(37));
-    SetDlgItemText(IDC_OPEN_CONFIG_GROUP, Translate(35));
+    SetDlgItemText(IDC_OPEN_CONFIG_SHOW_LABEL, Translate(IDS_SHOW_IN_OPEN));
+    SetDlgItemText(IDC_OPEN_CONFIG_MANAGEMENT, Translate(IDS_SHOW_MANAGEMENT));
+    SetDlgItemText(IDC_OPEN_CONFIG_GROUP, Translate(IDS_DLG_OPEN));
 }

@@ -12,7 +12,6 @@ class CDlgOpenConfig : public CListEditorDialog {
 public:
     explicit CDlgOpenConfig(CWnd* parent);
 
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 

@@ -7,9 +7,9 @@
 #include "dialogs/DialogConventions.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/SheetEffects.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"
+#include "resources/TextIds.h"
 #include "text/TextFile.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -42,11 +42,6 @@ CDlgPresets::~CDlgPresets() {
     for (int i = 0; i < m_presets.GetSize(); ++i) delete At(m_presets, i);
 }
 
-INT_PTR CDlgPresets::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgPresets>()) return CStandInDialogs::Run(*this);
-    return CListEditorDialog::DoModal();
-}
-
 void CDlgPresets::DoDataExchange(CDataExchange* pDX) {
     CListEditorDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_MANAGER_NAME, m_name);
@@ -60,7 +55,7 @@ CString CDlgPresets::RowText(int index) const {
 
 BOOL CDlgPresets::OnInitDialog() {
     CListEditorDialog::OnInitDialog();
-    InitListEditor(68);
+    InitListEditor(IDS_DLG_PRESETS);
     m_add.SetText(u"+");
     m_remove.SetText(u"-");
     CMainFrame* frame = Frame();
@@ -103,7 +98,7 @@ void CDlgPresets::OnNameChange() {
 
 void CDlgPresets::OnAdd() {
     CMainFrame* frame = Frame();
-    m_names.Add(Translate(1132));
+    m_names.Add(Translate(IDS_NEW_PRESET_NAME));
     m_presets.Add(frame ? new EffectPreset(frame->m_effect) : new EffectPreset);
     const int row = AddListEditorRow(m_listBox, RowText(m_names.GetSize() - 1));
     m_listBox.SetCurSel(row);
@@ -191,7 +186,7 @@ CString CDlgPresets::FormatEffectsFile(const CStringArray& names, const CPtrArra
 void CDlgPresets::OnOK() {
     for (int i = 0; i < m_names.GetSize(); ++i) {
         if (!m_names[i].IsEmpty()) continue;
-        ShowMessageById(2014, 2000, MessageError, this);
+        ShowMessageById(IDS_EMPTY_PRESET_NAME_ERROR, IDS_ERROR_TITLE, MessageError, this);
         m_listBox.SetCurSel(i);
         UpdateControls();
         return;
@@ -200,8 +195,8 @@ void CDlgPresets::OnOK() {
     const CString path = CVellPlayerApp::GetProgramFilePath(u"effects.data");
     if (!WriteTextFile(path, FormatEffectsFile(m_names, m_presets), FALSE, 65001)) {
         CString message;
-        message.Format(Translate(2004), (LPCTSTR)path);
-        ShowMessageByCaptionId(message, 2000, MessageWarning, this);
+        message.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)path);
+        ShowMessageByCaptionId(message, IDS_ERROR_TITLE, MessageWarning, this);
     }
     theApp.m_startupEffect = m_startIndex;
     theApp.WriteProfileInt(u"Settings", u"StartupEffect", m_startIndex);
@@ -237,9 +232,9 @@ void CDlgPresets::OnSize(UINT nType, int cx, int cy) {
     const CRect equalizer = PlaceOf(IDC_PRESETS_EQUALIZER), effects = PlaceOf(IDC_PRESETS_EFFECTS);
     Place(IDC_PRESETS_EQUALIZER, equalizer.left, equalizer.top, cx / 2 - g, equalizer.bottom);
     Place(IDC_PRESETS_EFFECTS, cx / 2 + g, effects.top, right, effects.bottom);
-    SetDlgItemText(IDC_MANAGER_GROUP, Translate(68));
-    SetDlgItemText(IDC_MANAGER_NAME_LABEL, Translate(86));
-    SetDlgItemText(IDC_PRESETS_EQUALIZER, Translate(1249));
-    SetDlgItemText(IDC_PRESETS_EFFECTS, Translate(1248));
-    SetDlgItemText(IDC_PRESETS_STARTUP, Translate(87));
+    SetDlgItemText(IDC_MANAGER_GROUP, Translate(IDS_DLG_PRESETS));
+    SetDlgItemText(IDC_MANAGER_NAME_LABEL, Translate(IDS_DLG_PRESET_NAME));
+    SetDlgItemText(IDC_PRESETS_EQUALIZER, Translate(IDS_EFFECTS_EQ));
+    SetDlgItemText(IDC_PRESETS_EFFECTS, Translate(IDS_EFFECTS_FX));
+    SetDlgItemText(IDC_PRESETS_STARTUP, Translate(IDS_DLG_STARTUP_PRESET));
 }

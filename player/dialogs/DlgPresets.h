@@ -15,7 +15,6 @@ public:
     explicit CDlgPresets(CWnd* parent);
     ~CDlgPresets() override;
 
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;

@@ -2,25 +2,20 @@
 #include "dialogs/DlgSelectPreset.h"
 
 #include "dialogs/DlgPresets.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "VellPlayerApp.h"
+#include "resources/TextIds.h"
 
 IMPLEMENT_DYNAMIC(CDlgSelectPreset, CDlgSelectList)
 
-CDlgSelectPreset::CDlgSelectPreset(CWnd* parent) : CDlgSelectList(2025, parent) {}
-
-INT_PTR CDlgSelectPreset::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgSelectPreset>()) return CStandInDialogs::Run(*this);
-    return CDlgSelectList::DoModal();
-}
+CDlgSelectPreset::CDlgSelectPreset(CWnd* parent) : CDlgSelectList(IDS_PRESETS, parent) {}
 
 void CDlgSelectPreset::FillRows() {
     m_itemTexts.RemoveAll();
     m_itemData.RemoveAll();
-    AddItemById(1108, (DWORD)RowManage);
-    AddItemById(1109, (DWORD)RowNoEffects);
-    AddItemById(1110, (DWORD)RowUserEffects);
+    AddItemById(IDS_MANAGE_PRESETS, (DWORD)RowManage);
+    AddItemById(IDS_NO_PRESET, (DWORD)RowNoEffects);
+    AddItemById(IDS_USER_PRESET, (DWORD)RowUserEffects);
     for (int i = 0; i < theApp.GetPresetCount(); ++i) AddItem(theApp.m_presetNames[i], (DWORD)i);
 }
 

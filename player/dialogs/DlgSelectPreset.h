@@ -12,7 +12,6 @@ class CDlgSelectPreset : public CDlgSelectList {
 public:
     explicit CDlgSelectPreset(CWnd* parent);
 
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 

@@ -4,17 +4,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "dialogs/StandInDialogs.h"
 #include "VellPlayerApp.h"
+#include "resources/TextIds.h"
 
 IMPLEMENT_DYNAMIC(CDlgSelectSkin, CDlgSelectList)
 
-CDlgSelectSkin::CDlgSelectSkin(CWnd* parent) : CDlgSelectList(1281, parent) {}
-
-INT_PTR CDlgSelectSkin::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgSelectSkin>()) return CStandInDialogs::Run(*this);
-    return CDlgSelectList::DoModal();
-}
+CDlgSelectSkin::CDlgSelectSkin(CWnd* parent) : CDlgSelectList(IDS_CHOOSE_SKIN, parent) {}
 
 BOOL CDlgSelectSkin::OnInitDialog() {
     std::vector<CString> names;

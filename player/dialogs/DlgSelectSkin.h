@@ -11,7 +11,6 @@ class CDlgSelectSkin : public CDlgSelectList {
 public:
     explicit CDlgSelectSkin(CWnd* parent);
 
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;

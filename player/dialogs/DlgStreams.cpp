@@ -6,9 +6,9 @@
 #include "controls/DlgMessage.h"
 #include "dialogs/DialogConventions.h"
 #include "dialogs/DialogHelpers.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"
+#include "resources/TextIds.h"
 #include "text/TextFile.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -30,11 +30,6 @@ END_MESSAGE_MAP()
 CDlgStreams::CDlgStreams(CStringArray* names, CStringArray* urls, CWnd* parent)
     : CListEditorDialog(IDD_STREAMS, parent), m_names(names), m_urls(urls) {}
 
-INT_PTR CDlgStreams::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgStreams>()) return CStandInDialogs::Run(*this);
-    return CListEditorDialog::DoModal();
-}
-
 void CDlgStreams::DoDataExchange(CDataExchange* pDX) {
     CListEditorDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_MANAGER_NAME, m_name);
@@ -52,7 +47,7 @@ BOOL CDlgStreams::IsValidUrl(const CString& url) {
 
 BOOL CDlgStreams::OnInitDialog() {
     CListEditorDialog::OnInitDialog();
-    InitListEditor(46);
+    InitListEditor(IDS_DLG_STREAMS);
     m_add.SetText(u"+");
     m_remove.SetText(u"-");
     m_workNames.Copy(*m_names);
@@ -95,9 +90,9 @@ void CDlgStreams::OnUrlChange() {
 void CDlgStreams::OnAdd() {
     CString url = u"http://stream.example.org:8000";
     if (CMainFrame* frame = Frame(); frame && frame->m_currentFile.Left(7) == u"http://") url = frame->m_currentFile;
-    m_workNames.Add(Translate(1133));
+    m_workNames.Add(Translate(IDS_DLG_STREAM_NEW_NAME));
     m_workUrls.Add(url);
-    m_listBox.SetCurSel(AddListEditorRow(m_listBox, Translate(1133)));
+    m_listBox.SetCurSel(AddListEditorRow(m_listBox, Translate(IDS_DLG_STREAM_NEW_NAME)));
     UpdateControls();
 }
 
@@ -124,9 +119,11 @@ void CDlgStreams::OnHelp() { ShowHelpPage(HELP_MANUAL_PAGE, u"management"); }
 
 void CDlgStreams::OnOK() {
     for (int i = 0; i < m_workNames.GetSize(); ++i) {
-        const UINT fault = m_workNames[i].IsEmpty() ? 2019 : IsValidUrl(m_workUrls[i]) ? 0 : 2009;
+        const UINT fault = m_workNames[i].IsEmpty()    ? IDS_EMPTY_STREAM_NAME_ERROR
+                           : IsValidUrl(m_workUrls[i]) ? 0
+                                                       : IDS_INVALID_URL_ERROR;
         if (!fault) continue;
-        ShowMessageById(fault, 2000, MessageError, this);
+        ShowMessageById(fault, IDS_ERROR_TITLE, MessageError, this);
         m_listBox.SetCurSel(i);
         UpdateControls();
         return;
@@ -141,8 +138,8 @@ void CDlgStreams::OnOK() {
     const CString path = CVellPlayerApp::GetProgramFilePath(u"streams.data");
     if (!WriteTextFile(path, text, FALSE, 65001)) {
         CString message;
-        message.Format(Translate(2004), (LPCTSTR)path);
-        ShowMessageByCaptionId(message, 2000, MessageWarning, this);
+        message.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)path);
+        ShowMessageByCaptionId(message, IDS_ERROR_TITLE, MessageWarning, this);
     }
     EndDialog(IDOK);
 }
@@ -155,7 +152,7 @@ void CDlgStreams::OnSize(UINT nType, int cx, int cy) {
     static const int kColumn[] = {IDC_MANAGER_ADD, IDC_MANAGER_UP, IDC_MANAGER_DOWN, IDC_MANAGER_REMOVE};
     static const int kStretched[] = {IDC_MANAGER_NAME, IDC_STREAMS_URL};
     LayoutListAndColumn(cx, cy, m, cy - PlaceOf(IDC_MANAGER_LIST).left, kColumn, 4, kStretched, 2, IDC_MANAGER_GROUP);
-    SetDlgItemText(IDC_MANAGER_GROUP, Translate(46));
-    SetDlgItemText(IDC_MANAGER_NAME_LABEL, Translate(47));
-    SetDlgItemText(IDC_STREAMS_URL_LABEL, Translate(48));
+    SetDlgItemText(IDC_MANAGER_GROUP, Translate(IDS_DLG_STREAMS));
+    SetDlgItemText(IDC_MANAGER_NAME_LABEL, Translate(IDS_DLG_STREAM_NAME));
+    SetDlgItemText(IDC_STREAMS_URL_LABEL, Translate(IDS_DLG_STREAM_URL));
 }

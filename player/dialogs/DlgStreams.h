@@ -12,7 +12,6 @@ class CDlgStreams : public CListEditorDialog {
 public:
     CDlgStreams(CStringArray* names, CStringArray* urls, CWnd* parent);
 
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 

@@ -6,6 +6,7 @@
 #include "dialogs/DialogConventions.h"
 #include "dialogs/DialogHelpers.h"
 #include "resources/ManagerTemplates.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -33,7 +34,7 @@ void CListEditorDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CListEditorDialog::InitListEditor(UINT titleId) {
-    theApp.CreateDialogCommandBar(m_commandBar, this, 1140);
+    theApp.CreateDialogCommandBar(m_commandBar, this, IDS_OK);
     m_commandBar.Show(TRUE);
     SetWindowText(Translate(titleId));
     SetUpMoveButtons(m_up, m_down);

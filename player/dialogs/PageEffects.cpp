@@ -8,6 +8,7 @@
 #include "dialogs/SheetEffects.h"
 #include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 
 IMPLEMENT_DYNAMIC(CPageEffects, CPropertyPage)
@@ -104,9 +105,9 @@ void CPageEffects::OnSize(UINT nType, int cx, int cy) {
         }
         slider->Setup(0xFFFFFF, (COLORREF)-1, 0x555555, 0, 0, nullptr, 1, nullptr, nullptr, TRUE);
     }
-    SetDlgItemText(IDC_FX_REVERB_ON, Translate(88));
-    SetDlgItemText(IDC_FX_ECHO_ON, Translate(89));
-    SetDlgItemText(IDC_FX_SURROUND_ON, Translate(90));
-    SetDlgItemText(IDC_FX_CHORUS_ON, Translate(91));
-    SetDlgItemText(IDC_FX_BASS_ON, Translate(92));
+    SetDlgItemText(IDC_FX_REVERB_ON, Translate(IDS_FX_REVERB));
+    SetDlgItemText(IDC_FX_ECHO_ON, Translate(IDS_FX_ECHO));
+    SetDlgItemText(IDC_FX_SURROUND_ON, Translate(IDS_FX_SURROUND));
+    SetDlgItemText(IDC_FX_CHORUS_ON, Translate(IDS_FX_3D_CHORUS));
+    SetDlgItemText(IDC_FX_BASS_ON, Translate(IDS_FX_BASS_BOOST));
 }

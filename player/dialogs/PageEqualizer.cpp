@@ -7,6 +7,7 @@
 #include "dialogs/SheetEffects.h"
 #include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 
 IMPLEMENT_DYNAMIC(CPageEqualizer, CPropertyPage)
@@ -112,10 +113,11 @@ void CPageEqualizer::OnSize(UINT nType, int cx, int cy) {
             bar.MoveWindow(r.left, r.top, r.Width(), std::max(0, cy - h - 5 - (int)r.top));
         }
     }
-    SetDlgItemText(IDC_EQ_LOW, Translate(146));
-    SetDlgItemText(IDC_EQ_HIGH, Translate(147));
-    SetDlgItemText(IDC_EQ_FLAT, Translate(145));
-    SetDlgItemText(IDC_EQ_ON, Translate(144));
-    SetDlgItemText(IDC_EQ_PREAMP_LABEL,
-                   Translate(GetSystemMetrics(SM_CXSCREEN) > GetSystemMetrics(SM_CYSCREEN) ? 148 : 149));
+    SetDlgItemText(IDC_EQ_LOW, Translate(IDS_EQ_LOW));
+    SetDlgItemText(IDC_EQ_HIGH, Translate(IDS_EQ_HIGH));
+    SetDlgItemText(IDC_EQ_FLAT, Translate(IDS_EQ_FLAT));
+    SetDlgItemText(IDC_EQ_ON, Translate(IDS_USE_EQUALIZER));
+    SetDlgItemText(
+        IDC_EQ_PREAMP_LABEL,
+        Translate(GetSystemMetrics(SM_CXSCREEN) > GetSystemMetrics(SM_CYSCREEN) ? IDS_EQ_PREAMP : IDS_EQ_PREAMP_SHORT));
 }

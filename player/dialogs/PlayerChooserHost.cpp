@@ -4,6 +4,7 @@
 #include "controls/DlgMessage.h"
 #include "dialogs/ChooserTemplates.h"
 #include "frame/MainFrame.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -32,20 +33,21 @@ int CPlayerChooserHost::GetDefaultSorting() { return theApp.m_defaultSorting; }
 
 CString CPlayerChooserHost::GetText(ChooserText text) {
     switch (text) {
-    case ChooserTextBrowseTitle: return Translate(45);
-    case ChooserTextSelectTitle: return Translate(43);
-    case ChooserTextSaveTitle: return Translate(44);
-    case ChooserTextNetwork: return Translate(1276);
+    case ChooserTextBrowseTitle: return Translate(IDS_DLG_SEL_DIR);
+    case ChooserTextSelectTitle: return Translate(IDS_DLG_SEL_FILES);
+    case ChooserTextSaveTitle: return Translate(IDS_DLG_SAVE);
+    case ChooserTextNetwork: return Translate(IDS_NETWORK);
     }
     return CString();
 }
 
 BOOL CPlayerChooserHost::CreateCommandBar(CCeCommandBar& bar, CDialog* dialog) {
-    return theApp.CreateDialogCommandBar(bar, dialog, 1140);
+    return theApp.CreateDialogCommandBar(bar, dialog, IDS_OK);
 }
 
 void CPlayerChooserHost::ReportBadFolder(CDialog* dialog, ChooserFault fault) {
-    ShowMessageById(2007, 2000, fault == ChooserFaultBrowse ? MessageError : MessageWarning, dialog);
+    ShowMessageById(IDS_NO_DIRECTORY_ERROR, IDS_ERROR_TITLE,
+                    fault == ChooserFaultBrowse ? MessageError : MessageWarning, dialog);
 }
 
 HBRUSH CPlayerChooserHost::GetControlColor(CDC*, CWnd*, UINT) { return nullptr; }

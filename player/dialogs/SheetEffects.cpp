@@ -3,9 +3,9 @@
 
 #include "dialogs/PageEffects.h"
 #include "dialogs/PageEqualizer.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -21,7 +21,7 @@ void ApplyLiveEffectWhilePlaying() {
 }
 
 CSheetEffects::CSheetEffects(EffectPreset* preset, CWnd* parent, UINT startPage)
-    : CPropertySheet(Translate(1202), parent, startPage),
+    : CPropertySheet(Translate(IDS_EQUALIZER_EFFECTS), parent, startPage),
       m_pageEffects(new CPageEffects),
       m_pageEqualizer(new CPageEqualizer),
       m_preset(preset),
@@ -36,7 +36,6 @@ CSheetEffects::~CSheetEffects() {
 }
 
 INT_PTR CSheetEffects::DoModal() {
-    if (CStandInDialogs::HasQueued<CSheetEffects>()) return CStandInDialogs::Run(*this);
     CMainFrame* frame = EffectsFrame();
     if (!frame) return IDCANCEL;
     m_backup = frame->m_effect;
@@ -54,11 +53,11 @@ INT_PTR CSheetEffects::DoModal() {
 
 BOOL CSheetEffects::OnInitDialog() {
     CPropertySheet::OnInitDialog();
-    theApp.CreateDialogCommandBar(m_commandBar, this, 1140);
+    theApp.CreateDialogCommandBar(m_commandBar, this, IDS_OK);
     m_commandBar.Show(TRUE);
-    SetTitle(Translate(1202));
-    SetWindowText(Translate(1202));
-    SetPageTitle(0, Translate(1249));
-    SetPageTitle(1, Translate(1248));
+    SetTitle(Translate(IDS_EQUALIZER_EFFECTS));
+    SetWindowText(Translate(IDS_EQUALIZER_EFFECTS));
+    SetPageTitle(0, Translate(IDS_EFFECTS_EQ));
+    SetPageTitle(1, Translate(IDS_EFFECTS_FX));
     return TRUE;
 }

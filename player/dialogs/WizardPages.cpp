@@ -2,7 +2,7 @@
 #include "dialogs/WizardPages.h"
 
 #include "dialogs/DialogConventions.h"
-#include "dialogs/StandInDialogs.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -21,7 +21,7 @@ BOOL CWizardPage::OnInitDialog() {
     CDialog::OnInitDialog();
     theApp.CreateDialogCommandBar(m_commandBar, this, m_okTextId);
     m_commandBar.Show(TRUE);
-    SetWindowText(Translate(72));
+    SetWindowText(Translate(IDS_WIZARD));
     // The controls still stand at their template places: those reaching the
     // right margin follow the client width from now on.
     RECT margin{0, 0, WIZARD_TEMPLATE_RIGHT, 0};
@@ -71,11 +71,6 @@ END_MESSAGE_MAP()
 
 CDlgWizVolSlider::CDlgWizVolSlider(CWnd* parent) : CWizardPage(IDD_WIZ_VOL_SLIDER, parent) {}
 
-INT_PTR CDlgWizVolSlider::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgWizVolSlider>()) return CStandInDialogs::Run(*this);
-    return CWizardPage::DoModal();
-}
-
 void CDlgWizVolSlider::DoDataExchange(CDataExchange* pDX) {
     CWizardPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_WIZ_VOL_COMBO, m_combo);
@@ -84,8 +79,8 @@ void CDlgWizVolSlider::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgWizVolSlider::OnInitDialog() {
     CWizardPage::OnInitDialog();
-    SetDlgItemText(IDC_WIZ_LABEL, Translate(134));
-    for (UINT id : {111u, 112u, 113u}) m_combo.AddString(Translate(id));
+    SetDlgItemText(IDC_WIZ_LABEL, Translate(IDS_VOLUME_LABEL));
+    for (UINT id : {IDS_VOLUME_RELATIVE, IDS_VOLUME_SYSTEM, IDS_VOLUME_PREAMP}) m_combo.AddString(Translate(id));
     m_combo.SetCurSel(m_swapVolSliders ? 2 : m_relativePreamp ? 0 : 1);
     OnItemChanged();
     return TRUE;
@@ -94,7 +89,7 @@ BOOL CDlgWizVolSlider::OnInitDialog() {
 void CDlgWizVolSlider::OnItemChanged() {
     const int item = m_combo.GetCurSel();
     if (item < 0) return;
-    m_description = Translate(114 + item);
+    m_description = Translate(IDS_HELP_VOLUME_RELATIVE + item);
     SetDlgItemText(IDC_WIZ_DESCRIPTION, m_description);
 }
 
@@ -117,16 +112,12 @@ END_MESSAGE_MAP()
 
 CDlgWizFavMode::CDlgWizFavMode(CWnd* parent) : CWizardPage(IDD_WIZ_FAV_MODE, parent) {}
 
-INT_PTR CDlgWizFavMode::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgWizFavMode>()) return CStandInDialogs::Run(*this);
-    return CWizardPage::DoModal();
-}
-
 BOOL CDlgWizFavMode::OnInitDialog() {
     CWizardPage::OnInitDialog();
     static const int kIds[] = {IDC_WIZ_NO_FAVORITES, IDC_WIZ_CHANGER, IDC_WIZ_PLAYLIST, IDC_WIZ_LABEL,
                                IDC_WIZ_FAVORITES_HELP};
-    static const UINT kTexts[] = {173, 1059, 1058, 125, 126};
+    static const UINT kTexts[] = {IDS_NO_FAVORITES, IDS_CHANGER_MODE, IDS_PLAYLIST_MODE, IDS_WIZARD_FAVORITE_MODE,
+                                  IDS_WIZARD_HELP_FAVORITES};
     SetTexts(kIds, kTexts, 5);
     const int ticked = m_noFavorites ? IDC_WIZ_NO_FAVORITES : m_useChanger ? IDC_WIZ_CHANGER : IDC_WIZ_PLAYLIST;
     // One by one: the changer's id lies outside the range of the other two.
@@ -170,11 +161,6 @@ int StartItem(int startMode, BOOL noFavorites) {
 
 CDlgWizStartList::CDlgWizStartList(CWnd* parent) : CWizardPage(IDD_WIZ_START_LIST, parent) {}
 
-INT_PTR CDlgWizStartList::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgWizStartList>()) return CStandInDialogs::Run(*this);
-    return CWizardPage::DoModal();
-}
-
 void CDlgWizStartList::DoDataExchange(CDataExchange* pDX) {
     CWizardPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_WIZ_START_COMBO, m_combo);
@@ -183,13 +169,13 @@ void CDlgWizStartList::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgWizStartList::OnInitDialog() {
     CWizardPage::OnInitDialog();
-    SetDlgItemText(IDC_WIZ_LABEL, Translate(127));
-    SetDlgItemText(IDC_WIZ_RECENT_HELP, Translate(130));
-    m_combo.AddString(Translate(63));
-    m_combo.AddString(Translate(102));
+    SetDlgItemText(IDC_WIZ_LABEL, Translate(IDS_WIZARD_START_MODE));
+    SetDlgItemText(IDC_WIZ_RECENT_HELP, Translate(IDS_WIZARD_HELP_REC_MOD_PLAYLIST));
+    m_combo.AddString(Translate(IDS_EMPTY_PLAYLIST));
+    m_combo.AddString(Translate(IDS_START_RECENT_PLAYLIST));
     if (!theApp.m_noFavorites) {
-        m_combo.AddString(Translate(103));
-        m_combo.AddString(Translate(104));
+        m_combo.AddString(Translate(IDS_START_RECENT_FAVORITE));
+        m_combo.AddString(Translate(IDS_START_ALL_IN_PLAYLIST));
     }
     m_combo.SetCurSel(StartItem(theApp.m_startMode, theApp.m_noFavorites));
     OnItemChanged();
@@ -199,7 +185,7 @@ BOOL CDlgWizStartList::OnInitDialog() {
 void CDlgWizStartList::OnItemChanged() {
     const int item = m_combo.GetCurSel();
     if (item < 0) return;
-    m_description = Translate(105 + item);
+    m_description = Translate(IDS_HELP_START_EMPTY_PLAYLIST + item);
     SetDlgItemText(IDC_WIZ_DESCRIPTION, m_description);
 }
 
@@ -221,11 +207,6 @@ END_MESSAGE_MAP()
 
 CDlgWizStartPlay::CDlgWizStartPlay(CWnd* parent) : CWizardPage(IDD_WIZ_START_PLAY, parent) {}
 
-INT_PTR CDlgWizStartPlay::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgWizStartPlay>()) return CStandInDialogs::Run(*this);
-    return CWizardPage::DoModal();
-}
-
 void CDlgWizStartPlay::DoDataExchange(CDataExchange* pDX) {
     CWizardPage::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_WIZ_CONTINUE_TRACK, m_continueTrack);
@@ -236,7 +217,7 @@ void CDlgWizStartPlay::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgWizStartPlay::OnInitDialog() {
     CWizardPage::OnInitDialog();
     static const int kIds[] = {IDC_WIZ_START_PLAYBACK, IDC_WIZ_CONTINUE_TRACK, IDC_WIZ_CONTINUE_POS};
-    static const UINT kTexts[] = {131, 132, 133};
+    static const UINT kTexts[] = {IDS_WIZARD_AUTO_PLAY, IDS_WIZARD_CONTINUE_TRACK, IDS_WIZARD_CONTINUE_POS};
     SetTexts(kIds, kTexts, 3);
     OnContinueTrack();
     return TRUE;
@@ -252,11 +233,6 @@ IMPLEMENT_DYNAMIC(CDlgWizAfterFav, CWizardPage)
 
 CDlgWizAfterFav::CDlgWizAfterFav(CWnd* parent) : CWizardPage(IDD_WIZ_AFTER_FAV, parent) {}
 
-INT_PTR CDlgWizAfterFav::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgWizAfterFav>()) return CStandInDialogs::Run(*this);
-    return CWizardPage::DoModal();
-}
-
 void CDlgWizAfterFav::DoDataExchange(CDataExchange* pDX) {
     CWizardPage::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_WIZ_START_FILE, m_startfileSelect);
@@ -266,7 +242,7 @@ void CDlgWizAfterFav::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgWizAfterFav::OnInitDialog() {
     CWizardPage::OnInitDialog();
     static const int kIds[] = {IDC_WIZ_LABEL, IDC_WIZ_START_FILE, IDC_WIZ_AUTO_PLAY};
-    static const UINT kTexts[] = {141, 142, 143};
+    static const UINT kTexts[] = {IDS_AFTER_OPEN_FAV, IDS_SELECT_START_TRACK, IDS_FAV_AUTO_PLAY};
     SetTexts(kIds, kTexts, 3);
     return TRUE;
 }
@@ -286,11 +262,8 @@ const int kFavUpdValues[] = {2, 0, 1};
 
 }  // namespace
 
-CDlgWizFavUpdate::CDlgWizFavUpdate(CWnd* parent) : CWizardPage(IDD_WIZ_FAV_UPDATE, parent) { m_okTextId = 124; }
-
-INT_PTR CDlgWizFavUpdate::DoModal() {
-    if (CStandInDialogs::HasQueued<CDlgWizFavUpdate>()) return CStandInDialogs::Run(*this);
-    return CWizardPage::DoModal();
+CDlgWizFavUpdate::CDlgWizFavUpdate(CWnd* parent) : CWizardPage(IDD_WIZ_FAV_UPDATE, parent) {
+    m_okTextId = IDS_WIZARD_FINISHED;
 }
 
 void CDlgWizFavUpdate::DoDataExchange(CDataExchange* pDX) {
@@ -300,9 +273,9 @@ void CDlgWizFavUpdate::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgWizFavUpdate::OnInitDialog() {
     CWizardPage::OnInitDialog();
-    SetDlgItemText(IDC_WIZ_LABEL, Translate(136));
-    SetDlgItemText(IDC_WIZ_UPDATE_HELP, Translate(3000));
-    for (UINT id : {121u, 122u, 123u}) m_combo.AddString(Translate(id));
+    SetDlgItemText(IDC_WIZ_LABEL, Translate(IDS_FAV_UPD_LABEL));
+    SetDlgItemText(IDC_WIZ_UPDATE_HELP, Translate(IDS_HELP_TITLE));
+    for (UINT id : {IDS_FAV_UPD_DAILY, IDS_FAV_UPD_ALWAYS, IDS_FAV_UPD_MANUAL}) m_combo.AddString(Translate(id));
     for (int item = 0; item < 3; ++item)
         if (kFavUpdValues[item] == m_result) m_combo.SetCurSel(item);
     return TRUE;

@@ -11,6 +11,7 @@
 #include "VellAfx.h"
 #include "afx/CeCommandBar.h"
 #include "afx/ComboBox.h"
+#include "resources/TextIds.h"
 
 #define IDD_WIZ_FAV_MODE 133
 #define IDD_WIZ_START_LIST 134
@@ -47,7 +48,7 @@ public:
     CWizardPage(UINT templateId, CWnd* parent);
     BOOL OnInitDialog() override;
 
-    UINT m_okTextId = 109;  // "Next >"; 124 "Finished"
+    UINT m_okTextId = IDS_WIZARD_NEXT;  // "Next >"; IDS_WIZARD_FINISHED "Finished"
     CCeCommandBar m_commandBar;
 
 protected:
@@ -68,7 +69,6 @@ class CDlgWizVolSlider : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizVolSlider)
 public:
     explicit CDlgWizVolSlider(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -87,7 +87,6 @@ class CDlgWizFavMode : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizFavMode)
 public:
     explicit CDlgWizFavMode(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -105,7 +104,6 @@ class CDlgWizStartList : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizStartList)
 public:
     explicit CDlgWizStartList(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -124,7 +122,6 @@ class CDlgWizStartPlay : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizStartPlay)
 public:
     explicit CDlgWizStartPlay(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
 
     BOOL m_continueTrack = FALSE;
@@ -141,7 +138,6 @@ class CDlgWizAfterFav : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizAfterFav)
 public:
     explicit CDlgWizAfterFav(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
 
     BOOL m_startfileSelect = FALSE;
@@ -155,7 +151,6 @@ class CDlgWizFavUpdate : public CWizardPage {
     DECLARE_DYNAMIC(CDlgWizFavUpdate)
 public:
     explicit CDlgWizFavUpdate(CWnd* parent);
-    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 

@@ -9,6 +9,7 @@
 #include "dialogs/RegistryHelpers.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
+#include "resources/TextIds.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
 #include "skin/SkinScale.h"
@@ -53,12 +54,16 @@ void RegisterWaitTemplate() {
     std::call_once(once, [] { vell::RegisterModuleResources(nullptr, &kWaitResources); });
 }
 
-// Translate(77) "Sort by" and the kind's name; even kinds above 0 are descending.
+// Translate(IDS_SORT_BY) "Sort by" and the kind's name; even kinds above 0 are descending.
 CString SortText(int kind) {
-    static const UINT kNames[] = {78, 78, 78, 79, 79, 80, 80, 81, 81, 82, 82, 83, 83, 157, 157};
-    CString text = Translate(77) + u" ";
+    static const UINT kNames[] = {IDS_SORT_FILE_PATH,      IDS_SORT_FILE_PATH,      IDS_SORT_FILE_PATH,
+                                  IDS_SORT_PLAYLIST_ENTRY, IDS_SORT_PLAYLIST_ENTRY, IDS_SORT_CREATE_DATE,
+                                  IDS_SORT_CREATE_DATE,    IDS_SORT_ALBUM_TRACK_NO, IDS_SORT_ALBUM_TRACK_NO,
+                                  IDS_SORT_ALBUM_TITLE,    IDS_SORT_ALBUM_TITLE,    IDS_SORT_TITLE,
+                                  IDS_SORT_TITLE,          IDS_SORT_ARTIST_TITLE,   IDS_SORT_ARTIST_TITLE};
+    CString text = Translate(IDS_SORT_BY) + u" ";
     if (kind >= 0 && kind < int(sizeof kNames / sizeof kNames[0])) text += Translate(kNames[kind]);
-    if (kind > 0 && kind % 2 == 0) text += CString(u" ") + Translate(85);
+    if (kind > 0 && kind % 2 == 0) text += CString(u" ") + Translate(IDS_SORT_DESC);
     return text;
 }
 
@@ -105,16 +110,16 @@ CString CDlgWait::GetJobText(int index) const {
     if (index < 0 || index >= m_jobs.GetSize()) return CString();
     CString text;
     switch (m_jobs[index]) {
-    case WaitJobLoadSettings: return Translate(1228);
-    case WaitJobLoadSkin: return Translate(1229);
-    case WaitJobLayout: return Translate(1227);
-    case WaitJobReadFavorites: return Translate(1231);
-    case WaitJobBuildFavorites: return Translate(1232);
+    case WaitJobLoadSettings: return Translate(IDS_WAIT_LOAD_SETTINGS);
+    case WaitJobLoadSkin: return Translate(IDS_WAIT_LOAD_SKIN);
+    case WaitJobLayout: return Translate(IDS_WAIT_CREATE_DISPLAY);
+    case WaitJobReadFavorites: return Translate(IDS_WAIT_READ_FAVORITES);
+    case WaitJobBuildFavorites: return Translate(IDS_WAIT_FAVORITE_STRUCTURE);
     case WaitJobFileOrder:
     case WaitJobListOrder:
-    case WaitJobFavoritesOrder: return Translate(1233);
+    case WaitJobFavoritesOrder: return Translate(IDS_WAIT_SHUFFLE_ORDER);
     case WaitJobAddFavoritesSorted:
-    case WaitJobAddFavoritesShuffled: return Translate(1226);
+    case WaitJobAddFavoritesShuffled: return Translate(IDS_WAIT_ADD_FAVORITES_FILES);
     case WaitJobPreCopy:
     case WaitJobWaitPreCopy:
     case WaitJobResumePreCopy:
@@ -123,24 +128,24 @@ CString CDlgWait::GetJobText(int index) const {
         const BOOL copy = m_jobs[index] != WaitJobReadList;
         CString name = CMainFrame::FileNameOf(copy ? m_frame->m_preCopySource : m_jobPath);
         name.Replace(u"&", u"&&");
-        text.Format(Translate(copy ? 1230 : 1237), (LPCTSTR)name);
+        text.Format(Translate(copy ? IDS_WAIT_PRECOPY : IDS_WAIT_READ_LIST), (LPCTSTR)name);
         return text;
     }
     case WaitJobLock: return GetLockMessage();
     case WaitJobSort: return SortText(m_sortKind);
-    case WaitJobBookmarkAdded: return Translate(1244);
+    case WaitJobBookmarkAdded: return Translate(IDS_BOOKMARK_ADDED);
     default: return u"Don't know what I'm doing... ;)";
     }
 }
 
 CString CDlgWait::GetKeyName(UINT key) {
-    if (key == VK_RETURN) return Translate(1004);
+    if (key == VK_RETURN) return Translate(IDS_ACTION_BUTTON);
     CString name;
     if (key >= kFirstAppKey && key <= 0xC5) {
         CString path;
         path.Format(u"SOFTWARE\\Microsoft\\Shell\\Keys\\40%02X", key);
         name = GetRegistryString(path, u"Name", HKEY_LOCAL_MACHINE);
-        if (name.IsEmpty()) name.Format(Translate(1044), int(key - 0xC0));
+        if (name.IsEmpty()) name.Format(Translate(IDS_APP_BUTTON), int(key - 0xC0));
     }
     for (int i = 0; i < theApp.m_userButtonCodes.GetSize() && i < theApp.m_userButtonLabels.GetSize(); ++i) {
         if (theApp.m_userButtonCodes[i] == key) return theApp.m_userButtonLabels[i];
@@ -158,9 +163,9 @@ CString CDlgWait::GetLockMessage() const {
     }
     CString text;
     if (keys.IsEmpty())
-        text = Translate(1052);
+        text = Translate(IDS_WAIT_LOCK_MSG);
     else
-        text.Format(Translate(theApp.m_lockTap ? 1046 : 1054), (LPCTSTR)keys);
+        text.Format(Translate(theApp.m_lockTap ? IDS_WAIT_LOCK_BTN_MSG : IDS_WAIT_LOCK_BTN), (LPCTSTR)keys);
     return text;
 }
 

@@ -14,6 +14,7 @@
 #include "kernel/Process.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -225,8 +226,8 @@ void CMainFrame::RunSettingsEditor() { StartProgram(u"VellSetup.exe"); }
 void CMainFrame::RunLanguageChooser() {
     if (StartProgram(u"Parlo.exe")) return;
     CString text;
-    text.Format(Translate(1105), (LPCTSTR)CVellPlayerApp::GetProgramFilePath(u"Parlo.exe"));
+    text.Format(Translate(IDS_FILE_NOT_FOUND_ERROR), (LPCTSTR)CVellPlayerApp::GetProgramFilePath(u"Parlo.exe"));
     BeginModal();
-    ShowMessageByCaptionId(text, 2000, MessageWarning, this);
+    ShowMessageByCaptionId(text, IDS_ERROR_TITLE, MessageWarning, this);
     EndModal();
 }

@@ -21,6 +21,7 @@
 #include "kernel/Time.h"
 #include "PlayerGlobals.h"
 #include "playback/ErrorList.h"
+#include "resources/TextIds.h"
 #include "text/SplitString.h"
 #include "text/TextFile.h"
 #include "text/Translate.h"
@@ -45,7 +46,7 @@ void ShowProgress(CColorStatic* label, const CString& path) {
     if (!label) return;
     CString name = CMainFrame::FileNameOf(path);
     name.Replace(u"&", u"&&");  // the label shows "&&" as one "&"
-    label->SetText(Translate(1232) + u"\n" + name, TRUE);
+    label->SetText(Translate(IDS_WAIT_FAVORITE_STRUCTURE) + u"\n" + name, TRUE);
 }
 
 DWORD Today() {
@@ -56,7 +57,7 @@ DWORD Today() {
 
 void AddFileError(const CString& path) {
     CString error;
-    error.Format(Translate(2004), (LPCTSTR)path);
+    error.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)path);
     AddError(error);
 }
 

@@ -8,6 +8,7 @@
 // built on the UI thread, which a posted WM_PLAYER_REBUILDMENUS asks for,
 // and never while one of them is on the screen (the rebuild follows its close).
 #include "frame/MainFrame.h"
+#include "resources/TextIds.h"
 
 #include <utility>
 
@@ -41,9 +42,18 @@ UINT OpenCommandOf(BYTE value, BYTE fallback) {
 
 // The label texts of the shuffle modes 0 to 4 (1 in changer mode apart) and
 // of the repeat modes 0 to 5: long and short.
-const UINT kShuffleTexts[5][2] = {{1181, 1190}, {1180, 1189}, {1179, 1188}, {1176, 1185}, {1177, 1186}};
-const UINT kShuffleChangerTexts[2] = {1178, 1187};
-const UINT kRepeatTexts[6][2] = {{1156, 1168}, {1155, 1167}, {1154, 1166}, {1159, 1171}, {1157, 1169}, {1158, 1170}};
+const UINT kShuffleTexts[5][2] = {{IDS_SHUFFLE_OFF, IDS_SHUFFLE_OFF_SHORT},
+                                  {IDS_SHUFFLE_PLAYLIST, IDS_SHUFFLE_PLAYLIST_SHORT},
+                                  {IDS_SHUFFLE_FILES, IDS_SHUFFLE_FILES_SHORT},
+                                  {IDS_SHUFFLE_FILES_LISTS, IDS_SHUFFLE_FILES_LISTS_SHORT},
+                                  {IDS_SHUFFLE_ALL, IDS_SHUFFLE_ALL_SHORT}};
+const UINT kShuffleChangerTexts[2] = {IDS_SHUFFLE_LISTS, IDS_SHUFFLE_LISTS_SHORT};
+const UINT kRepeatTexts[6][2] = {{IDS_REPEAT_OFF, IDS_REPEAT_OFF_SHORT},
+                                 {IDS_REPEAT_LIST, IDS_REPEAT_LIST_SHORT},
+                                 {IDS_REPEAT_ALL, IDS_REPEAT_ALL_SHORT},
+                                 {IDS_REPEAT_TRACK, IDS_REPEAT_TRACK_SHORT},
+                                 {IDS_REPEAT_STOP_LIST, IDS_REPEAT_STOP_LIST_SHORT},
+                                 {IDS_REPEAT_STOP_TRACK, IDS_REPEAT_STOP_TRACK_SHORT}};
 
 // The mark of a text that opens a choice.
 const TCHAR kChoiceMark[] = u"_\u00BB";
@@ -237,7 +247,7 @@ void CMainFrame::UpdateControlStates() {
 
     // 10. Changer.
     CColorButton& changer = button(u"Changer");
-    changer.SetText(Translate(st.changer ? 1059 : 1058) + kChoiceMark);
+    changer.SetText(Translate(st.changer ? IDS_CHANGER_MODE : IDS_PLAYLIST_MODE) + kChoiceMark);
     changer.SetState(st.changer ? 1 : 0);
 
     // 11. The pair that skips tracks: held for spooling while a file plays, else tap and hold.
@@ -254,7 +264,7 @@ void CMainFrame::UpdateControlStates() {
     // 12. SwitchSkip.
     CColorButton& switchSkip = m_buttons[SkinBtnSwitchSkip];
     switchSkip.SetState(m_skipMode);
-    switchSkip.SetText(Translate(m_skipMode == 1 ? 1206 : 1205) + kChoiceMark);
+    switchSkip.SetText(Translate(m_skipMode == 1 ? IDS_SKIP_LIST : IDS_SKIP_TRACK) + kChoiceMark);
     switchSkip.SetCommand(ID_TOGGLE_SKIP_MODE);
     switchSkip.Enable(TRUE);
 
@@ -290,16 +300,16 @@ void CMainFrame::UpdateModeLabels() {
 }
 
 void CMainFrame::UpdateSleepLabel() {
-    UINT alarmId = 1263;
+    UINT alarmId = IDS_AL_BTN_OFF;
     if (theApp.m_wakeUpHour != 25 && (theApp.m_wakeUpType == 1 || theApp.m_wakeUpType == 2))
-        alarmId = theApp.m_wakeUpType == 1 ? 1264 : 1265;
+        alarmId = theApp.m_wakeUpType == 1 ? IDS_AL_BTN_WAKE_TIME_PLAYER : IDS_AL_BTN_WAKE_TIME_ALWAYS;
     CString text;
     text.Format(Translate(alarmId), (int)theApp.m_wakeUpHour, (int)theApp.m_wakeUpMinute);
     CString second;
     if (m_switchOffAfterTrack)
-        second = Translate(1261);
+        second = Translate(IDS_AL_BTN_SWITCH_OFF_SONG);
     else if (m_sleepTimer != -1 && theApp.m_autoSwitchOff > 0)
-        second.Format(Translate(1262), (int)theApp.m_autoSwitchOff);
+        second.Format(Translate(IDS_AL_BTN_SWITCH_OFF), (int)theApp.m_autoSwitchOff);
     if (!second.IsEmpty()) text += u"\n" + second;
     m_buttons[SlotOf(u"Sleep")].SetText(text);
 }
@@ -332,8 +342,8 @@ void CMainFrame::AddSortSubmenu(UINT textId, UINT ascendingCommand, UINT descend
     HMENU sub = CreatePopupMenu();
     if (!sub) return;
     MenuWriter w{sub};
-    w.Item(84, ascendingCommand);
-    w.Item(85, descendingCommand);
+    w.Item(IDS_SORT_ASC, ascendingCommand);
+    w.Item(IDS_SORT_DESC, descendingCommand);
     MenuWriter{m_sortMenu}.Popup(textId, sub);
 }
 
@@ -365,83 +375,89 @@ void CMainFrame::BuildMenus() {
 
     // The submenus made once.
     if (!m_sortMenu && (m_sortMenu = CreatePopupMenu()) != nullptr) {
-        AddSortSubmenu(78, 16068, 16067);
-        AddSortSubmenu(79, 16069, 16070);
-        AddSortSubmenu(80, 16071, 16072);
-        AddSortSubmenu(81, 16056, 16057);
-        AddSortSubmenu(82, 16073, 16074);
-        AddSortSubmenu(83, 16076, 16075);
-        AddSortSubmenu(157, 16086, 16087);
-        MenuWriter{m_sortMenu}.Item(1180, ID_SHUFFLE_LIST);
+        AddSortSubmenu(IDS_SORT_FILE_PATH, ID_SORT_PATH_ASC, ID_SORT_PATH_DESC);
+        AddSortSubmenu(IDS_SORT_PLAYLIST_ENTRY, ID_SORT_ENTRY_ASC, ID_SORT_ENTRY_DESC);
+        AddSortSubmenu(IDS_SORT_CREATE_DATE, ID_SORT_DATE_ASC, ID_SORT_DATE_DESC);
+        AddSortSubmenu(IDS_SORT_ALBUM_TRACK_NO, ID_SORT_ALBUM_TRACK_NO_ASC, ID_SORT_ALBUM_TRACK_NO_DESC);
+        AddSortSubmenu(IDS_SORT_ALBUM_TITLE, ID_SORT_ALBUM_TITLE_ASC, ID_SORT_ALBUM_TITLE_DESC);
+        AddSortSubmenu(IDS_SORT_TITLE, ID_SORT_TITLE_ASC, ID_SORT_TITLE_DESC);
+        AddSortSubmenu(IDS_SORT_ARTIST_TITLE, ID_SORT_ARTIST_TITLE_ASC, ID_SORT_ARTIST_TITLE_DESC);
+        MenuWriter{m_sortMenu}.Item(IDS_SHUFFLE_PLAYLIST, ID_SHUFFLE_LIST);
     }
     if (!m_labelsMenu && (m_labelsMenu = CreatePopupMenu()) != nullptr) {
-        static const UINT kTexts[] = {181, 182, 183, 185, 186, 187, 188};
+        static const UINT kTexts[] = {IDS_PL_TITLES_FILENAMES,
+                                      IDS_PL_TITLES_TAG_TITLE,
+                                      IDS_PL_TITLES_TAG_TITLE_ARTIST,
+                                      IDS_PL_TITLES_TAG_ARTIST_TITLE,
+                                      IDS_PL_TITLES_TAG_TITLE_ALBUM,
+                                      IDS_PL_TITLES_TAG_TITLE_ALBUM_ARTIST,
+                                      IDS_PL_TITLES_TAG_ARTIST_TITLE_ALBUM};
         for (int i = 0; i < 7; ++i) MenuWriter{m_labelsMenu}.Item(kTexts[i], ID_RELABEL_FIRST + i);
     }
     if (!m_playbackMenu && (m_playbackMenu = CreatePopupMenu()) != nullptr) {
         MenuWriter w{m_playbackMenu};
-        w.Dialog(69, ID_SHUFFLE_MODE_ALT);
-        w.Dialog(70, ID_REPEAT_MODE_ALT);
+        w.Dialog(IDS_CHOOSE_SHUFFLE, ID_SHUFFLE_MODE_ALT);
+        w.Dialog(IDS_CHOOSE_REPEAT, ID_REPEAT_MODE_ALT);
         w.Separator();
-        w.Dialog(1249, ID_EQUALIZER_PAGE);
-        w.Dialog(1248, ID_EFFECTS_PAGE);
+        w.Dialog(IDS_EFFECTS_EQ, ID_EQUALIZER_PAGE);
+        w.Dialog(IDS_EFFECTS_FX, ID_EFFECTS_PAGE);
         w.Separator();
-        w.Dialog(67, ID_CHOOSE_PRESET);
-        w.Dialog(68, ID_PRESETS_MANAGER);
+        w.Dialog(IDS_CHOOSE_PRESET, ID_CHOOSE_PRESET);
+        w.Dialog(IDS_DLG_PRESETS, ID_PRESETS_MANAGER);
         w.Separator();
-        w.Item(1059, ID_CHANGER_MODE);
+        w.Item(IDS_CHANGER_MODE, ID_CHANGER_MODE);
     }
     if (!m_settingsMenu && (m_settingsMenu = CreatePopupMenu()) != nullptr) {
         MenuWriter w{m_settingsMenu};
-        w.Dialog(1057, ID_SETTINGS_EDITOR);
-        w.Dialog(72, ID_SETUP_WIZARD);
-        w.Dialog(110, ID_LANGUAGE_CHOOSER);
+        w.Dialog(IDS_SETTINGS, ID_SETTINGS_EDITOR);
+        w.Dialog(IDS_WIZARD, ID_SETUP_WIZARD);
+        w.Dialog(IDS_LANGUAGE, ID_LANGUAGE_CHOOSER);
     }
 
     // The control menu, and the tray menu with two more items.
     const BOOL anyToPlay = st.rows > 0 || (st.changer && st.favs);
     for (HMENU menu : {m_controlMenu, m_trayMenu}) {
         MenuWriter w{menu};
-        if (st.playing && !m_isStream) w.Item(st.paused ? 168 : 167, ID_PLAY_PAUSE);
+        if (st.playing && !m_isStream) w.Item(st.paused ? IDS_CONTINUE : IDS_PAUSE, ID_PLAY_PAUSE);
         if (st.playing) {
-            w.Item(1193, ID_STOP);
-            w.Dialog(53, ID_ADD_BOOKMARK);
+            w.Item(IDS_STOP, ID_STOP);
+            w.Dialog(IDS_DLG_ADD_BOOKMARK, ID_ADD_BOOKMARK);
         }
-        if (!st.playing && anyToPlay) w.Item(166, ID_PLAY_PAUSE);
+        if (!st.playing && anyToPlay) w.Item(IDS_PLAY, ID_PLAY_PAUSE);
         if (anyToPlay) {
-            w.Item(169, ID_NEXT_TRACK);
-            w.Item(170, ID_PREVIOUS_TRACK);
+            w.Item(IDS_NEXT_TRACK, ID_NEXT_TRACK);
+            w.Item(IDS_PREV_TRACK, ID_PREVIOUS_TRACK);
         }
         w.Separator();
-        w.Dialog(1165, ID_OPEN);
+        w.Dialog(IDS_OPEN, ID_OPEN);
         if (st.favs) {
-            w.Item(61, ID_NEXT_LIST);
-            w.Item(60, ID_PREVIOUS_LIST);
+            w.Item(IDS_NEXT_LIST, ID_NEXT_LIST);
+            w.Item(IDS_PREV_LIST, ID_PREVIOUS_LIST);
         }
     }
     {
         MenuWriter w{m_trayMenu};
         w.Separator();
-        w.Item(172, ID_SHOW_PLAYER);
-        w.Item(58, ID_EXIT_NO_QUESTION);
+        w.Item(IDS_RESTORE_PROGRAM, ID_SHOW_PLAYER);
+        w.Item(IDS_EXIT_PROGRAM, ID_EXIT_NO_QUESTION);
     }
 
     // The playlist submenu and the list's context menu begin alike (the
     // submenu grays "Empty playlist", the context menu leaves it out) and end alike.
     auto listHead = [&](const MenuWriter& w, BOOL grayEmpty) {
-        w.Dialog(1165, ID_OPEN);
-        if (grayEmpty || st.rows > 0) w.Item(63, ID_CLEAR_LIST, st.rows == 0);
-        w.Dialog(62, ID_ADD);
+        w.Dialog(IDS_OPEN, ID_OPEN);
+        if (grayEmpty || st.rows > 0) w.Item(IDS_EMPTY_PLAYLIST, ID_CLEAR_LIST, st.rows == 0);
+        w.Dialog(IDS_ADD_PLAYLIST_ENTRIES, ID_ADD);
         w.Separator();
         if (st.favs) {
-            w.Item(61, ID_NEXT_LIST);
-            w.Item(60, ID_PREVIOUS_LIST);
+            w.Item(IDS_NEXT_LIST, ID_NEXT_LIST);
+            w.Item(IDS_PREV_LIST, ID_PREVIOUS_LIST);
             w.Separator();
         }
     };
     auto listTail = [&](const MenuWriter& w) {
-        w.Item(1160, ID_SAVE_LIST, !canSave);
-        w.Dialog(1163, ID_SAVE_LIST_AS);
+        w.Item(IDS_SAVE, ID_SAVE_LIST, !canSave);
+        w.Dialog(IDS_SAVE_AS, ID_SAVE_LIST_AS);
     };
 
     // Playlist.
@@ -449,11 +465,11 @@ void CMainFrame::BuildMenus() {
         MenuWriter w{m_playlistMenu};
         const BOOL noRows = st.rows == 0, noSel = st.sel == -1;
         listHead(w, TRUE);
-        w.Item(180, ID_QUEUE_NEXT, noSel);
-        w.Item(1009, ID_REMOVE_ENTRY, noSel);
-        w.Item(1298, ID_DELETE_FILE, noSel);
-        w.Popup(77, m_sortMenu, noRows);
-        w.Popup(184, m_labelsMenu, noRows);
+        w.Item(IDS_AS_NEXT, ID_QUEUE_NEXT, noSel);
+        w.Item(IDS_REMOVE_ENTRY, ID_REMOVE_ENTRY, noSel);
+        w.Item(IDS_DELETE_FILE, ID_DELETE_FILE, noSel);
+        w.Popup(IDS_SORT_BY, m_sortMenu, noRows);
+        w.Popup(IDS_PL_TITLES, m_labelsMenu, noRows);
         w.Separator();
         listTail(w);
     }
@@ -461,21 +477,21 @@ void CMainFrame::BuildMenus() {
     // Data for "Open".
     {
         MenuWriter w{m_openDataMenu};
-        w.Dialog(1048, ID_MANAGE_FAVORITES);
-        w.Item(56, ID_REBUILD_FAVORITES, !st.favs);
+        w.Dialog(IDS_DLG_FAVORITES, ID_MANAGE_FAVORITES);
+        w.Item(IDS_REFRESH_FAVORITES, ID_REBUILD_FAVORITES, !st.favs);
         w.Separator();
-        w.Dialog(49, ID_BOOKMARKS);
-        w.Dialog(46, ID_STREAMS);
+        w.Dialog(IDS_DLG_BOOKMARKS, ID_BOOKMARKS);
+        w.Dialog(IDS_DLG_STREAMS, ID_STREAMS);
     }
 
     // Display.
     {
         MenuWriter w{m_displayMenu};
-        w.Dialog(1281, ID_CHOOSE_SKIN);
+        w.Dialog(IDS_CHOOSE_SKIN, ID_CHOOSE_SKIN);
         if (SwitchableScreenCount() > 2)
-            w.Dialog(1061, ID_CHOOSE_SCREEN);
+            w.Dialog(IDS_CHOOSE_SCREEN, ID_CHOOSE_SCREEN);
         else
-            w.Item(1135, ID_NEXT_SCREEN);
+            w.Item(IDS_NEXT_SCREEN, ID_NEXT_SCREEN);
         const OSVERSIONINFO version = SystemVersion();
         const BOOL rotates =
             version.dwMajorVersion > 4 || (version.dwMajorVersion == 4 && version.dwMinorVersion >= 21);
@@ -484,39 +500,39 @@ void CMainFrame::BuildMenus() {
         if (rotates && variants && m_screenWidth != m_screenHeight &&
             m_skin.HasScreenFor(variants, m_screenHeight, m_screenWidth)) {
             if (m_screenWidth < m_screenHeight) {
-                w.Item(151, ID_ROTATE_RIGHT);
-                w.Item(150, ID_ROTATE_LEFT);
+                w.Item(IDS_ROTATE_RIGHT, ID_ROTATE_RIGHT);
+                w.Item(IDS_ROTATE_LEFT, ID_ROTATE_LEFT);
             } else {
-                w.Item(152, ID_ROTATE_RIGHT);
+                w.Item(IDS_ROTATE_PORTRAIT, ID_ROTATE_RIGHT);
             }
         }
         if (m_onTopMode > 0) {
             w.Separator();
             AppendMenu(m_displayMenu, MF_STRING | (m_onTopMode == 2 ? MF_CHECKED : 0), ID_TOGGLE_ON_TOP,
-                       Translate(71));
+                       Translate(IDS_ALWAYS_ON_TOP));
         }
         w.Separator();
-        w.Item(m_posDisplay == 0 ? 156 : 155, ID_TOGGLE_POSITION_DISPLAY);
+        w.Item(m_posDisplay == 0 ? IDS_TIME_REMAINING : IDS_TIME_PLAYED, ID_TOGGLE_POSITION_DISPLAY);
     }
 
     // Main.
     {
         MenuWriter w{m_mainMenu};
-        w.Popup(66, m_playlistMenu);
-        w.Popup(65, m_openDataMenu);
-        w.Dialog(53, ID_ADD_BOOKMARK);
+        w.Popup(IDS_MENU_PLAYLIST, m_playlistMenu);
+        w.Popup(IDS_MENU_MANAGEMENT, m_openDataMenu);
+        w.Dialog(IDS_DLG_ADD_BOOKMARK, ID_ADD_BOOKMARK);
         w.Separator();
-        w.Popup(73, m_playbackMenu);
-        w.Popup(74, m_displayMenu);
+        w.Popup(IDS_MENU_PLAYBACK, m_playbackMenu);
+        w.Popup(IDS_MENU_DISPLAY, m_displayMenu);
         w.Separator();
-        w.Popup(1057, m_settingsMenu);
-        w.Dialog(75, ID_ALARM_DIALOG);
+        w.Popup(IDS_SETTINGS, m_settingsMenu);
+        w.Dialog(IDS_ALARM, ID_ALARM_DIALOG);
         w.Separator();
-        w.Dialog(59, ID_ERROR_LIST);
-        w.Dialog(1000, ID_ABOUT);
+        w.Dialog(IDS_DLG_ERROR_LIST, ID_ERROR_LIST);
+        w.Dialog(IDS_ABOUT, ID_ABOUT);
         w.Separator();
-        w.Item(57, ID_MINIMIZE);
-        w.Item(58, ID_EXIT_NO_QUESTION);
+        w.Item(IDS_MINIMIZE_PROGRAM, ID_MINIMIZE);
+        w.Item(IDS_EXIT_PROGRAM, ID_EXIT_NO_QUESTION);
     }
 
     // The playlist's context menu.
@@ -524,18 +540,18 @@ void CMainFrame::BuildMenus() {
         MenuWriter w{m_listMenu};
         listHead(w, FALSE);
         if (st.rows > 0) {
-            w.Popup(77, m_sortMenu);
-            w.Popup(184, m_labelsMenu);
+            w.Popup(IDS_SORT_BY, m_sortMenu);
+            w.Popup(IDS_PL_TITLES, m_labelsMenu);
             if (st.sel != -1) {
                 const BOOL first = st.sel == 0, last = st.sel == st.rows - 1;
-                w.Item(1214, ID_MOVE_TO_TOP, first);
-                w.Item(1234, ID_MOVE_UP, first);
-                w.Item(1235, ID_MOVE_DOWN, last);
-                w.Item(1236, ID_MOVE_TO_BOTTOM, last);
+                w.Item(IDS_MOVE_TO_TOP, ID_MOVE_TO_TOP, first);
+                w.Item(IDS_MOVE_UP, ID_MOVE_UP, first);
+                w.Item(IDS_MOVE_DOWN, ID_MOVE_DOWN, last);
+                w.Item(IDS_MOVE_TO_BOTTOM, ID_MOVE_TO_BOTTOM, last);
                 w.Separator();
-                w.Item(180, ID_QUEUE_NEXT);
-                w.Item(1009, ID_REMOVE_ENTRY);
-                w.Item(1298, ID_DELETE_FILE);
+                w.Item(IDS_AS_NEXT, ID_QUEUE_NEXT);
+                w.Item(IDS_REMOVE_ENTRY, ID_REMOVE_ENTRY);
+                w.Item(IDS_DELETE_FILE, ID_DELETE_FILE);
             }
             w.Separator();
         }
@@ -577,7 +593,7 @@ void CMainFrame::OnExitMenuLoop(BOOL) {
 void CMainFrame::CreateMenuBar() {
     if (!m_commandBar.m_hWnd) return;
     while (m_commandBar.GetButtonCount() > 0) m_commandBar.DeleteButton(0);
-    const int first = m_commandBar.AddStrings(Translate(1050) + u'\0' + Translate(171) + u'\0');
+    const int first = m_commandBar.AddStrings(Translate(IDS_MAIN_MENU_TITLE) + u'\0' + Translate(IDS_CONTROL) + u'\0');
     const BYTE dropDown = 0x98;  // drop-down, whole button, automatic size
     TBBUTTON buttons[2] = {{I_IMAGENONE, kMenuBarMenu, TBSTATE_ENABLED, dropDown, {}, 0, first},
                            {I_IMAGENONE, kMenuBarControl, TBSTATE_ENABLED, dropDown, {}, 0, first + 1}};

@@ -8,10 +8,10 @@
 #include "controls/DlgMessage.h"
 #include "dialogs/DlgOpen.h"
 #include "dialogs/DlgSelectFiles.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -39,12 +39,12 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
     CSoundEngine* tagEngine = nullptr;
     switch (kind) {
     case PathMissing:
-        text.Format(Translate(1105), (LPCTSTR)item);
-        ShowMessageByCaptionId(text, 2000, MessageWarning, this);
+        text.Format(Translate(IDS_FILE_NOT_FOUND_ERROR), (LPCTSTR)item);
+        ShowMessageByCaptionId(text, IDS_ERROR_TITLE, MessageWarning, this);
         return;
     case PathUnknown:
-        text.Format(Translate(1216), (LPCTSTR)item);
-        ShowMessageByCaptionId(text, 2000, MessageSuccess, this);
+        text.Format(Translate(IDS_UNSUPPORTED_TYPE_ERROR), (LPCTSTR)item);
+        ShowMessageByCaptionId(text, IDS_ERROR_TITLE, MessageSuccess, this);
         return;
     case PathFolder:
     case PathStream:
@@ -207,7 +207,7 @@ BOOL CMainFrame::FavoritesRangeOf(const CString& path, int favoriteIndex, int* f
 BOOL CMainFrame::ChooseFiles(const CString& path, CStringArray& files) {
     CString start = path.IsEmpty() ? theApp.GetProfileString(u"MRU", u"OtherFilesPath", u"") : path;
     CDlgSelectFiles dialog(start, this);
-    if (CStandInDialogs::RunOrShow(dialog) != IDOK || IsWebPath(dialog.m_folder)) return FALSE;
+    if (dialog.DoModal() != IDOK || IsWebPath(dialog.m_folder)) return FALSE;
     if (path.IsEmpty()) theApp.WriteProfileString(u"MRU", u"OtherFilesPath", dialog.m_folder);
     files.Copy(*dialog.GetSelectedFiles());
     return TRUE;
@@ -251,7 +251,7 @@ void CMainFrame::OnOpen() {
     BeginModal();
     BOOL wasPlaying = m_playing;
     CString favoritesFile = m_favoritesFile;
-    CDlgOpen dialog(1165, this);
+    CDlgOpen dialog(IDS_OPEN, this);
     if (dialog.DoModal() != IDOK) {
         // The dialog may have switched the favorites.
         if (m_currentFavorite != kNoFavorite && m_favoritesFile != favoritesFile) {
@@ -414,7 +414,7 @@ void CMainFrame::StartInChanger(BOOL noShuffleAll) {
 void CMainFrame::OnAdd() {
     BeginModal();
     if (ConfirmSaveModified()) {
-        CDlgOpen dialog(1208, this);
+        CDlgOpen dialog(IDS_ADD_TITLE, this);
         dialog.m_addMode = 1;
         if (dialog.DoModal() == IDOK) {
             StopTrackInfoThread();

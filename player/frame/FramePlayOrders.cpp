@@ -19,6 +19,7 @@
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "playback/ErrorList.h"
+#include "resources/TextIds.h"
 #include "skin/SkinScreen.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -42,7 +43,8 @@ BOOL IsAudiobookFavorite(int favorite) {
 }
 
 // The repeat mode of a list: the one text of each value.
-const UINT kRepeatTexts[6] = {1156, 1155, 1154, 1159, 1157, 1158};
+const UINT kRepeatTexts[6] = {IDS_REPEAT_OFF,   IDS_REPEAT_LIST,      IDS_REPEAT_ALL,
+                              IDS_REPEAT_TRACK, IDS_REPEAT_STOP_LIST, IDS_REPEAT_STOP_TRACK};
 
 }  // namespace
 
@@ -157,7 +159,7 @@ void CMainFrame::BuildFavoritesOrder(CColorStatic* progressLabel) {
         if (progressLabel) {
             CString name = path.Mid(path.ReverseFind(u'/') + 1), text;
             name.Replace(u"&", u"&&");  // the label shows "&&" as one "&"
-            text.Format(Translate(1237), (LPCTSTR)name);
+            text.Format(Translate(IDS_WAIT_READ_LIST), (LPCTSTR)name);
             progressLabel->SetText(text, TRUE);
         }
         CStringArray paths, labels;
@@ -168,7 +170,7 @@ void CMainFrame::BuildFavoritesOrder(CColorStatic* progressLabel) {
     }
     m_randomSeed = DWORD(rand());
     // 5.
-    if (progressLabel) progressLabel->SetText(Translate(1233), TRUE);
+    if (progressLabel) progressLabel->SetText(Translate(IDS_WAIT_SHUFFLE_ORDER), TRUE);
     if (current >= 0 && currentEntry >= 0) m_playOrder.Add(PlayOrderEntry(current, currentEntry));
     DrawRandomOrder(pool, m_playOrder, maxFiles);
     // 6.
@@ -216,7 +218,7 @@ void CMainFrame::EnsurePlayOrder(BOOL withLabel) {
         RebuildPlayOrder();
         return;
     }
-    Label(LabelTrackTitle).SetText(Translate(1233), TRUE);
+    Label(LabelTrackTitle).SetText(Translate(IDS_WAIT_SHUFFLE_ORDER), TRUE);
     BuildPlayOrders();
 }
 
@@ -402,6 +404,7 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
         m_startPosition = 0;
         EngineSetCallback(m_engine, nullptr, nullptr);
         EngineStop(m_engine);
+        m_trackEnded = false;
         EngineSeek(m_engine, 0);
         EnginePlay(m_engine);
         EngineSetCallback(m_engine, TrackEndCallback, this);
@@ -797,16 +800,16 @@ void CMainFrame::SetRepeatMode(BYTE mode) {
 }
 
 BOOL CMainFrame::ChooseMode(BOOL shuffle) {
-    CDlgSelectList dialog(shuffle ? 1211 : 1210, this);
+    CDlgSelectList dialog(shuffle ? IDS_SHUFFLE_TITLE : IDS_REPEAT_TITLE, this);
     if (shuffle) {
-        dialog.AddItemById(1181, 0);
+        dialog.AddItemById(IDS_SHUFFLE_OFF, 0);
         if (m_changerMode) {
-            dialog.AddItemById(1178, 1);
-            dialog.AddItemById(1179, 2);
-            dialog.AddItemById(1176, 3);
-            dialog.AddItemById(1177, 4);
+            dialog.AddItemById(IDS_SHUFFLE_LISTS, 1);
+            dialog.AddItemById(IDS_SHUFFLE_FILES, 2);
+            dialog.AddItemById(IDS_SHUFFLE_FILES_LISTS, 3);
+            dialog.AddItemById(IDS_SHUFFLE_ALL, 4);
         } else {
-            dialog.AddItemById(1180, 1);
+            dialog.AddItemById(IDS_SHUFFLE_PLAYLIST, 1);
         }
     } else {
         dialog.AddItemById(kRepeatTexts[2], 2);
@@ -869,7 +872,7 @@ void CMainFrame::StepList(int direction) {
         EmptyPlayOrders();
         m_changerMode = changer;
     }
-    for (int label : {LabelTrackTitle, LabelTrackFile}) Label(label).SetText(Translate(1134), TRUE);
+    for (int label : {LabelTrackTitle, LabelTrackFile}) Label(label).SetText(Translate(IDS_NO_FILE_SELECTED), TRUE);
     for (int label : {LabelTrackYear, LabelTrackAlbum, LabelTrackNumber, LabelTrackArtist, LabelTrackPath})
         Label(label).SetText(u"", TRUE);
     m_playAfterLoad |= wasPlaying ? 1 : 0;

@@ -16,6 +16,7 @@
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "TagRecord.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -141,7 +142,7 @@ void CMainFrame::RefreshList() { m_list.SetCurSel(m_list.GetCurSel(), FALSE, TRU
 void CMainFrame::UpdateListNameLabel() {
     CString name = m_listPath.IsEmpty() ? m_recentPlaylistName : m_listPath;
     if (name.IsEmpty() || name == u"*") {
-        name = Translate(1219);
+        name = Translate(IDS_PLAYLIST);
     } else {
         if (theApp.ClassifyPath(name, ClassifyByName) == PathPlaylist) name = name.Left(name.GetLength() - 4);
         name = name.Mid(name.ReverseFind(u'/') + 1);
@@ -269,8 +270,8 @@ void CMainFrame::DeleteEntryFile() {
     if (row >= 0) {
         CString path = EntryPathOfRow(row);
         CString question;
-        question.Format(Translate(1299), (LPCTSTR)path.Mid(path.ReverseFind(u'/') + 1));
-        if (ShowMessage(question, Translate(1073), MessageQuestion, this) == IDYES) {
+        question.Format(Translate(IDS_DELETE_FILE_QUERY), (LPCTSTR)path.Mid(path.ReverseFind(u'/') + 1));
+        if (ShowMessage(question, Translate(IDS_DELETE_FILE_TITLE), MessageQuestion, this) == IDYES) {
             CloseCurrentList();
             RemoveSelectedRow(TRUE);
         }

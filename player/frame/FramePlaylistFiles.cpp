@@ -13,11 +13,11 @@
 #include "EngineApi.h"
 #include "controls/DlgMessage.h"
 #include "dialogs/DlgSelectFiles.h"
-#include "dialogs/StandInDialogs.h"
 #include "frame/MainFrame.h"
 #include "kernel/Files.h"
 #include "PlayerGlobals.h"
 #include "playback/ErrorList.h"
+#include "resources/TextIds.h"
 #include "text/IniMap.h"
 #include "text/TextFile.h"
 #include "text/Translate.h"
@@ -35,7 +35,7 @@ int LastSeparator(const CString& path) {
 // The error-list line for a list that cannot be read: its file name.
 void AddUnreadableList(const CString& path) {
     CString error;
-    error.Format(Translate(2004), (LPCTSTR)CMainFrame::FileNameOf(path));
+    error.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)CMainFrame::FileNameOf(path));
     AddError(error);
 }
 
@@ -309,8 +309,8 @@ BOOL CMainFrame::WritePlaylist(const CString& path) {
     }
     if (WriteTextFile(path, text, FALSE, 65001)) return TRUE;
     CString message;
-    message.Format(Translate(2004), (LPCTSTR)path);
-    ShowMessageByCaptionId(message, 2000, MessageWarning, this);
+    message.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)path);
+    ShowMessageByCaptionId(message, IDS_ERROR_TITLE, MessageWarning, this);
     return FALSE;
 }
 
@@ -347,7 +347,7 @@ void CMainFrame::CloseCurrentList() {
 BOOL CMainFrame::ConfirmSaveModified() {
     if (theApp.m_overwriteMode != 1 && GetFileAttributes(m_defaultPlaylistPath) != INVALID_FILE_ATTRIBUTES &&
         (!m_listPath.IsEmpty() || m_listReplaced)) {
-        switch (ShowMessageById(64, 93, MessageQuestion, this)) {
+        switch (ShowMessageById(IDS_OVERWRITE_PLAYLIST_QUERY, IDS_OVERWRITE_PLAYLIST_TITLE, MessageQuestion, this)) {
         case IDCANCEL: return FALSE;
         case IDYES: {
             CString name;
@@ -356,13 +356,13 @@ BOOL CMainFrame::ConfirmSaveModified() {
             if (!CopyFile(m_defaultPlaylistPath, name, FALSE)) {
                 // The changes are still only in the recent playlist: keep them.
                 CString message;
-                message.Format(Translate(2004), (LPCTSTR)name);
-                ShowMessageByCaptionId(message, 2000, MessageWarning, this);
+                message.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)name);
+                ShowMessageByCaptionId(message, IDS_ERROR_TITLE, MessageWarning, this);
                 return FALSE;
             }
             CString message;
-            message.Format(Translate(1245), (LPCTSTR)name);
-            ShowMessageByCaptionId(message, 1246, MessageSuccess, this);
+            message.Format(Translate(IDS_PLAYLIST_SAVED), (LPCTSTR)name);
+            ShowMessageByCaptionId(message, IDS_PLAYLIST_SAVED_TITLE, MessageSuccess, this);
             break;
         }
         default: break;
@@ -376,7 +376,7 @@ BOOL CMainFrame::ConfirmSaveModified() {
 BOOL CMainFrame::ChoosePlaylistName(const CString& start, CString& name, CString* folder) {
     CDlgSelectFiles chooser(start, this);
     chooser.m_saveMode = TRUE;
-    if (CStandInDialogs::RunOrShow(chooser) != IDOK) return FALSE;
+    if (chooser.DoModal() != IDOK) return FALSE;
     name = chooser.m_folder + u"/" + chooser.m_fileName;
     if (!EndsWithNoCase(name, u".vpl")) name += u".vpl";
     if (folder) *folder = chooser.m_folder;
@@ -392,9 +392,9 @@ void CMainFrame::OnSavePlaylist() {
         OnSavePlaylistAs();
     } else if (WritePlaylist(name)) {
         CString message;
-        message.Format(Translate(1245), (LPCTSTR)FileNameOf(name));
+        message.Format(Translate(IDS_PLAYLIST_SAVED), (LPCTSTR)FileNameOf(name));
         BeginModal();
-        ShowMessageByCaptionId(message, 1246, MessageSuccess, this);
+        ShowMessageByCaptionId(message, IDS_PLAYLIST_SAVED_TITLE, MessageSuccess, this);
         EndModal();
         KeepSavedName(name);
     }
@@ -415,8 +415,8 @@ void CMainFrame::OnSavePlaylistAs() {
     CString name, folder;
     if (ChoosePlaylistName(start, name, &folder) && WritePlaylist(name)) {
         CString message;
-        message.Format(Translate(1245), (LPCTSTR)FileNameOf(name));
-        ShowMessageByCaptionId(message, 1246, MessageSuccess, this);
+        message.Format(Translate(IDS_PLAYLIST_SAVED), (LPCTSTR)FileNameOf(name));
+        ShowMessageByCaptionId(message, IDS_PLAYLIST_SAVED_TITLE, MessageSuccess, this);
         theApp.WriteProfileString(u"MRU", u"PlaylistPath", folder);
         KeepSavedName(name);
     }

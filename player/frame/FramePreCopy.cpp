@@ -14,6 +14,7 @@
 #include "frame/MainFrame.h"
 #include "playback/ErrorList.h"
 #include "PlayerGlobals.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellCore.h"
 #include "VellPlayerApp.h"
@@ -225,7 +226,7 @@ CString CMainFrame::GetPreCopyProgress() const {
     int percent = m_copyPercent;
     CString name = FileNameOf(m_preCopySource);
     name.Replace(u"&", u"&&");  // the label shows "&&" as one "&"
-    if (percent >= 0) text.Format(Translate(1275), percent, (LPCTSTR)name);
+    if (percent >= 0) text.Format(Translate(IDS_WAIT_PRECOPY_PERCENT), percent, (LPCTSTR)name);
     return text;
 }
 
@@ -299,7 +300,7 @@ void CMainFrame::PreCopyFile() {
     }
     if (lowMemory || !readOk || !writeOk) {
         CString text;
-        text.Format(Translate(lowMemory ? 2013 : 2011), (LPCTSTR)m_preCopySource);
+        text.Format(Translate(lowMemory ? IDS_PRECOPY_MEMORY_ERROR : IDS_PRECOPY_ERROR), (LPCTSTR)m_preCopySource);
         AddError(text);
         m_preCopyCancel = true;
     }

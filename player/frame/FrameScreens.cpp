@@ -14,6 +14,7 @@
 #include "playback/ErrorList.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
+#include "resources/TextIds.h"
 #include "skin/SkinPaths.h"
 #include "text/IniMap.h"
 #include "text/SplitString.h"
@@ -24,8 +25,8 @@
 namespace {
 
 // The next- and previous-screen buttons' texts when there is nothing to switch to.
-const UINT kNextScreenText = 1135;
-const UINT kPrevScreenText = 1146;
+const UINT kNextScreenText = IDS_NEXT_SCREEN;
+const UINT kPrevScreenText = IDS_PREV_SCREEN;
 
 }  // namespace
 
@@ -281,13 +282,13 @@ void CMainFrame::OnChooseScreen() {
         return;
     }
     BeginModal();
-    CDlgSelectList chooser(1061, this);
+    CDlgSelectList chooser(IDS_CHOOSE_SCREEN, this);
     if (UsesExtendedScreenList()) {
         for (int i = 0; i < count; ++i) chooser.AddItem(theApp.m_extSkinLabels[i], DWORD(i));
         chooser.m_selectedData = m_nextScreen;
     } else {
         for (int n = 1; n <= count; ++n) chooser.AddItem(m_skin.GetScreenName(n), DWORD(n));
-        if (m_skin.GetVariants(SKIN_ALARM_SCREEN)) chooser.AddItemById(94, SKIN_ALARM_SCREEN);
+        if (m_skin.GetVariants(SKIN_ALARM_SCREEN)) chooser.AddItemById(IDS_ALARM_CLOCK, SKIN_ALARM_SCREEN);
         chooser.m_selectedData = m_nextScreen - 1;
     }
     const BOOL chosen = chooser.DoModal() == IDOK && chooser.m_selectedData >= 0;
@@ -320,7 +321,7 @@ void CMainFrame::OnChooseSkin() {
     int after = (int)theApp.GetProfileInt(u"Skin", u"AfterSelection", 3);
     if (after > 2) {
         if (m_skin.GetScreenCount() > 1) {
-            CDlgSelectList screens(1061, this);
+            CDlgSelectList screens(IDS_CHOOSE_SCREEN, this);
             for (int n = 1; n <= m_skin.GetScreenCount(); ++n) screens.AddItem(m_skin.GetScreenName(n), DWORD(n));
             screens.m_selectedData = 1;
             if (screens.DoModal() == IDOK && screens.m_selectedData >= 1) theApp.m_skinScreen = screens.m_selectedData;
@@ -328,7 +329,9 @@ void CMainFrame::OnChooseSkin() {
         after -= 3;
     }
     ApplyScreen(BYTE(theApp.m_skinScreen));
-    if (after == 0 && ShowMessageById(1277, 1278, MessageQuestion, this) == IDYES) after = 1;
+    if (after == 0 &&
+        ShowMessageById(IDS_SKIN_AS_DEFAULT_QUERY, IDS_SKIN_AS_DEFAULT_TITLE, MessageQuestion, this) == IDYES)
+        after = 1;
     if (after == 1) {
         theApp.WriteProfileString(u"Skin", u"Skin", name);
         theApp.WriteProfileInt(u"Skin", u"Screen", theApp.m_skinScreen);
@@ -348,7 +351,7 @@ void CMainFrame::OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) {
     error.Format(u"Skin '%s': %s; the built-in skin is shown", name, (LPCTSTR)problem.reason);
     AddError(error);
     CString text;
-    text.Format(Translate(1282), (LPCTSTR)problem.path);
+    text.Format(Translate(IDS_MISSING_SKIN_ERROR), (LPCTSTR)problem.path);
     m_skinMessages.push_back(text);
     PostMessage(WM_PLAYER_SKINNOTUSED);
 }
@@ -361,7 +364,7 @@ LRESULT CMainFrame::OnSkinNotUsedMessage(WPARAM, LPARAM) {
         std::lock_guard<std::mutex> lock(m_skinMessagesLock);
         texts.swap(m_skinMessages);
     }
-    for (const CString& text : texts) ShowMessageByCaptionId(text, 2000, MessageError, this);
+    for (const CString& text : texts) ShowMessageByCaptionId(text, IDS_ERROR_TITLE, MessageError, this);
     return 0;
 }
 
@@ -374,8 +377,8 @@ void CMainFrame::OnLoadSkinButton() {
     // The name comes from the skin: only a bare name inside the skins folder is loaded.
     if (!IsBareSkinName(name) || GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) {
         CString text;
-        text.Format(Translate(1282), (LPCTSTR)path);
-        ShowMessageByCaptionId(text, 2000, MessageError, this);
+        text.Format(Translate(IDS_MISSING_SKIN_ERROR), (LPCTSTR)path);
+        ShowMessageByCaptionId(text, IDS_ERROR_TITLE, MessageError, this);
         LeaveBusy(TRUE);
         return;
     }

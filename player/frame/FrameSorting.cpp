@@ -86,20 +86,20 @@ CString TimeKey(const CString& path) {
 // The sort kind of a sort command.
 int SortKindOfCommand(UINT command) {
     switch (command) {
-    case 16056: return 7;
-    case 16057: return 8;
-    case 16067: return 2;
-    case 16068: return 1;
-    case 16069: return 3;
-    case 16070: return 4;
-    case 16071: return 5;
-    case 16072: return 6;
-    case 16073: return 9;
-    case 16074: return 10;
-    case 16075: return 12;
-    case 16076: return 11;
-    case 16086: return 13;
-    case 16087: return 14;
+    case ID_SORT_ALBUM_TRACK_NO_ASC: return 7;
+    case ID_SORT_ALBUM_TRACK_NO_DESC: return 8;
+    case ID_SORT_PATH_DESC: return 2;
+    case ID_SORT_PATH_ASC: return 1;
+    case ID_SORT_ENTRY_ASC: return 3;
+    case ID_SORT_ENTRY_DESC: return 4;
+    case ID_SORT_DATE_ASC: return 5;
+    case ID_SORT_DATE_DESC: return 6;
+    case ID_SORT_ALBUM_TITLE_ASC: return 9;
+    case ID_SORT_ALBUM_TITLE_DESC: return 10;
+    case ID_SORT_TITLE_DESC: return 12;
+    case ID_SORT_TITLE_ASC: return 11;
+    case ID_SORT_ARTIST_TITLE_ASC: return 13;
+    case ID_SORT_ARTIST_TITLE_DESC: return 14;
     default: return -1;
     }
 }

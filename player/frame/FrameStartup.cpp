@@ -19,6 +19,7 @@
 #include "PlayerMessages.h"
 #include "registry/Registry.h"
 #include "remote/DummyWMPCore.h"
+#include "resources/TextIds.h"
 #include "skin/ImageBinding.h"
 #include "text/Translate.h"
 #include "user/TerminationRequest.h"
@@ -201,16 +202,16 @@ void CMainFrame::CollectPlugInExtensions() {
 void CMainFrame::SetUpSliders() {
     PositionSlider().SetRange(0, 1000, FALSE);
     VolumeSlider().SetRange(0, 255, FALSE);
-    VolumeSlider().SetCaption(Translate(1225));
+    VolumeSlider().SetCaption(Translate(IDS_VOLUME));
     if (theApp.m_relativePreamp) VolumeSlider().SetPos(m_relativeVolume);
     PreampSlider().SetRange(0, 63, FALSE);
     PreampSlider().SetPos(m_effect.preamp);
-    PreampSlider().SetCaption(Translate(1084));
+    PreampSlider().SetCaption(Translate(IDS_PREAMP));
     BatterySlider().SetRange(0, 100, FALSE);
-    BatterySlider().SetCaption(Translate(1217));
+    BatterySlider().SetCaption(Translate(IDS_BATTERY));
     BatterySlider().Enable(FALSE);
     SignalSlider().SetRange(0, 65535, FALSE);
-    SignalSlider().SetCaption(Translate(1143));
+    SignalSlider().SetCaption(Translate(IDS_PHONE_SIGNAL));
     SignalSlider().Enable(FALSE);
 }
 
@@ -309,13 +310,16 @@ void CMainFrame::LoadStartFavorites() {
 
 void CMainFrame::AskComPort() {
     UINT lock = theApp.GetProfileInt(u"Settings", u"LockComPort", 0);
-    if (lock == 2 || (lock == 1 && ShowMessageById(1116, 1117, MessageQuestion, this) == IDYES))
+    if (lock == 2 ||
+        (lock == 1 && ShowMessageById(IDS_SERIAL_PORT_QUERY, IDS_SERIAL_PORT_TITLE, MessageQuestion, this) == IDYES))
         theApp.m_comPort = CreateFile(u"COM1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
 void CMainFrame::LoadHeadsetPlugIns() {
     UINT headset = theApp.GetProfileInt(u"Settings", u"HeadsetAudio", 2);
-    if (headset != 2 && !(headset == 1 && ShowMessageById(161, 162, MessageQuestion, this) == IDYES)) return;
+    if (headset != 2 &&
+        !(headset == 1 && ShowMessageById(IDS_BLUETOOTH_QUERY, IDS_BLUETOOTH_TITLE, MessageQuestion, this) == IDYES))
+        return;
     if (!vell::RegKeyExists(HKEY_LOCAL_MACHINE, kUiPluginsKey)) return;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     IWMPCore* core = CreateWmpCore();
@@ -447,7 +451,7 @@ void CMainFrame::MigrateFirstStart() {
         }
     }
     if (firstStart < 333) {
-        int answer = ShowMessageById(190, 189, MessageQuestion, this);
+        int answer = ShowMessageById(IDS_SKIN_CACHE_QUERY, IDS_SKIN_CACHE_TITLE, MessageQuestion, this);
         theApp.WriteProfileInt(u"Settings", u"CacheSkin", answer == IDYES ? 1 : 0);
     }
     theApp.WriteProfileInt(u"Settings", u"FirstStart", 333);

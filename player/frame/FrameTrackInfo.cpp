@@ -23,6 +23,7 @@
 #include "kernel/Thread.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
+#include "resources/TextIds.h"
 #include "skin/ImageBinding.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
@@ -112,14 +113,14 @@ CString TimeText(int ms) {
 CString ChannelsText(int channels) {
     switch (channels) {
     case 0: return u"?";
-    case 1: return Translate(163);
-    case 2: return Translate(164);
+    case 1: return Translate(IDS_MONO);
+    case 2: return Translate(IDS_STEREO);
     case 6: return u"5.1";
     case 8: return u"6.1";
     default: {
         CString text;
         text.Format(u"%u ", unsigned(channels));
-        return text + Translate(165);
+        return text + Translate(IDS_CHANNELS);
     }
     }
 }
@@ -235,7 +236,7 @@ void CMainFrame::PublishTrackInfo() {
         for (const RemoteLabel& value : kRemoteLabels) WriteRemoteText(value.name, Label(value.label).GetText());
         WriteRemoteText(u"TrackPosition", u"-");
         const CString bitrate = Label(kLabelBitrate).GetText();
-        const CString prefix = m_trackNumberLabel.IsEmpty() ? Translate(1215) : m_trackNumberLabel;
+        const CString prefix = m_trackNumberLabel.IsEmpty() ? Translate(IDS_TRACK_NO_PREFIX) : m_trackNumberLabel;
         const CString plainNumber = number.Left(prefix.GetLength()) == prefix ? number.Mid(prefix.GetLength()) : number;
         WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"Bitrate", bitrate);
         WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"Elapsed", 0);
@@ -267,13 +268,13 @@ void CMainFrame::ShowSelectedEntry() {
         if (row < 0) {
             // 2. An entry selected again afterwards is read again.
             m_currentFile.Empty();
-            const CString none = Translate(1134);
+            const CString none = Translate(IDS_NO_FILE_SELECTED);
             for (int label : {int(LabelTrackFile), int(LabelTrackTitle), int(kLabelCombination)})
                 Label(label).SetText(none, TRUE);
             Label(LabelTrackPath).SetText(u"", TRUE);
             Label(LabelTrackAlbum).SetText(u"", TRUE);
             CString position;
-            position.Format(Translate(160), 0, m_list.GetCount());
+            position.Format(Translate(IDS_TRACK_PLAYLIST_POS), 0, m_list.GetCount());
             Label(kLabelPlaylistPos).SetText(position, TRUE);
         } else {
             // 3.
@@ -318,7 +319,7 @@ void CMainFrame::LoadSelectedEntryInfo() {
     // 1.
     const int row = m_playing ? m_currentEntry : m_list.GetCurSel();
     if (row < 0) {
-        const CString none = Translate(1134);
+        const CString none = Translate(IDS_NO_FILE_SELECTED);
         CString info;
         info.Format(u"TrackInfo|%s|%s|||%s|%s||", (LPCTSTR)none, (LPCTSTR)none, (LPCTSTR)none, (LPCTSTR)none);
         SendTodayText(info);
@@ -387,7 +388,7 @@ void CMainFrame::ReadTrackTexts(const CString& path, BOOL frameEngine, TrackText
         }
         if (tag.year) texts.year.Format(u"%s%04d", (LPCTSTR)m_trackYearLabel, tag.year);
         if (tag.track) {
-            const CString prefix = m_trackNumberLabel.IsEmpty() ? Translate(1215) : m_trackNumberLabel;
+            const CString prefix = m_trackNumberLabel.IsEmpty() ? Translate(IDS_TRACK_NO_PREFIX) : m_trackNumberLabel;
             texts.number.Format(u"%s%d", (LPCTSTR)prefix, tag.track);
         }
     }
@@ -420,7 +421,7 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
         Label(LabelTrackFile).SetText(file, TRUE);
         Label(LabelTrackPath).SetText(folder, TRUE);
         CString position;
-        position.Format(Translate(160), m_list.GetCurSel() + 1, m_list.GetCount());
+        position.Format(Translate(IDS_TRACK_PLAYLIST_POS), m_list.GetCurSel() + 1, m_list.GetCount());
         Label(kLabelPlaylistPos).SetText(position, TRUE);
     }
     // 2.
@@ -539,7 +540,7 @@ void CMainFrame::FindCover(const CString& path) {
     } else {
         cover.SetImage(m_coverImage, FALSE);
         cover.SetText(m_screen && m_screen->m_labels[kLabelCover].present && m_screen->m_coverShowLabel
-                          ? Translate(1003)
+                          ? Translate(IDS_NO_COVER)
                           : CString(),
                       TRUE);
     }
@@ -577,19 +578,20 @@ void CMainFrame::UpdateNextTrackInfo() {
                 shown = DoubleAmpersands(path);
             }
         } else if (next == -3) {
-            text = Translate(1138);
+            text = Translate(IDS_NO_SHUFFLE_ORDER);
         } else if (next != -2) {
-            text = Translate(rows > 0 ? 1137 : 1139);
+            text = Translate(rows > 0 ? IDS_NO_NEXT_TRACK : IDS_NO_TRACKS);
         }
     } else {
         // 3.
-        text = Translate(1137);
+        text = Translate(IDS_NO_NEXT_TRACK);
     }
     // 4.
     WriteRemoteText(u"NextTrack", text);
     SendTodayText(u"NextTrack|" + text);
     Label(kLabelNextTrack)
-        .SetText((m_nextTrackPrefix.IsEmpty() ? Translate(1136) : m_nextTrackPrefix) + (shown.IsEmpty() ? text : shown),
+        .SetText((m_nextTrackPrefix.IsEmpty() ? Translate(IDS_NEXT_TRACK_PREFIX) : m_nextTrackPrefix) +
+                     (shown.IsEmpty() ? text : shown),
                  TRUE);
 }
 
@@ -680,12 +682,12 @@ void CMainFrame::UpdateStreamStatus() {
     // 2.
     CString text;
     switch (EngineGetStreamState(m_engine)) {
-    case EngineStreamConnecting: text = Translate(1195); break;
+    case EngineStreamConnecting: text = Translate(IDS_STREAM_CONNECT); break;
     case EngineStreamPrebuffering: {
         StreamSettings settings{};
         EngineGetStreamSettings(m_engine, &settings);
         const int blocks = settings.prebufferBlocks > 0 ? settings.prebufferBlocks : 1;
-        text.Format(Translate(1194), EngineGetStreamFill(m_engine) * 100 / blocks);
+        text.Format(Translate(IDS_STREAM_BUFFER), EngineGetStreamFill(m_engine) * 100 / blocks);
         break;
     }
     case EngineStreamPlaying: {

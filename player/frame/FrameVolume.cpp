@@ -20,6 +20,7 @@
 #include "mm/WaveOut.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
@@ -146,7 +147,7 @@ void CMainFrame::ChoosePreset() {
 void CMainFrame::NextPreset() {
     if (theApp.GetPresetCount() == 0) {
         BeginModal();
-        ShowMessageById(3020, 2024, MessageWarning, this);
+        ShowMessageById(IDS_HELP_NO_PRESETS, IDS_WARNING_TITLE, MessageWarning, this);
         EndModal();
         return;
     }
@@ -184,9 +185,9 @@ void CMainFrame::UpdateEffectLabel() {
     if (m_presetIndex >= 0 && m_presetIndex < theApp.m_presetNames.GetSize())
         text = theApp.m_presetNames[m_presetIndex];
     else if (m_presetIndex == -2)
-        text = Translate(shortLabel ? 1113 : 1110);
+        text = Translate(shortLabel ? IDS_USER_PRESET_SHORT : IDS_USER_PRESET);
     else
-        text = Translate(shortLabel ? 1112 : 1109);
+        text = Translate(shortLabel ? IDS_NO_PRESET_SHORT : IDS_NO_PRESET);
     SendTodayText(u"UpdEffect|" + text);
     // The mark that says a tap steps on; the blank before it keeps the two together.
     if ((!m_screen || !m_screen->m_shuffleShortLabel) && !theApp.m_selFxDialog) text += u"_\u00BB";
@@ -214,7 +215,7 @@ void CMainFrame::AddBookmarkWithDialog() {
     DWORD position = 0;
     BeginModal();
     if (!GetBookmarkPoint(file, position)) {
-        ShowMessageById(1070, 1071, MessageWarning, this);
+        ShowMessageById(IDS_NO_SELECTION_MESSAGE, IDS_NO_SELECTION_TITLE, MessageWarning, this);
     } else {
         CDlgAddBookmark dialog(this);
         dialog.m_position = position;
@@ -231,7 +232,7 @@ void CMainFrame::CreateAutoBookmark() {
     if (!GetBookmarkPoint(file, position)) {
         if (m_displayState < 3) {
             BeginModal();
-            ShowMessageById(1070, 1071, MessageWarning, this);
+            ShowMessageById(IDS_NO_SELECTION_MESSAGE, IDS_NO_SELECTION_TITLE, MessageWarning, this);
             EndModal();
         }
         return;

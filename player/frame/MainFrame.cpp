@@ -13,6 +13,7 @@
 #include "PlayerMessages.h"
 #include "playback/ErrorList.h"
 #include "registry/Registry.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "user/TerminationRequest.h"
 #include "VellPlayerApp.h"
@@ -194,7 +195,8 @@ void CMainFrame::LeaveModalRun() {
 
 void CMainFrame::OnExit() {
     BeginModal();
-    BOOL exit = !theApp.m_exitQuestion || ShowMessageById(1100, 1101, MessageQuestion, this) == IDYES;
+    BOOL exit =
+        !theApp.m_exitQuestion || ShowMessageById(IDS_EXIT_QUERY, IDS_EXIT_TITLE, MessageQuestion, this) == IDYES;
     EndModal();
     if (!exit) return;
     g_exiting = 1;

@@ -644,6 +644,11 @@ public:
     UINT m_repeatCommand = 0;
     int m_longPressDone = 0;
     HANDLE m_monitorThread = nullptr;
+    // The engine told of a track's end (TrackEndCallback) and no stop of the
+    // frame's own has overtaken it since: the monitor moves on one track only
+    // for such an end. Taken by the monitor, cleared by every stop the frame
+    // makes, both under g_playerMutex; kept while the player is paused.
+    std::atomic<bool> m_trackEnded{false};
     CString m_playedCopy;  // the pre-copied file being played, deleted after it
 
     // ---- playlist and orders ----

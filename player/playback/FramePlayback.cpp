@@ -15,6 +15,7 @@
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "playback/ErrorList.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 #include "VellCore.h"
@@ -49,7 +50,7 @@ void CMainFrame::InitSoundSystem() {
     g_streamReceiveTimeout = (int)app.GetProfileInt(u"Settings", u"ReceiveTimeout", 5000000);
     g_streamConnectTimeout = (int)app.GetProfileInt(u"Settings", u"ConnectTimeout", 15000000);
     if (!m_engine) {
-        AddError(Translate(1111));
+        AddError(Translate(IDS_SOUND_INIT_ERROR));
         // Shown by the UI thread once no mutex is held: a message box waits for the user.
         PostMessage(WM_PLAYER_ENGINEFAILED);
         return;
@@ -71,7 +72,7 @@ void CMainFrame::InitSoundSystem() {
 }
 
 LRESULT CMainFrame::OnEngineFailed(WPARAM, LPARAM) {
-    ShowMessageById(1111, 2000, MessageError, this);
+    ShowMessageById(IDS_SOUND_INIT_ERROR, IDS_ERROR_TITLE, MessageError, this);
     return 0;
 }
 
@@ -115,7 +116,7 @@ BOOL CMainFrame::OpenTrack(int index, BOOL usePreCopy) {
             m_playedCopy.Empty();
         }
         CString text;
-        text.Format(Translate(2004), (LPCTSTR)path);
+        text.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)path);
         AddError(text);
     }
     return opened;
@@ -174,10 +175,11 @@ void CMainFrame::StopPlayback(BOOL releaseEngine) {
             EnginePlayState state = EngineGetPlayState(m_engine);
             EngineSetWindow(m_engine, nullptr);
             EngineSetCallback(m_engine, nullptr, nullptr);
-            // An end the engine told just before belongs to this track, which stops here.
-            ResetEvent(g_trackEndEvent);
             if (state != EnginePlayStopped) EngineStop(m_engine);
             EngineClose(m_engine);
+            // An end the engine told before belongs to this track, which stops
+            // here; the monitor may already be waiting to handle it.
+            m_trackEnded = false;
             EngineSetWindow(m_engine, m_hWnd);
             EngineSetCallback(m_engine, TrackEndCallback, this);
         }
@@ -263,8 +265,9 @@ void CMainFrame::OnPlayPause() {
     } else if (m_list.GetCurSel() != m_currentEntry) {
         OnDblClickList();
     } else {
-        m_paused = !m_paused;
+        // Under the lock: the monitor decides on a track's end by it.
         PlayerLock lock(2000);
+        m_paused = !m_paused;
         if (lock.Held() && m_engine) {
             if (!m_paused) {
                 int rewind = theApp.m_autoBookmarkRewind * 1000;
@@ -287,6 +290,8 @@ void CMainFrame::OnPlayPause() {
                 theApp.WriteProfileInt(u"Remote", u"StatePaused", 1);
             }
         }
+        // A track that ended while paused: the monitor moves on now.
+        if (!m_paused && m_trackEnded) SetEvent(g_trackEndEvent);
     }
     UpdateControlStates();
     m_pausedByCall = 0;
@@ -516,7 +521,8 @@ LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM error) {
 
 void TrackEndCallback(void* frame, intptr_t state) {
     if (state != EnginePlayStopped) return;
-    SetEvent(g_trackEndEvent);
     auto* self = static_cast<CMainFrame*>(frame);
+    if (self) self->m_trackEnded = true;
+    SetEvent(g_trackEndEvent);
     if (self && self->m_monitorThread) SetThreadPriority(self->m_monitorThread, 1);
 }

@@ -12,6 +12,7 @@
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "playback/PlayLog.h"
+#include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "user/WinShell.h"
 #include "VellPlayerApp.h"
@@ -47,12 +48,15 @@ DWORD WINAPI MonitorThreadProc(LPVOID param) {
     DWORD woke = WAIT_TIMEOUT;
     while (!quit) {
         // 1. A track ended by itself; an end of the program comes first. When
-        // the user's stop or step overtook the end, the engine plays another
-        // track by now: that end is over.
+        // a stop of the frame's own (the user's Stop, Next or Previous)
+        // overtook the end, that end is over: the user has moved on already,
+        // and the engine, just started on another track, may still read as
+        // stopped. A paused player keeps the end until it resumes: the
+        // engine ends a track once the device holds all of it, and the
+        // paused device has not played that yet.
         if (woke == WAIT_OBJECT_0 + 2) {
             if (!TakePlayerMutex(INFINITE, &quit)) break;
-            if (!frame->m_engine || EngineGetPlayState(frame->m_engine) == EnginePlayStopped)
-                frame->HandleTrackStopMessage();
+            if (!frame->m_paused && frame->m_trackEnded.exchange(false)) frame->HandleTrackStopMessage();
             g_playerMutex.Unlock();
             SetThreadPriority(GetCurrentThread(), 2);
         }
@@ -125,6 +129,7 @@ void CMainFrame::HandleTrackStopMessage() {
         } else if (m_engine) {
             EngineSetCallback(m_engine, nullptr, nullptr);
             EngineStop(m_engine);
+            m_trackEnded = false;
             EngineSeek(m_engine, 0);
             EnginePlay(m_engine);
             EngineSetCallback(m_engine, TrackEndCallback, this);
@@ -168,7 +173,8 @@ PlayLogTexts CMainFrame::LogTexts() {
     texts.album = Label(LabelTrackAlbum).GetText();
     texts.artist = Label(LabelTrackArtist).GetText();
     texts.year = Label(LabelTrackYear).GetText().Mid(m_trackYearLabel.GetLength());
-    int numberPrefix = m_trackNumberLabel.IsEmpty() ? Translate(1215).GetLength() : m_trackNumberLabel.GetLength();
+    int numberPrefix =
+        m_trackNumberLabel.IsEmpty() ? Translate(IDS_TRACK_NO_PREFIX).GetLength() : m_trackNumberLabel.GetLength();
     texts.number = Label(LabelTrackNumber).GetText().Mid(numberPrefix);
     texts.file = EntryPathOfRow(m_currentEntry);
     return texts;

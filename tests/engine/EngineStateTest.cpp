@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ControlledSource.h"
+#include "EngineFaults.h"
 #include "EngineTestSupport.h"
 #include "SoundEngine.h"
 
@@ -146,8 +147,8 @@ TEST_F(EngineStates, NoWindowNoMessagesNoCallback) {
 // stop always finds the thread among them.
 TEST_F(EngineStates, StopWhileThePlayerThreadPrepares) {
     struct Hold {
-        Hold() { CWaveOutput::HoldBusyRetries(true); }
-        ~Hold() { CWaveOutput::HoldBusyRetries(false); }
+        Hold() { vell::test::HoldBusyRetries(true); }
+        ~Hold() { vell::test::HoldBusyRetries(false); }
     };
     ASSERT_TRUE(EngineOpenPcmSource(engine_, Tone(8000)));
     {

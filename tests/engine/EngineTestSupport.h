@@ -15,7 +15,7 @@
 
 #include "EngineApi.h"
 #include "GeneratedSource.h"
-#include "kernel/MessageRecorder.h"
+#include "MessageRecorder.h"
 #include "kernel/Sync.h"
 #include "TestSupport.h"
 #include "kernel/Time.h"

@@ -11,7 +11,7 @@
 #include "EngineApi.h"
 #include "HttpStreamReader.h"
 #include "IcecastServer.h"
-#include "kernel/MessageRecorder.h"
+#include "MessageRecorder.h"
 #include "TestSupport.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "EngineApi.h"
 #include "HttpStreamReader.h"
-#include "kernel/MessageRecorder.h"
+#include "MessageRecorder.h"
 #include "ScriptedHttpServer.h"
 #include "kernel/Utf.h"
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "EngineFaults.h"
 #include "kernel/Files.h"
 #include "kernel/KernelObject.h"
 #include "MpegFixtures.h"
@@ -117,7 +118,7 @@ TEST(PrereadReaderBlocks, SequentialReadsAndSeeksAgainstTheRing) {
     // The thread, woken by the seek, is held before its read so that it
     // cannot refill between the seek and the count.
     HANDLE stalled = CreateEvent(nullptr, TRUE, FALSE, nullptr), release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    CPrereadFileReader::InjectThreadStall(stalled, release);
+    vell::test::InjectPrereadStall(stalled, release);
     r.Seek(10, 0);
     EXPECT_EQ(r.BlocksHeld(), 0);
     ASSERT_TRUE(r.Read(buf.data(), 4096, &got, TRUE));
@@ -169,7 +170,7 @@ TEST(PrereadReaderBlocks, InjectedReadFailures) {
         ASSERT_TRUE(r.Open(Wide(path).c_str()));
         std::vector<uint8_t> buf(100);
         DWORD got = 77;
-        CPrereadFileReader::InjectReadFailures(1);
+        vell::test::InjectReadFailures(1);
         EXPECT_FALSE(r.Read(buf.data(), 100, &got, FALSE));
         EXPECT_EQ(got, 0u);
         EXPECT_EQ(r.GetPosition(), 0u);
@@ -179,10 +180,10 @@ TEST(PrereadReaderBlocks, InjectedReadFailures) {
     {
         CPrereadFileReader r(4, 8192, 0);
         ASSERT_TRUE(r.Open(Wide(path).c_str()));
-        CPrereadFileReader::InjectReadFailures(3);
+        vell::test::InjectReadFailures(3);
         ASSERT_TRUE(r.StartPreread(0));
         ASSERT_TRUE(WaitBlocks(r, 4));
-        CPrereadFileReader::InjectReadFailures(0);
+        vell::test::InjectReadFailures(0);
         std::vector<uint8_t> buf(30000);
         DWORD got = 0;
         ASSERT_TRUE(r.Read(buf.data(), 30000, &got, TRUE));
@@ -285,7 +286,7 @@ TEST(PrereadReaderBlocks, StalledThreadNeitherBlocksReadsNorClose) {
     HANDLE closed = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     auto r = std::make_unique<CPrereadFileReader>(4, 8192, 0);
     ASSERT_TRUE(r->Open(Wide(path).c_str()));
-    CPrereadFileReader::InjectThreadStall(stalled, release);
+    vell::test::InjectPrereadStall(stalled, release);
     ASSERT_TRUE(r->StartPreread(0));
     ASSERT_EQ(WaitForSingleObject(stalled, hang), WAIT_OBJECT_0);
     std::vector<uint8_t> buf(20000);
@@ -301,10 +302,10 @@ TEST(PrereadReaderBlocks, StalledThreadNeitherBlocksReadsNorClose) {
     });
     // The close comes back while the thread is still stuck in its read.
     EXPECT_EQ(WaitForSingleObject(closed, hang), WAIT_OBJECT_0);
-    EXPECT_EQ(CPrereadFileReader::ThreadsRunning(), 1);
+    EXPECT_EQ(vell::test::PrereadThreadsRunning(), 1);
     SetEvent(release);
     closer.join();
-    CPrereadFileReader::WaitThreadsEnded(hang);
-    EXPECT_EQ(CPrereadFileReader::ThreadsRunning(), 0);
+    vell::test::WaitPrereadThreadsEnded(hang);
+    EXPECT_EQ(vell::test::PrereadThreadsRunning(), 0);
     for (HANDLE h : {stalled, release, closed}) CloseHandle(h);
 }

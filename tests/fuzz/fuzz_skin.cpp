@@ -28,10 +28,10 @@
 #include "VellAfx.h"
 #include "controls/SkinApp.h"
 #include "gdi/Gdi.h"
+#include "resources/PlayerStrings.h"
 #include "skin/DefaultSkin.h"
 #include "skin/SkinFrameWnd.h"
 #include "skin/ZipBinding.h"
-#include "text/PlayerStrings.h"
 #include "user/TestDisplay.h"
 #include "user/WinShell.h"
 

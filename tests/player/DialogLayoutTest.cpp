@@ -111,8 +111,6 @@ struct LayoutRow {
     std::function<void(const Check&)> run;
     // Controls the others may lie on (a picture under its labels).
     std::set<int> underlay;
-    // Controls the dialog's rule places in pixels whatever the client (the about box's picture).
-    std::set<int> unbounded;
     std::vector<Fixed> fixed;
     // Further places a rule fixes, checked with the client width and the layout height.
     std::function<void(CDialog&, int cx, int cy)> more;
@@ -198,12 +196,10 @@ void CheckLayout(CDialog& dialog, const LayoutRow& row) {
     ASSERT_FALSE(controls.empty());
     for (const Control& c : controls) {
         SCOPED_TRACE("control " + std::to_string(c.id) + " " + Text(c.r));
-        if (!row.unbounded.count(c.id)) {
-            EXPECT_GE(c.r.left, 0);
-            EXPECT_GE(c.r.top, 0);
-            EXPECT_LE(c.r.right, cx);
-            EXPECT_LE(c.r.bottom, cy);
-        }
+        EXPECT_GE(c.r.left, 0);
+        EXPECT_GE(c.r.top, 0);
+        EXPECT_LE(c.r.right, cx);
+        EXPECT_LE(c.r.bottom, cy);
         EXPECT_GT(c.r.right - c.r.left, 0);
         EXPECT_GT(c.r.bottom - c.r.top, 0);
         // The text in the control's font within the control's text area.
@@ -282,17 +278,29 @@ void CheckListManager(CDialog& d, int cx, int cy, int listBottom, std::initializ
 bool SquareScreen() { return GetSystemMetrics(SM_CXSCREEN) == GetSystemMetrics(SM_CYSCREEN); }
 
 std::vector<LayoutRow> Rows(CMainFrame* frame) {
-    auto k = [](int cx) { return cx > 320 ? 2 : 1; };
-    std::vector<Fixed> about;
-    const struct {
-        int id, x, y, w, h;
-    } kAbout[] = {{IDC_ABOUT_TITLE, 26, 5, 188, 17},     {IDC_ABOUT_INFO_LEFT, 0, 25, 116, 17},
-                  {IDC_ABOUT_INFO_RIGHT, 122, 25, 116, 17}, {IDC_ABOUT_PICTURE, 0, 50, 240, 240},
-                  {IDC_ABOUT_CREDITS, 45, 66, 150, 54}};
-    for (const auto& a : kAbout)
-        about.push_back({a.id, [=](int cx, int, int) {
-                             return RECT{a.x * k(cx), a.y * k(cx), (a.x + a.w) * k(cx), (a.y + a.h) * k(cx)};
-                         }});
+    // The about box: on a portrait screen its places in pixels, doubled above
+    // 320 pixels' width; on every screen the column centred and the picture
+    // square, above the command bar, with the credits centred over it.
+    auto about = [](CDialog& d, int cx, int) {
+        const int k = cx > 320 ? 2 : 1;
+        RECT client;
+        d.GetClientRect(&client);
+        const RECT picture = At(d, IDC_ABOUT_PICTURE), credits = At(d, IDC_ABOUT_CREDITS);
+        EXPECT_EQ(picture.right - picture.left, picture.bottom - picture.top);
+        EXPECT_GT(picture.right - picture.left, 0);
+        EXPECT_LE(picture.bottom, client.bottom - static_cast<CDlgAbout&>(d).m_commandBar.Height());
+        EXPECT_NEAR(picture.left + picture.right, cx, 2 * k);
+        EXPECT_NEAR(credits.left + credits.right, cx, 2 * k);
+        EXPECT_GT(credits.top, picture.top);
+        if (GetSystemMetrics(SM_CXSCREEN) >= GetSystemMetrics(SM_CYSCREEN)) return;
+        const struct {
+            int id, x, y, w, h;
+        } kPortrait[] = {{IDC_ABOUT_TITLE, 26, 5, 188, 17},     {IDC_ABOUT_INFO_LEFT, 0, 25, 116, 17},
+                         {IDC_ABOUT_INFO_RIGHT, 122, 25, 116, 17}, {IDC_ABOUT_PICTURE, 0, 50, 240, 240},
+                         {IDC_ABOUT_CREDITS, 45, 66, 150, 54}};
+        for (const auto& a : kPortrait)
+            EXPECT_EQ(Text(At(d, a.id)), Text(RECT{a.x * k, a.y * k, (a.x + a.w) * k, (a.y + a.h) * k})) << a.id;
+    };
     // The square alarm layout: the time's row 10 pixels above the bottom,
     // the day list from where its hidden label was down to 2 pixels above
     // that row, the alarm group 7 pixels above the bottom.
@@ -403,35 +411,35 @@ std::vector<LayoutRow> Rows(CMainFrame* frame) {
         {"editor's folder chooser 108", RunsForEditor<CDlgBrowseDir>(frame)},
         {"editor's file chooser 120", RunsForEditor<CDlgSelectFiles>((LPCTSTR)u"", frame)},
         {"favorites entry 421", Runs<CDlgFavSource>(frame)},
-        {"favorites quick setup 424", Runs<CDlgFavSetup>(frame), {}, {}, {}, quickSetup},
-        {"favorites manager 161", Runs<CDlgFavorites>(frame), {}, {}, {}, manager},
+        {"favorites quick setup 424", Runs<CDlgFavSetup>(frame), {}, {}, quickSetup},
+        {"favorites manager 161", Runs<CDlgFavorites>(frame), {}, {}, manager},
         {"favorites group name 163", Runs<CDlgFavName>(TRUE, frame, 1259u)},
-        {"error list 116", Runs<CDlgErrorList>(frame), {}, {}, {{IDC_ERROR_LIST, [](int cx, int cy, int) {
+        {"error list 116", Runs<CDlgErrorList>(frame), {}, {{IDC_ERROR_LIST, [](int cx, int cy, int) {
                                                                       return RECT{0, 0, cx, cy};
                                                                   }}}},
-        {"about box 100", Runs<CDlgAbout>(), {IDC_ABOUT_PICTURE}, {IDC_ABOUT_PICTURE, IDC_ABOUT_CREDITS}, about},
-        {"alarm 151/152", Runs<CDlgAlarm>(frame), {}, {}, {}, alarmSquare},
+        {"about box 100", Runs<CDlgAbout>(), {IDC_ABOUT_PICTURE}, {}, about},
+        {"alarm 151/152", Runs<CDlgAlarm>(frame), {}, {}, alarmSquare},
         {"wizard volume slider 420", Runs<CDlgWizVolSlider>(frame)},
         {"wizard favorites mode 133", Runs<CDlgWizFavMode>(frame)},
         {"wizard start list 134", Runs<CDlgWizStartList>(frame)},
         {"wizard start playback 135", Runs<CDlgWizStartPlay>(frame)},
         {"wizard after a favorite 423", Runs<CDlgWizAfterFav>(frame)},
         {"wizard favorites update 410", Runs<CDlgWizFavUpdate>(frame)},
-        {"presets 113", Runs<CDlgPresets>(frame), {}, {}, {}, presets},
+        {"presets 113", Runs<CDlgPresets>(frame), {}, {}, presets},
         {"streams 165", [frame](const Check& check) {
              CStringArray names, urls;
              Shown<CDlgStreams> dialog(check, &names, &urls, frame);
              dialog.DoModal();
-         }, {}, {}, {}, streams},
+         }, {}, {}, streams},
         {"add bookmark 403", Runs<CDlgAddBookmark>(frame)},
         {"bookmarks 404", [frame](const Check& check) {
              CBookmarkList bookmarks;
              Shown<CDlgBookmarks> dialog(check, &bookmarks, frame);
              dialog.DoModal();
-         }, {}, {}, {}, bookmarks},
-        {"Open dialog sections 406/407", Runs<CDlgOpenConfig>(frame), {}, {}, {}, openConfig},
-        {"equalizer page 111/112", RunsSheetPage(frame, 0), {}, {}, {}, equalizer, true},
-        {"effects page 110/115", RunsSheetPage(frame, 1), {}, {}, {}, effects, true},
+         }, {}, {}, bookmarks},
+        {"Open dialog sections 406/407", Runs<CDlgOpenConfig>(frame), {}, {}, openConfig},
+        {"equalizer page 111/112", RunsSheetPage(frame, 0), {}, {}, equalizer, true},
+        {"effects page 110/115", RunsSheetPage(frame, 1), {}, {}, effects, true},
         {"preset chooser", Runs<CDlgSelectPreset>(frame), {IDC_SELECT_BACKGROUND}},
         {"skin chooser", Runs<CDlgSelectSkin>(frame), {IDC_SELECT_BACKGROUND}},
     };

@@ -185,7 +185,7 @@ TEST_F(PlayerDialogsPresets, CancelAfterASheetEditGivesBackTheSoundOfTheOpening)
         Driven<CDlgPresets> dialog(nullptr, frame);
         Drive<Driven<CDlgPresets>>(dialog, [&](Driven<CDlgPresets>& d) {
             Select(d, 2);
-            CStandInDialogs::Queue<CSheetEffects>(IDOK, [&](CSheetEffects& sheet) {
+            DialogAnswers::Queue<CSheetEffects>(IDOK, [&](CSheetEffects& sheet) {
                 sheet.m_preset->preamp = 55;
                 frame->m_effect = *sheet.m_preset;  // what the pages leave in the live record
             });
@@ -592,7 +592,7 @@ TEST_F(PlayerDialogsChoosers, ManagingPresetsFromTheChooserShowsTheNewNames) {
     Driven<CDlgSelectPreset> chooser(nullptr, frame);
     std::vector<std::string> rows;
     Drive<Driven<CDlgSelectPreset>>(chooser, [&](Driven<CDlgSelectPreset>& d) {
-        CStandInDialogs::Queue<CDlgPresets>(IDOK, [](CDlgPresets&) {
+        DialogAnswers::Queue<CDlgPresets>(IDOK, [](CDlgPresets&) {
             CStringArray names;
             CPtrArray presets;
             EffectPreset one;

@@ -1,8 +1,8 @@
 // The Open and Add dialog in the running player, on a favorites tree the
 // test makes: what each sequence of taps and keys returns under each
 // setting, the favorites tree, going down and back, the management dialogs
-// (stand-ins whose results the test queues) and the command bar; and the
-// help pages of the dialogs.
+// (answered through the dialog hook with what the test queues) and the
+// command bar; and the help pages of the dialogs.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -399,7 +399,7 @@ TEST_F(OpenDialog, AmpersandsOfDataAreDoubledInRows) {
 
 TEST_F(OpenDialog, ManagementRebuildsOrEndsWithABookmark) {
     // A changed stream list: the section is built again and stays open.
-    CStandInDialogs::Queue<CDlgStreams>(IDOK, [](CDlgStreams& s) {
+    DialogAnswers::Queue<CDlgStreams>(IDOK, [](CDlgStreams& s) {
         s.m_names->Add(u"Jazz");
         s.m_urls->Add(u"http://127.0.0.1:1/jazz");
     });
@@ -413,10 +413,10 @@ TEST_F(OpenDialog, ManagementRebuildsOrEndsWithABookmark) {
               IDOK);
     EXPECT_EQ(streams.m_resultCode, -27);
     EXPECT_EQ(Narrow(streams.m_path), "http://127.0.0.1:1/jazz");
-    EXPECT_EQ(CStandInDialogs::Runs<CDlgStreams>(), 1);
+    EXPECT_EQ(DialogAnswers::Runs<CDlgStreams>(), 1);
 
     // A bookmark opened in the manager ends the dialog with it.
-    CStandInDialogs::Queue<CDlgBookmarks>(10, [this](CDlgBookmarks& b) {
+    DialogAnswers::Queue<CDlgBookmarks>(10, [this](CDlgBookmarks& b) {
         b.m_file = Wide(Abs("Music2/m2.mp3"));
         b.m_list = Wide(Abs("Music2"));
         b.m_position = 61000;
@@ -429,7 +429,7 @@ TEST_F(OpenDialog, ManagementRebuildsOrEndsWithABookmark) {
     EXPECT_EQ(bookmarks.m_position, 61000);
 
     // Customize: a new source selection is read again.
-    CStandInDialogs::Queue<CDlgOpenConfig>(IDOK, [this](CDlgOpenConfig&) {
+    DialogAnswers::Queue<CDlgOpenConfig>(IDOK, [this](CDlgOpenConfig&) {
         vtest::WriteWholeFile(ProgramFile("srcsel.data"), "3\t1\t0\n4\t1\t0\n0\t1\t0\n1\t0\t0\n2\t0\t0\n");
     });
     DrivenOpen custom(1165, Frame());
@@ -477,10 +477,10 @@ TEST_F(OpenDialog, TheFramesOpenAndAddCommandsShowIt) {
         Command(command);
         EXPECT_EQ(g_shownTitle, command == ID_OPEN ? "Open" : "Add");
     }
-    // An outcome a test queues is taken without showing the dialog.
-    CStandInDialogs::Queue<CDlgOpen>(IDCANCEL, [](CDlgOpen& d) { EXPECT_EQ(d.m_addMode, 1); });
+    // An answer a test queues is taken without showing the dialog.
+    DialogAnswers::Queue<CDlgOpen>(IDCANCEL, [](CDlgOpen& d) { EXPECT_EQ(d.m_addMode, 1); });
     Command(ID_ADD);
-    EXPECT_EQ(CStandInDialogs::Runs<CDlgOpen>(), 1);
+    EXPECT_EQ(DialogAnswers::Runs<CDlgOpen>(), 1);
 }
 
 TEST_F(OpenDialog, ShuffledListsStartAtASeededRandomFile) {

@@ -424,7 +424,7 @@ TEST_F(PlayerSleepTest, SwitchOffAfterSongWaitsForTheTrackToEnd) {
 TEST_F(PlayerSleepTest, ZeroMinutesInTheDialogSwitchesOffAtOnce) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    CStandInDialogs::Queue<CDlgAlarm>(IDOK, [](CDlgAlarm&) { theApp.m_autoSwitchOff = 0; });
+    DialogAnswers::Queue<CDlgAlarm>(IDOK, [](CDlgAlarm&) { theApp.m_autoSwitchOff = 0; });
     Command(ID_ALARM_DIALOG);
     EXPECT_TRUE(PumpUntil([] { return !DisplayOn(); }));
     EXPECT_EQ(theApp.m_autoSwitchOff, -1);

@@ -107,7 +107,7 @@ TEST_F(PlayerDialogsFavorites, ManagerGroupSequences) {
     SetString(u"Directories", u"LastDirectoryList", u"rock");
     fs::create_directories(ProgramFile("Broken.vdl"));  // a folder: no group file can be written there
     MessageAnswers answers;
-    CStandInDialogs::Queue<CDlgFavSource>(IDOK, [](CDlgFavSource& d) {
+    DialogAnswers::Queue<CDlgFavSource>(IDOK, [](CDlgFavSource& d) {
         d.m_path = u"/music/new";
         d.m_flags = 1;
     });
@@ -125,7 +125,7 @@ TEST_F(PlayerDialogsFavorites, ManagerGroupSequences) {
         d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FAV_GROUPS, CBN_SELCHANGE), (LPARAM)d.m_groups.m_hWnd);
     };
     auto newGroup = [](CDlgFavorites& d, const char16_t* name) {
-        CStandInDialogs::Queue<CDlgFavName>(IDOK, [name](CDlgFavName& n) { n.m_name = name; });
+        DialogAnswers::Queue<CDlgFavName>(IDOK, [name](CDlgFavName& n) { n.m_name = name; });
         d.OnNewGroup();
     };
     Driven<CDlgFavorites> dialog(
@@ -273,30 +273,30 @@ TEST_F(PlayerDialogsWizard, AnswersAndCancelPoints) {
         SetDword(u"Settings", u"UseChanger", c.useChanger);
         CMainFrame* frame = Start();
         ASSERT_NE(frame, nullptr);
-        CStandInDialogs::Reset();
+        DialogAnswers::Reset();
         if (c.volumeItem >= 0)
-            CStandInDialogs::Queue<CDlgWizVolSlider>(IDOK, [&](CDlgWizVolSlider& d) {
+            DialogAnswers::Queue<CDlgWizVolSlider>(IDOK, [&](CDlgWizVolSlider& d) {
                 d.m_swapVolSliders = c.volumeItem == 2;
                 d.m_relativePreamp = c.volumeItem != 1;
             });
         else
-            CStandInDialogs::Queue<CDlgWizVolSlider>(IDCANCEL);
-        CStandInDialogs::Queue<CDlgWizFavMode>(c.mode < 0 ? IDCANCEL : IDOK, [&](CDlgWizFavMode& d) {
+            DialogAnswers::Queue<CDlgWizVolSlider>(IDCANCEL);
+        DialogAnswers::Queue<CDlgWizFavMode>(c.mode < 0 ? IDCANCEL : IDOK, [&](CDlgWizFavMode& d) {
             d.m_noFavorites = c.mode == 0;
             d.m_useChanger = c.mode == 1;
         });
-        CStandInDialogs::Queue<CDlgWizStartList>(c.startList < 0 ? IDCANCEL : IDOK,
+        DialogAnswers::Queue<CDlgWizStartList>(c.startList < 0 ? IDCANCEL : IDOK,
                                                  [&](CDlgWizStartList& d) { d.m_result = c.startList; });
-        CStandInDialogs::Queue<CDlgWizStartPlay>(c.startPlay == -1 ? IDCANCEL : IDOK, [&](CDlgWizStartPlay& d) {
+        DialogAnswers::Queue<CDlgWizStartPlay>(c.startPlay == -1 ? IDCANCEL : IDOK, [&](CDlgWizStartPlay& d) {
             d.m_startPlayback = c.startPlay == 1;
             d.m_continueTrack = TRUE;
             d.m_continuePos = FALSE;
         });
-        CStandInDialogs::Queue<CDlgWizAfterFav>(IDOK, [](CDlgWizAfterFav& d) {
+        DialogAnswers::Queue<CDlgWizAfterFav>(IDOK, [](CDlgWizAfterFav& d) {
             d.m_startfileSelect = FALSE;
             d.m_autoPlay = TRUE;
         });
-        CStandInDialogs::Queue<CDlgWizFavUpdate>(c.favUpd == -1 ? IDCANCEL : IDOK,
+        DialogAnswers::Queue<CDlgWizFavUpdate>(c.favUpd == -1 ? IDCANCEL : IDOK,
                                                  [&](CDlgWizFavUpdate& d) { d.m_result = c.favUpd; });
         const int startModeBefore = (int)Dword(u"Settings", u"StartMode");
         Command(ID_SETUP_WIZARD);
@@ -324,7 +324,7 @@ TEST_F(PlayerDialogsWizard, AnswersAndCancelPoints) {
             EXPECT_EQ(theApp.m_subdirDefault, c.runningSubdirDefault);
         }
         if (c.startPlay == -2) {
-            EXPECT_EQ(CStandInDialogs::Runs<CDlgWizStartPlay>(), 0);
+            EXPECT_EQ(DialogAnswers::Runs<CDlgWizStartPlay>(), 0);
         }
         Stop();
     }

@@ -341,23 +341,23 @@ TEST_F(PlayerFavoritesTest, ManageFavoritesPicksTheQuickSetupOrTheManager) {
     // One music and one audiobook folder, both with subfolders: the quick setup, preset.
     WriteFavorites("01010\t" + m_music + "\n01001\t" + m_root + "/Other\n");
     Build();
-    CStandInDialogs::Queue<CDlgFavSetup>(IDC_FAV_ADVANCED, [&](CDlgFavSetup& d) {
+    DialogAnswers::Queue<CDlgFavSetup>(IDC_FAV_ADVANCED, [&](CDlgFavSetup& d) {
         EXPECT_EQ(d.m_musicPath, Wide(m_music));
         EXPECT_EQ(d.m_audiobookPath, Wide(m_root + "/Other"));
         EXPECT_TRUE(d.m_showOnlySubfolders);
     });
-    CStandInDialogs::Queue<CDlgFavorites>(IDOK);  // "Advanced configuration" leads to the manager
+    DialogAnswers::Queue<CDlgFavorites>(IDOK);  // "Advanced configuration" leads to the manager
     EXPECT_TRUE(theApp.ChooseFavoritesSource(Frame()));
-    CStandInDialogs::Queue<CDlgFavSetup>(IDOK);
+    DialogAnswers::Queue<CDlgFavSetup>(IDOK);
     EXPECT_TRUE(theApp.ChooseFavoritesSource(Frame()));
-    CStandInDialogs::Queue<CDlgFavSetup>(IDCANCEL);
+    DialogAnswers::Queue<CDlgFavSetup>(IDCANCEL);
     EXPECT_FALSE(theApp.ChooseFavoritesSource(Frame()));  // cancelled
-    EXPECT_EQ(CStandInDialogs::Runs<CDlgFavSetup>(), 3);
-    EXPECT_EQ(CStandInDialogs::Runs<CDlgFavorites>(), 1);
+    EXPECT_EQ(DialogAnswers::Runs<CDlgFavSetup>(), 3);
+    EXPECT_EQ(DialogAnswers::Runs<CDlgFavorites>(), 1);
     // A source without subfolders is for the manager only.
     WriteFavorites("00000\t" + m_music + "\n");
     Build();
-    CStandInDialogs::Queue<CDlgFavorites>(IDOK);
+    DialogAnswers::Queue<CDlgFavorites>(IDOK);
     EXPECT_TRUE(theApp.ChooseFavoritesSource(Frame()));
-    EXPECT_EQ(CStandInDialogs::Runs<CDlgFavSetup>(), 3);
+    EXPECT_EQ(DialogAnswers::Runs<CDlgFavSetup>(), 3);
 }

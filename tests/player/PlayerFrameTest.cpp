@@ -268,9 +268,9 @@ TEST_F(PlayerFrameTest, ErrorListKeepsTheLast200) {
     ASSERT_EQ(theApp.m_errors.GetSize(), 200);
     EXPECT_EQ(theApp.m_errors[0], CString(u"2"));
     EXPECT_EQ(theApp.m_errors[199], CString(u"201"));
-    CStandInDialogs::Queue<CDlgErrorList>(IDOK);
+    DialogAnswers::Queue<CDlgErrorList>(IDOK);
     Command(ID_ERROR_LIST);
-    EXPECT_EQ(CStandInDialogs::Runs<CDlgErrorList>(), 1);
+    EXPECT_EQ(DialogAnswers::Runs<CDlgErrorList>(), 1);
 }
 
 TEST_F(PlayerFrameTest, DialogAndProgramCommands) {
@@ -278,11 +278,11 @@ TEST_F(PlayerFrameTest, DialogAndProgramCommands) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     // The frame's about command comes before the application's.
-    CStandInDialogs::Queue<CDlgAbout>(IDOK);
+    DialogAnswers::Queue<CDlgAbout>(IDOK);
     Command(ID_ABOUT);
-    EXPECT_EQ(CStandInDialogs::Runs<CDlgAbout>(), 1);
+    EXPECT_EQ(DialogAnswers::Runs<CDlgAbout>(), 1);
     int streams = 0;
-    CStandInDialogs::Queue<CDlgStreams>(IDCANCEL, [&](CDlgStreams& d) { streams = d.m_names->GetSize(); });
+    DialogAnswers::Queue<CDlgStreams>(IDCANCEL, [&](CDlgStreams& d) { streams = d.m_names->GetSize(); });
     Command(ID_STREAMS);
     EXPECT_EQ(streams, 1);
     // Busy only while the dialog runs.
@@ -297,10 +297,10 @@ TEST_F(PlayerFrameTest, BookmarkOpensOnlyWithResult10) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     std::string file = Wav("marked.wav", 3);
-    CStandInDialogs::Queue<CDlgBookmarks>(IDOK, [&](CDlgBookmarks& d) { d.m_file = Wide(file); });
+    DialogAnswers::Queue<CDlgBookmarks>(IDOK, [&](CDlgBookmarks& d) { d.m_file = Wide(file); });
     Command(ID_BOOKMARKS);
     EXPECT_EQ(frame->m_entryPaths.GetSize(), 0);
-    CStandInDialogs::Queue<CDlgBookmarks>(10, [&](CDlgBookmarks& d) {
+    DialogAnswers::Queue<CDlgBookmarks>(10, [&](CDlgBookmarks& d) {
         d.m_file = Wide(file);
         d.m_position = 1500;
     });

@@ -244,13 +244,13 @@ TEST_F(PlayerPlaybackTest, RecordingHoldsEveryTrackWholeInRealTime) {
 // Short tracks on the real-time device with "Repeat all", and Next,
 // Previous, pause and resume at random moments (a fixed seed), a third of
 // them just as a track ends: every change of track is the user's, or the
-// end of a track that played its length in real time, and one end moves
-// one track.
+// end of a track that played its length in real time, none comes while
+// paused, and one end moves one track.
 TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
     setenv("VELL_AUDIO", "null", 1);
     constexpr int kTracks = 5, kLengthMs = 1200, kActions = 30;
     // The feeder hands a track over up to its eight device buffers (371 ms)
-    // before they are heard, and this test sees a change up to a few pumps late.
+    // before they are heard; and some slack.
     constexpr int kEarlyMs = 400 + 300;
     std::vector<std::string> files;
     for (int i = 0; i < kTracks; ++i) files.push_back(Wav("round" + std::to_string(i) + ".wav", kLengthMs / 1000.0));
@@ -259,58 +259,82 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
         CSingleLock lock(&g_playerMutex, TRUE);
         frame->SetRepeatMode(2);
     }
+    // Times are lower bounds, so that a slow machine can only make a track
+    // look longer: a track starts no earlier than the command that starts it
+    // or the last look that still saw the track before it, a pause lasts at
+    // least from the pause command's return to the resume command.
     using Clock = std::chrono::steady_clock;
+    Clock::time_point started = Clock::now(), seen = started;
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
     int current = 0;
-    Clock::time_point started = Clock::now();
     Clock::duration paused{};
-    auto begin = [&](int entry) {
+    auto begin = [&](int entry, Clock::time_point from) {
         current = entry;
-        started = Clock::now();
+        started = from;
         paused = {};
     };
     // With the player's mutex held (the monitor changes tracks under it):
     // a change the test did not make is the end of the track that played.
     auto lookForEnd = [&] {
         const int now = frame->m_currentEntry;
-        if (now == current) return;
+        if (now == current) {
+            seen = Clock::now();
+            return;
+        }
         EXPECT_EQ(now, (current + 1) % kTracks) << "one end moved from " << current << " to " << now;
         const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started - paused);
         EXPECT_GE(played.count(), kLengthMs - kEarlyMs) << "track " << current << " ended after " << played.count() << " ms";
-        begin(now);
+        begin(now, seen);
     };
     auto changed = [&] {
         CSingleLock lock(&g_playerMutex, TRUE);
-        return frame->m_currentEntry != current;
+        if (frame->m_currentEntry != current) return true;
+        seen = Clock::now();
+        return false;
+    };
+    // The engine plays the current track at the position or past it. (A
+    // track still opening takes no pause: the player's pause would be lost
+    // and its resume would pause the engine.)
+    auto playingAt = [&](int at) {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        return frame->m_engine && EngineGetPlayState(frame->m_engine) == EnginePlayPlaying &&
+               EngineGetPosition(frame->m_engine) >= at;
     };
     std::mt19937 random(35);
     for (int action = 0; action < kActions; ++action) {
         SCOPED_TRACE(action);
         const int at = random() % 3 == 0 ? kLengthMs - 20 - int(random() % 60) : int(random() % kLengthMs);
-        ASSERT_TRUE(PumpUntil([&] { return changed() || EnginePosition() >= at; }));
+        ASSERT_TRUE(PumpUntil([&] { return changed() || playingAt(at); }));
         CSingleLock lock(&g_playerMutex, TRUE);
+        const int before = current;
         lookForEnd();
-        switch (random() % 4) {
+        // An end came first, or the engine is opening the next track or has
+        // just ended this one: the moment is in the next track.
+        if (current != before || !frame->m_engine || EngineGetPlayState(frame->m_engine) != EnginePlayPlaying) continue;
+        switch (random() % 5) {
         case 0:
         case 1: {
             const bool next = random() % 2;
+            const Clock::time_point from = Clock::now();
             Command(next ? ID_NEXT_TRACK : ID_PREVIOUS_TRACK);
             EXPECT_EQ(frame->m_currentEntry, (current + (next ? 1 : kTracks - 1)) % kTracks);
-            begin(frame->m_currentEntry);
+            begin(frame->m_currentEntry, from);
             break;
         }
-        case 2: {
+        case 2:
+        case 3: {
             Command(ID_PLAY_PAUSE);
             const Clock::time_point from = Clock::now();
             lock.Unlock();
-            ASSERT_TRUE(PlaySilence(1 + random() % 8));  // a few device buffers' time
+            // A few device buffers' time (the paused device plays out what it holds, then nothing).
+            ASSERT_TRUE(PlaySilence(1 + random() % 24));
             lock.Lock();
-            lookForEnd();  // an end told just before the pause: the next track plays
-            if (frame->m_paused) {
-                Command(ID_PLAY_PAUSE);
-                paused += Clock::now() - from;
-            }
+            // Also a track whose end the engine told just as it paused: the
+            // paused device has not played its last samples.
+            EXPECT_EQ(frame->m_currentEntry, current) << "the track changed while paused";
+            paused += Clock::now() - from;
+            Command(ID_PLAY_PAUSE);
             break;
         }
         default:  // the track plays to its end

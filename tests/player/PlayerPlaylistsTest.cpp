@@ -307,7 +307,7 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
         frame->SelectRowSilently(1);
         std::vector<std::pair<UINT, int>> answers{{93, c.answer}};
         if (c.answer == IDYES) {
-            CStandInDialogs::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
+            DialogAnswers::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
                 EXPECT_TRUE(d.m_saveMode);
                 EXPECT_EQ(d.m_startFolder, Wide(m_root));
                 d.m_folder = Wide(m_root);
@@ -338,7 +338,7 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
     fs::remove(recent);
     frame->m_listPath = Wide(m_lists);
     EXPECT_TRUE(frame->ConfirmSaveModified());
-    EXPECT_EQ(CStandInDialogs::Runs<CDlgSelectFiles>(), 1);
+    EXPECT_EQ(DialogAnswers::Runs<CDlgSelectFiles>(), 1);
 }
 
 TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
@@ -355,7 +355,7 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
     // A folder list has no name to save to: Save asks for one, ".vpl" appended.
     frame->m_listPath = Wide(m_lists);
     frame->m_recentPlaylistName.Empty();
-    CStandInDialogs::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
+    DialogAnswers::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
         EXPECT_TRUE(d.m_saveMode);
         d.m_folder = Wide(m_root);
         d.m_fileName = u"mine";
@@ -379,10 +379,10 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
         EXPECT_TRUE(answer.AllGiven());
     }
     EXPECT_EQ(Read(named).size(), 2u);
-    EXPECT_EQ(CStandInDialogs::Runs<CDlgSelectFiles>(), 1);
+    EXPECT_EQ(DialogAnswers::Runs<CDlgSelectFiles>(), 1);
 
     // Save as starts at the named list; a name that ends in ".vpl" is kept.
-    CStandInDialogs::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
+    DialogAnswers::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
         EXPECT_EQ(d.m_startFolder, Wide(named));
         d.m_folder = Wide(m_lists);
         d.m_fileName = u"Other.VPL";

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "PlayerTestSupport.h"
+#include "PlayerWinMain.h"
 
 using namespace playertest;
 
@@ -92,7 +93,7 @@ TEST_F(PlayerProgramTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
     }
     int handedOver = 0;
     const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int pid : starts) handedOver += EndOf(pid, cap) == 255;  // -1: a second start that handed over
+    for (int pid : starts) handedOver += EndOf(pid, cap) == PLAYER_EXIT_HANDED_OVER;
     EXPECT_EQ(handedOver, kStarts);
 
     auto missing = [&] {

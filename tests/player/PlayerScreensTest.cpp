@@ -324,7 +324,7 @@ TEST_F(PlayerScreensTest, SkinChooserFollowsAfterSelection) {
         CMainFrame* frame = Start();
         ASSERT_NE(frame, nullptr);
         const CString name = Wide(c.skin);
-        CStandInDialogs::Queue<CDlgSelectSkin>(IDOK, [&](CDlgSelectSkin& d) { d.m_skinName = name; });
+        DialogAnswers::Queue<CDlgSelectSkin>(IDOK, [&](CDlgSelectSkin& d) { d.m_skinName = name; });
         bool listShown = false, asked = false;
         if (c.screenList) {
             WhenShown(u"Choose Screen", [&](HWND h) {
@@ -432,11 +432,11 @@ TEST_F(PlayerScreensTest, TapAndHoldOnOpenSendTheConfiguredCommands) {
     EXPECT_EQ(open.GetHoldCommand(), ID_OPEN);
     CommandRecorder recorder(frame->m_hWnd);
     POINT p = ControlCentre(frame, open);
-    CStandInDialogs::Queue<CDlgFavSetup>(IDCANCEL);  // the favorites quick setup closes at once
+    DialogAnswers::Queue<CDlgFavSetup>(IDCANCEL);  // the favorites quick setup closes at once
     vt::Tap(p.x, p.y);
     vt::RunUntilIdle();
     vt::AdvanceClock(1000);  // the next pen down is no double tap
-    CStandInDialogs::Queue<CDlgOpen>(IDCANCEL);  // the Open dialog closes at once
+    DialogAnswers::Queue<CDlgOpen>(IDCANCEL);  // the Open dialog closes at once
     vt::PenDown(p.x, p.y);
     vt::RunUntilIdle();
     vt::PenUp(p.x, p.y);

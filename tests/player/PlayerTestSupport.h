@@ -27,7 +27,7 @@
 #include "PumpMessages.h"
 #include "VellAfx.h"
 #include "VellCore.h"
-#include "dialogs/StandInDialogs.h"
+#include "DialogAnswers.h"
 #include "frame/MainFrame.h"
 #include "kernel/Module.h"
 #include "kernel/Process.h"
@@ -171,7 +171,7 @@ protected:
         ResetRegistry();
         FreshApplication();
         theApp.SetRegistryKey(u"Vell");
-        CStandInDialogs::Reset();
+        DialogAnswers::Reset();
         vell::test::UseRealClock();
     }
     void TearDown() override {

@@ -179,7 +179,7 @@ TEST_F(PlayerEffectsTest, EditedEffectsBecomeTheUserEffect) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     UINT page = 99;
-    CStandInDialogs::Queue<CSheetEffects>(IDOK, [&](CSheetEffects& sheet) {
+    DialogAnswers::Queue<CSheetEffects>(IDOK, [&](CSheetEffects& sheet) {
         page = sheet.m_startPage;
         sheet.m_preset->bassBoostOn = 1;
         sheet.m_preset->preamp = 20;
@@ -193,7 +193,7 @@ TEST_F(PlayerEffectsTest, EditedEffectsBecomeTheUserEffect) {
     EXPECT_EQ(recent.bassBoostOn, 1);
     EXPECT_EQ(recent.preamp, 20);
     // Cancel changes nothing.
-    CStandInDialogs::Queue<CSheetEffects>(IDCANCEL);
+    DialogAnswers::Queue<CSheetEffects>(IDCANCEL);
     Command(ID_EQUALIZER_PAGE);
     EXPECT_EQ(frame->m_presetIndex, -2);
 }

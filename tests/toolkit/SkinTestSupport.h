@@ -17,8 +17,8 @@
 #include "controls/ColorStatic.h"
 #include "controls/SkinApp.h"
 #include "controls/SkinHostWnd.h"
+#include "resources/PlayerStrings.h"
 #include "skin/SkinBitmap.h"
-#include "text/PlayerStrings.h"
 #include "gdi/Icons.h"
 #include "user/TestDisplay.h"
 

@@ -28,14 +28,13 @@ inline const KnownFault kIntended[] = {
 
 inline const KnownFault kKnownFaults[] = {
     // ---- found by the walk, in no item of issue 34 ----
-    {"new: the frame's tool bar runs off the right edge at 480 and 240 wide", "player", "480x640|240x320", "*",
-     "outside", "bar button 11004 *"},
-    {"new: the about box keeps its portrait layout on a landscape screen", "player", "640x480", "*About / help",
-     "outside|covered", "skin label 12002 *"},
-    {"new: the sample skin's landscape list dialog lays its list over the Up and Down buttons' default places",
-     "player", "640x480", "*the sample skin*Choose Screen*", "blank", "skin button 12102 *|skin button 12111 *"},
-    {"new: the decoder plug-ins dialog's help runs off a landscape and a small screen", "setup", "640x480|240x320",
-     "page Files > Decoder plug-ins", "outside", "edit 1009 *"},
+    // Seen once the list holds a track (its submenus are grey without one): a
+    // submenu with room on neither side of its parent goes flush with the
+    // screen's left edge, over the whole main menu and where the parent's
+    // labels begin.
+    {"new: a submenu without room beside its parent covers the parent's labels and the main menu", "player", "*",
+     "main menu > Playlist > Sort by|main menu > Playlist > Replace playlist labels", "covered",
+     "menu item *|submenu *"},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},  // (end)
 };
 

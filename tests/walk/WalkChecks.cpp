@@ -195,6 +195,36 @@ RECT ClientOnScreen(HWND h) {
 
 bool IsClass(HWND h, const char* name) { return strcasecmp(ClassOf(h).c_str(), name) == 0; }
 
+bool IsGroupBox(HWND h) {
+    return IsClass(h, "button") && (GetWindowLong(h, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// Whether a child window shows something of its own: not a group box (a
+// frame around others) nor a picture or background (a label without text).
+bool Carries(HWND h) {
+    if (IsGroupBox(h)) return false;
+    CWnd* wnd = CWnd::FromHandlePermanent(h);
+    if (auto* label = DYNAMIC_DOWNCAST(CColorStatic, wnd)) return !Trimmed(Utf8(label->GetText().Str().c_str())).empty();
+    if (DYNAMIC_DOWNCAST(CVPStatic, wnd)) return true;
+    return !IsClass(h, "static") || !Trimmed(WindowText(h)).empty();
+}
+
+// A visible sibling in front of c (earlier in the z-order) that shows
+// something of its own over a quarter or more of c's face, or null. Which
+// of two such siblings shows depends on which painted last.
+HWND SiblingInFront(HWND c, const RECT& r) {
+    const RECT face = Face(r);
+    const long area = long(face.right - face.left) * (face.bottom - face.top);
+    if (area <= 0) return nullptr;
+    for (HWND s = GetWindow(c, GW_HWNDPREV); s; s = GetWindow(s, GW_HWNDPREV)) {
+        if (!IsWindowVisible(s) || !Carries(s)) continue;
+        RECT over, sr = ScreenRectOf(s);
+        if (IntersectRect(&over, &sr, &face) && long(over.right - over.left) * (over.bottom - over.top) * 4 >= area)
+            return s;
+    }
+    return nullptr;
+}
+
 // The child windows of the window the user acts on.
 void CheckChildren(Look& look, const OwnPixels& own, bool coverCheck) {
     for (HWND c : Descendants(own.window)) {
@@ -210,6 +240,11 @@ void CheckChildren(Look& look, const OwnPixels& own, bool coverCheck) {
             if (Empty(r)) continue;
         }
         if (coverCheck) look.Covered(own, r, name);
+        if (HWND front = Carries(c) ? SiblingInFront(c, r) : nullptr) {
+            // What shows there is the sibling's, not the control's.
+            look.Add("covered", name, ControlName(front) + " " + Describe(ScreenRectOf(front)) + " lies over it");
+            continue;
+        }
         CWnd* wnd = CWnd::FromHandlePermanent(c);
         const DWORD style = (DWORD)GetWindowLong(c, GWL_STYLE);
         if (auto* button = DYNAMIC_DOWNCAST(CColorButton, wnd)) {

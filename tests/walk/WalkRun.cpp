@@ -68,23 +68,26 @@ std::string WalkOutDir(const std::string& program, const std::string& size) {
 }
 
 void RunWalk(const std::string& program, const std::string& size, const std::string& childName,
-             const std::function<void(const std::string&)>& prepare) {
+             const std::function<std::vector<std::string>(const std::string&)>& prepare) {
     const std::string out = WalkOutDir(program, size);
     fs::remove_all(out);
     fs::create_directories(out);
     const std::string programDir = vtest::MakeTempSubdir("program");
     MakeProgramFolder(programDir);
-    if (prepare) prepare(programDir);
+    std::vector<std::string> childArgs{out, size};
+    if (prepare)
+        for (const std::string& arg : prepare(programDir)) childArgs.push_back(arg);
     const std::string home = vtest::MakeTempSubdir("home");
 
     vtest::ScopedEnv homeEnv("VELL_HOME", home);
     vtest::ScopedEnv dirEnv("VELL_PROGRAM_DIR", programDir);
     vtest::ScopedEnv screenEnv("VELL_SCREEN", size);
     vtest::ScopedEnv displayEnv("VELL_DISPLAY", "headless");
-    vtest::ScopedEnv audioEnv("VELL_AUDIO", "null:fast");
+    // What the player plays goes on for the walk's time, as it would for a user.
+    vtest::ScopedEnv audioEnv("VELL_AUDIO", "null");
     // Help pages and other documents open nowhere.
     vtest::ScopedEnv openEnv("VELL_OPEN_COMMAND", "true");
-    int pid = vtest::StartChild(childName, {out, size});
+    int pid = vtest::StartChild(childName, childArgs);
     ASSERT_GT(pid, 0);
     int status = vtest::WaitChildFor(pid, kWalkCapMs);
     if (status == -2) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "VellAfx.h"
 #include "WalkChecks.h"
@@ -20,10 +21,11 @@ std::string WalkOutDir(const std::string& program, const std::string& size);
 // The parent's side: a fresh VELL_HOME, a program folder holding what the
 // build's program folder holds (programs and libraries linked, data files
 // copied, so nothing the programs write reaches the build's), then the child
-// `childName` with (out folder, size), the screen at that size, headless.
+// `childName` with (out folder, size, what prepare returns), the screen at
+// that size, headless, the sound silent in real time.
 // Reports each finding as a test failure unless a known fault explains it.
 void RunWalk(const std::string& program, const std::string& size, const std::string& childName,
-             const std::function<void(const std::string& programDir)>& prepare = nullptr);
+             const std::function<std::vector<std::string>(const std::string& programDir)>& prepare = nullptr);
 
 // The child's side: runs winMain on this thread (the UI thread) as the
 // program's main does, and walk on a thread beside it; when the walk is

@@ -210,8 +210,11 @@ void WalkSteps::Explore(HWND dialog, const std::string& screen, int depth, const
                 }
             return false;
         });
+        // Copy and Cut act on a selection: the user selects the text by the
+        // menu's "Select all" first, then holds again.
         const std::string name = screen + ", an edit field's hold menu";
-        if (found && HoldForMenu(Centre(r), name)) {
+        if (found && HoldForMenu(Centre(r), name) && TapMenuItem(ID_EDIT_SELECT_ALL, "", name) &&
+            WaitMenuLevels(0, name) && HoldForMenu(Centre(r), name)) {
             Look(name);
             CloseMenus(name);
         }

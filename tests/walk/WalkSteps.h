@@ -76,7 +76,8 @@ public:
     // The window the user acts on once the program has come to rest (never
     // a transient one).
     HWND Settled();
-    // Looks at a dialog, the hold menu of its first edit with one, and the
+    // Looks at a dialog, the hold menu of its first edit with one (its text
+    // selected), and the
     // windows its "..." buttons and extra command bar buttons (not OK,
     // Cancel, Back, Help) open, one level down.
     // keep: the reference picture its first look is compared with (Keep).

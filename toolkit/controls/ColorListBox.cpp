@@ -10,6 +10,7 @@
 #include "controls/MessageBox.h"
 #include "controls/SkinApp.h"
 #include "controls/SkinHostWnd.h"
+#include "controls/ToolkitResources.h"
 #include "kernel/Time.h"
 #include "skin/SkinBitmap.h"
 #include "text/Translate.h"
@@ -30,6 +31,8 @@ namespace {
 // Timer codes: arrows and flicks up (1) and down (2), vertical page (3),
 // left (4), right (5), horizontal page (6).
 enum : int { kUp = 1, kDown = 2, kPage = 3, kLeft = 4, kRight = 5, kHPage = 6 };
+// Each bar's parts in one order: its first arrow, its second arrow, its page area.
+static_assert(kDown == kUp + 1 && kPage == kUp + 2 && kRight == kLeft + 1 && kHPage == kLeft + 2);
 // Scroll image slots.
 enum : int { kImgUp, kImgUpPressed, kImgDown, kImgDownPressed, kImgLeft, kImgLeftPressed, kImgRight, kImgRightPressed };
 const UINT kRepeatMs = 50;
@@ -196,20 +199,25 @@ SIZE* CColorListBox::MeasureItem(SIZE* out, int index) {
     return out;
 }
 
+void CColorListBox::StoreRow(int index, LPCTSTR text, DWORD data) {
+    m_texts.InsertAt(index, CString(text));
+    m_data.InsertAt(index, data);
+    m_icons.InsertAt(index, DWORD(0));
+    if (m_memDC) {
+        SIZE size;
+        m_widestWidth = std::max<int>(m_widestWidth, MeasureItem(&size, index)->cx + 4);
+    }
+    m_hOffset = 0;
+    m_scrollBarsValid = FALSE;
+    m_imageValid = FALSE;
+}
+
 int CColorListBox::AddString(LPCTSTR text, DWORD data, BOOL redraw) {
     int index, selection;
     {
         Lock g(m_lock);
-        index = m_texts.Add(CString(text));
-        m_data.Add(data);
-        m_icons.Add(DWORD(0));
-        if (m_memDC) {
-            SIZE size;
-            m_widestWidth = std::max<int>(m_widestWidth, MeasureItem(&size, index)->cx + 4);
-        }
-        m_hOffset = 0;
-        m_scrollBarsValid = FALSE;
-        m_imageValid = FALSE;
+        index = m_texts.GetSize();
+        StoreRow(index, text, data);
         selection = m_selection;
     }
     if (redraw) SetCurSel(selection, FALSE, TRUE);
@@ -221,17 +229,8 @@ int CColorListBox::InsertString(int index, LPCTSTR text, DWORD data, BOOL redraw
     {
         Lock g(m_lock);
         if (index < 0 || index > m_texts.GetSize()) index = m_texts.GetSize();
-        m_texts.InsertAt(index, CString(text));
-        m_data.InsertAt(index, data);
-        m_icons.InsertAt(index, DWORD(0));
+        StoreRow(index, text, data);
         if (m_selection >= index) ++m_selection;
-        if (m_memDC) {
-            SIZE size;
-            m_widestWidth = std::max<int>(m_widestWidth, MeasureItem(&size, index)->cx + 4);
-        }
-        m_hOffset = 0;
-        m_scrollBarsValid = FALSE;
-        m_imageValid = FALSE;
         selection = m_selection;
     }
     SetCurSel(selection, FALSE, redraw);
@@ -433,7 +432,7 @@ void CColorListBox::DeleteSelected() {
         DeleteString(sel, TRUE);
         return;
     }
-    ::MessageBox(nullptr, Translate(1134), Translate(1071), MB_OK);
+    ::MessageBox(nullptr, Translate(IDS_NO_FILE_SELECTED), Translate(IDS_NO_SELECTION_TITLE), MB_OK);
 }
 
 // ---- layout --------------------------------------------------------------------------------------------
@@ -825,6 +824,22 @@ void CColorListBox::OnLButtonDown(UINT, CPoint point) {
         return;
     }
     bool redraw = false;
+    // A press on one scroll bar's track, `along` the bar: on the box a drag starts from `from`;
+    // elsewhere the arrow at either end (`arrow` long) or the page area between them repeats.
+    auto pressTrack = [&](const RECT& box, int along, int start, int end, int arrow, int firstArrow, int from,
+                          int& dragStart, int& dragAlong) {
+        if (PtInRect(&box, point)) {
+            dragStart = from;
+            dragAlong = along;
+            return;
+        }
+        m_barPoint = point;
+        const int page = firstArrow + 2;
+        const int code = along < start + arrow ? firstArrow : along > end - arrow ? firstArrow + 1 : page;
+        if (code != page) m_pressedPart = code;
+        StartTimer(code, kRepeatMs);
+        redraw = true;
+    };
     {
         Lock g(m_lock);
         if (PtInRect(&m_listArea, point)) {
@@ -833,29 +848,11 @@ void CColorListBox::OnLButtonDown(UINT, CPoint point) {
             m_penDownHOffset = m_hOffset;
             m_penDownTick = GetTickCount();
         } else if (PtInRect(&m_vTrack, point)) {
-            if (PtInRect(&m_vBox, point)) {
-                m_vDragStart = m_topPixel;
-                m_vDragY = point.y;
-            } else {
-                m_barPoint = point;
-                const int w = m_scrollWidth;
-                int code = point.y < m_vTrack.top + w ? kUp : point.y > m_vTrack.bottom - w ? kDown : kPage;
-                if (code != kPage) m_pressedPart = code;
-                StartTimer(code, kRepeatMs);
-                redraw = true;
-            }
+            pressTrack(m_vBox, point.y, m_vTrack.top, m_vTrack.bottom, m_scrollWidth, kUp, m_topPixel, m_vDragStart,
+                       m_vDragY);
         } else if (PtInRect(&m_hTrack, point)) {
-            if (PtInRect(&m_hBox, point)) {
-                m_hDragStart = m_hOffset;
-                m_hDragX = point.x;
-            } else {
-                m_barPoint = point;
-                const int h = m_scrollHeight;
-                int code = point.x < m_hTrack.left + h ? kLeft : point.x > m_hTrack.right - h ? kRight : kHPage;
-                if (code != kHPage) m_pressedPart = code;
-                StartTimer(code, kRepeatMs);
-                redraw = true;
-            }
+            pressTrack(m_hBox, point.x, m_hTrack.left, m_hTrack.right, m_scrollHeight, kLeft, m_hOffset, m_hDragStart,
+                       m_hDragX);
         } else {
             return;
         }

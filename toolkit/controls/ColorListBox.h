@@ -131,6 +131,8 @@ protected:
     int MeasureWidest();    // the widest row's width plus 4
     void ClampHorizontalOffset();
     void MoveRow(int from, int to, BOOL keepVisible);
+    // A new row's text, data and no icon stored at index (at most the count), under the lock.
+    void StoreRow(int index, LPCTSTR text, DWORD data);
     void DrawArrowSquares(BOOL vertical);
     void DrawBox(RECT box, BOOL dragged);
     // Does a pen held on a row mean something (the player: its context menu)?

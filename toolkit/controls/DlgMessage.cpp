@@ -59,10 +59,10 @@ BOOL CDlgMessage::OnInitDialog() {
         shown.Replace(u"&", u"&&");  // the label shows "&&" as one "&"
         m_label.SetText(shown, TRUE);
     }
-    SetDlgItemText(IDOK, Translate(1140));
-    SetDlgItemText(IDCANCEL, Translate(1045));
-    SetDlgItemText(IDYES, Translate(1012));
-    SetDlgItemText(IDNO, Translate(1013));
+    SetDlgItemText(IDOK, Translate(IDS_OK));
+    SetDlgItemText(IDCANCEL, Translate(IDS_CANCEL));
+    SetDlgItemText(IDYES, Translate(IDS_YES));
+    SetDlgItemText(IDNO, Translate(IDS_NO));
     CreateCommandBar();
 
     RECT client;
@@ -79,7 +79,7 @@ void CDlgMessage::CreateCommandBar() {
     };
     CString texts;
     if (m_type == MessageQuestion) {
-        texts = Translate(1012) + u'\0' + Translate(1013) + u'\0' + Translate(1045) + u'\0';
+        texts = Translate(IDS_YES) + u'\0' + Translate(IDS_NO) + u'\0' + Translate(IDS_CANCEL) + u'\0';
         int first = m_commandBar.AddStrings(texts);
         OSVERSIONINFO version{};
         version.dwOSVersionInfoSize = sizeof version;
@@ -90,7 +90,7 @@ void CDlgMessage::CreateCommandBar() {
         buttons[n++] = button(1, IDNO, first + 1);
         m_commandBar.AddButtons(n, buttons);
     } else {
-        texts = Translate(1140) + u'\0';
+        texts = Translate(IDS_OK) + u'\0';
         int first = m_commandBar.AddStrings(texts);
         TBBUTTON ok = button(0, IDOK, first);
         m_commandBar.AddButtons(1, &ok);

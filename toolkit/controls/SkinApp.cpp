@@ -2,6 +2,7 @@
 #include "controls/SkinApp.h"
 
 #include "afx/CeCommandBar.h"
+#include "controls/ToolkitResources.h"
 #include "kernel/Module.h"
 #include "kernel/SystemInfo.h"
 #include "skin/SkinPaths.h"
@@ -68,7 +69,7 @@ BOOL CSkinApp::AddCommandBarImages(CCeCommandBar& bar) {
 BOOL CSkinApp::CreateDialogCommandBar(CCeCommandBar& bar, CWnd* dialog, UINT okTextId) {
     if (!bar.Create(dialog, DIALOG_COMMAND_BAR_STYLE, DIALOG_COMMAND_BAR_ID)) return FALSE;
     const BOOL images = AddCommandBarImages(bar);
-    const int first = bar.AddStrings(Translate(okTextId) + u'\0' + Translate(1045) + u'\0');
+    const int first = bar.AddStrings(Translate(okTextId) + u'\0' + Translate(IDS_CANCEL) + u'\0');
     OSVERSIONINFO version{};
     version.dwOSVersionInfoSize = sizeof version;
     GetVersionEx(&version);

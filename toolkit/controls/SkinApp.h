@@ -54,7 +54,7 @@ public:
 
     // ---- the dialogs' command bars ----
     // Creates the dialog's command bar with the buttons OK (IDOK, the text
-    // okTextId: 1140 "OK", 109 "Next >" or 124 "Finished") and Cancel
+    // okTextId: IDS_OK "OK", or a wizard's "Next >" or "Finished") and Cancel
     // (IDCANCEL), a separator between them on systems before version 5;
     // FALSE when the bar cannot be made.
     BOOL CreateDialogCommandBar(CCeCommandBar& bar, CWnd* dialog, UINT okTextId);

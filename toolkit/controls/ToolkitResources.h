@@ -1,7 +1,8 @@
 // ToolkitResources.h: the resources the toolkit's controls and dialogs use:
-// the message box's dialog template (125) and its five icons (200 to 204),
-// the list dialog's template (103), and the folder tree's two picture strips
-// (100 and 101); pictures are files next to the program.
+// the ids of the texts they show, the message box's dialog template (125)
+// and its five icons (200 to 204), the list dialog's template (103), and the
+// folder tree's two picture strips (100 and 101); pictures are files next to
+// the program.
 //
 // A static registration inside the toolkit's library would be dropped by the
 // linker, so a program that uses them registers them once, explicitly.
@@ -29,6 +30,22 @@
 // subfolders but without the folder itself, audiobooks, only playlists).
 #define IDB_DIRTREE_SMALL 100
 #define IDB_DIRTREE_LARGE 101
+
+// The texts the toolkit's controls and dialogs show, by their ids in the
+// program's string table (Translate).
+#define IDS_OK 1140
+#define IDS_CANCEL 1045
+#define IDS_YES 1012
+#define IDS_NO 1013
+#define IDS_SELECT 1164
+#define IDS_BACK 1002
+#define IDS_UP 158
+#define IDS_DOWN 159
+#define IDS_NETWORK 1276
+#define IDS_NO_FILE_SELECTED 1134
+#define IDS_NO_SELECTION_TITLE 1071
+#define IDS_FILE_ERROR 2004
+#define IDS_HELP_TITLE 3000
 
 // Adds the toolkit's tables to the program's resources; later calls do nothing.
 void RegisterToolkitResources();

@@ -8,6 +8,7 @@
 #include "controls/ColorButton.h"
 #include "controls/DlgMessage.h"
 #include "controls/SkinApp.h"
+#include "controls/ToolkitResources.h"
 #include "dialogs/DialogHelpers.h"
 #include "text/Translate.h"
 
@@ -24,7 +25,7 @@ void ShowHelpPage(LPCTSTR page, LPCTSTR anchor) {
     }
     // Pressing Help and seeing nothing would leave the user guessing.
     CString text;
-    text.Format(Translate(2004), (LPCTSTR)file);
+    text.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)file);
     ShowMessageByCaptionId(text, 2000, MessageWarning, CWnd::FromHandle(::GetActiveWindow()));
 }
 
@@ -59,7 +60,7 @@ void AddHelpButton(CCeCommandBar& bar, int command) {
     if (!bar.m_hWnd) return;
     CSkinApp* app = CSkinApp::Get();
     const BOOL images = app && app->m_commandBarImage;
-    const int text = bar.AddStrings(Translate(3000) + u'\0');
+    const int text = bar.AddStrings(Translate(IDS_HELP_TITLE) + u'\0');
     OSVERSIONINFO version{};
     version.dwOSVersionInfoSize = sizeof version;
     GetVersionEx(&version);

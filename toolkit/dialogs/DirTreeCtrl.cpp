@@ -24,7 +24,7 @@ int ImageOf(const CTreeCtrl& tree, HTREEITEM item) {
 
 }  // namespace
 
-CDirTreeCtrl::CDirTreeCtrl() : m_networkText(Translate(1276)) {}
+CDirTreeCtrl::CDirTreeCtrl() : m_networkText(Translate(IDS_NETWORK)) {}
 
 CDirTreeCtrl::~CDirTreeCtrl() = default;
 

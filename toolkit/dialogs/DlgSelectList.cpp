@@ -142,7 +142,7 @@ BOOL CDlgSelectList::OnInitDialog() {
 }
 
 void CDlgSelectList::CreateCommandBar() {
-    static const UINT kTexts[] = {1140, 1045};
+    static const UINT kTexts[] = {IDS_OK, IDS_CANCEL};
     const OwnBarButton full[] = {{IDOK, 0, 0}, {0, 0, 0}, {IDCANCEL, 2, 1}, {0, 0, 0}, {ID_SELECT_HELP, 3, -1}};
     const OwnBarButton bare[] = {{IDOK, 0, 0}, {IDCANCEL, 2, 1}};
     if (IsOsVersion4())
@@ -263,7 +263,7 @@ void CDlgSelectList::LayoutList(CSkinSelScreen* s, int f, int o, int e, CFont* f
 
 void CDlgSelectList::LayoutButtons(CSkinSelScreen* s, int f, int o, int e) {
     CColorButton* const buttons[SkinSelButtonCount] = {&m_selectButton, &m_backButton, &m_upButton, &m_downButton};
-    static const UINT kTexts[SkinSelButtonCount] = {1164, 1002, 158, 159};
+    static const UINT kTexts[SkinSelButtonCount] = {IDS_SELECT, IDS_BACK, IDS_UP, IDS_DOWN};
     // Default places (x, y, width, height) in the pixels of a 240-pixel display.
     static const RECT kPortrait[SkinSelButtonCount] = {{2, 0, 67, 31}, {71, 0, 67, 31}, {144, 0, 46, 31}, {192, 0, 46, 31}};
     static const int kLandscapeTops[SkinSelButtonCount] = {141, 96, 4, 49};

@@ -5,7 +5,8 @@
 // SetStringTable at start-up; a language file can replace any of them.
 // LoadLanguage reads the chosen language from locale.ini in the program
 // folder and that language's file player_<code>.lng, and fills the
-// translation table from the fixed table of key names to string ids.
+// translation table by the program's table of key names to string ids,
+// registered with SetLanguageKeys. The tables belong to the program.
 // Translate may be called from any thread, also while LoadLanguage refills
 // the table.
 #pragma once
@@ -38,6 +39,11 @@ struct LanguageKey {
 // lifetime; a later call replaces the table; null/0 removes it).
 void SetStringTable(const StringTableEntry* entries, size_t count);
 
+// Registers the key table LoadLanguage reads, in its order, and the key it
+// reads after all of them (null for none). Like the string table, the
+// entries must live for the program's lifetime; a later call replaces them.
+void SetLanguageKeys(const LanguageKey* keys, size_t count, const LanguageKey* lateKey);
+
 // The built-in text of id, FALSE (out empty) when there is none. It has the
 // shape of CString's LoadString hook, so a program may install it there.
 BOOL LoadBuiltinString(UINT nID, CString& out);
@@ -53,8 +59,8 @@ CString Translate(UINT nID);
 // Then reads <program folder>/player_<language>.lng with that code page into
 // the same store (when it cannot be read, the store keeps locale.ini's
 // entries), empties the translation table and fills it from [Translations]
-// by the key table, in its order; finally the key HelpRecModPlaylist, when
-// present, gives the text of id 110.
+// by the key table, in its order; finally the late key, when present, gives
+// the text of its id.
 // The player formats many texts (Format(Translate(id), ...)) with the
 // arguments its built-in text takes, so a translation whose conversions
 // differ from the built-in text's (in count, kind or order, as
@@ -77,6 +83,3 @@ UINT GetLanguageCodePage();
 // page into store: one section per skin, key = a text of the skin
 // description, value = its translation. FALSE when it cannot be read.
 BOOL LoadSkinLanguage(CIniMap& store);
-
-// The player's key table in registration order.
-const LanguageKey* GetLanguageKeys(size_t& count);

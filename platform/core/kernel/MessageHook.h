@@ -5,7 +5,8 @@
 // forward to the window system of libvellui, which installs its hooks when it
 // loads. Without hooks (a program or test without the UI library) nothing is
 // delivered: PostMessage returns FALSE, SendMessage 0 and IsWindow FALSE.
-// Tests install their own hooks (or a MessageRecorder) to see what was posted.
+// Tests install their own hooks (or the test support's MessageRecorder) to see
+// what was posted.
 #pragma once
 
 #include "kernel/WinTypes.h"

@@ -1,12 +1,41 @@
 // Dialog.cpp: dialogs from templates, modal and modeless.
 #include "afx/Dialog.h"
 
+#include <memory>
+#include <mutex>
+
 #include "afx/DataExchange.h"
+#include "afx/DialogHook.h"
 #include "afx/ModuleState.h"
 #include "afx/WinApp.h"
 #include "user/WinShell.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+namespace {
+
+std::mutex g_dialogHookLock;
+std::shared_ptr<const vell::test::DialogHook> g_dialogHook;
+
+// The hook's answer for this dialog, or nothing when no hook answers it.
+std::optional<INT_PTR> AskDialogHook(CDialog& dialog) {
+    std::shared_ptr<const vell::test::DialogHook> hook;
+    {
+        std::lock_guard<std::mutex> g(g_dialogHookLock);
+        hook = g_dialogHook;
+    }
+    if (!hook) return std::nullopt;
+    LPCTSTR name = dialog.m_lpDialogTemplate ? nullptr : dialog.m_lpszTemplateName;
+    const UINT id = name && IS_INTRESOURCE(name) ? (UINT)(ULONG_PTR)name : 0;
+    return (*hook)(dialog, id);
+}
+
+}  // namespace
+
+void vell::test::SetDialogHook(DialogHook hook) {
+    std::lock_guard<std::mutex> g(g_dialogHookLock);
+    g_dialogHook = hook ? std::make_shared<const DialogHook>(std::move(hook)) : nullptr;
+}
 
 CDialog::CDialog() = default;
 
@@ -82,6 +111,7 @@ HWND CDialog::PreModal() {
 
 INT_PTR CDialog::DoModal() {
     m_hResource = AfxGetResourceHandle();
+    if (std::optional<INT_PTR> answer = AskDialogHook(*this)) return *answer;
     const vell::DialogTemplate* t = GetTemplate();
     if (!t) return -1;
     HWND owner = PreModal();
@@ -126,6 +156,10 @@ BOOL CDialog::OnInitDialog() {
         // A failing exchange into the controls still leaves the dialog usable.
     }
     if (m_bFullScreen && !(GetStyle() & WS_CHILD)) {
+        // As on the device, a full-screen dialog's title shows in the task bar
+        // and the dialog has no caption bar or frame of its own: its client is
+        // the whole work area.
+        ModifyStyle(WS_CAPTION, 0);
         RECT work{};
         SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
         ::SetWindowPos(m_hWnd, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,

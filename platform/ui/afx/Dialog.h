@@ -10,8 +10,9 @@
 //
 // OnInitDialog (base) exchanges data into the controls (UpdateData(FALSE))
 // and then, for a top-level dialog with m_bFullScreen (the default on the
-// device), fills the work area; the dialog's WM_SIZE therefore comes after
-// its controls are bound. IDOK runs OnOK (UpdateData(TRUE), then
+// device), drops its caption bar and frame (the task bar shows its title)
+// and fills the work area; the dialog's WM_SIZE therefore comes after its
+// controls are bound. IDOK runs OnOK (UpdateData(TRUE), then
 // EndDialog(IDOK) when that succeeded), IDCANCEL OnCancel (EndDialog(IDCANCEL)).
 // Return presses the default button and Escape cancels (IsDialogMessage).
 // Commands with ids of 0x8000 and above that the dialog does not handle go

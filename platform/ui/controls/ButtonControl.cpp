@@ -94,18 +94,21 @@ void PaintButton(HWND h, ButtonState* s, HDC dc) {
     HGDIOBJ of = SelectObject(dc, FontOr(s->font));
     bool pushLike = IsPush(t) || ((style & BS_PUSHLIKE) && (IsCheck(t) || IsRadio(t)));
     if (pushLike) {
-        ControlColors(h, dc, WM_CTLCOLORBTN, COLOR_BTNFACE);
+        // The face and the text take the brush and colour the parent answers
+        // WM_CTLCOLORBTN with (the button face and text when it does not).
+        HBRUSH face = ControlColors(h, dc, WM_CTLCOLORBTN, COLOR_BTNFACE);
+        const COLORREF faceText = GetTextColor(dc);
         bool down = s->pushed || (!IsPush(t) && s->check == BST_CHECKED);
         // The flat look: the face, a 1-pixel frame (2 for the default button), pressed = highlight.
         if (down) Fill(dc, r, GetSysColor(COLOR_HIGHLIGHT));
-        else FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        else FillControlBack(h, dc, r, face);
         Frame(dc, r, GetSysColor(enabled ? COLOR_WINDOWFRAME : COLOR_GRAYTEXT), t == BS_DEFPUSHBUTTON ? Scale(2) : 1);
         if (s->focus && !down) {
             RECT f = r;
             InflateRect(&f, -Scale(3), -Scale(3));
             FocusMark(dc, f);
         }
-        SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT) : down ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_BTNTEXT));
+        SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT) : down ? GetSysColor(COLOR_HIGHLIGHTTEXT) : faceText);
         RECT tr = r;
         InflateRect(&tr, -Scale(4), -Scale(2));
         DrawImageOrText(dc, h, s, tr, DT_CENTER);

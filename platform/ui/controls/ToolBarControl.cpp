@@ -130,7 +130,9 @@ std::vector<RECT> Layout(HWND h, ToolBarState* s) {
         } else {
             bool image = b.tb.iBitmap >= 0 && Images(s);
             int tw = TextWidth(m.dc, b.text);
-            w = Scale(10) + (image ? icx : 0) + (image && tw ? Scale(4) : 0) + tw;
+            // A picture alone gets the platform's button: the picture and 8 pixels at 96 dpi
+            // (24 for 16-pixel pictures), so the menu bar's seven tools fit a 240-pixel screen.
+            w = image && !tw ? icx + Scale(8) : Scale(10) + (image ? icx : 0) + (image && tw ? Scale(4) : 0) + tw;
             if (WholeDrop(s, b) || SplitDrop(s, b)) w += DropArrowWidth();
             if (s->buttonSize.cx > 0 && !(b.tb.fsStyle & TBSTYLE_AUTOSIZE)) w = std::max<int>(w, s->buttonSize.cx);
             w = std::max(w, Scale(24));

@@ -377,19 +377,7 @@ int GXCloseInput() {
 
 namespace vell {
 
-namespace {
-std::atomic<DWORD> g_holdTime{0};
-}
-
-void SetHoldTime(DWORD ms) { g_holdTime = ms; }
-
-DWORD HoldTime() {
-    DWORD t = g_holdTime.load();
-    if (t) return t;
-    const char* env = std::getenv("VELL_HOLD_MS");
-    long v = env ? std::strtol(env, nullptr, 10) : 0;
-    return (v > 0 && v < 60000) ? (DWORD)v : 500;
-}
+DWORD HoldTime() { return 500; }
 
 }  // namespace vell
 

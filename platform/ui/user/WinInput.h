@@ -224,8 +224,7 @@ VELL_API DWORD SHRecognizeGesture(SHRGINFO* info);
 
 namespace vell {
 
-// The hold time of SHRecognizeGesture in ms (VELL_HOLD_MS overrides the default 500).
-VELL_API void SetHoldTime(DWORD ms);
+// The hold time of SHRecognizeGesture in ms.
 VELL_API DWORD HoldTime();
 
 }  // namespace vell

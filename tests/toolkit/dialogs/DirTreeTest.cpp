@@ -37,6 +37,7 @@ protected:
         app_.reset();
         vt::RunUntilIdle();
         if (screenChanged_) vt::SetScreen(480, 640, 192);
+        RegDeleteKey(HKEY_CURRENT_USER, DIRTREE_MRU_KEY);  // the recent paths a test wrote
         unsetenv("VELL_PROGRAM_DIR");
         AfxDeleteTempMaps();
     }

@@ -38,9 +38,9 @@ TEST_F(SelectListLayout, TheSampleSkinAtThreeSizes) {
         // The 240 x 320 variant doubled.
         {480, 640, 192, {0, 52, 480, 588}, {8, 64, 472, 464}, {8, 472, 232, 532}, {248, 472, 472, 532},
          {8, 8, 68, 56}, {412, 8, 472, 56}, {76, 8, 404, 56}, RGB(0x60, 0x60, 0x00)},
-        // The landscape variant; Up and Down at their default places on the right.
-        {320, 240, 96, {0, 26, 320, 214}, {4, 32, 316, 152}, {4, 156, 154, 186}, {166, 156, 316, 186},
-         {263, 4, 318, 47}, {263, 49, 318, 92}, {4, 4, 316, 28}, RGB(0x30, 0x30, 0x30)},
+        // The landscape variant; Up and Down at their default places, right of the list and the title.
+        {320, 240, 96, {0, 26, 320, 214}, {4, 32, 260, 152}, {4, 156, 154, 186}, {166, 156, 316, 186},
+         {263, 4, 318, 47}, {263, 49, 318, 92}, {4, 4, 260, 28}, RGB(0x30, 0x30, 0x30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

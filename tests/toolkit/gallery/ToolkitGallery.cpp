@@ -21,7 +21,7 @@
 #include "controls/SkinHostWnd.h"
 #include "controls/ToolkitResources.h"
 #include "DialogGallery.h"
-#include "text/PlayerStrings.h"
+#include "resources/PlayerStrings.h"
 #include "user/TestDisplay.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "VellAfx.h"
 #include "controls/SkinApp.h"
 #include "kernel/Utf.h"
+#include "resources/PlayerStrings.h"
 #include "skin/DefaultSkin.h"
 #include "skin/SkinFrameWnd.h"
-#include "text/PlayerStrings.h"
 #include "user/TestDisplay.h"
 #include "user/WinShell.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "resources/PlayerStrings.h"
 #include "text/IniMap.h"
-#include "text/PlayerStrings.h"
 #include "text/TextFile.h"
 #include "TextTestSupport.h"
 #include "text/Translate.h"

@@ -1,8 +1,8 @@
 // PlayerWalk.cpp: the walk of the player, started as its main starts it on
-// a fresh home: the first-start wizard page by page, the main screens of
-// the built-in and the sample skin, every menu, and every dialog a menu,
-// button or key reaches, with the windows those dialogs open from their
-// "..." buttons and command bars.
+// a fresh home: the first-start wizard page by page, a sound file opened
+// with the running player, the main screens of the built-in and the sample
+// skin, every menu, and every dialog a menu, button or key reaches, with
+// the windows those dialogs open from their "..." buttons and command bars.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +19,7 @@
 #include "dialogs/DlgSelectList.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
+#include "kernel/Utf.h"
 
 using namespace walk;
 
@@ -31,7 +32,8 @@ constexpr int kExitProgram = 57665;
 
 class PlayerWalk {
 public:
-    PlayerWalk(WalkDriver& ui, WalkRecord& record, const std::string& size) : m_steps(ui, record) {
+    PlayerWalk(WalkDriver& ui, WalkRecord& record, const std::string& size, std::string soundFile)
+        : m_steps(ui, record), m_soundFile(std::move(soundFile)) {
         // Pictures kept where every check passes today.
         m_steps.SetReferences(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/walk/" + size);
         m_steps.SetTransient([](HWND h) { return DYNAMIC_DOWNCAST(CDlgWait, CWnd::FromHandlePermanent(h)) != nullptr; });
@@ -46,6 +48,7 @@ public:
         if (!Wizard()) return;
         m_frame = m_steps.Read<HWND>([] { return theApp.m_pFrame ? theApp.m_pFrame->m_hWnd : nullptr; });
         if (!m_frame) return (void)m_steps.Fail("main", "no frame");
+        OpenSoundFile();
         Screens("built-in skin");
         ListMenu("built-in skin");
         Menus("main menu");
@@ -71,6 +74,20 @@ private:
             page = m_steps.WaitNewWindow(page, screen);
         }
         return m_steps.Fail("first start", "the wizard did not end in the player's frame");
+    }
+
+    // ---- a file to play: handed to the running player as a second start hands it over ----
+    // (A real second start would not find this player: its program is the test's, not VellPlayer.)
+    void OpenSoundFile() {
+        const std::string screen = "a sound file opened with the player";
+        const CString path = vell::FromUtf8(m_soundFile).c_str();
+        COPYDATASTRUCT data{0, DWORD((path.GetLength() + 1) * sizeof(WCHAR)), (PVOID)(LPCTSTR)path};
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeout(m_frame, WM_COPYDATA, 0, (LPARAM)&data, SMTO_NORMAL, 20000, &result))
+            return (void)m_steps.Fail(screen, "the player did not take the file");
+        if (!m_steps.Ui().WaitFor([] { return theApp.m_pFrame->m_list.GetCount() > 0; }))
+            m_steps.Fail(screen, "the player did not list the file");
+        m_steps.Settled();
     }
 
     // ---- the frame's screens: each reached by its next-screen button ----
@@ -171,6 +188,10 @@ private:
         std::vector<std::string> path;
         int command;
         const char* name;
+        // A list editor starts without a row (its edits disabled): the user adds one with its "+" first.
+        bool addRow = false;
+        // Closed with OK (what it makes, a later dialog shows), else with Cancel.
+        bool ok = false;
     };
 
     void Dialogs() {
@@ -179,15 +200,16 @@ private:
             {{"Playlist"}, 11001, "Add dialog"},
             {{"Playlist"}, 16039, "Save list as"},
             {{"Data for"}, 11005, "Manage favorites"},
+            // The bookmark added here is the manager's row.
+            {{}, 16007, "Add bookmark", false, true},
             {{"Data for"}, 16032, "Manage bookmarks"},
-            {{"Data for"}, 16033, "Manage streams"},
-            {{}, 16007, "Add bookmark"},
+            {{"Data for"}, 16033, "Manage streams", true},
             {{"Playback"}, 10010, "Choose playback order"},
             {{"Playback"}, 10011, "Choose repeat mode"},
             {{"Playback"}, 16031, "Equalizer"},
             {{"Playback"}, 16030, "Effects"},
             {{"Playback"}, 10014, "Choose preset"},
-            {{"Playback"}, 14314, "Manage presets"},
+            {{"Playback"}, 14314, "Manage presets", true},
             {{"Display"}, 16063, "Choose Skin"},
             {{}, 11014, "Sleep timer / Alarm clock"},
             {{}, 12251, "Error list"},
@@ -198,9 +220,25 @@ private:
             if (!MenuCommand(d.path, d.command, screen)) continue;
             HWND dialog = m_steps.WaitNewWindow(m_frame, screen);
             if (!dialog) continue;
-            m_steps.Explore(dialog, screen, 1, d.command == 12251 ? "player-error-list" : "");
-            if (!m_steps.Close(dialog, m_frame, screen)) return;
+            if (d.addRow && !AddRow(dialog, screen)) continue;
+            m_steps.Explore(dialog, d.addRow ? screen + ", a row added" : screen, 1,
+                            d.command == 12251 ? "player-error-list" : "");
+            if (!m_steps.Close(dialog, m_frame, screen, d.ok)) return;
         }
+    }
+
+    // Taps the dialog's "+" button.
+    bool AddRow(HWND dialog, const std::string& screen) {
+        RECT r{};
+        bool shown = m_steps.Read<bool>([&] {
+            HWND plus = FindByText(dialog, "+");
+            if (!plus || !IsWindowVisible(plus) || !IsWindowEnabled(plus)) return false;
+            r = ScreenRectOf(plus);
+            return true;
+        });
+        if (!shown) return m_steps.Fail(screen, "no \"+\" button to add a row");
+        m_steps.TapRect(r);
+        return m_steps.Settled() == dialog || m_steps.Fail(screen, "\"+\" left the dialog");
     }
 
     // ---- the sample skin ----
@@ -286,27 +324,36 @@ private:
     }
 
     WalkSteps m_steps;
+    std::string m_soundFile;
     HWND m_frame = nullptr;
 };
 
+// Arguments: the out folder, the screen size, the sound file the user opens.
 VELL_TEST_CHILD(walk_player) {
     return RunProgramWithWalk(args.at(0), PlayerWinMain, [&args](WalkDriver& ui, WalkRecord& record) {
-        PlayerWalk(ui, record, args.at(1)).Run();
+        PlayerWalk(ui, record, args.at(1), args.at(2)).Run();
     });
 }
 
-// The sample skin, installed in the program folder as a user installs a skin package.
-void InstallSampleSkin(const std::string& programDir) {
+// The sample skin, installed in the program folder as a user installs a skin
+// package, and a sound file for the user to open (so the list, the bookmarks
+// and the controls of a track have one).
+std::vector<std::string> PrepareThePlayer(const std::string& programDir) {
     const std::string made = vtest::MakeTempSubdir("sample-skin");
-    ASSERT_EQ(vtest::RunTool({"sh", std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/make_sample.sh", made}), 0);
+    EXPECT_EQ(vtest::RunTool({"sh", std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/make_sample.sh", made}), 0);
     std::filesystem::copy_file(made + "/Sample.vpz", programDir + "/Sample.vpz");
+    const std::string music = vtest::MakeTempSubdir("music") + "/Walk tune.wav";
+    EXPECT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", "8000", "-c", "1", "-b", "8", music, "synth", "120", "sine", "440",
+                              "vol", "0.1"}),
+              0);
+    return {music};
 }
 
 class PlayerWalkTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(PlayerWalkTest, EveryScreen) { RunWalk("player", GetParam(), "walk_player", InstallSampleSkin); }
+TEST_P(PlayerWalkTest, EveryScreen) { RunWalk("player", GetParam(), "walk_player", PrepareThePlayer); }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PlayerWalkTest, ::testing::Values("480x640", "240x320", "640x480"),
+INSTANTIATE_TEST_SUITE_P(Sizes, PlayerWalkTest, ::testing::Values("480x640", "240x320", "640x480", "320x240"),
                          [](const auto& info) { return std::string("s") + info.param; });
 
 }  // namespace

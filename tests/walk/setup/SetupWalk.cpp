@@ -196,7 +196,7 @@ class SetupWalkTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SetupWalkTest, EveryScreen) { RunWalk("setup", GetParam(), "walk_setup"); }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SetupWalkTest, ::testing::Values("480x640", "240x320", "640x480"),
+INSTANTIATE_TEST_SUITE_P(Sizes, SetupWalkTest, ::testing::Values("480x640", "240x320", "640x480", "320x240"),
                          [](const auto& info) { return std::string("s") + info.param; });
 
 }  // namespace

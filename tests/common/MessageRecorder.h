@@ -15,7 +15,7 @@
 
 namespace vell {
 
-class VELL_API MessageRecorder {
+class MessageRecorder {
 public:
     struct Message {
         HWND hwnd;

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "kernel/MessageHook.h"
-#include "kernel/MessageRecorder.h"
+#include "MessageRecorder.h"
 
 namespace {
 

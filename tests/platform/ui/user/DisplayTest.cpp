@@ -192,12 +192,24 @@ VELL_TEST_CHILD(screen_dpi) {
     return dpi % 96 == 0 && vell::ScreenInfo().dpi == dpi ? dpi / 96 : 99;
 }
 
+// The same, asked of a memory DC before anything has made the display.
+VELL_TEST_CHILD(drawing_dpi) {
+    setenv("VELL_SCREEN", args.at(0).c_str(), 1);
+    HDC dc = CreateCompatibleDC(nullptr);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    DeleteDC(dc);
+    return dpi % 96 == 0 ? dpi / 96 : 99;
+}
+
 TEST_F(DisplayTest, AScreenWithoutItsDpiGetsTheDevicesOwn) {
     // 96 dpi when a side is 320 pixels or less, else 192; a given dpi stays.
     const std::pair<const char*, int> cases[] = {{"240x320", 1}, {"320x240", 1}, {"240x240", 1},
                                                  {"480x640", 2}, {"640x480", 2}, {"480x480", 2},
                                                  {"240x320@192", 2}, {"480x640@96", 1}};
-    for (const auto& [screen, dpi96] : cases) EXPECT_EQ(vtest::RunChild("screen_dpi", {screen}), dpi96) << screen;
+    for (const auto& [screen, dpi96] : cases) {
+        EXPECT_EQ(vtest::RunChild("screen_dpi", {screen}), dpi96) << screen;
+        EXPECT_EQ(vtest::RunChild("drawing_dpi", {screen}), dpi96) << screen;
+    }
 }
 
 TEST_F(DisplayTest, ScrollingMovesPixelsAndInvalidatesTheUncoveredBand) {

@@ -1,7 +1,7 @@
 // Buttons and statics: clicks by pen, keys and BM_CLICK, check and radio
 // states, automatic radio groups, pressed look while the pen is held,
-// images, owner colours, transparent text over the parent's background and
-// STN_CLICKED.
+// images, owner colours (of labels and push buttons), transparent text over
+// the parent's background and STN_CLICKED.
 #include "ControlTestSupport.h"
 
 using namespace uitest;
@@ -122,6 +122,33 @@ TEST_F(ControlButtonTest, StaticsTakeImagesColoursAndTaps) {
     TapAt(ic, 10, 10);
     EXPECT_EQ(CountCode(701, STN_CLICKED), 1);
     DeleteObject(green);
+}
+
+// A push button's face and text take the brush and colour its parent
+// answers WM_CTLCOLORBTN with (the editor's dialog buttons do so).
+TEST_F(ControlButtonTest, PushButtonsTakeTheirParentsColours) {
+    const COLORREF faceColour = RGB(0xD0, 0xD0, 0xDD), textColour = RGB(0x00, 0x00, 0x44);
+    HBRUSH face = CreateSolidBrush(faceColour);
+    Recorder::Get().On(parent_, WM_CTLCOLORBTN, [&](HWND, WPARAM w, LPARAM) -> LRESULT {
+        SetTextColor(reinterpret_cast<HDC>(w), textColour);
+        SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(face);
+    });
+    HWND b = Make(u"BUTTON", BS_PUSHBUTTON, RECT{10, 10, 210, 60}, 720, u"WWWW");
+    vt::RunUntilIdle();
+    RECT r;
+    GetWindowRect(b, &r);
+    int faceCount = 0, textCount = 0;
+    for (int y = r.top + 4; y < r.bottom - 4; ++y)
+        for (int x = r.left + 4; x < r.right - 4; ++x) {
+            const COLORREF c = vt::ScreenPixel(x, y);
+            faceCount += c == faceColour;
+            textCount += c == textColour;
+        }
+    EXPECT_GT(faceCount, (r.right - r.left - 8) * (r.bottom - r.top - 8) / 2);
+    EXPECT_GT(textCount, 10);
+    DestroyWindow(b);
+    DeleteObject(face);
 }
 
 TEST_F(ControlButtonTest, TransparentLabelsShowTheirParentsBackground) {

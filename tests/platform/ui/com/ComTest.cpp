@@ -34,7 +34,7 @@ class ComTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(vell::ToUtf8(ServerPath())))
-            << "comserver.so is built by tests/ui/comserver next to the test programs";
+            << "comserver.so is built by tests/platform/ui/comserver next to the test programs";
         SetDefault(std::u16string(u"CLSID\\") + kCalcClsidText + u"\\InprocServer32", ServerPath());
         SetDefault(u"Vell.TestCalc\\CLSID", kCalcClsidText);
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);

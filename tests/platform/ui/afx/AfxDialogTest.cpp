@@ -1,12 +1,14 @@
 // AfxDialogTest.cpp: dialogs from templates: data exchange both ways, OK and
 // Cancel, a failed exchange keeping the dialog open, modal dialogs nested
 // three deep while the frame's timer and another thread's posts keep
-// arriving, and dialogs whose parent is gone.
+// arriving, dialogs whose parent is gone, and the test hook that answers
+// modal dialogs in the user's place.
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "AfxTestSupport.h"
+#include "afx/DialogHook.h"
 
 namespace {
 
@@ -377,6 +379,40 @@ TEST_F(AfxDialogTest, MessageBoxAnswersKeysAndTaps) {
         });
         EXPECT_EQ(MessageBox(helper, u"Question", u"Caption", c.type), c.expected) << c.type;
     }
+}
+
+TEST_F(AfxDialogTest, TheDialogHookAnswersInTheUsersPlaceOrLetsTheDialogRun) {
+    std::vector<UINT> seen;
+    bool answer = true;
+    vell::test::SetDialogHook([&](CDialog& dialog, UINT templateId) -> std::optional<INT_PTR> {
+        seen.push_back(templateId);
+        if (dynamic_cast<CPropertySheet*>(&dialog)) return IDCANCEL;
+        CFormDlg* form = dynamic_cast<CFormDlg*>(&dialog);
+        if (!answer || !form) return std::nullopt;
+        form->m_name = u"Hook";
+        return 77;
+    });
+    // Answered: the members are the hook's, and no window was made.
+    CFormDlg answered;
+    EXPECT_EQ(answered.DoModal(), 77);
+    EXPECT_EQ(answered.m_name, CString(u"Hook"));
+    EXPECT_TRUE(answered.seenName.IsEmpty());
+    EXPECT_EQ(answered.m_hWnd, nullptr);
+    // A property sheet asks the same hook; its template is made in memory.
+    CPropertySheet sheet(u"Sheet");
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(seen, (std::vector<UINT>{IDD_FORM, 0}));
+    // Not answered: the real dialog runs its script.
+    answer = false;
+    CFormDlg shown;
+    EXPECT_EQ(shown.DoModal(), IDOK);
+    EXPECT_EQ(shown.seenName, CString(u"Ada"));
+    EXPECT_EQ(shown.m_name, CString(u"Grace"));
+    // Without a hook nothing is asked.
+    vell::test::SetDialogHook(nullptr);
+    CFormDlg plain;
+    EXPECT_EQ(plain.DoModal(), IDOK);
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 }  // namespace

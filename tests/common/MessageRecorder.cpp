@@ -1,5 +1,5 @@
 // MessageRecorder.cpp: the recording hooks behind MessageRecorder.
-#include "kernel/MessageRecorder.h"
+#include "MessageRecorder.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,0 +1,26 @@
+// EngineFaults.h: the faults tests inject into the engine and what they see
+// of its threads, for tests only: reads that fail, a pre-read thread stuck
+// in slow storage, the wave output's busy retries held for a stop to find.
+// Process-wide; each holds until it is undone.
+#pragma once
+
+#include "kernel/WinTypes.h"
+
+namespace vell::test {
+
+// The next count reads from any file of any pre-read reader fail (the direct
+// reads and the pre-read threads' alike); 0 ends what is left.
+void InjectReadFailures(int count);
+// The next read of a pre-read thread first sets `stalled`, then waits until
+// `release` is set, as a read stuck in slow storage would (both are events
+// of the test's).
+void InjectPrereadStall(HANDLE stalled, HANDLE release);
+// Pre-read threads not yet ended, abandoned ones included.
+int PrereadThreadsRunning();
+// Waits until no pre-read thread runs; FALSE after ms.
+BOOL WaitPrereadThreadsEnded(DWORD ms);
+// While held, the busy retries of CWaveOutput::Open wait for the abort event
+// alone, not 100 ms, so that a stop always finds the thread among them.
+void HoldBusyRetries(bool hold);
+
+}  // namespace vell::test
