@@ -333,7 +333,9 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
             // Also a track whose end the engine told just as it paused: the
             // paused device has not played its last samples.
             EXPECT_EQ(frame->m_currentEntry, current) << "the track changed while paused";
-            paused += Clock::now() - from;
+            // The paused device still plays what it holds, at most its eight
+            // buffers (371 ms): only what comes after that is silence.
+            paused += std::max<Clock::duration>(Clock::duration{}, Clock::now() - from - std::chrono::milliseconds(372));
             Command(ID_PLAY_PAUSE);
             break;
         }
