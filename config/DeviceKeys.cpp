@@ -1,7 +1,7 @@
 // DeviceKeys.cpp: the shell's registry keys of the application keys.
 #include "DeviceKeys.h"
 
-#include "dialogs/RegistryHelpers.h"
+#include "skindialogs/RegistryHelpers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "frame/MainFrame.h"
 #include "playback/ErrorList.h"
 #include "resources/TextIds.h"

@@ -3,7 +3,7 @@
 #include "SourceSelection.h"
 #include "resources/TextIds.h"
 
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "kernel/Module.h"
 #include "text/Translate.h"
 

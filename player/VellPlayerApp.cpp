@@ -4,7 +4,7 @@
 #include "VellPlayerApp.h"
 
 #include "afx/SingleDocTemplate.h"
-#include "controls/ToolkitResources.h"
+#include "skincontrols/ToolkitResources.h"
 #include "kernel/Files.h"
 #include "kernel/Module.h"
 #include "kernel/SystemInfo.h"

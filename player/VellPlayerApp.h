@@ -11,7 +11,7 @@
 // larger stored value keeps its low bits.
 #pragma once
 
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 #include "kernel/Collections.h"
 #include "PathKind.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "controls/ColorStatic.h"
+#include "skincontrols/ColorStatic.h"
 
 IMPLEMENT_DYNAMIC(CColorExtListBox, CColorListBox)
 

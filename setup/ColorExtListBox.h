@@ -9,7 +9,7 @@
 // above 50.
 #pragma once
 
-#include "controls/ColorListBox.h"
+#include "skincontrols/ColorListBox.h"
 
 // The editor's list notifications.
 #define ID_SETUP_SELCHANGE 32780

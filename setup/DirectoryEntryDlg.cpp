@@ -4,7 +4,7 @@
 #include "SetupLanguage.h"
 #include "SetupResources.h"
 #include "ValueStore.h"
-#include "dialogs/DlgBrowseDir.h"
+#include "DlgBrowseDir.h"
 
 IMPLEMENT_DYNAMIC(CDirectoryEntryDlg, CEntryDlg)
 

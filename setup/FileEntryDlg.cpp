@@ -4,7 +4,7 @@
 #include "SetupLanguage.h"
 #include "SetupResources.h"
 #include "ValueStore.h"
-#include "dialogs/DlgSelectFiles.h"
+#include "DlgSelectFiles.h"
 
 IMPLEMENT_DYNAMIC(CFileEntryDlg, CEntryDlg)
 

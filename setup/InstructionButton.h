@@ -3,7 +3,7 @@
 // space at its left; a tap opens the sub-page menu.
 #pragma once
 
-#include "controls/ColorButton.h"
+#include "skincontrols/ColorButton.h"
 
 class CInstructionButton : public CColorButton {
     DECLARE_DYNAMIC(CInstructionButton)

@@ -16,8 +16,8 @@
 #include "InstructionButton.h"
 #include "SetupEntryList.h"
 #include "afx/CeCommandBar.h"
-#include "controls/ColorStatic.h"
-#include "controls/SkinHostWnd.h"
+#include "skincontrols/ColorStatic.h"
+#include "skincontrols/SkinHostWnd.h"
 
 class CSetupApp;
 

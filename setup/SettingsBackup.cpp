@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SetupEntryList.h"
-#include "dialogs/RegistryHelpers.h"
+#include "skindialogs/RegistryHelpers.h"
 #include "kernel/Files.h"
 
 namespace {

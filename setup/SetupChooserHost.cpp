@@ -8,7 +8,7 @@
 #include "MainFrame.h"
 #include "SetupApp.h"
 #include "SetupLanguage.h"
-#include "dialogs/ChooserTemplates.h"
+#include "ChooserTemplates.h"
 
 UINT CSetupChooserHost::GetBrowseDirTemplate() const { return IDD_BROWSE_DIR_EDITOR; }
 

@@ -5,7 +5,7 @@
 // take, and its [Design] colours. The editor reads no playlists.
 #pragma once
 
-#include "dialogs/ChooserHost.h"
+#include "ChooserHost.h"
 
 class CSetupChooserHost : public CChooserHost {
 public:

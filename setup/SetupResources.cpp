@@ -7,8 +7,8 @@
 
 #include "afx/Resources.h"
 #include "controls/Controls.h"
-#include "controls/ToolkitResources.h"
-#include "dialogs/ChooserTemplates.h"
+#include "skincontrols/ToolkitResources.h"
+#include "ChooserTemplates.h"
 
 namespace {
 

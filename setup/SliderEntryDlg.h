@@ -4,7 +4,7 @@
 #pragma once
 
 #include "EntryDlg.h"
-#include "controls/ColorSlider.h"
+#include "skincontrols/ColorSlider.h"
 
 class CSliderEntryDlg : public CEntryDlg {
     DECLARE_DYNAMIC(CSliderEntryDlg)

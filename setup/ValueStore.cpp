@@ -2,7 +2,7 @@
 #include "ValueStore.h"
 
 #include "EditorMessage.h"
-#include "dialogs/RegistryHelpers.h"
+#include "skindialogs/RegistryHelpers.h"
 
 namespace {
 

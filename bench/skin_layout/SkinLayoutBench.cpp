@@ -15,7 +15,7 @@
 #include "../common/BenchSupport.h"
 #include "../common/PairedRuns.h"
 #include "VellAfx.h"
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 #include "kernel/Utf.h"
 #include "skin/SkinFrameWnd.h"
 #include "user/TestDisplay.h"

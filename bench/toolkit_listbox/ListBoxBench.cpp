@@ -18,12 +18,12 @@
 
 #include "../common/PairedRuns.h"
 #include "VellAfx.h"
-#include "controls/ColorButton.h"
-#include "controls/ColorListBox.h"
-#include "controls/ColorSlider.h"
-#include "controls/ColorStatic.h"
-#include "controls/SkinApp.h"
-#include "controls/SkinHostWnd.h"
+#include "skincontrols/ColorButton.h"
+#include "skincontrols/ColorListBox.h"
+#include "skincontrols/ColorSlider.h"
+#include "skincontrols/ColorStatic.h"
+#include "skincontrols/SkinApp.h"
+#include "skincontrols/SkinHostWnd.h"
 #include "skin/SkinBitmap.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "controls/SkinHostWnd.h"
-#include "dialogs/DialogConventions.h"
+#include "skincontrols/SkinHostWnd.h"
+#include "skindialogs/DialogConventions.h"
 #include "resources/TextIds.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"

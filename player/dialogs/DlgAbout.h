@@ -7,7 +7,7 @@
 #include "VellAfx.h"
 #include "afx/CeCommandBar.h"
 #include "afx/GdiObjects.h"
-#include "controls/ColorStatic.h"
+#include "skincontrols/ColorStatic.h"
 
 class CSkinBitmap;
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "BookmarkList.h"
-#include "controls/DlgMessage.h"
-#include "dialogs/DialogConventions.h"
+#include "skincontrols/DlgMessage.h"
+#include "skindialogs/DialogConventions.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "AlarmDayKey.h"
-#include "controls/DlgMessage.h"
-#include "dialogs/DialogConventions.h"
-#include "dialogs/DialogHelpers.h"
+#include "skincontrols/DlgMessage.h"
+#include "skindialogs/DialogConventions.h"
+#include "skindialogs/DialogHelpers.h"
 #include "kernel/Process.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"

@@ -13,8 +13,8 @@
 #include "afx/CeCommandBar.h"
 #include "afx/ComboBox.h"
 #include "afx/ListBox.h"
-#include "controls/ColorButton.h"
-#include "controls/SpinCtrlEx.h"
+#include "skincontrols/ColorButton.h"
+#include "skincontrols/SpinCtrlEx.h"
 
 #define IDD_ALARM 151
 #define IDD_ALARM_LANDSCAPE 152

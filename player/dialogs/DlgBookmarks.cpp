@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "controls/DlgMessage.h"
-#include "dialogs/DialogConventions.h"
-#include "dialogs/DialogHelpers.h"
+#include "skincontrols/DlgMessage.h"
+#include "skindialogs/DialogConventions.h"
+#include "skindialogs/DialogHelpers.h"
 #include "dialogs/DlgAddBookmark.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "BookmarkList.h"
-#include "controls/MenuEdit.h"
+#include "skincontrols/MenuEdit.h"
 #include "dialogs/ListEditorDialog.h"
 
 class CDlgBookmarks : public CListEditorDialog {

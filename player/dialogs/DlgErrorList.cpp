@@ -1,7 +1,7 @@
 // DlgErrorList.cpp: the error list dialog.
 #include "dialogs/DlgErrorList.h"
 
-#include "dialogs/DialogConventions.h"
+#include "skindialogs/DialogConventions.h"
 #include "playback/ErrorList.h"
 #include "PlayerGlobals.h"
 #include "resources/TextIds.h"

@@ -1,8 +1,8 @@
 // DlgFavSetup.cpp: the favorites quick setup.
 #include "dialogs/DlgFavSetup.h"
 
-#include "controls/DlgMessage.h"
-#include "dialogs/DlgBrowseDir.h"
+#include "skincontrols/DlgMessage.h"
+#include "DlgBrowseDir.h"
 #include "dialogs/DlgFavSource.h"
 #include "dialogs/FavoritesGroup.h"
 #include "frame/MainFrame.h"

@@ -1,8 +1,8 @@
 // DlgFavSource.cpp: one favorites entry.
 #include "dialogs/DlgFavSource.h"
 
-#include "controls/DlgMessage.h"
-#include "dialogs/DlgBrowseDir.h"
+#include "skincontrols/DlgMessage.h"
+#include "DlgBrowseDir.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"

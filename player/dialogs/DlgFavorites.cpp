@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "controls/DlgMessage.h"
-#include "controls/ToolkitResources.h"
-#include "dialogs/DialogConventions.h"
+#include "skincontrols/DlgMessage.h"
+#include "skincontrols/ToolkitResources.h"
+#include "skindialogs/DialogConventions.h"
 #include "dialogs/DlgFavName.h"
 #include "dialogs/DlgFavSource.h"
 #include "dialogs/FavoritesGroup.h"

@@ -13,8 +13,8 @@
 #include "afx/CeCommandBar.h"
 #include "afx/ComboBox.h"
 #include "afx/ImageListObject.h"
-#include "controls/ColorButton.h"
-#include "controls/ColorListBox.h"
+#include "skincontrols/ColorButton.h"
+#include "skincontrols/ColorListBox.h"
 
 #define IDD_FAVORITES 161
 #define IDC_FAV_ENTRIES 11005

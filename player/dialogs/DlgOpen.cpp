@@ -6,10 +6,10 @@
 #include <string>
 #include <unordered_set>
 
-#include "dialogs/ChooserHost.h"
-#include "dialogs/DialogConventions.h"
+#include "ChooserHost.h"
+#include "skindialogs/DialogConventions.h"
 #include "dialogs/DlgBookmarks.h"
-#include "dialogs/DlgBrowseDir.h"
+#include "DlgBrowseDir.h"
 #include "dialogs/DlgOpenConfig.h"
 #include "dialogs/DlgStreams.h"
 #include "frame/DlgWait.h"

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "BookmarkList.h"
-#include "dialogs/DlgSelectList.h"
+#include "skindialogs/DlgSelectList.h"
 #include "SourceSelection.h"
 
 class CMainFrame;

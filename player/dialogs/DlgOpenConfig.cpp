@@ -1,9 +1,9 @@
 // DlgOpenConfig.cpp: the sections' rows, their show modes and saving.
 #include "dialogs/DlgOpenConfig.h"
 
-#include "controls/DlgMessage.h"
-#include "dialogs/DialogConventions.h"
-#include "dialogs/DialogHelpers.h"
+#include "skincontrols/DlgMessage.h"
+#include "skindialogs/DialogConventions.h"
+#include "skindialogs/DialogHelpers.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "controls/DlgMessage.h"
-#include "dialogs/DialogConventions.h"
-#include "dialogs/DialogHelpers.h"
+#include "skincontrols/DlgMessage.h"
+#include "skindialogs/DialogConventions.h"
+#include "skindialogs/DialogHelpers.h"
 #include "dialogs/SheetEffects.h"
 #include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"

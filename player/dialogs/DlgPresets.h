@@ -5,7 +5,7 @@
 // when the manager opened.
 #pragma once
 
-#include "controls/MenuEdit.h"
+#include "skincontrols/MenuEdit.h"
 #include "dialogs/ListEditorDialog.h"
 #include "playback/EffectPreset.h"
 

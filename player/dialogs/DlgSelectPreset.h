@@ -4,7 +4,7 @@
 // chosen record.
 #pragma once
 
-#include "dialogs/DlgSelectList.h"
+#include "skindialogs/DlgSelectList.h"
 #include "playback/EffectPreset.h"
 
 class CDlgSelectPreset : public CDlgSelectList {

@@ -4,7 +4,7 @@
 // row's text.
 #pragma once
 
-#include "dialogs/DlgSelectList.h"
+#include "skindialogs/DlgSelectList.h"
 
 class CDlgSelectSkin : public CDlgSelectList {
     DECLARE_DYNAMIC(CDlgSelectSkin)

@@ -3,7 +3,7 @@
 // the lists back to the caller.
 #pragma once
 
-#include "controls/MenuEdit.h"
+#include "skincontrols/MenuEdit.h"
 #include "dialogs/ListEditorDialog.h"
 #include "kernel/Collections.h"
 

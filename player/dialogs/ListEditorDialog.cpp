@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "dialogs/DialogConventions.h"
-#include "dialogs/DialogHelpers.h"
+#include "skindialogs/DialogConventions.h"
+#include "skindialogs/DialogHelpers.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"

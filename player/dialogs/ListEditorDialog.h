@@ -8,7 +8,7 @@
 #include "VellAfx.h"
 #include "afx/CeCommandBar.h"
 #include "afx/ListBox.h"
-#include "controls/ColorButton.h"
+#include "skincontrols/ColorButton.h"
 
 class CMainFrame;
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "dialogs/DialogHelpers.h"
+#include "skindialogs/DialogHelpers.h"
 #include "dialogs/SheetEffects.h"
 #include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"

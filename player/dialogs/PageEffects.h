@@ -5,7 +5,7 @@
 
 #include "VellAfx.h"
 #include "afx/PropertyPage.h"
-#include "controls/ColorSlider.h"
+#include "skincontrols/ColorSlider.h"
 #include "playback/EffectPreset.h"
 
 class CPageEffects : public CPropertyPage {

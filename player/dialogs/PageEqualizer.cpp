@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "dialogs/DialogHelpers.h"
+#include "skindialogs/DialogHelpers.h"
 #include "dialogs/SheetEffects.h"
 #include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"

@@ -1,8 +1,8 @@
 // PlayerChooserHost.cpp: the choosers' host over the player's application and frame.
 #include "dialogs/PlayerChooserHost.h"
 
-#include "controls/DlgMessage.h"
-#include "dialogs/ChooserTemplates.h"
+#include "skincontrols/DlgMessage.h"
+#include "ChooserTemplates.h"
 #include "frame/MainFrame.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"

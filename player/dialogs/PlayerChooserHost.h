@@ -4,7 +4,7 @@
 // command bar, and message 2007 for a folder the chooser cannot take.
 #pragma once
 
-#include "dialogs/ChooserHost.h"
+#include "ChooserHost.h"
 
 class CPlayerChooserHost : public CChooserHost {
 public:

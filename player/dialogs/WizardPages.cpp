@@ -1,7 +1,7 @@
 // WizardPages.cpp: the install wizard's pages.
 #include "dialogs/WizardPages.h"
 
-#include "dialogs/DialogConventions.h"
+#include "skindialogs/DialogConventions.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "ButtonAction.h"
-#include "dialogs/RegistryHelpers.h"
+#include "skindialogs/RegistryHelpers.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
 #include "resources/TextIds.h"

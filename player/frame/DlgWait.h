@@ -17,7 +17,7 @@
 
 #include <atomic>
 
-#include "controls/ColorStatic.h"
+#include "skincontrols/ColorStatic.h"
 #include "kernel/Collections.h"
 #include "kernel/CString.h"
 #include "VellAfx.h"

@@ -82,7 +82,7 @@ void BringToFront(CMainFrame* frame) {
 
 // ---- scheduling ---------------------------------------------------------------------------
 
-void CMainFrame::RegisterAlarm(const SYSTEMTIME& when) {
+void AlarmState::RegisterAlarm(const SYSTEMTIME& when) {
     theApp.WriteProfileInt(kNotifications, u"AlarmClockState", 0);
     CE_NOTIFICATION_TRIGGER trigger{};
     trigger.dwSize = sizeof trigger;
@@ -366,7 +366,7 @@ void CMainFrame::OnPowerOff() {
     UpdateSleepLabel();
 }
 
-void CMainFrame::SwitchDeviceOff() {
+void AlarmState::SwitchDeviceOff() {
     Sleep(250);
     keybd_event(VK_OFF, 0, 0, 0);
     keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP, 0);

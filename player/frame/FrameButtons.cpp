@@ -92,7 +92,7 @@ void CMainFrame::UnregisterAppButtons() {
     m_hotkeyState = 0;
 }
 
-void CMainFrame::GrabAppKeysFor(HWND window) {
+void ButtonPenState::GrabAppKeysFor(HWND window) {
     m_hotkeyState = 2;
     for (int n = 0; window && n <= m_appKeyCount; ++n) {
         UINT key = kAppKeyFirst + n;

@@ -3,7 +3,7 @@
 // another program. Commands the map does not name go on to the application.
 #include "BookmarkList.h"
 #include "EngineApi.h"
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "dialogs/DlgAbout.h"
 #include "dialogs/DlgBookmarks.h"
 #include "dialogs/DlgErrorList.h"

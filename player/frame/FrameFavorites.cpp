@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "controls/ColorStatic.h"
+#include "skincontrols/ColorStatic.h"
 #include "dialogs/DlgFavSetup.h"
 #include "dialogs/DlgFavorites.h"
 #include "frame/DlgWait.h"
@@ -83,7 +83,7 @@ DWORD StoredPosition(void* value) { return DWORD(reinterpret_cast<uintptr_t>(val
 
 // ---- the favorites file ---------------------------------------------------------------------
 
-BOOL CMainFrame::ReadFavoritesFile() {
+BOOL PlaylistState::ReadFavoritesFile() {
     theApp.m_favoriteSources.RemoveAll();
     theApp.m_favoriteSourceFlags.RemoveAll();
     m_listLastFile.RemoveAll();
@@ -111,7 +111,7 @@ BOOL CMainFrame::ReadFavoritesFile() {
     return read;
 }
 
-BOOL CMainFrame::FavoritesCacheIsDue() const {
+BOOL PlaylistState::FavoritesCacheIsDue() const {
     return theApp.m_favUpd == 1 ||
            (theApp.m_favUpd == 2 && theApp.GetProfileInt(u"Directories", u"LastDirectoryUpdate", 0) == Today());
 }
@@ -205,7 +205,7 @@ int CMainFrame::ScanFavoritesFolder(const CString& folder, BOOL onlyPlaylists, B
     return files;
 }
 
-BOOL CMainFrame::EnterScanFolder(const CString& folder) {
+BOOL PlaylistState::EnterScanFolder(const CString& folder) {
     HANDLE handle = CreateFile(folder, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return TRUE;  // it cannot be listed either
@@ -296,7 +296,7 @@ BOOL CMainFrame::ReadFavoritesCache() {
 
 // ---- audiobook marks ------------------------------------------------------------------------
 
-void CMainFrame::ReadAudiobookMarks() {
+void PlaylistState::ReadAudiobookMarks() {
     m_listLastFile.RemoveAll();
     m_audiobookPositions.RemoveAll();
     CString text;
@@ -319,7 +319,7 @@ void CMainFrame::ReadAudiobookMarks() {
     }
 }
 
-void CMainFrame::WriteAudiobookMarks() {
+void PlaylistState::WriteAudiobookMarks() {
     if (m_favoritesFile.IsEmpty()) return;
     CString text, key, value;
     void* position = nullptr;
@@ -342,12 +342,12 @@ void CMainFrame::WriteAudiobookMarks() {
     if (!WriteTextFile(path, text, FALSE, 65001)) AddFileError(path);
 }
 
-BOOL CMainFrame::IsAudiobookList() {
+BOOL PlaylistState::IsAudiobookList() {
     return !m_listPath.IsEmpty() && m_currentFavorite >= 0 && m_currentFavorite < theApp.m_favoriteListFlags.GetSize() &&
            theApp.m_favoriteListFlags[m_currentFavorite] == 1;
 }
 
-int CMainFrame::GetAudiobookPosition(const CString& path) {
+int PlaylistState::GetAudiobookPosition(const CString& path) {
     void* position = nullptr;
     return m_audiobookPositions.Lookup(Lower(path), position) ? int(StoredPosition(position)) : 0;
 }

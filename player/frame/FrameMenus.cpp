@@ -195,7 +195,7 @@ void CMainFrame::WireSkipButtons() {
     }
 }
 
-UINT CMainFrame::GetOpenButtonCommand() const { return OpenCommandOf(theApp.m_openCommand, 0); }
+UINT MenuState::GetOpenButtonCommand() const { return OpenCommandOf(theApp.m_openCommand, 0); }
 
 void CMainFrame::SetOpenButtonCommands() {
     const UINT tap = GetOpenButtonCommand();
@@ -338,7 +338,7 @@ void CMainFrame::OnTogglePositionDisplay() {
 
 // ---- menus ---------------------------------------------------------------------------------------------
 
-void CMainFrame::AddSortSubmenu(UINT textId, UINT ascendingCommand, UINT descendingCommand) {
+void MenuState::AddSortSubmenu(UINT textId, UINT ascendingCommand, UINT descendingCommand) {
     HMENU sub = CreatePopupMenu();
     if (!sub) return;
     MenuWriter w{sub};
@@ -559,7 +559,7 @@ void CMainFrame::BuildMenus() {
     }
 }
 
-void CMainFrame::DestroySubmenus() {
+void MenuState::DestroySubmenus() {
     // Out of their parents first: a parent frees the submenus it holds.
     for (HMENU menu : {m_mainMenu, m_listMenu, m_playlistMenu}) EmptyMenu(menu);
     for (HMENU* menu : {&m_openDataMenu, &m_sortMenu, &m_playlistMenu, &m_playbackMenu, &m_displayMenu,
@@ -567,7 +567,7 @@ void CMainFrame::DestroySubmenus() {
         DestroyEmptied(*menu);
 }
 
-void CMainFrame::DestroyMenus() {
+void MenuState::DestroyMenus() {
     DestroySubmenus();
     for (HMENU* menu : {&m_mainMenu, &m_controlMenu, &m_trayMenu, &m_listMenu}) DestroyEmptied(*menu);
 }

@@ -5,9 +5,9 @@
 // At start-up (startup set) only the entry arrays are filled: the start-up
 // lists, selects and plays, by the start kind left in m_startItemKind.
 #include "EngineApi.h"
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "dialogs/DlgOpen.h"
-#include "dialogs/DlgSelectFiles.h"
+#include "DlgSelectFiles.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
@@ -176,7 +176,7 @@ void CMainFrame::LoadListPath(BOOL startup) {
     if (!startup) ListEntries(wait.GetJobResult(), first, -1, FALSE);
 }
 
-void CMainFrame::FindCurrentFavorite() {
+void PlaylistState::FindCurrentFavorite() {
     m_currentFavorite = kNoFavorite;
     for (int i = 0; i < theApp.m_favoriteLists.GetSize(); ++i)
         if (theApp.m_favoriteLists[i].CompareNoCase(m_listPath) == 0) {
@@ -187,7 +187,7 @@ void CMainFrame::FindCurrentFavorite() {
 
 // ---- the Open and Add dialogs -----------------------------------------------------------------------
 
-BOOL CMainFrame::FavoritesRangeOf(const CString& path, int favoriteIndex, int* first, int* last) const {
+BOOL PlaylistState::FavoritesRangeOf(const CString& path, int favoriteIndex, int* first, int* last) const {
     int count = theApp.m_favoriteLists.GetSize();
     *first = 0;
     *last = count - 1;
@@ -213,7 +213,7 @@ BOOL CMainFrame::ChooseFiles(const CString& path, CStringArray& files) {
     return TRUE;
 }
 
-int CMainFrame::AppendFiles(const CStringArray& files) {
+int PlaylistState::AppendFiles(const CStringArray& files) {
     CSingleLock lock(&g_playerMutex, TRUE);
     int first = m_entryPaths.GetSize();
     CSoundEngine* tagEngine = nullptr;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "EngineApi.h"
-#include "dialogs/DlgSelectList.h"
+#include "skindialogs/DlgSelectList.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
@@ -50,15 +50,15 @@ const UINT kRepeatTexts[6] = {IDS_REPEAT_OFF,   IDS_REPEAT_LIST,      IDS_REPEAT
 
 // ---- the random orders -------------------------------------------------------------------------------
 
-BOOL CMainFrame::ShuffleOn() const { return m_shuffleMode != 0 && m_shuffleMode != 255; }
+BOOL PlayOrderState::ShuffleOn() const { return m_shuffleMode != 0 && m_shuffleMode != 255; }
 
-void CMainFrame::FavoriteRange(int* first, int* last) const {
+void PlayOrderState::FavoriteRange(int* first, int* last) const {
     int count = FavoriteCount();
     *first = m_favRangeFirst < 0 ? 0 : m_favRangeFirst;
     *last = m_favRangeLast >= count ? count - 1 : m_favRangeLast;
 }
 
-void CMainFrame::DrawRandomOrder(std::vector<DWORD>& pool, CDWordArray& order, int limit) {
+void PlayOrderState::DrawRandomOrder(std::vector<DWORD>& pool, CDWordArray& order, int limit) {
     CSingleLock lock(&g_playerMutex, TRUE);
     srand(m_randomSeed);
     const int first = order.GetSize();
@@ -194,7 +194,7 @@ void CMainFrame::BuildPlayOrders() {
     }
 }
 
-std::vector<WaitJob> CMainFrame::OrderJobs() const {
+std::vector<WaitJob> PlayOrderState::OrderJobs() const {
     std::vector<WaitJob> jobs;
     if (m_changerMode && (m_shuffleMode == 1 || m_shuffleMode == 3)) jobs.push_back(WaitJobListOrder);
     if (!m_changerMode || m_shuffleMode == 2 || m_shuffleMode == 3) jobs.push_back(WaitJobFileOrder);
@@ -232,7 +232,7 @@ BOOL CMainFrame::NextOrderEntryIsSelected() {
     return int(value) == EntryOfRow(selection);
 }
 
-void CMainFrame::EmptyPlayOrders() {
+void PlayOrderState::EmptyPlayOrders() {
     CSingleLock lock(&g_playerMutex, TRUE);
     m_playOrder.RemoveAll();
     m_listOrder.RemoveAll();
@@ -381,13 +381,13 @@ int CMainFrame::FindOrderEntry(int pos, int step, BOOL peek, int* candidate) {
     return -1;
 }
 
-int CMainFrame::RandomPlaceInNextList() {
+int PlayOrderState::RandomPlaceInNextList() {
     if (m_nextOrder.GetSize() == 0) return -1;
     srand(m_randomSeed);
     return rand() % m_nextOrder.GetSize();
 }
 
-int CMainFrame::PlaceInNextOrder(int entry) const {
+int PlayOrderState::PlaceInNextOrder(int entry) const {
     for (int i = 0; i < m_nextOrder.GetSize(); ++i)
         if (int(m_nextOrder[i]) == entry) return i;
     return -1;
@@ -525,7 +525,7 @@ int CMainFrame::FindNextList(int direction, BOOL userChange, BOOL wrap, int* ord
     return -1;
 }
 
-BOOL CMainFrame::UsesListOrder() const {
+BOOL PlayOrderState::UsesListOrder() const {
     return m_changerMode && (m_shuffleMode == 1 || m_shuffleMode == 3 || m_shuffleMode == 4);
 }
 
@@ -625,7 +625,7 @@ BOOL CMainFrame::LoadFavoriteList(int favorite, BOOL preRead) {
     return TRUE;
 }
 
-void CMainFrame::EmptyNextList() {
+void PlayOrderState::EmptyNextList() {
     m_nextPaths.RemoveAll();
     m_nextLabels.RemoveAll();
     m_nextOrder.RemoveAll();

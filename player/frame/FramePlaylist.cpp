@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "EngineApi.h"
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "frame/MainFrame.h"
 #include "kernel/Files.h"
 #include "PlayerGlobals.h"
@@ -33,14 +33,14 @@ CString BareFileName(const CString& path) {
 
 // ---- labels ---------------------------------------------------------------------------------
 
-CString CMainFrame::RowText(const CString& label) {
+CString PlaylistState::RowText(const CString& label) {
     CString text = label;
     text.Replace(u"&", u"&&");
     text.Replace(u'_', u' ');
     return text;
 }
 
-void CMainFrame::MakeEntryLabel(CString& text, CSoundEngine** tagEngine) {
+void PlaylistState::MakeEntryLabel(CString& text, CSoundEngine** tagEngine) {
     if (theApp.ClassifyPath(text, ClassifyByName) != PathAudioFile) return;
     CString label;
     if (theApp.m_playlistDisplay != 0 && MakeTagLabel(text, theApp.m_playlistDisplayStyle, &label, tagEngine)) {
@@ -50,7 +50,7 @@ void CMainFrame::MakeEntryLabel(CString& text, CSoundEngine** tagEngine) {
     text = BareFileName(text);
 }
 
-BOOL CMainFrame::MakeTagLabel(CString path, BYTE style, CString* label, CSoundEngine** tagEngine) {
+BOOL PlaylistState::MakeTagLabel(CString path, BYTE style, CString* label, CSoundEngine** tagEngine) {
     // Other formats' tags (plug-ins, WAVE) are not read for labels; 255 is the file name.
     int dot = path.ReverseFind(u'.');
     if (dot < 0 || style == 255) return FALSE;
@@ -88,7 +88,7 @@ void CMainFrame::ClearPlaylist() {
     m_playOrder.RemoveAll();
 }
 
-void CMainFrame::ListEntry(CColorListBox* list, int index, CSoundEngine** tagEngine) {
+void PlaylistState::ListEntry(CColorListBox* list, int index, CSoundEngine** tagEngine) {
     CString label = index < m_entryLabels.GetSize() ? m_entryLabels[index] : CString();
     if (label.IsEmpty() || theApp.m_playlistDisplay == 2) {
         label = m_entryPaths[index];

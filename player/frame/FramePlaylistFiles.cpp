@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "EngineApi.h"
-#include "controls/DlgMessage.h"
-#include "dialogs/DlgSelectFiles.h"
+#include "skincontrols/DlgMessage.h"
+#include "DlgSelectFiles.h"
 #include "frame/MainFrame.h"
 #include "kernel/Files.h"
 #include "PlayerGlobals.h"
@@ -116,9 +116,9 @@ BOOL HoldsLineBreakOrTab(const CString& text) { return text.FindOneOf(u"\t\r\n")
 
 }  // namespace
 
-CString CMainFrame::FileNameOf(const CString& path) { return path.Mid(LastSeparator(path) + 1); }
+CString PlaylistState::FileNameOf(const CString& path) { return path.Mid(LastSeparator(path) + 1); }
 
-BOOL CMainFrame::CheckStorableName(const CString& path) {
+BOOL PlaylistState::CheckStorableName(const CString& path) {
     if (!HoldsLineBreakOrTab(path)) return TRUE;
     CString error;
     error.Format(u"%s: the name holds a line break or tab and was left out", (LPCTSTR)path);
@@ -269,7 +269,7 @@ int CMainFrame::ReadRssFeed(const CString& path, CStringArray* paths, CStringArr
     return sink.Count();
 }
 
-CString CMainFrame::ResolveEntryPath(CString entry, CString playlistFolder) {
+CString PlaylistState::ResolveEntryPath(CString entry, CString playlistFolder) {
     if (entry.Left(7) == u"http://") return entry;
     entry.Replace(u'\\', u'/');
     playlistFolder.Replace(u'\\', u'/');

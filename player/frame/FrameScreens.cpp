@@ -5,9 +5,9 @@
 //
 // All of it runs on the UI thread (or on the wait window's worker while the
 // UI thread waits in the wait window).
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "dialogs/DlgSelectSkin.h"
-#include "dialogs/DlgSelectList.h"
+#include "skindialogs/DlgSelectList.h"
 #include "frame/MainFrame.h"
 #include "frame/WmpButtonWnd.h"
 #include "kernel/Files.h"
@@ -216,7 +216,7 @@ void CMainFrame::ShowAlarmScreen() {
     if (m_skin.GetVariants(SKIN_ALARM_SCREEN)) ApplyScreen(SKIN_ALARM_SCREEN);
 }
 
-CString CMainFrame::CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
+CString TrackInfoState::CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
                                       const CString& album) {
     if (artist.IsEmpty() && album.IsEmpty()) return title;
     if (format.IsEmpty()) return CString();

@@ -106,7 +106,7 @@ int SortKindOfCommand(UINT command) {
 
 }  // namespace
 
-void CMainFrame::ComputeSortOrder(int kind, int first, int last, CStringArray* paths, CStringArray* labels,
+void PlaylistState::ComputeSortOrder(int kind, int first, int last, CStringArray* paths, CStringArray* labels,
                                   CDWordArray* order) {
     if (last < 0 || last > paths->GetSize()) last = paths->GetSize();
     if (first < 0) first = 0;

@@ -7,7 +7,7 @@
 #include "EngineApi.h"
 #include "DecoderPlugIn.h"
 #include "com/Com.h"
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "frame/DlgWait.h"
 #include "frame/HeadsetPlugIns.h"
 #include "frame/MainFrame.h"
@@ -167,7 +167,7 @@ void CMainFrame::OpenPhoneLines() {
     }
 }
 
-void CMainFrame::ClosePhoneLines() {
+void PhoneState::ClosePhoneLines() {
     for (DWORD device = 0; m_lines && device < m_lineDeviceCount; ++device)
         if (m_lines[device]) lineClose(m_lines[device]);
     delete[] m_lines;

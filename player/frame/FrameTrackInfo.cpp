@@ -28,7 +28,7 @@
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
 #include "text/Translate.h"
-#include "dialogs/RegistryHelpers.h"
+#include "skindialogs/RegistryHelpers.h"
 #include "TagRecord.h"
 #include "VellPlayerApp.h"
 #include "VellCore.h"
@@ -191,14 +191,14 @@ DWORD WINAPI TrackInfoThreadProc(LPVOID param) {
 
 // ---- pictures ---------------------------------------------------------------------------------
 
-void CMainFrame::CoverData::Release() {
+void TrackInfoState::CoverData::Release() {
     free(data);
     data = nullptr;
     size = 0;
     format = 0;
 }
 
-void CMainFrame::CoverData::TakeFrom(CoverData& other) {
+void TrackInfoState::CoverData::TakeFrom(CoverData& other) {
     Release();
     data = other.data;
     size = other.size;
@@ -207,7 +207,7 @@ void CMainFrame::CoverData::TakeFrom(CoverData& other) {
     other.size = other.format = 0;
 }
 
-void CMainFrame::CoverPicture::Reset(CSkinBitmap* picture) {
+void TrackInfoState::CoverPicture::Reset(CSkinBitmap* picture) {
     if (bitmap) {
         bitmap->Destroy();
         delete bitmap;
@@ -217,11 +217,11 @@ void CMainFrame::CoverPicture::Reset(CSkinBitmap* picture) {
 
 // ---- the registry ---------------------------------------------------------------------------
 
-void CMainFrame::WriteRemoteText(LPCTSTR name, LPCTSTR text) {
+void TrackInfoState::WriteRemoteText(LPCTSTR name, LPCTSTR text) {
     if (theApp.m_writeTrackInfos) theApp.WriteProfileString(u"Remote", name, text);
 }
 
-void CMainFrame::DeleteMediaPlayerValues() {
+void TrackInfoState::DeleteMediaPlayerValues() {
     for (LPCTSTR name : {u"Bitrate", u"Elapsed", u"Title", u"TotalDuration", u"WM/AlbumArtist", u"WM/AlbumTitle",
                          u"WM/Genre", u"WM/OriginalArtist", u"WM/TrackNumber"})
         DeleteRegistryValue(HKEY_CURRENT_USER, kMediaPlayerKey, name);
@@ -758,19 +758,19 @@ void CMainFrame::LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority
     if (!suspended) ResumeThread(m_trackInfoThread);
 }
 
-void CMainFrame::ResumeTrackInfoThread() {
+void TrackInfoState::ResumeTrackInfoThread() {
     std::lock_guard<std::mutex> control(m_trackInfoControl);
     if (m_trackInfoThread) ResumeThread(m_trackInfoThread);
 }
 
-void CMainFrame::StopTrackInfoThread() {
+void TrackInfoState::StopTrackInfoThread() {
     // A worker that reaches a frame function which stops workers goes on.
     if (t_trackInfoWorker) return;
     std::lock_guard<std::mutex> control(m_trackInfoControl);
     StopTrackInfoThreadLocked();
 }
 
-void CMainFrame::StopTrackInfoThreadLocked() {
+void TrackInfoState::StopTrackInfoThreadLocked() {
     const HANDLE worker = m_trackInfoThread;
     if (!worker) return;
     SetEvent(g_trackInfoStopEvent);
@@ -790,7 +790,7 @@ void CMainFrame::StopTrackInfoThreadLocked() {
 
 // ---- the Today item ---------------------------------------------------------------------------
 
-BOOL CMainFrame::FindTodayItem() {
+BOOL TrackInfoState::FindTodayItem() {
     m_todayWnd = nullptr;
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kTodayKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
@@ -809,7 +809,7 @@ BOOL CMainFrame::FindTodayItem() {
     return m_todayWnd != nullptr;
 }
 
-void CMainFrame::SendTodayText(LPCTSTR text) {
+void TrackInfoState::SendTodayText(LPCTSTR text) {
     const HWND today = m_todayWnd;
     if (!today || !text) return;
     CString copy = text;

@@ -10,7 +10,7 @@
 
 #include "BookmarkList.h"
 #include "EngineApi.h"
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "dialogs/DlgAddBookmark.h"
 #include "dialogs/DlgSelectPreset.h"
 #include "dialogs/SheetEffects.h"

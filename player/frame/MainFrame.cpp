@@ -4,7 +4,7 @@
 #include "frame/MainFrame.h"
 
 #include "EngineApi.h"
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "frame/HeadsetPlugIns.h"
 #include "frame/WmpButtonWnd.h"
 #include "kernel/Files.h"

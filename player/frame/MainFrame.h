@@ -5,10 +5,13 @@
 // other programs (WM_COPYDATA), the settings editor (WM_PLAYER_SETTINGSCHANGED)
 // and itself.
 //
-// The frame's code is split by concern: its life, start-up and messages here
-// in frame/, playback and the monitor thread in playback/, and one file per
-// further concern (play orders, buttons, pen, volume, alarm, phone, pre-copy,
+// The frame's code is split by concern, all in frame/: its life, start-up
+// and messages, playback and the monitor thread, and one file per further
+// concern (play orders, buttons, pen, volume, alarm, phone, pre-copy,
 // playlist, favorites, track information, screens, menus, opening items).
+// Each concern's state is a base of the frame with its own header
+// (PlaybackState.h, PlaylistState.h, PlayOrderState.h, ...), with what works
+// on that state alone; what works on more of the frame is declared here.
 //
 // Threads: the UI thread runs everything but the monitor thread's track-end
 // handling (HandleTrackStopMessage) and its periodic work; both hold
@@ -16,70 +19,35 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
-#include <set>
-#include <utility>
-#include <climits>
-#include <mutex>
 #include <vector>
 
-#include "afx/CeCommandBar.h"
+#include "frame/AlarmState.h"
+#include "frame/ButtonPenState.h"
+#include "frame/FrameIds.h"
+#include "frame/MenuState.h"
+#include "frame/PhoneState.h"
+#include "frame/PlaybackState.h"
+#include "frame/PlaylistState.h"
+#include "frame/PlayOrderState.h"
+#include "frame/PreCopyState.h"
+#include "frame/ScreenState.h"
+#include "frame/TrackInfoState.h"
+#include "frame/VolumeEffectState.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
-#include "playback/EffectPreset.h"
 #include "playback/PlayLog.h"
 #include "skin/SkinFrameWnd.h"
-#include "user/WinTapi.h"
 
-class CSoundEngine;
-class CMainFrame;
 class CDlgOpen;
-enum WaitJob : DWORD;
-
-// m_currentFavorite and the other favorite indices: no favorite.
-constexpr int kNoFavorite = 0xFFFF;
-
-// The frame's timers.
-enum FrameTimer : UINT {
-    TimerStatus = 2,
-    TimerScreenOff = 5,
-    TimerAlarmStart = 6,
-    TimerSleep = 7,
-    TimerVolumeRamp = 8,
-    TimerKeyLongPress = 10,
-    TimerAutoRepeat = 11,
-    TimerLongPress = 12,
-    TimerWakeUpEnd = 13,
-    TimerWakeUpEnd2 = 14,
-    TimerCallResume = 15,
-    TimerListChoice = 16,
-    TimerPlayPause = 17,
-};
-
-// The skin labels the player's core fills, by their element's index (the
-// order of g_skinLabelKeys).
-enum FrameLabel : int {
-    LabelTrackYear = 1,
-    LabelTrackTitle = 2,
-    LabelTrackAlbum = 3,
-    LabelTrackNumber = 4,
-    LabelTrackArtist = 5,
-    LabelTrackFile = 6,
-    LabelTrackPath = 7,
-    LabelPlaylistName = 8,
-    LabelClock = 12,
-    LabelPreamp = 18,
-};
 
 // The engine's state callback: a track that ended by itself wakes the monitor.
 void TrackEndCallback(void* frame, intptr_t state);
 // The monitor thread: track ends, position saving and display, keep-alive.
 DWORD WINAPI MonitorThreadProc(LPVOID frame);
-// The telephony callback (the phone lines).
-void CALLBACK LineCallback(DWORD hDevice, DWORD dwMessage, DWORD dwInstance, DWORD dwParam1, DWORD dwParam2,
-                           DWORD dwParam3);
 
-class CMainFrame : public CSkinFrameWnd {
+class CMainFrame : public CSkinFrameWnd, public PlaybackState, public PlaylistState, public PlayOrderState,
+                   public ScreenState, public ButtonPenState, public VolumeEffectState, public AlarmState,
+                   public PreCopyState, public TrackInfoState, public PhoneState, public MenuState {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -136,7 +104,7 @@ public:
     void RunSettingsEditor();
     void RunLanguageChooser();
 
-    // ---- playback (playback/FramePlayback.cpp) ----
+    // ---- playback (frame/FramePlayback.cpp) ----
     void InitSoundSystem();
     void PlayEntry(int index);
     BOOL OpenTrack(int index, BOOL usePreCopy);
@@ -159,10 +127,8 @@ public:
     void OnRewindRelease();
     void QueueSelectedNext();
     LRESULT OnPlayerNotify(WPARAM state, LPARAM error);
-    // Destroys the engine under g_playerMutex (when there is one).
-    void ReleaseEngine();
     LRESULT OnEngineFailed(WPARAM, LPARAM);
-    // The monitor thread's track end (playback/MonitorThread.cpp).
+    // The monitor thread's track end (frame/MonitorThread.cpp).
     void HandleTrackStopMessage();
     // The played-tracks log record of the track that just started.
     void WriteLogRecord();
@@ -194,7 +160,6 @@ public:
     void SetShuffleMode(BYTE mode);
     void SetRepeatMode(BYTE mode);
     void ToggleChangerMode(BOOL quiet);
-    void EmptyPlayOrders();
     BOOL NextOrderEntryIsSelected();
     void OnShuffleMode();
     void OnShuffleModeAlt();
@@ -220,9 +185,6 @@ public:
     LRESULT CaptureHardwareKeys(WPARAM foreground, LPARAM);
     // The key routing of PreTranslateMessage; TRUE when it took the message.
     BOOL RouteKeyMessage(MSG* pMsg);
-    // Every application key becomes a hot key of the window (the lock
-    // window's, while another program is in front).
-    void GrabAppKeysFor(HWND window);
     // The ButtonAction a key is bound to (8: the key keeps its system meaning).
     BYTE MapKeyToAction(UINT key) const;
     // The key-up column of the action table; repeat is 1 for swipes and repeats.
@@ -259,7 +221,6 @@ public:
     // ---- alarm clock and sleep timer (frame/FrameAlarm.cpp) ----
     void ScheduleAlarm();
     void StopAlarmPlayback(BOOL stopAll);
-    void SwitchDeviceOff();
     void OnAlarmDialog();
     void OnSnooze();
     void OnWakeUp();
@@ -268,35 +229,21 @@ public:
     void OnAlarmStartTimer();
     void OnSleepTimer();
     void OnVolumeRampTimer();
-    // Timer 7 from now, and off (minutes -1). The timer counts elapsed
-    // wall-clock minutes since m_sleepTimerMark (Unix seconds), so ticks held
-    // back while the frame is busy lose no time.
+    // Timer 7 from now, and off (m_sleepTimerMark marks the start).
     void StartSleepTimer();
     void StopSleepTimer();
     // Ends the volume ramp (timer 8), the relative volume back to its start value.
     void StopVolumeRamp();
-    // Registers the alarm notification at a local moment (seconds dropped).
-    void RegisterAlarm(const SYSTEMTIME& when);
-    int64_t m_sleepTimerMark = 0;
 
     // ---- phone lines (frame/FramePhone.cpp) ----
     void OpenPhoneLines();
-    void ClosePhoneLines();
     void ResetPhoneLines();
     void OnCallResumeTimer();
     // LineCallback's work for a call's new state, and its pause step.
     void OnCallState(HCALL call, DWORD state);
     void PauseForCall();
-    int m_displayWasOff = 0;  // the display was off when the call came in
-    int m_wasForeground = 0;  // the player was in front when the call paused it
 
     // ---- pre-copy (frame/FramePreCopy.cpp) ----
-    // One copy at a time, made by the copy thread (or by job 11 directly):
-    // idle -> running -> done (complete, nobody plays it) -> played
-    // (m_playedCopy, deleted when playback stops); a cancelled copy is deleted.
-    // The copy thread writes m_copyRunning and m_copyDone; the UI thread, the
-    // monitor and the wait window's tap set m_preCopyCancel. Source and target
-    // change only while no copy thread lives.
     // The monitor's seventh pass of a track: copy m_nextFile in the background.
     void StartPreCopy();
     // OpenTrack's pre-copy rules for a file (not a stream): TRUE when the
@@ -317,45 +264,15 @@ public:
     // "%d%% - Copying %s" once the copy has written a block, else empty;
     // the wait window's label shows it (an "&" of the name doubled).
     CString GetPreCopyProgress() const;
-    // The file being copied, and the flag a tap on the wait window sets to
-    // cancel the copy (it also marks a copy that failed).
-    CString m_preCopySource;
-    std::atomic<bool> m_preCopyCancel{false};
-    CString m_copyTarget;  // PreCopyPath + "/" + the source's file name
-    HANDLE m_copyThread = nullptr;
-    std::atomic<bool> m_copyRunning{false};
-    std::atomic<bool> m_copyDone{false};
-    // Set: the copy goes on; reset: it stops at its next block boundary,
-    // where it sets m_copyHeldEvent until it may go on.
-    HANDLE m_copyGoEvent = nullptr;
-    HANDLE m_copyHeldEvent = nullptr;
-    std::atomic<int> m_copyPercent{-1};  // of the copy running, -1 before its first block
-    // The label of the wait window that waits for the copy (jobs 11, 12 and
-    // 14), null while none does: the copy shows its progress there.
-    std::atomic<CColorStatic*> m_copyProgressLabel{nullptr};
 
     // ---- playlist (frame/FramePlaylist.cpp, frame/FrameSorting.cpp, frame/FramePlaylistFiles.cpp) ----
     void ClearPlaylist();
     int ReadPlaylist(const CString& path, BOOL countOnly, BOOL stoppable, CStringArray* paths, CStringArray* labels);
-    // Appends entry index as a row of list (data word index); its label is
-    // made again when empty or with PlaylistDisplay 2. *tagEngine is made on
-    // first need; the caller destroys it after the batch.
-    void ListEntry(CColorListBox* list, int index, CSoundEngine** tagEngine);
     // Entries first to last-1 (last -1: to the end); sorted 1 in the order of
     // DefaultSorting, else array order. toNextList: into m_nextOrder instead.
     void ListEntries(int sorted, int first, int last, BOOL toNextList);
     void ListEntriesSorted(int kind, int first, int last, BOOL toNextList);
     void ListEntriesShuffled(int first, int last);
-    // The indices first to last-1 of paths (last -1: to the end) in the order
-    // of sort kind 0 to 14; the file chooser sorts its own arrays with it.
-    static void ComputeSortOrder(int kind, int first, int last, CStringArray* paths, CStringArray* labels,
-                                 CDWordArray* order);
-    // text: a path on entry, its label on return.
-    static void MakeEntryLabel(CString& text, CSoundEngine** tagEngine);
-    // The tag label of an MP3, MP2 or Ogg file in a label style; FALSE without one.
-    static BOOL MakeTagLabel(CString path, BYTE style, CString* label, CSoundEngine** tagEngine);
-    // A label as a row shows it: "&" doubled, "_" as a blank.
-    static CString RowText(const CString& label);
     void UpdateListNameLabel();
     void CloseCurrentList();
     // Before every change of the list; FALSE when the change must not happen.
@@ -403,33 +320,18 @@ public:
     int ReadAsxPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
     int ReadWplPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
     int ReadRssFeed(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
-    // An entry of a list in playlistFolder as a path of the host (a URL as it is).
-    static CString ResolveEntryPath(CString entry, CString playlistFolder);
     // The rows as the player's own playlist; FALSE after the error box.
     BOOL WritePlaylist(const CString& path);
-    // What follows the last "/" or "\" of a path (the whole path without one).
-    static CString FileNameOf(const CString& path);
-    // FALSE, with an error-list line, for a path that holds a TAB, CR or LF:
-    // no line format of the player can store it.
-    static BOOL CheckStorableName(const CString& path);
 
     // ---- favorites and audiobook marks (frame/FrameFavorites.cpp) ----
-    BOOL IsAudiobookList();
     void UpdateAudiobookMark(DWORD positionMs, BOOL write);
     void RestoreLastEntry(BOOL fromFavorite);
-    BOOL ReadFavoritesFile();
     void BuildFavoritesStructure(CColorStatic* progressLabel);
     // The lists under folder appended to the structure; the number of audio
     // files directly in folder.
     int ScanFavoritesFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfolders, BOOL audiobook,
                             CColorStatic* progressLabel);
     BOOL ReadFavoritesCache();
-    // Whether the start takes the structure from the cache (Settings\FavUpd).
-    BOOL FavoritesCacheIsDue() const;
-    void ReadAudiobookMarks();
-    void WriteAudiobookMarks();
-    // The stored position of a file in ms, 0 for none.
-    int GetAudiobookPosition(const CString& path);
     void AddFavoritesRangeSorted();
     void AddFavoritesRangeShuffled();
     void OnSortedPlay(BOOL restore);
@@ -450,48 +352,13 @@ public:
     LRESULT RefreshTrackDisplay(WPARAM wParam, LPARAM lParam);
     LRESULT OnStreamTitle(WPARAM wParam, LPARAM lParam);
     void StartTrackInfoThread(BOOL suspended);
-    void StopTrackInfoThread();
-    void ResumeTrackInfoThread();
     // Stops the worker that runs and starts proc as the next one (suspended:
     // resumed once the engine plays), all under m_trackInfoControl.
     void LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority, BOOL suspended);
-    // The stop itself, with m_trackInfoControl held.
-    void StopTrackInfoThreadLocked();
-    BOOL FindTodayItem();
-    // One text to the Today item (nothing while it is not known).
-    void SendTodayText(LPCTSTR text);
     // Advances the scrolling of the track labels one step (monitor thread).
     void ScrollTrackLabels();
     // The Cover label's picture for a track.
     void FindCover(const CString& path);
-    // Deletes the nine HKCU\System\State\MediaPlayer values.
-    static void DeleteMediaPlayerValues();
-    // The texts of a track as the labels show them ("&" doubled).
-    struct TrackTexts {
-        CString title, album, artist, year, number, channels, rate, bitrate;
-    };
-    // An embedded cover picture as EngineTakePicture hands it over (freed with free).
-    struct CoverData {
-        CoverData() = default;
-        CoverData(const CoverData&) = delete;
-        CoverData& operator=(const CoverData&) = delete;
-        ~CoverData() { Release(); }
-        void Release();
-        // Takes other's picture over; other is left empty.
-        void TakeFrom(CoverData& other);
-        void* data = nullptr;
-        int size = 0;
-        int format = 0;
-    };
-    // The cover picture the frame owns (the Cover label only points to it).
-    struct CoverPicture {
-        CoverPicture() = default;
-        CoverPicture(const CoverPicture&) = delete;
-        CoverPicture& operator=(const CoverPicture&) = delete;
-        ~CoverPicture() { Reset(nullptr); }
-        void Reset(CSkinBitmap* picture);
-        CSkinBitmap* bitmap = nullptr;
-    };
     // Reads a file's tag, format and picture: through the frame's open
     // engine (under g_playerMutex), or a temporary one.
     void ReadTrackTexts(const CString& path, BOOL frameEngine, TrackTexts& texts, CoverData& cover);
@@ -499,28 +366,6 @@ public:
     void ShowTrackTexts(const TrackTexts& texts);
     // The Remote and MediaPlayer values of a new track and "TrackInfo" to the Today item.
     void PublishTrackInfo();
-    // A Remote value, when WriteTrackInfos is set.
-    static void WriteRemoteText(LPCTSTR name, LPCTSTR text);
-    int m_position = 0;           // the last position read, ms
-    int m_lastShownSecond = -1;   // -1: the next position update shows
-    // The worker's handle and id, and the events' resets, change only under
-    // m_trackInfoControl (the UI thread and the monitor both start and stop
-    // workers). It is taken after g_playerMutex, never before it.
-    std::mutex m_trackInfoControl;
-    HANDLE m_trackInfoThread = nullptr;
-    DWORD m_trackInfoThreadId = 0;
-    CoverPicture m_coverPicture;  // the cover found for the current track
-    CoverData m_coverData;                  // the current track's embedded picture
-    // The next track's information, read ahead.
-    CString m_nextInfoPath;
-    TrackTexts m_nextInfo;
-    CoverData m_nextCoverData;
-    // The combined track text by the skin's format ("<separator>|part|part",
-    // "\n" a line feed and "\I" a "|" in the separator; parts with %track%,
-    // %artist%, %album%); the title alone without artist and album, else an
-    // empty format gives an empty text.
-    static CString CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
-                                     const CString& album);
 
     // ---- screens and skins (frame/FrameScreens.cpp) ----
     // Loads CVellPlayerApp::m_skinToLoad (the built-in skin when it cannot be
@@ -566,20 +411,12 @@ public:
     // installation names, which nobody chose and is not there, stays quiet.
     void OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) override;
     LRESULT OnSkinNotUsedMessage(WPARAM wParam, LPARAM lParam);
-    std::mutex m_skinMessagesLock;
-    std::vector<CString> m_skinMessages;  // texts not shown yet
-    std::set<CString> m_skinsReported;    // names told this run
 
     // ---- menus, control states and labels (frame/FrameMenus.cpp) ----
     // On the UI thread the menus are rebuilt at once (after the popup menu on
     // screen has closed); other threads post WM_PLAYER_REBUILDMENUS.
     void BuildMenus();
     void CreateMenuBar();
-    void DestroyMenus();
-    // The seven submenus BuildMenus keeps, destroyed so the next build makes
-    // them in the current language.
-    void DestroySubmenus();
-    void AddSortSubmenu(UINT textId, UINT ascendingCommand, UINT descendingCommand);
     // Any thread: control setters are thread-safe; the menus follow on the UI thread.
     void UpdateControlStates();
     void UpdateModeLabels();
@@ -594,8 +431,6 @@ public:
     // commands of the pair that skips lists (the other pair's commands
     // follow the play state, UpdateControlStates).
     void WireSkipButtons();
-    // The command the Open button sends (by Settings\OpenCommand).
-    UINT GetOpenButtonCommand() const;
     void OnTogglePositionDisplay();
     LRESULT OnRebuildMenus(WPARAM wParam, LPARAM lParam);
 
@@ -606,9 +441,8 @@ public:
     void OnAdd();
     int OpenFileAt(CString file, CString list, int positionMs);
     void LoadListPath(BOOL startup);
-    void FindCurrentFavorite();
 
-    // ---- setup wizard (dialogs) ----
+    // ---- setup wizard (frame/SetupWizard.cpp) ----
     void RunSetupWizard();
 
     // ---- the controls of the skinned frame the player's code names ----
@@ -620,72 +454,6 @@ public:
     // A label by its skin element's name index (SkinLabelIndex and the keys of g_skinLabelKeys).
     CColorStatic& Label(int index);
 
-    // ---- playback state ----
-    CSoundEngine* m_engine = nullptr;
-    std::atomic<int> m_playing{0};
-    std::atomic<int> m_paused{0};
-    int m_isStream = 0;
-    int m_currentEntry = -1;
-    CString m_currentFile;
-    int m_trackLength = 0;
-    int m_startPosition = 0;
-    int m_exactPosition = 0;
-    CString m_lastStoppedFile;
-    int m_lastStoppedPos = 0;
-    int m_lastSavedPos = 0;
-    BYTE m_relativeVolume = 204;
-    int m_posDisplay = 0;
-    int m_playAfterLoad = 0;
-    int m_entryChosen = 0;
-    int m_advancing = 0;  // a track change of the user's is in progress
-    CString m_nextFile;
-    int m_queuedEntry = -1;
-    int m_queuedFavorite = -1;
-    UINT m_repeatCommand = 0;
-    int m_longPressDone = 0;
-    HANDLE m_monitorThread = nullptr;
-    // The engine told of a track's end (TrackEndCallback) and no stop of the
-    // frame's own has overtaken it since: the monitor moves on one track only
-    // for such an end. Taken by the monitor, cleared by every stop the frame
-    // makes, both under g_playerMutex; kept while the player is paused.
-    std::atomic<bool> m_trackEnded{false};
-    CString m_playedCopy;  // the pre-copied file being played, deleted after it
-
-    // ---- playlist and orders ----
-    CStringArray m_entryPaths;
-    CStringArray m_entryLabels;
-    // Positions, ranges and counts are 32-bit: a list may hold more than 65535 entries.
-    CDWordArray m_playOrder;  // entry indices; with shuffle 4 favorite x 65536 + entry
-    int m_orderPos = 0;
-    CDWordArray m_listOrder;  // favorite indices
-    int m_listOrderPos = 0;
-    int m_favRangeFirst = 0;  // the favorites lists changer mode walks
-    int m_favRangeLast = -1;
-    // The next list of changer mode, read ahead for the next track's information.
-    CStringArray m_nextPaths;
-    CStringArray m_nextLabels;
-    CDWordArray m_nextOrder;
-    int m_nextFavorite = 0xFFFF;  // 0xFFFF none
-    CString m_listPath;
-    CString m_recentPlaylistName;
-    int m_listReplaced = 0;
-    int m_currentFavorite = 0;  // 0xFFFF none
-    // Audiobooks: lower-cased list path -> its last file; lower-cased file path -> position in ms.
-    CMapStringToString m_listLastFile;
-    CMapStringToPtr m_audiobookPositions;
-    // Every audio file of the audiobook sources, while the structure is built.
-    CStringArray* m_audiobookFiles = nullptr;
-    int m_changerMode = 0;
-    BYTE m_shuffleMode = 0;
-    BYTE m_repeatMode = 2;
-    BYTE m_savedModes[4] = {0, 2, 1, 2};  // ShufflePM, RepeatPM, ShuffleCM, RepeatCM
-    BYTE m_skipMode = 0;
-    DWORD m_randomSeed = 0;
-    CString m_favoritesFile;
-    CString m_defaultPlaylistPath;
-    CString m_tempPlaylistPath;
-    CString m_prevPlaylistName;
-
     // ---- frame state ----
     WORD m_busyLevel = 0;
     int m_suspended = 0;
@@ -695,65 +463,15 @@ public:
     BOOL m_closePending = FALSE;
     void EnterModalRun();
     void LeaveModalRun();
-    int m_displayState = 0;
     std::atomic<int> m_foreground{1};
-    int m_screenChangePending = 0;
     int m_initialising = 0;
     BOOL m_startedUp = FALSE;  // OnAutoStart has run
-    int m_onTopMode = 0;
     CString m_commandLineItem;
     int m_startItemKind = 0;
-    int m_appKeyCount = 0;
-    UINT m_heldKey = 0;
-    int m_keyDown = 0;
-    int m_hotkeyState = 0;       // 0, 1 key capture open, 2 application keys grabbed as hot keys
-    BYTE m_pressedKeys[256]{};   // keys seen going down (1) and not yet up
-    CDWordArray m_keyBuffer;     // key downs held back from the default processing
-    int m_screenTimer = -1;
     int m_statusTimer = -1;
-    int m_alarmTimer = -1;
-    int m_sleepTimer = -1;
-    int m_repeatTimer = -1;
-    int m_longPressTimer = -1;
-    int m_wakeTimer = -1;
-    int m_refreshTimer = -1;
-    int m_listChoiceTimer = -1;
-    int m_alarmPending = 0;
-    int m_volumeRampTimer = -1;
-    int m_pausedByCall = 0;
-    int m_alarmPlayList = 0;
-    int m_switchOffAfterTrack = 0;
-    DWORD m_savedSystemVolume = 0;
-    HLINEAPP m_lineApp = 0;
-    DWORD m_lineDeviceCount = 0;
-    HLINE* m_lines = nullptr;
-    HLINE m_phoneLine = 0;
-    HWND m_todayWnd = nullptr;
-    DWORD m_todayVersion = 300;
-    HMENU m_mainMenu = nullptr;
-    HMENU m_controlMenu = nullptr;
-    HMENU m_trayMenu = nullptr;
-    HMENU m_listMenu = nullptr;
-    // ---- menus (frame/FrameMenus.cpp) ----
-    HMENU m_playlistMenu = nullptr;
-    HMENU m_openDataMenu = nullptr;
-    HMENU m_displayMenu = nullptr;
-    HMENU m_sortMenu = nullptr;
-    HMENU m_labelsMenu = nullptr;
-    HMENU m_playbackMenu = nullptr;
-    HMENU m_settingsMenu = nullptr;
-    int m_menuLoopLevel = 0;                   // a popup menu of the frame is on screen
-    std::atomic<int> m_menuRebuildPending{0};  // a rebuild waits for the UI thread
-    // ---- screens (frame/FrameScreens.cpp) ----
-    BYTE m_positionOutput = 0;  // 0 none, 1 the position slider's label, 2 the TrackTime label
-    // The display size the screen shown was laid out for.
-    WORD m_layoutWidth = 0, m_layoutHeight = 0;
     HICON m_icon = nullptr;
     HICON m_trayIcon = nullptr;
     DWORD m_startTime = 0;
-    EffectPreset m_effect;
-    int m_presetIndex = -1;
-    CCeCommandBar m_commandBar;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -817,16 +535,14 @@ private:
     BOOL ChoosePlaylistName(const CString& start, CString& name, CString* folder);
     void KeepSavedName(const CString& name);
     // Favorites: the files of one list (read whole for an audiobook list,
-    // into m_audiobookFiles); the folder walk, which enters each folder once;
-    // the range's lists appended, each listed as read when listEach; sorted
+    // into m_audiobookFiles); the folder walk (EnterScanFolder enters each
+    // folder once); the range's lists appended, each listed as read when listEach; sorted
     // and shuffled play.
     int CountListFiles(const CString& path, BOOL audiobook);
-    BOOL EnterScanFolder(const CString& folder);
     int ScanFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfolders, BOOL audiobook,
                    CColorStatic* progressLabel);
     int ReadFavoritesRange(BOOL listEach);
     void PlayAllFavorites(BOOL shuffled, BOOL restore);
-    std::set<std::pair<DWORD, uint64_t>> m_scannedFolders;  // volume, file index
 
     // Playlist steps (frame/FramePlaylist.cpp).
     void RefreshList();
@@ -840,22 +556,12 @@ private:
     void PrepareSelectedStart();
 
     // Play order steps (frame/FramePlayOrders.cpp).
-    BOOL ShuffleOn() const;
-    BOOL UsesListOrder() const;
-    // The favorites range, clamped to the lists there are.
-    void FavoriteRange(int* first, int* last) const;
-    // The random draw of every builder: pool into order, up to limit entries.
-    void DrawRandomOrder(std::vector<DWORD>& pool, CDWordArray& order, int limit = INT_MAX);
     // The entry the orders begin with: the playing or selected one, when chosen; else -1.
     int ChosenEntry() const;
-    // The wait jobs that build the orders of the modes.
-    std::vector<WaitJob> OrderJobs() const;
     int NextUnshuffled(int direction, BOOL peek);
     int NextShuffled(int direction, BOOL peek);
     // Shuffle 4: the place from pos on (by step) of the first order entry that exists in its list.
     int FindOrderEntry(int pos, int step, BOOL peek, int* candidate);
-    int RandomPlaceInNextList();
-    int PlaceInNextOrder(int entry) const;
     BOOL AtFirstList() const;
     // SelectNextList for the next track; a peek may land in the list read ahead.
     int StepToOtherList(int direction, BOOL peek);
@@ -864,22 +570,15 @@ private:
     // The favorite the walk to another list takes, -1 none; *orderPos follows it along the list order.
     int FindNextList(int direction, BOOL userChange, BOOL wrap, int* orderPos);
     BOOL IsUiThread() const;
-    void EmptyNextList();
     // The selection list of the shuffle or repeat modes; TRUE when a mode was chosen.
     BOOL ChooseMode(BOOL shuffle);
     void OnModeCommand(BOOL shuffle, BOOL alternative);
     // Next (1) or previous (-1) list, read 1111 ms after the last press.
     void StepList(int direction);
-    BOOL m_peekIntoNextList = FALSE;  // the peeked next track lies in the list read ahead
-    BOOL m_preReadTaken = FALSE;      // the last walk read its list ahead
 
     // Opening steps (frame/FrameOpenItems.cpp).
-    // The favorites lists under path (from favoriteIndex on); FALSE when none is.
-    BOOL FavoritesRangeOf(const CString& path, int favoriteIndex, int* first, int* last) const;
     // The file chooser's files at path (MRU\OtherFilesPath when empty); FALSE when none were chosen.
     BOOL ChooseFiles(const CString& path, CStringArray& files);
-    // Appends files with their labels; the index of the first.
-    int AppendFiles(const CStringArray& files);
     void LeaveChangerMode();
     void PlayOrShowNewList();
     // Shuffle off for an audiobook list; savedShuffle back after one.

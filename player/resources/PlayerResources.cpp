@@ -5,7 +5,7 @@
 
 #include "afx/Resources.h"
 #include "afx/WinApp.h"
-#include "controls/MenuEdit.h"
+#include "skincontrols/MenuEdit.h"
 #include "resources/ManagerTemplates.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // toolkit shows itself (OK, Cancel, Yes, No...) are named in the toolkit's resources.
 #pragma once
 
-#include "controls/ToolkitResources.h"
+#include "skincontrols/ToolkitResources.h"
 
 #define IDS_MOVE_UP 1234
 #define IDS_MOVE_DOWN 1235

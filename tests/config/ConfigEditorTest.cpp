@@ -4,7 +4,7 @@
 // dialogs as a user sees them on a large and a small screen.
 #include "ConfigHost.h"
 #include "SetupTestSupport.h"
-#include "dialogs/RegistryHelpers.h"
+#include "skindialogs/RegistryHelpers.h"
 
 using namespace config_test;
 

@@ -26,7 +26,7 @@
 
 #include "FuzzSandbox.h"
 #include "VellAfx.h"
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 #include "gdi/Gdi.h"
 #include "resources/PlayerStrings.h"
 #include "skin/DefaultSkin.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "VellAfx.h"
-#include "controls/ColorStatic.h"
-#include "controls/DlgMessage.h"
-#include "controls/ToolkitResources.h"
+#include "skincontrols/ColorStatic.h"
+#include "skincontrols/DlgMessage.h"
+#include "skincontrols/ToolkitResources.h"
 #include "kernel/Utf.h"
 
 namespace playertest {

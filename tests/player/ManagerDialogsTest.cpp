@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BookmarkList.h"
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "dialogs/DlgAddBookmark.h"
 #include "dialogs/DlgBookmarks.h"
 #include "dialogs/DlgOpenConfig.h"

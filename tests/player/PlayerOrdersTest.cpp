@@ -5,7 +5,7 @@
 #include <set>
 #include <sys/stat.h>
 
-#include "dialogs/DlgSelectList.h"
+#include "skindialogs/DlgSelectList.h"
 #include "text/Translate.h"
 #include "PlayerTestSupport.h"
 

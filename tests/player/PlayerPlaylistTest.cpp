@@ -3,7 +3,7 @@
 // while a track plays (moves, removals, the playing row's fate).
 #include <sys/stat.h>
 
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 
 #include "PlayerTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "IcecastServer.h"
 #include "LoopbackHttpServer.h"
 #include "PlayerTestSupport.h"
-#include "dialogs/DlgSelectFiles.h"
+#include "DlgSelectFiles.h"
 #include "text/Translate.h"
 
 using namespace playertest;

@@ -14,8 +14,8 @@
 
 #include "PlayerTestSupport.h"
 #include "ScreenReference.h"
-#include "controls/DlgMessage.h"
-#include "dialogs/DlgSelectList.h"
+#include "skincontrols/DlgMessage.h"
+#include "skindialogs/DlgSelectList.h"
 #include "gdi/Gdi.h"
 #include "text/Translate.h"
 #include "user/TestDisplay.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PlayerScreenSupport.h"
-#include "controls/DlgMessage.h"
+#include "skincontrols/DlgMessage.h"
 #include "dialogs/DlgFavSetup.h"
 #include "dialogs/DlgOpen.h"
 #include "dialogs/DlgSelectSkin.h"

@@ -5,7 +5,7 @@
 
 #include "EditorMessage.h"
 #include "SetupTestSupport.h"
-#include "dialogs/RegistryHelpers.h"
+#include "skindialogs/RegistryHelpers.h"
 
 namespace {
 

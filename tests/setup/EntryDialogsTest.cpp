@@ -7,7 +7,7 @@
 
 #include "EditorMessage.h"
 #include "SetupTestSupport.h"
-#include "controls/ColorSlider.h"
+#include "skincontrols/ColorSlider.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "EditorMessage.h"
 #include "SettingsBackup.h"
 #include "SetupTestSupport.h"
-#include "dialogs/RegistryHelpers.h"
+#include "skindialogs/RegistryHelpers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "SetupLanguage.h"
 #include "SetupTestSupport.h"
 #include "MenuSteps.h"
-#include "dialogs/RegistryHelpers.h"
+#include "skindialogs/RegistryHelpers.h"
 #include "user/TestDisplay.h"
 
 namespace {

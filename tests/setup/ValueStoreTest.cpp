@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SetupTestSupport.h"
-#include "dialogs/RegistryHelpers.h"
+#include "skindialogs/RegistryHelpers.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "SkinFixtures.h"
 #include "SkinTestSupport.h"
-#include "controls/ToolkitResources.h"
-#include "dialogs/DlgSelectList.h"
+#include "skincontrols/ToolkitResources.h"
+#include "skindialogs/DlgSelectList.h"
 #include "skin/SkinFrameWnd.h"
 
 namespace dtest {

@@ -15,10 +15,11 @@
 #include "TestSupport.h"
 #include "TextTestSupport.h"
 #include "VellAfx.h"
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 #include "kernel/Module.h"
 #include "resources/PlayerStrings.h"
 #include "skin/SkinFrameWnd.h"
+#include "text/IniMap.h"
 #include "text/Translate.h"
 #include "user/TestDisplay.h"
 
@@ -170,9 +171,13 @@ protected:
         app.m_preCopyPath = ttest::W(vtest::MakeTempSubdir("precopy"));
     }
     void TearDown() override {
-        if (frame.m_hWnd) frame.DestroyWindow();
+        // No longer the main window first: the end of the main window would post
+        // WM_QUIT, and the next test's loops would find it and end at once.
         app.m_pMainWnd = nullptr;
+        if (frame.m_hWnd) frame.DestroyWindow();
         vell::test::RunUntilIdle();
+        // A skin the frame loaded set the process's font scale to the screen's.
+        CIniMap::SetFontScale(1.0);
         vell::test::SetScreen(480, 640, 192);
         vell::test::UseRealClock();
         vell::test::SetAutoAdvance(false);

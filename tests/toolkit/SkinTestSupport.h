@@ -14,9 +14,9 @@
 
 #include "TextTestSupport.h"
 #include "VellAfx.h"
-#include "controls/ColorStatic.h"
-#include "controls/SkinApp.h"
-#include "controls/SkinHostWnd.h"
+#include "skincontrols/ColorStatic.h"
+#include "skincontrols/SkinApp.h"
+#include "skincontrols/SkinHostWnd.h"
 #include "resources/PlayerStrings.h"
 #include "skin/SkinBitmap.h"
 #include "gdi/Icons.h"

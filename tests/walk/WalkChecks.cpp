@@ -12,10 +12,10 @@
 
 #include "WalkDriver.h"
 #include "controls/ButtonControl.h"
-#include "controls/ColorButton.h"
-#include "controls/ColorStatic.h"
+#include "skincontrols/ColorButton.h"
+#include "skincontrols/ColorStatic.h"
 #include "controls/PopupMenu.h"
-#include "controls/SkinHostWnd.h"
+#include "skincontrols/SkinHostWnd.h"
 #include "controls/StaticControl.h"
 #include "gdi/Gdi.h"
 #include "user/TestDisplay.h"

@@ -1,7 +1,7 @@
 // SkinFrameWnd.cpp: the skinned frame's construction and skin loading.
 #include "skin/SkinFrameWnd.h"
 
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 #include "skin/DefaultSkin.h"
 #include "skin/SkinSources.h"
 #include "text/IniMap.h"

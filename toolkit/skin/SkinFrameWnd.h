@@ -5,11 +5,11 @@
 // derives from it and adds what only the player knows; tests use it bare.
 #pragma once
 
-#include "controls/ColorButton.h"
-#include "controls/ColorListBox.h"
-#include "controls/ColorSlider.h"
-#include "controls/ColorStatic.h"
-#include "controls/SkinHostWnd.h"
+#include "skincontrols/ColorButton.h"
+#include "skincontrols/ColorListBox.h"
+#include "skincontrols/ColorSlider.h"
+#include "skincontrols/ColorStatic.h"
+#include "skincontrols/SkinHostWnd.h"
 #include "skin/Skin.h"
 #include "skin/SkinSources.h"
 

@@ -9,7 +9,7 @@
 #include "skin/SkinImageCache.h"
 
 #include "afx/Wnd.h"
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 #include "kernel/Files.h"
 #include "kernel/Module.h"
 #include "skin/ImageLoaders.h"

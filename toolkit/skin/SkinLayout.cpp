@@ -7,7 +7,7 @@
 // it, and centred when the scaled variant is narrower than the display.
 #include <algorithm>
 
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 #include "kernel/SystemInfo.h"
 #include "skin/SkinBitmap.h"
 #include "skin/Skin.h"

@@ -1,7 +1,7 @@
 // SkinScale.cpp: skin sizes on the display.
 #include "skin/SkinScale.h"
 
-#include "controls/SkinHostWnd.h"
+#include "skincontrols/SkinHostWnd.h"
 #include "user/WinShell.h"
 
 int SkinScaleFactor(int width, int height, int hiRes, int displayWidth, int displayHeight) {

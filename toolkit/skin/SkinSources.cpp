@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 #include "kernel/AtomicFile.h"
 #include "kernel/Files.h"
 #include "skin/DefaultSkin.h"

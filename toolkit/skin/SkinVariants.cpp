@@ -6,7 +6,7 @@
 // side equals the display's, 4 when one scaled side does, 2 for the display's
 // orientation, 1 for a portrait variant. The highest score wins, the earlier
 // variant on a tie; a variant wider than the display never does.
-#include "controls/SkinHostWnd.h"
+#include "skincontrols/SkinHostWnd.h"
 #include "skin/Skin.h"
 #include "skin/SkinScale.h"
 #include "user/WinShell.h"

@@ -297,6 +297,26 @@ LONG CopyData(const std::vector<BYTE>& data, LPBYTE lpData, LPDWORD lpcbData) {
     return ERROR_SUCCESS;
 }
 
+// The enumerations' common read: the entry at `index` (in folded-name order) that `sql` selects under
+// a live key, its row handed to `read`; ERROR_NO_MORE_ITEMS past the last.
+template <class Read>
+LONG ReadEntryAt(HKEY hKey, DWORD index, const char* sql, Read read) {
+    int64_t id = 0;
+    if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
+    return Store().Run(false, [&](StoreConnection& db) -> LONG {
+        LONG a = KeyAlive(db, id);
+        if (a != ERROR_SUCCESS) return a;
+        Stmt s(db, sql);
+        s.Bind(1, id);
+        s.Bind(2, int64_t(index));
+        int rc = s.Step();
+        if (rc == SQLITE_DONE) return LONG(ERROR_NO_MORE_ITEMS);
+        if (rc != SQLITE_ROW) return kDbFailed;
+        read(s);
+        return LONG(ERROR_SUCCESS);
+    });
+}
+
 }  // namespace
 
 // ---- the platform API ---------------------------------------------------------------------
@@ -401,21 +421,9 @@ LONG RegDeleteKey(HKEY hKey, LPCTSTR lpSubKey) {
 LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPTSTR lpName, LPDWORD lpcName, LPDWORD, LPTSTR lpClass, LPDWORD lpcClass,
                   LPFILETIME lpftLastWriteTime) {
     if (!lpName || !lpcName) return ERROR_INVALID_PARAMETER;
-    int64_t id = 0;
-    if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
     std::string name;
-    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG {
-        LONG a = KeyAlive(db, id);
-        if (a != ERROR_SUCCESS) return a;
-        Stmt s(db, "SELECT name FROM keys WHERE parent=?1 ORDER BY fold LIMIT 1 OFFSET ?2");
-        s.Bind(1, id);
-        s.Bind(2, int64_t(dwIndex));
-        int rc = s.Step();
-        if (rc == SQLITE_DONE) return LONG(ERROR_NO_MORE_ITEMS);
-        if (rc != SQLITE_ROW) return kDbFailed;
-        name = s.Text(0);
-        return LONG(ERROR_SUCCESS);
-    });
+    LONG r = ReadEntryAt(hKey, dwIndex, "SELECT name FROM keys WHERE parent=?1 ORDER BY fold LIMIT 1 OFFSET ?2",
+                         [&](Stmt& s) { name = s.Text(0); });
     if (r != ERROR_SUCCESS) return r;
     if (lpClass && lpcClass && *lpcClass) lpClass[0] = 0;
     if (lpcClass) *lpcClass = 0;
@@ -426,25 +434,15 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPTSTR lpName, LPDWORD lpcName, LPDW
 LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPTSTR lpValueName, LPDWORD lpcValueName, LPDWORD, LPDWORD lpType,
                   LPBYTE lpData, LPDWORD lpcbData) {
     if (!lpValueName || !lpcValueName || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
-    int64_t id = 0;
-    if (!HandleTable::Get().Resolve(hKey, &id)) return ERROR_INVALID_HANDLE;
     std::string name;
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
-    LONG r = Store().Run(false, [&](StoreConnection& db) -> LONG {
-        LONG a = KeyAlive(db, id);
-        if (a != ERROR_SUCCESS) return a;
-        Stmt s(db, "SELECT name, type, data FROM vals WHERE key=?1 ORDER BY fold LIMIT 1 OFFSET ?2");
-        s.Bind(1, id);
-        s.Bind(2, int64_t(dwIndex));
-        int rc = s.Step();
-        if (rc == SQLITE_DONE) return LONG(ERROR_NO_MORE_ITEMS);
-        if (rc != SQLITE_ROW) return kDbFailed;
-        name = s.Text(0);
-        type = DWORD(s.Int(1));
-        data = s.Blob(2);
-        return LONG(ERROR_SUCCESS);
-    });
+    LONG r = ReadEntryAt(hKey, dwIndex, "SELECT name, type, data FROM vals WHERE key=?1 ORDER BY fold LIMIT 1 OFFSET ?2",
+                         [&](Stmt& s) {
+                             name = s.Text(0);
+                             type = DWORD(s.Int(1));
+                             data = s.Blob(2);
+                         });
     if (r != ERROR_SUCCESS) return r;
     TerminateString(type, data);
     LONG nameResult = CopyName(name, lpValueName, lpcValueName);

@@ -12,6 +12,7 @@
 
 #include "gdi/DeviceContext.h"
 #include "gdi/GdiObject.h"
+#include "gdi/ScreenSetting.h"
 
 namespace vell {
 
@@ -236,19 +237,10 @@ int g_screenW = 480, g_screenH = 640, g_screenDpi = 192;
 void LoadScreenDefaults() {
     if (g_screenSet) return;
     g_screenSet = true;
-    const char* env = std::getenv("VELL_SCREEN");
-    if (!env) return;
-    int w = 0, h = 0, dpi = 0;
-    char* end = nullptr;
-    w = int(std::strtol(env, &end, 10));
-    if (!end || (*end != 'x' && *end != 'X')) return;
-    h = int(std::strtol(end + 1, &end, 10));
-    if (end && *end == '@') dpi = int(std::strtol(end + 1, &end, 10));
-    if (w > 0 && h > 0 && w <= 8192 && h <= 8192) {
-        g_screenW = w;
-        g_screenH = h;
-    }
-    if (dpi > 0 && dpi <= 1000) g_screenDpi = dpi;
+    const ScreenSetting screen = ParseScreenSetting(std::getenv("VELL_SCREEN"));
+    g_screenW = screen.width;
+    g_screenH = screen.height;
+    g_screenDpi = screen.dpi;
 }
 
 }  // namespace

@@ -609,7 +609,7 @@ VELL_API Surface* SurfaceOfBitmap(HBITMAP bmp);
 VELL_API POINT DeviceOriginOfDC(HDC hdc);
 
 // Screen facts for GetDeviceCaps; the display sets them at start and on
-// rotation. Until then they come from VELL_SCREEN (WxH[@dpi]), default 480x640 at 192 dpi.
+// rotation. Until then they come from VELL_SCREEN (gdi/ScreenSetting.h).
 VELL_API void SetGdiScreenInfo(int width, int height, int dpi);
 VELL_API void GetGdiScreenInfo(int* width, int* height, int* dpi);
 

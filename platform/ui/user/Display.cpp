@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gdi/Gdi.h"
+#include "gdi/ScreenSetting.h"
 #include "kernel/Module.h"
 #include "kernel/Thread.h"
 #include "user/ShellTray.h"
@@ -22,25 +23,6 @@ constexpr uint32_t kDesktop = 0x00FFFFFF;
 constexpr uint32_t kBar = 0x00203A6A;
 constexpr uint32_t kBarLine = 0x00102040;
 constexpr uint32_t kSipButton = 0x00D0D8E8;
-
-// VELL_SCREEN=WxH[@dpi]. A screen given without its dpi gets the device's
-// own: 96 when a side is 320 pixels or less, else 192.
-void ParseScreen(int& w, int& h, int& dpi) {
-    const char* env = std::getenv("VELL_SCREEN");
-    if (!env || !*env) return;
-    char* end = nullptr;
-    long pw = std::strtol(env, &end, 10);
-    if (!end || (*end != 'x' && *end != 'X')) return;
-    long ph = std::strtol(end + 1, &end, 10);
-    long pd = 0;
-    if (end && *end == '@') pd = std::strtol(end + 1, &end, 10);
-    if (pw > 0 && ph > 0 && pw <= 8192 && ph <= 8192) {
-        w = int(pw);
-        h = int(ph);
-        dpi = std::min(w, h) <= 320 ? 96 : 192;
-    }
-    if (pd > 0 && pd <= 1000) dpi = int(pd);
-}
 
 void FillRows(Surface& s, const RECT& r, uint32_t px) { s.Fill(r, px); }
 
@@ -65,11 +47,10 @@ Display& Display::Get() {
 }
 
 Display::Display() {
-    int w = 480, h = 640, dpi = 192;
-    ParseScreen(w, h, dpi);
-    naturalW_ = w;
-    naturalH_ = h;
-    ApplyDpi(dpi);
+    const ScreenSetting screen = ParseScreenSetting(std::getenv("VELL_SCREEN"));
+    naturalW_ = screen.width;
+    naturalH_ = screen.height;
+    ApplyDpi(screen.dpi);
     const char* disp = std::getenv("VELL_DISPLAY");
     wantSdl_ = !disp || std::strcmp(disp, "headless") != 0;
     ApplyOrientation();

@@ -10,7 +10,11 @@
 using namespace vell::ui;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-BOOL GetClientRect(HWND h, LPRECT rect) {
+namespace {
+
+// A rectangle of the desktop (the screen) or of a window of this process, which `of` reads under the
+// window lock; a handle that names no window sets the error and empties the rectangle.
+BOOL ReadRect(HWND h, LPRECT rect, RECT (*of)(const Window*)) {
     if (!rect) return FALSE;
     if (h == DesktopHandle()) {
         *rect = Display::Get().ScreenRect();
@@ -22,55 +26,41 @@ BOOL GetClientRect(HWND h, LPRECT rect) {
         *rect = RECT{};
         return FALSE;
     }
-    *rect = WindowManager::ClientRectOf(w);
+    *rect = of(w);
     return TRUE;
 }
 
+// Moves a point by a window's client origin on the screen, towards the screen (sign 1) or back
+// (sign -1); the desktop's origin is the screen's.
+BOOL MoveByClientOrigin(HWND h, LPPOINT pt, int sign) {
+    if (!pt) return FALSE;
+    if (h == DesktopHandle()) return TRUE;
+    Guard g(WindowManager::Lock());
+    Window* w = WindowManager::Find(h);
+    if (!w) return FALSE;
+    POINT o = WindowManager::ClientOriginScreen(w);
+    pt->x += sign * o.x;
+    pt->y += sign * o.y;
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL GetClientRect(HWND h, LPRECT rect) { return ReadRect(h, rect, WindowManager::ClientRectOf); }
+
 BOOL GetWindowRect(HWND h, LPRECT rect) {
-    if (!rect) return FALSE;
-    if (h == DesktopHandle()) {
-        *rect = Display::Get().ScreenRect();
-        return TRUE;
-    }
-    if (h && !WindowManager::IsLocalHandle(h)) {
+    if (rect && h && h != DesktopHandle() && !WindowManager::IsLocalHandle(h)) {
         RemoteWindowInfo info;
         if (!RemoteWindows::Query(h, &info)) return FALSE;
         *rect = info.rect;
         return TRUE;
     }
-    Guard g(WindowManager::Lock());
-    Window* w = WindowManager::FindOrSetError(h);
-    if (!w) {
-        *rect = RECT{};
-        return FALSE;
-    }
-    *rect = WindowManager::WindowRectScreen(w);
-    return TRUE;
+    return ReadRect(h, rect, WindowManager::WindowRectScreen);
 }
 
-BOOL ClientToScreen(HWND h, LPPOINT pt) {
-    if (!pt) return FALSE;
-    if (h == DesktopHandle()) return TRUE;
-    Guard g(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
-    if (!w) return FALSE;
-    POINT o = WindowManager::ClientOriginScreen(w);
-    pt->x += o.x;
-    pt->y += o.y;
-    return TRUE;
-}
+BOOL ClientToScreen(HWND h, LPPOINT pt) { return MoveByClientOrigin(h, pt, 1); }
 
-BOOL ScreenToClient(HWND h, LPPOINT pt) {
-    if (!pt) return FALSE;
-    if (h == DesktopHandle()) return TRUE;
-    Guard g(WindowManager::Lock());
-    Window* w = WindowManager::Find(h);
-    if (!w) return FALSE;
-    POINT o = WindowManager::ClientOriginScreen(w);
-    pt->x -= o.x;
-    pt->y -= o.y;
-    return TRUE;
-}
+BOOL ScreenToClient(HWND h, LPPOINT pt) { return MoveByClientOrigin(h, pt, -1); }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count) {
     Guard g(WindowManager::Lock());

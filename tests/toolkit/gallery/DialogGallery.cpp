@@ -6,9 +6,9 @@
 
 #include "VellAfx.h"
 #include "afx/Static.h"
-#include "controls/DlgMessage.h"
-#include "dialogs/DirTreeCtrl.h"
-#include "dialogs/DlgSelectList.h"
+#include "skincontrols/DlgMessage.h"
+#include "skindialogs/DirTreeCtrl.h"
+#include "skindialogs/DlgSelectList.h"
 #include "kernel/Utf.h"
 #include "skin/DefaultSkin.h"
 #include "skin/SkinFrameWnd.h"

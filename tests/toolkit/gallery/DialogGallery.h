@@ -4,7 +4,7 @@
 // path, saves the screen once the dialog shows and ends.
 #pragma once
 
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 
 // The choice dialog, the frame skinned with skin (a .vps or .vpz file; null:
 // the built-in skin). FALSE when the screenshot could not be saved.

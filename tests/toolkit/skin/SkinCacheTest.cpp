@@ -7,7 +7,7 @@
 #include <string>
 
 #include "SkinFixtures.h"
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 #include "skin/SkinBitmap.h"
 
 using ttest::W;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "SkinFixtures.h"
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 #include "skin/DefaultSkin.h"
 #include "skin/Skin.h"
 #include "skin/SkinSources.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SkinFixtures.h"
-#include "controls/SkinHostWnd.h"
+#include "skincontrols/SkinHostWnd.h"
 #include "user/WinShell.h"
 #include "skin/Skin.h"
 #include "skin/SkinScale.h"

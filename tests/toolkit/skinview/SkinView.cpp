@@ -15,7 +15,7 @@
 #include <string>
 
 #include "VellAfx.h"
-#include "controls/SkinApp.h"
+#include "skincontrols/SkinApp.h"
 #include "kernel/Utf.h"
 #include "resources/PlayerStrings.h"
 #include "skin/DefaultSkin.h"

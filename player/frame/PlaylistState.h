@@ -1,0 +1,77 @@
+// PlaylistState.h: the playlist of the frame (a base of CMainFrame): its
+// entries' paths and labels, the list file and the names it goes by, the
+// favorites file with the current favorite, and the audiobook marks; with
+// what reads and labels entries without the rest of the frame.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <utility>
+
+#include "kernel/Collections.h"
+
+class CColorListBox;
+class CSoundEngine;
+
+// m_currentFavorite and the other favorite indices: no favorite.
+constexpr int kNoFavorite = 0xFFFF;
+
+struct PlaylistState {
+    CStringArray m_entryPaths;
+    CStringArray m_entryLabels;
+    CString m_listPath;
+    CString m_recentPlaylistName;
+    int m_listReplaced = 0;
+    int m_currentFavorite = 0;  // 0xFFFF none
+    // Audiobooks: lower-cased list path -> its last file; lower-cased file path -> position in ms.
+    CMapStringToString m_listLastFile;
+    CMapStringToPtr m_audiobookPositions;
+    // Every audio file of the audiobook sources, while the structure is built.
+    CStringArray* m_audiobookFiles = nullptr;
+    CString m_favoritesFile;
+    CString m_defaultPlaylistPath;
+    CString m_tempPlaylistPath;
+    CString m_prevPlaylistName;
+
+    // Appends entry index as a row of list (data word index); its label is
+    // made again when empty or with PlaylistDisplay 2. *tagEngine is made on
+    // first need; the caller destroys it after the batch.
+    void ListEntry(CColorListBox* list, int index, CSoundEngine** tagEngine);
+    // The indices first to last-1 of paths (last -1: to the end) in the order
+    // of sort kind 0 to 14; the file chooser sorts its own arrays with it.
+    static void ComputeSortOrder(int kind, int first, int last, CStringArray* paths, CStringArray* labels,
+                                 CDWordArray* order);
+    // text: a path on entry, its label on return.
+    static void MakeEntryLabel(CString& text, CSoundEngine** tagEngine);
+    // The tag label of an MP3, MP2 or Ogg file in a label style; FALSE without one.
+    static BOOL MakeTagLabel(CString path, BYTE style, CString* label, CSoundEngine** tagEngine);
+    // A label as a row shows it: "&" doubled, "_" as a blank.
+    static CString RowText(const CString& label);
+    // An entry of a list in playlistFolder as a path of the host (a URL as it is).
+    static CString ResolveEntryPath(CString entry, CString playlistFolder);
+    // What follows the last "/" or "\" of a path (the whole path without one).
+    static CString FileNameOf(const CString& path);
+    // FALSE, with an error-list line, for a path that holds a TAB, CR or LF:
+    // no line format of the player can store it.
+    static BOOL CheckStorableName(const CString& path);
+
+    // Favorites and audiobook marks.
+    BOOL IsAudiobookList();
+    BOOL ReadFavoritesFile();
+    // Whether the start takes the structure from the cache (Settings\FavUpd).
+    BOOL FavoritesCacheIsDue() const;
+    void ReadAudiobookMarks();
+    void WriteAudiobookMarks();
+    // The stored position of a file in ms, 0 for none.
+    int GetAudiobookPosition(const CString& path);
+    void FindCurrentFavorite();
+
+protected:
+    // The favorites lists under path (from favoriteIndex on); FALSE when none is.
+    BOOL FavoritesRangeOf(const CString& path, int favoriteIndex, int* first, int* last) const;
+    // Appends files with their labels; the index of the first.
+    int AppendFiles(const CStringArray& files);
+    // The folder walk of the favorites enters each folder once.
+    BOOL EnterScanFolder(const CString& folder);
+    std::set<std::pair<DWORD, uint64_t>> m_scannedFolders;  // volume, file index
+};
