@@ -202,7 +202,6 @@ BOOL CWaveOutput::StartFeeder() {
         h.dwBufferLength = (DWORD)size;
         h.dwUser = (DWORD_PTR)this;
         waveOutPrepareHeader(m_device, &h, sizeof h);
-        m_deviceSilent[i] = true;
     }
     InterlockedExchange(&m_freeDeviceBuffers, kDeviceBufferCount);
     m_nextDevice = 0;
@@ -211,6 +210,7 @@ BOOL CWaveOutput::StartFeeder() {
     m_playOutTail = false;
     m_feedIndex = 0;
     m_playedSamples = 0;
+    m_feederStarved = false;
     m_feederEvent = CreateEvent(nullptr, TRUE, TRUE, nullptr);
     m_feederQuit = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     if (!m_feederEvent || !m_feederQuit) return FALSE;
@@ -257,10 +257,21 @@ void CWaveOutput::FeedDevice() {
         while (filled < m_deviceBufferSize) {
             EnterCriticalSection(&m_bufferLock);
             bool empty = m_queued == 0 || m_feederPause.load() || m_headers.empty();
+            if (empty && filled == 0) {
+                // Nothing to play: the buffer stays free and the feeder waits
+                // for the engine's next write or restart. A buffer of silence
+                // queued now would only delay the audio that comes next by
+                // its length (the device plays silence by itself when it has
+                // nothing), and keep this thread and the device's waking.
+                m_feederStarved = true;
+                ResetEvent(m_feederEvent);
+                LeaveCriticalSection(&m_bufferLock);
+                InterlockedIncrement(&m_freeDeviceBuffers);
+                break;
+            }
             if (empty) {
                 LeaveCriticalSection(&m_bufferLock);
-                if (m_deviceSilent[i] && filled == 0) break;  // already all silence: send as it is
-                if (filled == 0) m_deviceSilent[i] = true;
+                // The end of the engine's audio: the rest of the buffer is silence.
                 std::memset(out + filled, silence, (size_t)(m_deviceBufferSize - filled));
                 filled = m_deviceBufferSize;
                 break;
@@ -273,7 +284,6 @@ void CWaveOutput::FeedDevice() {
                 filled += n;
                 audioEnd = filled;
                 pos += n;
-                m_deviceSilent[i] = false;
                 m_playedSamples += (uint64_t)(n / blockAlign);
             }
             if (pos >= (int)eh.dwBytesRecorded) {
@@ -284,6 +294,7 @@ void CWaveOutput::FeedDevice() {
             }
             LeaveCriticalSection(&m_bufferLock);
         }
+        if (filled == 0) continue;
         dh.dwBufferLength = (DWORD)m_deviceBufferSize;
         if (waveOutWrite(m_device, &dh, sizeof dh) != MMSYSERR_NOERROR) {
             // Not queued: it stays free, and stays the next one to fill.
@@ -295,6 +306,12 @@ void CWaveOutput::FeedDevice() {
         m_deviceFramesWritten += (uint64_t)(m_deviceBufferSize / blockAlign);
         m_nextDevice = (m_nextDevice + 1) % kDeviceBufferCount;
     }
+}
+
+void CWaveOutput::WakeStarvedFeeder() {
+    if (!m_feederStarved) return;
+    m_feederStarved = false;
+    if (m_feederEvent) SetEvent(m_feederEvent);
 }
 
 void CALLBACK CWaveOutput::WaveOutFeederCallback(HWAVEOUT, UINT msg, DWORD_PTR, DWORD_PTR param1, DWORD_PTR) {
@@ -358,6 +375,7 @@ void CWaveOutput::Write(WAVEHDR* header) {
         if (++m_queued >= m_bufferCount) ResetEvent(m_freeEvent);
         m_next = (m_next + 1) % m_bufferCount;
         m_samplesWritten += (uint64_t)(length / blockAlign);
+        WakeStarvedFeeder();
         return;
     }
     CSectionLock device(m_deviceLock);
@@ -384,6 +402,10 @@ void CWaveOutput::Pause(BOOL pause) {
     if (!m_device) return;
     if (m_feederThread) {
         m_feederPause = pause != FALSE;
+        if (!pause) {
+            CSectionLock buffers(m_bufferLock);
+            WakeStarvedFeeder();
+        }
         return;
     }
     CSectionLock device(m_deviceLock);

@@ -7,8 +7,10 @@
 //
 // Direct mode: each engine buffer is itself a device buffer. Feeder mode: a
 // time-critical feeder thread copies the engine buffers into eight device
-// buffers of half the size that are always queued, with silence when the
-// engine has nothing, so the device never runs dry.
+// buffers of half the size. It queues engine audio only (a buffer that the
+// engine's last bytes leave part-filled is completed with silence): while
+// the engine has nothing, the device plays its own silence, and audio that
+// comes later starts at once instead of behind queued silence.
 //
 // Lock order: device lock, then buffer lock. The buffer lock guards the queue
 // counters, indexes and the free-buffer event; the device lock guards the
@@ -120,6 +122,8 @@ private:
     BOOL StartFeeder();
     void StopFeederThread();
     void FeedDevice();
+    // Buffer lock held: lets a feeder that waits for audio look again.
+    void WakeStarvedFeeder();
     void ArmFadeIn();
     void ApplyFadeIn(BYTE* data, int length);
     void CloseLocked();
@@ -158,7 +162,9 @@ private:
     std::vector<int> m_copyPos;     // per engine buffer: bytes already copied
     LONG volatile m_freeDeviceBuffers = 0;
     WAVEHDR m_deviceHeaders[kDeviceBufferCount] = {};
-    bool m_deviceSilent[kDeviceBufferCount] = {};
+    // Under the buffer lock: the feeder found nothing to play and waits for
+    // a write or a restart, which set the feeder event.
+    bool m_feederStarved = false;
     int m_nextDevice = 0;
     int m_deviceBufferSize = 0;
     std::vector<BYTE> m_deviceMemory;

@@ -1,7 +1,8 @@
 // CWaveOutput on its own: buffer sizes and counts, opening a busy or
 // missing device, the gain and silence arithmetic, returning unplayed
-// buffers, and feeder mode: its device buffers stay queued, gaps are filled
-// with silence, and a reset from another thread while it feeds is safe.
+// buffers, and feeder mode: it queues the engine's audio and no silence
+// around it, keeps real time, and a reset from another thread while it
+// feeds is safe.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -177,22 +178,19 @@ TEST_F(WaveOutput, ZeroLengthWriteReturnsTheBuffer) {
 }
 
 // Feeder mode on a real-time device: once the engine's buffers are used up
-// the position stops at what was handed over, while the device keeps
-// playing (silence): its buffers never run out.
-TEST_F(WaveOutput, FeederKeepsTheDeviceFedThroughGaps) {
+// the position stops at what was handed over, and audio written after the
+// gap wakes the feeder, which waits for it with its buffers free.
+TEST_F(WaveOutput, FeederTakesAudioAgainAfterAGap) {
     UseDevice("null");
     CWaveOutput out;
     ASSERT_TRUE(out.Configure(500, TRUE, FALSE));
     ASSERT_TRUE(out.Open(2, 44100, 16));
-    ASSERT_TRUE(WriteOne(out, 1));
-    const DWORD start = GetTickCount();
-    while (!out.IsDrained() && GetTickCount() - start < 10000) Sleep(5);
-    ASSERT_TRUE(out.IsDrained());
-    EXPECT_EQ(out.GetPlayedSamples(), 4096u);
-    const uint64_t device = out.GetDevicePosition();
-    while (out.GetDevicePosition() < device + 8192 && GetTickCount() - start < 20000) Sleep(5);
-    EXPECT_GE(out.GetDevicePosition(), device + 8192);
-    EXPECT_EQ(out.GetPlayedSamples(), 4096u);
+    for (uint64_t expected : {4096u, 8192u}) {
+        ASSERT_TRUE(WriteOne(out, 1));
+        for (unsigned done = vell::WaveOutDoneCount(); !out.IsDrained(); done = vell::WaveOutDoneCount())
+            ASSERT_TRUE(vell::WaveOutWaitDone(done, 20000));
+        EXPECT_EQ(out.GetPlayedSamples(), expected);
+    }
     out.Close();
 }
 
@@ -233,15 +231,17 @@ TEST_F(WaveOutput, FeedersKeepRealTimeTogether) {
     EXPECT_EQ(tooFast, 0);
 }
 
-// What feeder mode plays, as recorded: silence until the engine writes, its
-// samples once and in order, silence after them.
-TEST_F(WaveOutput, FeederFillsGapsWithSilence) {
+// What feeder mode plays, as recorded: the engine's samples from the first
+// byte on (no silence queued while the engine prebuffers, which would delay
+// the first sound by its length), once and in order, then silence to the end
+// of the last device buffer and no more.
+TEST_F(WaveOutput, FeederPlaysTheAudioWithNoSilenceAroundIt) {
     const std::string path = vtest::MakeTempSubdir("feeder") + "/out.wav";
     UseDevice("wav:fast:" + path);
     CWaveOutput out;
     ASSERT_TRUE(out.Configure(500, TRUE, FALSE));
     ASSERT_TRUE(out.Open(1, 8000, 8));
-    out.Pause(TRUE);  // silence until every buffer is queued
+    out.Pause(TRUE);  // held, as the engine holds it, until every buffer is queued
     const int count = out.GetBufferCount();
     for (int i = 0; i < count; ++i) {
         WAVEHDR* h = out.GetFreeBuffer();
@@ -251,23 +251,21 @@ TEST_F(WaveOutput, FeederFillsGapsWithSilence) {
         out.Write(h);
     }
     out.Pause(FALSE);
-    const DWORD start = GetTickCount();
-    while (!out.IsDrained() && GetTickCount() - start < 10000) Sleep(1);
-    ASSERT_TRUE(out.IsDrained());
-    // Handed over is not yet played: let the device play the eight device
-    // buffers that may still hold it.
-    const uint64_t handed = out.GetDevicePosition() + 8 * 512;
-    while (out.GetDevicePosition() < handed && GetTickCount() - start < 10000) Sleep(1);
+    for (unsigned done = vell::WaveOutDoneCount(); !out.IsDrained(); done = vell::WaveOutDoneCount())
+        ASSERT_TRUE(vell::WaveOutWaitDone(done, 10000));
+    // Handed over is not yet played: the fast device takes each buffer as it
+    // is written, and Close after Stop lets the device play what it holds.
+    out.Stop();
     out.Close();
 
     WavFile w;
     ASSERT_TRUE(ReadWav(path, &w));
     size_t i = 0;
-    while (i < w.data.size() && w.data[i] == 128) ++i;
     for (int k = 0; k < count * 1000; ++k, ++i) {
         ASSERT_LT(i, w.data.size());
         ASSERT_EQ(w.data[i], 1 + k % 100) << "sample " << k;
     }
+    EXPECT_LT(w.data.size() - i, 512u);
     for (; i < w.data.size(); ++i) ASSERT_EQ(w.data[i], 128);
     EXPECT_EQ(w.data.size() % 512, 0u);  // whole device buffers only
 }

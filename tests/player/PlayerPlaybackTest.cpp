@@ -3,6 +3,7 @@
 // has gone, autosave, the played-tracks log, and tracks ending while the UI
 // thread seeks, pauses and steps.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -22,6 +23,31 @@ protected:
     void Seek(int ms) {
         CSingleLock lock(&g_playerMutex, TRUE);
         EngineSeek(Frame()->m_engine, ms);
+    }
+    // Plays `count` buffers of 2048 frames of silence, one after another, on
+    // a real-time output of the test's own: a clock of events for a pause
+    // (the paused player's device plays out what it holds, then nothing).
+    static bool PlaySilence(unsigned count) {
+        WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, 44100, 44100 * 4, 4, 16, 0};
+        HWAVEOUT out = nullptr;
+        if (waveOutOpen(&out, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) return false;
+        std::vector<char> silence(2048 * 4, 0);
+        WAVEHDR header{};
+        header.lpData = silence.data();
+        header.dwBufferLength = (DWORD)silence.size();
+        waveOutPrepareHeader(out, &header, sizeof header);
+        bool played = true;
+        for (; count > 0 && played; --count) {
+            std::atomic_ref<DWORD> flags(header.dwFlags);
+            const unsigned before = vell::WaveOutDoneCount();
+            played = waveOutWrite(out, &header, sizeof header) == MMSYSERR_NOERROR;
+            for (unsigned done = before; played && !(flags.load() & WHDR_DONE); done = vell::WaveOutDoneCount())
+                played = vell::WaveOutWaitDone(done, 20000);
+        }
+        waveOutReset(out);
+        waveOutUnprepareHeader(out, &header, sizeof header);
+        waveOutClose(out);
+        return played;
     }
 };
 
@@ -103,6 +129,9 @@ TEST_F(PlayerPlaybackTest, TapStepsAndHoldSpools) {
 }
 
 TEST_F(PlayerPlaybackTest, NaturalEndAdvancesOnTheMonitor) {
+    // In real time: on the fast device the second track could end before
+    // the test looks for it.
+    setenv("VELL_AUDIO", "null", 1);
     CMainFrame* frame = StartWith({Mp3("short1.mp3", 0.5), Mp3("short2.mp3", 0.5)});
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(PumpUntil([&] { return frame->m_currentFile.Find(u"short2") >= 0; }));
@@ -298,13 +327,15 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
             Command(ID_PLAY_PAUSE);
             const Clock::time_point from = Clock::now();
             lock.Unlock();
-            // A few of the device's buffers (it plays silence meanwhile).
-            for (unsigned n = 1 + random() % 24; n > 0; --n) ASSERT_TRUE(vell::WaveOutWaitDone(vell::WaveOutDoneCount(), 20000));
+            // A few device buffers' time (the paused device plays out what it holds, then nothing).
+            ASSERT_TRUE(PlaySilence(1 + random() % 24));
             lock.Lock();
             // Also a track whose end the engine told just as it paused: the
             // paused device has not played its last samples.
             EXPECT_EQ(frame->m_currentEntry, current) << "the track changed while paused";
-            paused += Clock::now() - from;
+            // The paused device still plays what it holds, at most its eight
+            // buffers (371 ms): only what comes after that is silence.
+            paused += std::max<Clock::duration>(Clock::duration{}, Clock::now() - from - std::chrono::milliseconds(372));
             Command(ID_PLAY_PAUSE);
             break;
         }
@@ -394,6 +425,7 @@ TEST_F(PlayerPlaybackTest, LogModes) {
         SetDword(u"Log", u"Mode", mode);
         SetString(u"Log", u"Filename", Wide(log));
         SetString(u"Log", u"Contents", u"%track%");
+        setenv("VELL_AUDIO", "null", 1);  // in real time, as the test above
         CMainFrame* frame = StartWith({Mp3("short1.mp3", 0.5), Mp3("short2.mp3", 0.5)});
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(PumpUntil([&] { return frame->m_currentFile.Find(u"short2") >= 0; }));

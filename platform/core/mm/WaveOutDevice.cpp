@@ -331,13 +331,31 @@ void WaveOutDevice::ScaleFrames(const WaveOutFormat& f, const BYTE* src, BYTE* d
         if (dst != src) std::memcpy(dst, src, frames * (uint64_t)f.blockAlign);
         return;
     }
-    const uint64_t n = frames * (uint64_t)f.channels;
+    // Even channels (and mono) take the left volume, odd ones the right.
+    const int channels = f.channels;
+    int64_t gain[8];
+    for (int c = 0; c < channels && c < 8; ++c) gain[c] = (channels == 1 || c % 2 == 0) ? left : right;
+    if (inBytes == 2 && outBytes == 2 && channels <= 8) {
+        // The common case, on every buffer the device plays: no per-sample
+        // width switch, no division by a variable.
+        for (uint64_t i = 0; i < frames; ++i) {
+            const BYTE* in = src + i * (uint64_t)f.blockAlign;
+            BYTE* out = dst + i * (uint64_t)f.blockAlign;
+            for (int c = 0; c < channels; ++c) {
+                int16_t s;
+                std::memcpy(&s, in + 2 * c, 2);
+                s = (int16_t)((int64_t)s * gain[c] / 0xFFFF);
+                std::memcpy(out + 2 * c, &s, 2);
+            }
+        }
+        return;
+    }
+    const uint64_t n = frames * (uint64_t)channels;
     for (uint64_t i = 0; i < n; ++i) {
         int32_t s = ReadSample(src + i * inBytes, inBytes);
         if (!unity) {
-            int c = (int)(i % (uint64_t)f.channels);
-            int64_t v = (f.channels == 1 || c % 2 == 0) ? left : right;
-            s = (int32_t)((int64_t)s * v / 0xFFFF);
+            int c = (int)(i % (uint64_t)channels);
+            s = (int32_t)((int64_t)s * gain[c] / 0xFFFF);
         }
         if (outBytes != inBytes) s = (int32_t)((uint32_t)s << 8);  // 24-bit in a 32-bit container
         WriteSample(dst + i * outBytes, outBytes, s);

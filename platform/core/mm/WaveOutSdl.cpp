@@ -92,9 +92,12 @@ MMRESULT WaveOutSdl::StartBackend() {
     want.freq = format_.rate;
     want.format = format_.bits == 8 ? AUDIO_U8 : format_.bits == 16 ? AUDIO_S16SYS : AUDIO_S32SYS;
     want.channels = (Uint8)format_.channels;
-    // About 20 ms per SDL buffer: short enough for prompt pause and position.
+    // About 40 ms per SDL buffer (2048 frames at 44.1 kHz): each pull of
+    // SDL's thread then wakes the process about as often as the engine's
+    // feeder hands over a buffer, not twice as often, and pause and position
+    // stay well within a tenth of a second.
     Uint16 samples = 256;
-    while (samples < 8192 && samples * 50 < format_.rate) samples *= 2;
+    while (samples < 8192 && samples * 25 < format_.rate) samples *= 2;
     want.samples = samples;
     want.callback = &WaveOutSdl::SdlCallback;
     want.userdata = this;
