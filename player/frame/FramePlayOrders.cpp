@@ -402,12 +402,7 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
     if (mode == 3 && m_engine) {
         SelectRowSilently(m_currentEntry);
         m_startPosition = 0;
-        EngineSetCallback(m_engine, nullptr, nullptr);
-        EngineStop(m_engine);
-        m_trackEnded = false;
-        EngineSeek(m_engine, 0);
-        EnginePlay(m_engine);
-        EngineSetCallback(m_engine, TrackEndCallback, this);
+        ReplayFromStart();
         g_monitorMayRun = 1;
         SetEvent(g_monitorWakeEvent);
         if (theApp.m_repeatTrackMult == 0) SetRepeatMode(m_changerMode ? theApp.m_repeatCM : theApp.m_repeatPM);

@@ -240,6 +240,15 @@ void CMainFrame::RestartCurrentTrack(BOOL keepPosition) {
     LeaveBusy(FALSE);
 }
 
+void CMainFrame::ReplayFromStart() {
+    EngineSetCallback(m_engine, nullptr, nullptr);
+    EngineStop(m_engine);
+    m_trackEnded = false;
+    EngineSeek(m_engine, 0);
+    EnginePlay(m_engine);
+    EngineSetCallback(m_engine, TrackEndCallback, this);
+}
+
 // ---- commands -------------------------------------------------------------------------------
 
 void CMainFrame::OnPlayPause() {

@@ -112,6 +112,9 @@ public:
     void StopPlayback(BOOL releaseEngine);
     void PlaySelected();
     void RestartCurrentTrack(BOOL keepPosition);
+    // The engine's track once more from its start, its end told afresh
+    // (the repeat of one track, the alarm file's repeat).
+    void ReplayFromStart();
     void OnPlayPause();
     void OnStop();
     void OnPreviousTrack();

@@ -127,12 +127,7 @@ void CMainFrame::HandleTrackStopMessage() {
                 PostMessage(WM_COMMAND, ID_PLAY_PAUSE);
             }
         } else if (m_engine) {
-            EngineSetCallback(m_engine, nullptr, nullptr);
-            EngineStop(m_engine);
-            m_trackEnded = false;
-            EngineSeek(m_engine, 0);
-            EnginePlay(m_engine);
-            EngineSetCallback(m_engine, TrackEndCallback, this);
+            ReplayFromStart();
         }
         return;
     }

@@ -63,6 +63,17 @@ protected:
         WCHAR t[260];
         return EngineGetStreamTitle(engine_, t) ? std::u16string(t) : u"";
     }
+    // Starts source feeding mount, sets the mount's title when one is given,
+    // and plays the mount until the engine says it plays.
+    void PlayMount(vtest::IcecastSource& source, const std::string& mount, const std::string& type,
+                   const std::string& file, int bytesPerSecond, const char* title = nullptr) {
+        ASSERT_TRUE(source.Start(m_server, mount, type, file, bytesPerSecond)) << m_server.Log();
+        ASSERT_TRUE(m_server.WaitForMount(mount)) << m_server.Log();
+        if (title) ASSERT_TRUE(m_server.SetTitle(mount, title));
+        ASSERT_TRUE(EngineOpenUrl(engine_, m_server.Url16(mount).c_str()));
+        ASSERT_TRUE(EnginePlay(engine_));
+        ASSERT_TRUE(WaitState(EnginePlayPlaying)) << m_server.Log();
+    }
     // Waits until the title is `want` (a minute at most: a real hang).
     bool WaitTitle(const std::u16string& want) {
         auto until = Clock::now() + std::chrono::seconds(60);
@@ -91,11 +102,7 @@ protected:
 
 TEST_F(StreamIcecast, OggMountPlaysWithItsChangingTitles) {
     vtest::IcecastSource source;
-    ASSERT_TRUE(source.Start(m_server, "/radio.ogg", "application/ogg", Files().chainOgg, 12000)) << m_server.Log();
-    ASSERT_TRUE(m_server.WaitForMount("/radio.ogg")) << m_server.Log();
-    ASSERT_TRUE(EngineOpenUrl(engine_, m_server.Url16("/radio.ogg").c_str()));
-    ASSERT_TRUE(EnginePlay(engine_));
-    ASSERT_TRUE(WaitState(EnginePlayPlaying)) << m_server.Log();
+    ASSERT_NO_FATAL_FAILURE(PlayMount(source, "/radio.ogg", "application/ogg", Files().chainOgg, 12000));
     AudioFormatInfo info{};
     EngineGetFormatInfo(engine_, &info);
     EXPECT_EQ(1, info.channels);
@@ -122,11 +129,7 @@ TEST_F(StreamIcecast, OggMountPlaysWithItsChangingTitles) {
 TEST_F(StreamIcecast, StalledServerMakesTheEngineReconnect) {
     g_streamReceiveTimeout = 1000000;
     vtest::IcecastSource source;
-    ASSERT_TRUE(source.Start(m_server, "/radio.ogg", "application/ogg", Files().chainOgg, 12000)) << m_server.Log();
-    ASSERT_TRUE(m_server.WaitForMount("/radio.ogg")) << m_server.Log();
-    ASSERT_TRUE(EngineOpenUrl(engine_, m_server.Url16("/radio.ogg").c_str()));
-    ASSERT_TRUE(EnginePlay(engine_));
-    ASSERT_TRUE(WaitState(EnginePlayPlaying)) << m_server.Log();
+    ASSERT_NO_FATAL_FAILURE(PlayMount(source, "/radio.ogg", "application/ogg", Files().chainOgg, 12000));
     ASSERT_TRUE(WaitPosition(500));
 
     // The server stops moving: the reader gives up its connection after the
@@ -152,12 +155,7 @@ TEST_F(StreamIcecast, StalledServerMakesTheEngineReconnect) {
 
 TEST_F(StreamIcecast, MpegMountPlaysWithItsTitles) {
     vtest::IcecastSource source;
-    ASSERT_TRUE(source.Start(m_server, "/radio.mp3", "audio/mpeg", Files().mp3, 32000)) << m_server.Log();
-    ASSERT_TRUE(m_server.WaitForMount("/radio.mp3")) << m_server.Log();
-    ASSERT_TRUE(m_server.SetTitle("/radio.mp3", "Artist - First"));
-    ASSERT_TRUE(EngineOpenUrl(engine_, m_server.Url16("/radio.mp3").c_str()));
-    ASSERT_TRUE(EnginePlay(engine_));
-    ASSERT_TRUE(WaitState(EnginePlayPlaying)) << m_server.Log();
+    ASSERT_NO_FATAL_FAILURE(PlayMount(source, "/radio.mp3", "audio/mpeg", Files().mp3, 32000, "Artist - First"));
     AudioFormatInfo info{};
     EngineGetFormatInfo(engine_, &info);
     EXPECT_EQ(1, info.mpegVersion);

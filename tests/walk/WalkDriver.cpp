@@ -154,16 +154,24 @@ bool CommandBarButton(HWND bar, int command, RECT* screen) {
     return true;
 }
 
-bool CommandBarButtonByText(HWND bar, const std::string& text, RECT* screen, int* command) {
+std::vector<std::pair<int, std::string>> CommandBarButtons(HWND bar) {
+    std::vector<std::pair<int, std::string>> out;
     int n = (int)SendMessage(bar, TB_BUTTONCOUNT, 0, 0);
     for (int i = 0; i < n; ++i) {
         TBBUTTON b{};
         SendMessage(bar, TB_GETBUTTON, (WPARAM)i, (LPARAM)&b);
         char16_t label[256] = {};
         SendMessage(bar, TB_GETBUTTONTEXT, (WPARAM)b.idCommand, (LPARAM)label);
-        if (Utf8(label) != text) continue;
-        if (command) *command = b.idCommand;
-        return CommandBarButton(bar, b.idCommand, screen);
+        out.emplace_back(b.idCommand, Utf8(label));
+    }
+    return out;
+}
+
+bool CommandBarButtonByText(HWND bar, const std::string& text, RECT* screen, int* command) {
+    for (const auto& [id, label] : CommandBarButtons(bar)) {
+        if (label != text) continue;
+        if (command) *command = id;
+        return CommandBarButton(bar, id, screen);
     }
     return false;
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VellAfx.h"
@@ -74,6 +75,8 @@ HWND FindByText(HWND h, const std::string& text);
 HWND CommandBarOf(HWND owner);
 // A command bar's button with this command, its screen rectangle; false when none.
 bool CommandBarButton(HWND bar, int command, RECT* screen);
+// A command bar's buttons in order: their commands and texts.
+std::vector<std::pair<int, std::string>> CommandBarButtons(HWND bar);
 // The button of a command bar whose text is text.
 bool CommandBarButtonByText(HWND bar, const std::string& text, RECT* screen, int* command);
 // The item of a shown menu level whose command is id (or, with id 0, whose

@@ -38,6 +38,22 @@ HWND WalkSteps::Active() { return Read<HWND>([] { return ActiveNow(); }); }
 
 int WalkSteps::MenuLevelCount() { return Read<int>([] { return (int)MenuLevels().size(); }); }
 
+std::vector<std::string> WalkSteps::Submenus() {
+    return Read<std::vector<std::string>>([] {
+        std::vector<std::string> out;
+        std::vector<HWND> levels = MenuLevels();
+        if (levels.empty()) return out;
+        HMENU menu = reinterpret_cast<HMENU>(SendMessage(levels.back(), MN_GETHMENU, 0, 0));
+        for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+            if (!(GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_POPUP)) continue;
+            char16_t text[256] = {};
+            GetMenuString(menu, (UINT)i, text, 255, MF_BYPOSITION);
+            out.push_back(Utf8(text));
+        }
+        return out;
+    });
+}
+
 bool WalkSteps::Tap(POINT p) { return m_ui.Do([p] { vell::test::Tap(p.x, p.y); }); }
 
 bool WalkSteps::Key(UINT vk) { return m_ui.Do([vk] { vell::test::KeyPress(vk); }); }
@@ -122,6 +138,18 @@ bool WalkSteps::CloseMenus(const std::string& screen) {
     for (int i = MenuLevelCount(); i > 0; --i) Key(VK_ESCAPE);
     if (MenuLevelCount() == 0) return true;
     return Fail(screen, "Escape did not close the menu");
+}
+
+void WalkSteps::LookAtSubmenus(const std::string& screen, int level, int depth) {
+    if (depth <= 0) return;
+    for (const std::string& sub : Submenus()) {
+        const std::string name = screen + " > " + sub;
+        if (!TapMenuItem(0, sub, name) || !WaitMenuLevels(level + 1, name)) continue;
+        Look(name);
+        LookAtSubmenus(name, level + 1, depth - 1);
+        Key(VK_ESCAPE);
+        WaitMenuLevels(level, name);
+    }
 }
 
 bool WalkSteps::Cancel(HWND dialog) {
@@ -253,14 +281,8 @@ void WalkSteps::Dump(const std::string& screen) {
                          (long)r.right, (long)r.bottom);
         }
         if (HWND bar = CommandBarOf(a)) {
-            int n = (int)SendMessage(bar, TB_BUTTONCOUNT, 0, 0);
-            for (int i = 0; i < n; ++i) {
-                TBBUTTON b{};
-                SendMessage(bar, TB_GETBUTTON, (WPARAM)i, (LPARAM)&b);
-                char16_t label[256] = {};
-                SendMessage(bar, TB_GETBUTTONTEXT, (WPARAM)b.idCommand, (LPARAM)label);
-                std::fprintf(stderr, "  bar button %d \"%s\"\n", b.idCommand, Utf8(label).c_str());
-            }
+            for (const auto& [id, label] : CommandBarButtons(bar))
+                std::fprintf(stderr, "  bar button %d \"%s\"\n", id, label.c_str());
         }
     });
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "WalkChecks.h"
 #include "WalkDriver.h"
@@ -40,6 +41,8 @@ public:
     // The window the user acts on (active, else the frontmost), or null.
     HWND Active();
     int MenuLevelCount();
+    // The texts of the popup items of the newest menu level.
+    std::vector<std::string> Submenus();
     // Runs fn on the UI thread and returns its result.
     template <class T>
     T Read(const std::function<T()>& fn) {
@@ -72,6 +75,10 @@ public:
     bool WaitMenuLevels(int levels, const std::string& screen);
     // Closes every menu level (Escape for each) and waits until none shows.
     bool CloseMenus(const std::string& screen);
+    // Opens each submenu of the newest menu level (level levels show, the
+    // menu named screen), looks at it, and at depth levels below it, closing
+    // each again.
+    void LookAtSubmenus(const std::string& screen, int level, int depth);
 
     // The window the user acts on once the program has come to rest (never
     // a transient one).

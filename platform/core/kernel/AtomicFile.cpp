@@ -54,15 +54,7 @@ BOOL AtomicWriteFile(LPCTSTR pathW, const void* data, size_t size) {
     if (exists) fchmod(tmp.Fd(), st.st_mode & 07777);
     bool ok = WriteAll(tmp.Fd(), static_cast<const char*>(data), size) && fsync(tmp.Fd()) == 0;
     int err = errno;
-    if (!tmp.Close() && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && !tmp.RenameTo(path, false)) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
+    if (!tmp.Finish(path, false, ok, err)) {
         SetLastError(ErrorFromErrno(err));
         return FALSE;
     }

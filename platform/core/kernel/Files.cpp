@@ -666,15 +666,7 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
         futimens(tmp.Fd(), times);
     }
     close(in);
-    if (!tmp.Close() && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && !tmp.RenameTo(dst, bFailIfExists)) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
+    if (!tmp.Finish(dst, bFailIfExists, ok, err)) {
         SetLastError(ErrorFromErrno(err));
         return FALSE;
     }

@@ -180,9 +180,7 @@ BOOL GetSystemPowerStatusEx(PSYSTEM_POWER_STATUS_EX pstatus, BOOL) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    SYSTEM_POWER_STATUS_EX2 s = PowerStatus();
-    static_assert(offsetof(SYSTEM_POWER_STATUS_EX2, BatteryVoltage) >= sizeof(SYSTEM_POWER_STATUS_EX));
-    memcpy(pstatus, &s, sizeof *pstatus);  // the EX record is the EX2 record's head
+    *pstatus = PowerStatus();  // the EX2 record's head
     return TRUE;
 }
 

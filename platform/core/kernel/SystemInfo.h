@@ -103,19 +103,8 @@ typedef struct _SYSTEM_POWER_STATUS_EX {
     DWORD BackupBatteryFullLifeTime;
 } SYSTEM_POWER_STATUS_EX, *PSYSTEM_POWER_STATUS_EX, *LPSYSTEM_POWER_STATUS_EX;
 
-typedef struct _SYSTEM_POWER_STATUS_EX2 {
-    BYTE ACLineStatus;
-    BYTE BatteryFlag;
-    BYTE BatteryLifePercent;
-    BYTE Reserved1;
-    DWORD BatteryLifeTime;
-    DWORD BatteryFullLifeTime;
-    BYTE Reserved2;
-    BYTE BackupBatteryFlag;
-    BYTE BackupBatteryLifePercent;
-    BYTE Reserved3;
-    DWORD BackupBatteryLifeTime;
-    DWORD BackupBatteryFullLifeTime;
+// The EX record is the EX2 record's head.
+typedef struct _SYSTEM_POWER_STATUS_EX2 : SYSTEM_POWER_STATUS_EX {
     DWORD BatteryVoltage;         // mV
     DWORD BatteryCurrent;         // mA
     DWORD BatteryAverageCurrent;  // mA

@@ -124,4 +124,16 @@ bool TempBeside::RenameTo(const std::string& target, bool noReplace) {
     return renamed_;
 }
 
+bool TempBeside::Finish(const std::string& target, bool noReplace, bool written, int& err) {
+    if (!Close() && written) {
+        written = false;
+        err = errno;
+    }
+    if (written && !RenameTo(target, noReplace)) {
+        written = false;
+        err = errno;
+    }
+    return written;
+}
+
 }  // namespace vell::files

@@ -24,6 +24,12 @@ public:
     TempBeside& operator=(const TempBeside&) = delete;
 
     int Fd() const { return fd_; }
+    // Ends a write: closes the temporary and, when written, renames it over
+    // target. True when all of it succeeded; else err is the errno of the
+    // first step that failed (a failed write's own, passed in).
+    bool Finish(const std::string& target, bool noReplace, bool written, int& err);
+
+private:
     // Closes the descriptor written through, reporting its error (false,
     // errno set); the lock stays until the object ends.
     bool Close();
@@ -31,7 +37,6 @@ public:
     // when target exists. False with errno set.
     bool RenameTo(const std::string& target, bool noReplace);
 
-private:
     std::string path_;
     int fd_ = -1;
     int lock_ = -1;  // a second descriptor of the open file: keeps the lock after Close

@@ -187,21 +187,11 @@ void ParseSpec(const char16_t*& p, Spec& sp, bool* starWidth, bool* starPrecisio
             while (*p >= u'0' && *p <= u'9') sp.precision = std::min(sp.precision * 10 + (*p++ - u'0'), kMaxWidth);
         }
     }
-    // Size prefixes; l is 32 bits as on the device.
-    if (*p == u'h') {
-        ++p;
-        sp.size = Size::H;
-        if (*p == u'h') {
-            ++p;
-            sp.size = Size::HH;
-        }
-    } else if (*p == u'l') {
-        ++p;
-        sp.size = Size::L32;
-        if (*p == u'l') {
-            ++p;
-            sp.size = Size::L64;
-        }
+    // Size prefixes; l is 32 bits as on the device; hh and ll are the next sizes.
+    if (*p == u'h' || *p == u'l') {
+        const bool h = *p == u'h', twice = p[1] == *p;
+        p += twice ? 2 : 1;
+        sp.size = h ? (twice ? Size::HH : Size::H) : (twice ? Size::L64 : Size::L32);
     } else if (*p == u'I') {
         if (p[1] == u'6' && p[2] == u'4') {
             p += 3;

@@ -112,22 +112,27 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
     if (h) rControl.SubclassWindow(h);
 }
 
-void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
+namespace {
+
+// On saving, complains (format names the range) when value lies outside it.
+template <class T>
+void CheckRange(CDataExchange* pDX, T value, T minVal, T maxVal, const char16_t* format) {
     if (!pDX->m_bSaveAndValidate || pDX->m_bFailed) return;
     if (value < minVal || value > maxVal) {
         CString text;
-        text.Format(u"Please enter a number between %d and %d.", minVal, maxVal);
+        text.Format(format, minVal, maxVal);
         Complain(pDX, text);
     }
 }
 
+}  // namespace
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
+    CheckRange(pDX, value, minVal, maxVal, u"Please enter a number between %d and %d.");
+}
+
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal) {
-    if (!pDX->m_bSaveAndValidate || pDX->m_bFailed) return;
-    if (value < minVal || value > maxVal) {
-        CString text;
-        text.Format(u"Please enter a number between %u and %u.", minVal, maxVal);
-        Complain(pDX, text);
-    }
+    CheckRange(pDX, value, minVal, maxVal, u"Please enter a number between %u and %u.");
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {

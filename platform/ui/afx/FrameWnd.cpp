@@ -73,17 +73,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
     if (bSysMenu || !pPopupMenu) return;
-    CCmdUI state;
-    state.m_pMenu = pPopupMenu;
-    state.m_nIndexMax = pPopupMenu->GetMenuItemCount();
-    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
-        state.m_nID = pPopupMenu->GetMenuItemID((int)state.m_nIndex);
-        if (state.m_nID == 0 || state.m_nID == (UINT)-1) continue;  // separators and submenus
-        state.m_pSubMenu = nullptr;
-        state.DoUpdate(this, m_bAutoMenuEnable);
-        // An update handler may have removed items.
-        state.m_nIndexMax = pPopupMenu->GetMenuItemCount();
-    }
+    UpdateMenuPopup(pPopupMenu, m_bAutoMenuEnable);
 }
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) { return 0; }

@@ -602,17 +602,21 @@ void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
 
 void CWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
-    // Each item's update handler runs through this window's command route.
     if (bSysMenu || !pPopupMenu) return;
+    UpdateMenuPopup(pPopupMenu, FALSE);
+}
+
+void CWnd::UpdateMenuPopup(CMenu* popup, BOOL disableIfNoHandler) {
     CCmdUI state;
-    state.m_pMenu = pPopupMenu;
-    state.m_nIndexMax = pPopupMenu->GetMenuItemCount();
+    state.m_pMenu = popup;
+    state.m_nIndexMax = popup->GetMenuItemCount();
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
-        state.m_nID = pPopupMenu->GetMenuItemID((int)state.m_nIndex);
-        if (state.m_nID == 0) continue;  // separator
-        if (state.m_nID == (UINT)-1) continue;  // a submenu: updated when it opens
+        state.m_nID = popup->GetMenuItemID((int)state.m_nIndex);
+        if (state.m_nID == 0 || state.m_nID == (UINT)-1) continue;  // separators and submenus
         state.m_pSubMenu = nullptr;
-        state.DoUpdate(this, FALSE);
+        state.DoUpdate(this, disableIfNoHandler);
+        // An update handler may have removed items.
+        state.m_nIndexMax = popup->GetMenuItemCount();
     }
 }
 

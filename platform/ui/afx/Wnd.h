@@ -275,6 +275,10 @@ protected:
     UINT OnGetDlgCode();
     void OnContextMenu(CWnd* pWnd, CPoint pos);
     void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    // Runs the update handler of each command item of popup through this
+    // window's command route (submenus update when they open); with
+    // disableIfNoHandler an item without a handler is greyed.
+    void UpdateMenuPopup(CMenu* popup, BOOL disableIfNoHandler);
 
     // Offers a control's notification to its own object (reflection).
     static BOOL ReflectChildNotify(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);

@@ -141,6 +141,22 @@ void Frame(HDC dc, const RECT& r, COLORREF c, int width) {
     DeleteObject(b);
 }
 
+namespace {
+
+// A polygon filled and outlined in one colour.
+void FillPolygon(HDC dc, const POINT* p, int n, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    HPEN pen = CreatePen(PS_SOLID, 1, c);
+    HGDIOBJ ob = SelectObject(dc, b), op = SelectObject(dc, pen);
+    Polygon(dc, p, n);
+    SelectObject(dc, ob);
+    SelectObject(dc, op);
+    DeleteObject(b);
+    DeleteObject(pen);
+}
+
+}  // namespace
+
 void Arrow(HDC dc, const RECT& r, int dir, COLORREF c) {
     int w = r.right - r.left, h = r.bottom - r.top;
     int s = std::max(2, std::min(w, h) / 3);
@@ -152,14 +168,7 @@ void Arrow(HDC dc, const RECT& r, int dir, COLORREF c) {
     case 2: p[0] = {cx + s / 2, cy - s}; p[1] = {cx + s / 2, cy + s}; p[2] = {cx - s / 2 - 1, cy}; break;
     default: p[0] = {cx - s / 2, cy - s}; p[1] = {cx - s / 2, cy + s}; p[2] = {cx + s / 2 + 1, cy}; break;
     }
-    HBRUSH b = CreateSolidBrush(c);
-    HPEN pen = CreatePen(PS_SOLID, 1, c);
-    HGDIOBJ ob = SelectObject(dc, b), op = SelectObject(dc, pen);
-    Polygon(dc, p, 3);
-    SelectObject(dc, ob);
-    SelectObject(dc, op);
-    DeleteObject(b);
-    DeleteObject(pen);
+    FillPolygon(dc, p, 3, c);
 }
 
 void CheckMark(HDC dc, const RECT& r, COLORREF c) {
@@ -167,14 +176,7 @@ void CheckMark(HDC dc, const RECT& r, COLORREF c) {
     POINT p[6] = {{r.left + w / 6, r.top + h / 2},      {r.left + w * 2 / 5, r.top + h * 3 / 4},
                   {r.left + w * 5 / 6, r.top + h / 5},  {r.left + w * 5 / 6, r.top + h / 5 + h / 6},
                   {r.left + w * 2 / 5, r.top + h * 3 / 4 + h / 6}, {r.left + w / 6, r.top + h / 2 + h / 6}};
-    HBRUSH b = CreateSolidBrush(c);
-    HPEN pen = CreatePen(PS_SOLID, 1, c);
-    HGDIOBJ ob = SelectObject(dc, b), op = SelectObject(dc, pen);
-    Polygon(dc, p, 6);
-    SelectObject(dc, ob);
-    SelectObject(dc, op);
-    DeleteObject(b);
-    DeleteObject(pen);
+    FillPolygon(dc, p, 6, c);
 }
 
 void FocusMark(HDC dc, const RECT& r) { Frame(dc, r, GetSysColor(COLOR_HIGHLIGHT), std::max(1, Scale(1))); }

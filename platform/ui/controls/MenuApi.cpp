@@ -152,22 +152,31 @@ BOOL ModifyMenu(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, L
     return TRUE;
 }
 
-BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
-    std::lock_guard<std::recursive_mutex> g(Table().lock);
+namespace {
+
+// Takes an item out of its menu (the table locked); false when there is none.
+// sub: the item's submenu, which the caller keeps or destroys.
+bool TakeItem(HMENU hMenu, UINT uPosition, UINT uFlags, HMENU* sub) {
     Menu* m = nullptr;
     size_t i = 0;
-    if (!Find(hMenu, uPosition, uFlags, &m, &i)) return FALSE;
+    if (!Find(hMenu, uPosition, uFlags, &m, &i)) return false;
+    *sub = m->items[i].sub;
     m->items.erase(m->items.begin() + (ptrdiff_t)i);
-    return TRUE;
+    return true;
+}
+
+}  // namespace
+
+BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
+    std::lock_guard<std::recursive_mutex> g(Table().lock);
+    HMENU sub = nullptr;
+    return TakeItem(hMenu, uPosition, uFlags, &sub);
 }
 
 BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
     std::lock_guard<std::recursive_mutex> g(Table().lock);
-    Menu* m = nullptr;
-    size_t i = 0;
-    if (!Find(hMenu, uPosition, uFlags, &m, &i)) return FALSE;
-    HMENU sub = m->items[i].sub;
-    m->items.erase(m->items.begin() + (ptrdiff_t)i);
+    HMENU sub = nullptr;
+    if (!TakeItem(hMenu, uPosition, uFlags, &sub)) return FALSE;
     if (sub) Destroy(sub);
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "gdi/DeviceContext.h"
@@ -552,9 +553,7 @@ int GetDeviceCaps(HDC hdc, int index) {
 
 COLORREF SetTextColor(HDC hdc, COLORREF c) {
     DC_OR(CLR_INVALID);
-    COLORREF old = dc->st.textColor;
-    dc->st.textColor = c & 0xFFFFFF;
-    return old;
+    return std::exchange(dc->st.textColor, c & 0xFFFFFF);
 }
 COLORREF GetTextColor(HDC hdc) {
     DC_OR(CLR_INVALID);
@@ -562,9 +561,7 @@ COLORREF GetTextColor(HDC hdc) {
 }
 COLORREF SetBkColor(HDC hdc, COLORREF c) {
     DC_OR(CLR_INVALID);
-    COLORREF old = dc->st.bkColor;
-    dc->st.bkColor = c & 0xFFFFFF;
-    return old;
+    return std::exchange(dc->st.bkColor, c & 0xFFFFFF);
 }
 COLORREF GetBkColor(HDC hdc) {
     DC_OR(CLR_INVALID);
@@ -573,9 +570,7 @@ COLORREF GetBkColor(HDC hdc) {
 int SetBkMode(HDC hdc, int mode) {
     DC_OR(0);
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
-    int old = dc->st.bkMode;
-    dc->st.bkMode = mode;
-    return old;
+    return std::exchange(dc->st.bkMode, mode);
 }
 int GetBkMode(HDC hdc) {
     DC_OR(0);
@@ -584,9 +579,7 @@ int GetBkMode(HDC hdc) {
 int SetPolyFillMode(HDC hdc, int mode) {
     DC_OR(0);
     if (mode != ALTERNATE && mode != WINDING) return 0;
-    int old = dc->st.polyFillMode;
-    dc->st.polyFillMode = mode;
-    return old;
+    return std::exchange(dc->st.polyFillMode, mode);
 }
 int GetPolyFillMode(HDC hdc) {
     DC_OR(0);
@@ -594,9 +587,7 @@ int GetPolyFillMode(HDC hdc) {
 }
 UINT SetTextAlign(HDC hdc, UINT align) {
     DC_OR(GDI_ERROR);
-    UINT old = dc->st.textAlign;
-    dc->st.textAlign = align;
-    return old;
+    return std::exchange(dc->st.textAlign, align);
 }
 UINT GetTextAlign(HDC hdc) {
     DC_OR(GDI_ERROR);

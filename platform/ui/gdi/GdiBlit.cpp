@@ -3,6 +3,7 @@
 // sampling, the platform's mono/colour rules and ternary raster operations.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "gdi/DeviceContext.h"
@@ -252,9 +253,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 int SetStretchBltMode(HDC hdc, int mode) {
     auto dc = LookupDC(hdc);
     if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
-    int old = dc->st.stretchMode;
-    dc->st.stretchMode = mode;
-    return old;
+    return std::exchange(dc->st.stretchMode, mode);
 }
 
 int GetStretchBltMode(HDC hdc) {

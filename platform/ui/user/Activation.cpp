@@ -23,6 +23,9 @@ HWND NextToActivate(Window* gone) {
     return nullptr;
 }
 
+// h while its window lives, else null (the window manager's lock held).
+static HWND Live(HWND h) { return WindowManager::Find(h) ? h : nullptr; }
+
 // A disabled window waits for a popup it owns (its modal dialog or message
 // box): activation goes to that popup, the frontmost visible and enabled one,
 // so that keys reach the window that can take them.
@@ -98,7 +101,7 @@ HWND SetActiveWindow(HWND h) {
 HWND GetActiveWindow() {
     auto q = WindowManager::CurrentQueue();
     Guard g(WindowManager::Lock());
-    return WindowManager::Find(q->active) ? q->active : nullptr;
+    return Live(q->active);
 }
 
 HWND SetFocus(HWND h) {
@@ -119,12 +122,12 @@ HWND SetFocus(HWND h) {
             top = t->Handle();
             activate = WindowManager::Foreground() != top && !t->messageOnly && (t->style & WS_VISIBLE);
         }
-        old = WindowManager::Find(q->focus) ? q->focus : nullptr;
+        old = Live(q->focus);
     }
     if (activate) {
         ActivateWindow(top, false);
         Guard g(WindowManager::Lock());
-        old = WindowManager::Find(q->focus) ? q->focus : nullptr;
+        old = Live(q->focus);
     }
     if (old == h) return old;
     {
@@ -139,7 +142,7 @@ HWND SetFocus(HWND h) {
 HWND GetFocus() {
     auto q = WindowManager::CurrentQueue();
     Guard g(WindowManager::Lock());
-    return WindowManager::Find(q->focus) ? q->focus : nullptr;
+    return Live(q->focus);
 }
 
 HWND SetCapture(HWND h) {

@@ -159,6 +159,18 @@ bool RetrieveOnce(ThreadQueue& q, Lock& lk, MSG* out, HWND filter, UINT min, UIN
     return false;
 }
 
+// A display that must be polled (no thread of its own brings its events):
+// shows what changed and takes its events, the lock let go meanwhile.
+// False, and nothing done, for one that need not be.
+bool PollDisplay(Display& d, Lock& lk) {
+    if (!d.MustPoll()) return false;
+    lk.unlock();
+    d.PresentIfDirty();
+    d.PumpEvents();
+    lk.lock();
+    return true;
+}
+
 }  // namespace
 
 // ---- calling ----------------------------------------------------------------------------
@@ -196,11 +208,7 @@ void MessageQueue::ServeSent(ThreadQueue& q, Lock& lk) {
 void MessageQueue::WaitOnQueue(ThreadQueue& q, Lock& lk, uint64_t deadline) {
     using namespace std::chrono;
     Display& d = Display::Get();
-    if (d.MustPoll()) {
-        lk.unlock();
-        d.PresentIfDirty();
-        d.PumpEvents();
-        lk.lock();
+    if (PollDisplay(d, lk)) {
         if (q.signaled.exchange(false) || WindowManager::ScreenDirty().load()) return;
         if (UiClock::IsFake()) {
             q.cv.wait_for(lk, milliseconds(10));
@@ -305,14 +313,7 @@ LRESULT MessageQueue::Send(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT 
                 return 0;
             }
         }
-        Display& d = Display::Get();
-        if (d.MustPoll()) {
-            lk.unlock();
-            d.PresentIfDirty();
-            d.PumpEvents();
-            lk.lock();
-            if (sm->done || !me->sent.empty()) continue;
-        }
+        if (PollDisplay(Display::Get(), lk) && (sm->done || !me->sent.empty())) continue;
         me->cv.wait_for(lk, std::chrono::milliseconds(10));
     }
     if (!target->alive && !sm->result) SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -44,6 +44,21 @@ void ExcludeAll(HDC dc, const std::vector<RECT>& rects) {
     for (const RECT& r : rects) ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
 }
 
+// Where a window's device context draws: the surface of its top-level
+// window, the origin and the clip in it, and the areas kept out of it.
+struct DrawPlace {
+    Surface* surf = nullptr;
+    POINT origin{};
+    RECT clip{};
+    std::vector<RECT> out;
+
+    HDC MakeDC() const {
+        HDC dc = vell::CreateSurfaceDC(surf, origin, clip);
+        ExcludeAll(dc, out);
+        return dc;
+    }
+};
+
 POINT ClientOriginInTop(const Window* w) {
     POINT o = WindowManager::OffsetInTop(w);
     RECT in = WindowManager::NonClientInsets(w);
@@ -228,15 +243,12 @@ HDC BeginPaint(HWND h, LPPAINTSTRUCT ps) {
     if (!ps) return nullptr;
     *ps = PAINTSTRUCT{};
     bool erase, nc;
-    Surface* surf;
-    POINT origin;
-    RECT clip;
-    std::vector<RECT> out;
+    DrawPlace place;
     {
         Guard g(WindowManager::Lock());
         Window* w = WindowManager::FindOrSetError(h);
         if (!w) return nullptr;
-        surf = WindowManager::SurfaceFor(w);
+        place.surf = WindowManager::SurfaceFor(w);
         RECT upd = w->hasUpdate ? w->update : RECT{0, 0, 0, 0};
         erase = w->hasUpdate && w->erase;
         w->hasUpdate = false;
@@ -244,17 +256,16 @@ HDC BeginPaint(HWND h, LPPAINTSTRUCT ps) {
         w->internalPaint = false;
         nc = w->ncDirty;
         w->ncDirty = false;
-        origin = ClientOriginInTop(w);
+        place.origin = ClientOriginInTop(w);
         RECT vis = WindowManager::VisibleClientInTop(w);
         RECT u = upd;
-        OffsetRect(&u, origin.x, origin.y);
-        IntersectRect(&clip, &vis, &u);
+        OffsetRect(&u, place.origin.x, place.origin.y);
+        IntersectRect(&place.clip, &vis, &u);
         ps->rcPaint = upd;
-        out = ClippedOut(w, false);
+        place.out = ClippedOut(w, false);
     }
     if (nc) MessageQueue::CallWindow(h, WM_NCPAINT, 1, 0);
-    HDC dc = vell::CreateSurfaceDC(surf, origin, clip);
-    ExcludeAll(dc, out);
+    HDC dc = place.MakeDC();
     ps->hdc = dc;
     ps->fErase = TRUE;
     if (erase) ps->fErase = MessageQueue::CallWindow(h, WM_ERASEBKGND, (WPARAM)dc, 0) ? FALSE : TRUE;
@@ -277,27 +288,22 @@ HDC WindowDC(HWND h, bool whole) {
         const Surface& s = d.Compose();
         return vell::CreateSurfaceDC(const_cast<Surface*>(&s), POINT{0, 0}, RECT{0, 0, s.Width(), s.Height()});
     }
-    Surface* surf;
-    POINT origin;
-    RECT clip;
-    std::vector<RECT> out;
+    DrawPlace place;
     {
         Guard g(WindowManager::Lock());
         Window* w = WindowManager::FindOrSetError(h);
         if (!w) return nullptr;
-        out = ClippedOut(w, whole);
-        surf = WindowManager::SurfaceFor(w);
+        place.out = ClippedOut(w, whole);
+        place.surf = WindowManager::SurfaceFor(w);
         if (whole) {
-            origin = WindowManager::OffsetInTop(w);
-            clip = WindowManager::VisibleWindowInTop(w);
+            place.origin = WindowManager::OffsetInTop(w);
+            place.clip = WindowManager::VisibleWindowInTop(w);
         } else {
-            origin = ClientOriginInTop(w);
-            clip = WindowManager::VisibleClientInTop(w);
+            place.origin = ClientOriginInTop(w);
+            place.clip = WindowManager::VisibleClientInTop(w);
         }
     }
-    HDC dc = vell::CreateSurfaceDC(surf, origin, clip);
-    ExcludeAll(dc, out);
-    return dc;
+    return place.MakeDC();
 }
 
 }  // namespace

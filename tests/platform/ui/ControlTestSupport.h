@@ -27,6 +27,11 @@ protected:
         EXPECT_NE(h, nullptr);
         return h;
     }
+    // The control, set to draw in the dialog font.
+    static HWND InDialogFont(HWND h) {
+        SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        return h;
+    }
     // The notification codes WM_COMMAND brought from control id, in order.
     std::vector<int> Codes(int id) {
         std::vector<int> out;
@@ -54,6 +59,17 @@ protected:
         int n = GetWindowTextLength(h);
         std::u16string t(size_t(n) + 1, u'\0');
         GetWindowText(h, t.data(), n + 1);
+        t.resize(size_t(n));
+        return t;
+    }
+    // Row i of a list (or a combo box's list) through its length and text
+    // messages (LB_GETTEXTLEN and LB_GETTEXT, or CB_GETLBTEXTLEN and
+    // CB_GETLBTEXT); "<err>" for a row that is not there.
+    static std::u16string RowText(HWND h, UINT lengthMessage, UINT textMessage, int i) {
+        int n = (int)SendMessage(h, lengthMessage, (WPARAM)i, 0);
+        if (n < 0) return u"<err>";
+        std::u16string t(size_t(n) + 1, u'\0');
+        SendMessage(h, textMessage, (WPARAM)i, (LPARAM)t.data());
         t.resize(size_t(n));
         return t;
     }

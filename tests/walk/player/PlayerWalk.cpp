@@ -132,38 +132,8 @@ private:
     void Menus(const std::string& screen) {
         if (!OpenMainMenu(screen)) return;
         m_steps.Look(screen);
-        for (const std::string& sub : Submenus()) {
-            const std::string name = screen + " > " + sub;
-            if (!m_steps.TapMenuItem(0, sub, name) || !m_steps.WaitMenuLevels(2, name)) continue;
-            m_steps.Look(name);
-            for (const std::string& subsub : Submenus()) {
-                const std::string deeper = name + " > " + subsub;
-                if (!m_steps.TapMenuItem(0, subsub, deeper) || !m_steps.WaitMenuLevels(3, deeper)) continue;
-                m_steps.Look(deeper);
-                m_steps.Key(VK_ESCAPE);
-                m_steps.WaitMenuLevels(2, deeper);
-            }
-            m_steps.Key(VK_ESCAPE);
-            m_steps.WaitMenuLevels(1, name);
-        }
+        m_steps.LookAtSubmenus(screen, 1, 2);
         m_steps.CloseMenus(screen);
-    }
-
-    // The popup items of the newest menu level.
-    std::vector<std::string> Submenus() {
-        return m_steps.Read<std::vector<std::string>>([] {
-            std::vector<std::string> out;
-            std::vector<HWND> levels = MenuLevels();
-            if (levels.empty()) return out;
-            HMENU menu = reinterpret_cast<HMENU>(SendMessage(levels.back(), MN_GETHMENU, 0, 0));
-            for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
-                if (!(GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_POPUP)) continue;
-                char16_t text[256] = {};
-                GetMenuString(menu, (UINT)i, text, 255, MF_BYPOSITION);
-                out.push_back(Utf8(text));
-            }
-            return out;
-        });
     }
 
     // Chooses a command through the main menu: the submenus by their text, then the item.

@@ -66,13 +66,7 @@ private:
         m_steps.TapRect(r);
         if (!m_steps.WaitMenuLevels(1, screen)) return;
         m_steps.Look(screen);
-        for (const std::string& sub : Submenus()) {
-            const std::string name = screen + " > " + sub;
-            if (!m_steps.TapMenuItem(0, sub, name) || !m_steps.WaitMenuLevels(2, name)) continue;
-            m_steps.Look(name);
-            m_steps.Key(VK_ESCAPE);
-            m_steps.WaitMenuLevels(1, name);
-        }
+        m_steps.LookAtSubmenus(screen, 1, 1);
         m_steps.CloseMenus(screen);
     }
 
@@ -83,22 +77,6 @@ private:
         m_steps.Look(screen);
         m_steps.Keep("setup-soft-key-menu");
         m_steps.CloseMenus(screen);
-    }
-
-    std::vector<std::string> Submenus() {
-        return m_steps.Read<std::vector<std::string>>([] {
-            std::vector<std::string> out;
-            std::vector<HWND> levels = MenuLevels();
-            if (levels.empty()) return out;
-            HMENU menu = reinterpret_cast<HMENU>(SendMessage(levels.back(), MN_GETHMENU, 0, 0));
-            for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
-                if (!(GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_POPUP)) continue;
-                char16_t text[256] = {};
-                GetMenuString(menu, (UINT)i, text, 255, MF_BYPOSITION);
-                out.push_back(Utf8(text));
-            }
-            return out;
-        });
     }
 
     struct Row {

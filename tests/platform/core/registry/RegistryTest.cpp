@@ -51,12 +51,14 @@ private:
     HKEY key_ = nullptr;
 };
 
-std::vector<std::u16string> EnumKeys(HKEY k) {
+// The names of k's subkeys, or of its values, in enumeration order.
+std::vector<std::u16string> EnumNames(HKEY k, bool values) {
     std::vector<std::u16string> names;
     for (DWORD i = 0;; ++i) {
         char16_t buf[256];
         DWORD cch = 256;
-        LONG r = RegEnumKeyEx(k, i, buf, &cch, nullptr, nullptr, nullptr, nullptr);
+        LONG r = values ? RegEnumValue(k, i, buf, &cch, nullptr, nullptr, nullptr, nullptr)
+                        : RegEnumKeyEx(k, i, buf, &cch, nullptr, nullptr, nullptr, nullptr);
         if (r == ERROR_NO_MORE_ITEMS) break;
         EXPECT_EQ(r, ERROR_SUCCESS);
         if (r != ERROR_SUCCESS) break;
@@ -65,19 +67,8 @@ std::vector<std::u16string> EnumKeys(HKEY k) {
     return names;
 }
 
-std::vector<std::u16string> EnumValues(HKEY k) {
-    std::vector<std::u16string> names;
-    for (DWORD i = 0;; ++i) {
-        char16_t buf[256];
-        DWORD cch = 256;
-        LONG r = RegEnumValue(k, i, buf, &cch, nullptr, nullptr, nullptr, nullptr);
-        if (r == ERROR_NO_MORE_ITEMS) break;
-        EXPECT_EQ(r, ERROR_SUCCESS);
-        if (r != ERROR_SUCCESS) break;
-        names.emplace_back(buf, cch);
-    }
-    return names;
-}
+std::vector<std::u16string> EnumKeys(HKEY k) { return EnumNames(k, false); }
+std::vector<std::u16string> EnumValues(HKEY k) { return EnumNames(k, true); }
 
 }  // namespace
 

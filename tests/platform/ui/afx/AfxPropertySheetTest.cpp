@@ -3,6 +3,7 @@
 // pages made on first use with their data exchange, OK applying every page
 // that was made, and Cancel resetting them.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AfxTestSupport.h"
@@ -27,39 +28,39 @@ vell::ResourceRegistration g_resources(&kResources);
 
 std::vector<std::string> g_events;
 
-class CPageA : public CPropertyPage {
+// A page that records its activation and its closing as "<name>:set",
+// ":kill", ":ok" and ":cancel"; it refuses to be left while m_refuseLeave.
+class CLoggedPage : public CPropertyPage {
 public:
-    CPageA() : CPropertyPage(IDD_PAGE_A) {}
-    CString m_text = u"alpha";
+    CLoggedPage(UINT id, std::string name) : CPropertyPage(id), m_name(std::move(name)) {}
     BOOL m_refuseLeave = FALSE;
-    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_A_TEXT, m_text); }
     BOOL OnSetActive() override {
-        g_events.push_back("A:set");
+        g_events.push_back(m_name + ":set");
         return CPropertyPage::OnSetActive();
     }
     BOOL OnKillActive() override {
-        g_events.push_back("A:kill");
+        g_events.push_back(m_name + ":kill");
         return m_refuseLeave ? FALSE : CPropertyPage::OnKillActive();
     }
-    void OnOK() override { g_events.push_back("A:ok"); }
-    void OnCancel() override { g_events.push_back("A:cancel"); }
+    void OnOK() override { g_events.push_back(m_name + ":ok"); }
+    void OnCancel() override { g_events.push_back(m_name + ":cancel"); }
+
+private:
+    std::string m_name;
 };
 
-class CPageB : public CPropertyPage {
+class CPageA : public CLoggedPage {
 public:
-    CPageB() : CPropertyPage(IDD_PAGE_B) {}
+    CPageA() : CLoggedPage(IDD_PAGE_A, "A") {}
+    CString m_text = u"alpha";
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_A_TEXT, m_text); }
+};
+
+class CPageB : public CLoggedPage {
+public:
+    CPageB() : CLoggedPage(IDD_PAGE_B, "B") {}
     int m_check = BST_CHECKED;
     void DoDataExchange(CDataExchange* pDX) override { DDX_Check(pDX, IDC_B_CHECK, m_check); }
-    BOOL OnSetActive() override {
-        g_events.push_back("B:set");
-        return CPropertyPage::OnSetActive();
-    }
-    BOOL OnKillActive() override {
-        g_events.push_back("B:kill");
-        return CPropertyPage::OnKillActive();
-    }
-    void OnOK() override { g_events.push_back("B:ok"); }
-    void OnCancel() override { g_events.push_back("B:cancel"); }
 };
 
 // The script runs inside the sheet's loop, one step per posted message.

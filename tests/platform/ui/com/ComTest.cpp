@@ -69,6 +69,14 @@ protected:
         x.lVal = v;
         return x;
     }
+    // An out parameter: type is what p points to (VT_BSTR, VT_DISPATCH...).
+    static VARIANT Out(VARTYPE type, void* p) {
+        VARIANT x;
+        VariantInit(&x);
+        x.vt = VT_BYREF | type;
+        x.byref = p;
+        return x;
+    }
 };
 
 TEST_F(ComTest, BstrsCarryTheirLengthAndNullReadsAsEmpty) {
@@ -150,11 +158,7 @@ TEST_F(ComTest, ARegisteredServerIsCreatedAndItsMethodsInvoked) {
     ASSERT_EQ(Call(calc, u"NameLength", {}, &result), S_OK);
     EXPECT_EQ(result.lVal, 3);
     BSTR name = nullptr;
-    VARIANT out;
-    VariantInit(&out);
-    out.vt = VT_BYREF | VT_BSTR;
-    out.pbstrVal = &name;
-    ASSERT_EQ(Call(calc, u"GetName", {out}, nullptr), S_OK);
+    ASSERT_EQ(Call(calc, u"GetName", {Out(VT_BSTR, &name)}, nullptr), S_OK);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(std::u16string(name), u"Ada");
     SysFreeString(name);
@@ -190,11 +194,7 @@ TEST_F(ComTest, ReferenceCountsBalanceAcrossQueryInterfaceAndOutParameters) {
     EXPECT_EQ(calc->QueryInterface(IID_IClassFactory, reinterpret_cast<void**>(&notHere)), E_NOINTERFACE);
     EXPECT_EQ(notHere, nullptr);
     IDispatch* self = nullptr;
-    VARIANT out;
-    VariantInit(&out);
-    out.vt = VT_BYREF | VT_DISPATCH;
-    out.ppdispVal = &self;
-    ASSERT_EQ(Call(calc, u"GetSelf", {out}, nullptr), S_OK);
+    ASSERT_EQ(Call(calc, u"GetSelf", {Out(VT_DISPATCH, &self)}, nullptr), S_OK);
     EXPECT_EQ(self, calc);
     // calc, unk and self each hold one reference.
     EXPECT_EQ(unk->Release(), 2u);

@@ -11,20 +11,12 @@ namespace vt = vell::test;
 class ControlComboBoxTest : public ControlTest {
 protected:
     HWND Combo(DWORD style) {
-        HWND c = Make(u"COMBOBOX", style, RECT{10, 10, 250, 210}, 300);
-        SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        HWND c = InDialogFont(Make(u"COMBOBOX", style, RECT{10, 10, 250, 210}, 300));
         for (auto t : {u"Jazz", u"Blues", u"Rock", u"rock and roll", u"Pop"})
             SendMessage(c, CB_ADDSTRING, 0, (LPARAM)t);
         return c;
     }
-    static std::u16string Item(HWND c, int i) {
-        int n = (int)SendMessage(c, CB_GETLBTEXTLEN, (WPARAM)i, 0);
-        if (n < 0) return u"<err>";
-        std::u16string t(size_t(n) + 1, u'\0');
-        SendMessage(c, CB_GETLBTEXT, (WPARAM)i, (LPARAM)t.data());
-        t.resize(size_t(n));
-        return t;
-    }
+    static std::u16string Item(HWND c, int i) { return RowText(c, CB_GETLBTEXTLEN, CB_GETLBTEXT, i); }
 };
 
 TEST_F(ControlComboBoxTest, SortedRowsAndPrefixSearch) {

@@ -8,9 +8,7 @@ namespace vt = vell::test;
 class ControlEditTest : public ControlTest {
 protected:
     HWND Edit(DWORD style, const char16_t* text = u"") {
-        HWND e = Make(u"EDIT", style, RECT{10, 10, 300, 50}, 200, text);
-        SendMessage(e, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-        return e;
+        return InDialogFont(Make(u"EDIT", style, RECT{10, 10, 300, 50}, 200, text));
     }
     static std::pair<DWORD, DWORD> Sel(HWND e) {
         DWORD a = 0, b = 0;

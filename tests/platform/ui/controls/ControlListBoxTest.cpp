@@ -7,20 +7,9 @@ namespace vt = vell::test;
 
 class ControlListBoxTest : public ControlTest {
 protected:
-    HWND List(DWORD style) {
-        HWND l = Make(u"LISTBOX", style, RECT{10, 10, 300, 210}, 100);
-        SendMessage(l, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-        return l;
-    }
+    HWND List(DWORD style) { return InDialogFont(Make(u"LISTBOX", style, RECT{10, 10, 300, 210}, 100)); }
     static int Add(HWND l, const char16_t* t) { return (int)SendMessage(l, LB_ADDSTRING, 0, (LPARAM)t); }
-    static std::u16string Row(HWND l, int i) {
-        int n = (int)SendMessage(l, LB_GETTEXTLEN, (WPARAM)i, 0);
-        if (n < 0) return u"<err>";
-        std::u16string t(size_t(n) + 1, u'\0');
-        SendMessage(l, LB_GETTEXT, (WPARAM)i, (LPARAM)t.data());
-        t.resize(size_t(n));
-        return t;
-    }
+    static std::u16string Row(HWND l, int i) { return RowText(l, LB_GETTEXTLEN, LB_GETTEXT, i); }
     static POINT RowCentre(HWND l, int i) {
         RECT r;
         SendMessage(l, LB_GETITEMRECT, (WPARAM)i, (LPARAM)&r);
