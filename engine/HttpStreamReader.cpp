@@ -463,13 +463,17 @@ void CHttpStreamReader::StreamReceiveThread() {
 
 void CHttpStreamReader::HandleTitles() {
     if (m_icy.TitleCount() == m_titlesSeen) return;
+    // One read may hold several title blocks: each is told, the text read
+    // back is the newest.
+    const unsigned added = m_icy.TitleCount() - m_titlesSeen;
     m_titlesSeen = m_icy.TitleCount();
     EnterCriticalSection(&m_textLock);
     wcsncpy_s(m_title, m_icy.LastTitle(), _TRUNCATE);
     m_hasTitle = true;
     LeaveCriticalSection(&m_textLock);
     HWND window = m_window.load();
-    if (window) PostMessage(window, WM_ENGINE_STREAMTITLE, (WPARAM)NextTitleSequence(), 0);
+    for (unsigned i = 0; window && i < added; ++i)
+        PostMessage(window, WM_ENGINE_STREAMTITLE, (WPARAM)NextTitleSequence(), 0);
 }
 
 BOOL CHttpStreamReader::WaitSocket(Socket s, bool forWrite, int64_t* counter, int64_t limit) {

@@ -2,7 +2,6 @@
 #include "PlayerWinMain.h"
 
 #include <algorithm>
-#include <string>
 
 #include "afx/WinApp.h"
 #include "kernel/Module.h"
@@ -10,7 +9,6 @@
 #include "kernel/Sync.h"
 #include "kernel/Thread.h"
 #include "kernel/Time.h"
-#include "kernel/Utf.h"
 #include "VellPlayerApp.h"
 
 namespace {
@@ -35,16 +33,6 @@ HWND FindPlayerWindow(RunningInstanceSearch& search) {
     WCHAR title[64] = {};
     GetWindowText(search.found, title, 64);
     return CString(title).CompareNoCase(u"VellPlayer") == 0 ? search.found : nullptr;
-}
-
-// A second start gives up: it says so, as it has no window of its own.
-int NotTaken(LPCTSTR commandLine, DWORD timeoutMs) {
-    std::string what = commandLine && *commandLine ? " \"" + vell::ToUtf8(commandLine) + "\"" : std::string();
-    std::string bound =
-        timeoutMs % 1000 == 0 ? std::to_string(timeoutMs / 1000) + " s" : std::to_string(timeoutMs) + " ms";
-    vell::NoticeOnce("the running VellPlayer did not take the command line" + what + " within " + bound +
-                     "; it may be hung");
-    return PLAYER_EXIT_NOT_TAKEN;
 }
 
 enum class HandOverResult {
@@ -131,7 +119,7 @@ int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine
     // Lives as long as the process. Its owner is the player; a start that
     // cannot make it at all starts as the player.
     HANDLE mutex = CreateMutex(nullptr, FALSE, mutexName);
-    int handedOver = mutex ? HandOverToRunningPlayer(mutex, lpCmdLine, kHandOverTimeoutMs) : -1;
+    int handedOver = mutex ? HandOverToRunningPlayer(mutex, lpCmdLine, HandOverTimeoutMs()) : -1;
     if (handedOver >= 0) return handedOver;
 
     if (!app->InitApplication() || !app->InitInstance()) {

@@ -11,6 +11,11 @@
 // never shows its window, costs a second start that long and no longer.
 #pragma once
 
+#include <cstdlib>
+#include <string>
+
+#include "kernel/Notice.h"
+#include "kernel/Utf.h"
 #include "user/WinUser.h"
 
 int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
@@ -28,6 +33,27 @@ enum PlayerStartExit : int {
 // until its window shows takes about a second (several on a loaded machine,
 // or under the sanitizers); taking a file opens it at once.
 constexpr DWORD kHandOverTimeoutMs = 20000;
+// The bound in use: VELL_HANDOVER_TIMEOUT seconds where it holds a whole
+// number from 1 to 3600 (for slow machines and sanitizer builds), else
+// kHandOverTimeoutMs.
+inline DWORD HandOverTimeoutMs() {
+    const char* text = std::getenv("VELL_HANDOVER_TIMEOUT");
+    char* end = nullptr;
+    const unsigned long seconds = text && *text ? std::strtoul(text, &end, 10) : 0;
+    return end && *end == 0 && seconds >= 1 && seconds <= 3600 ? DWORD(seconds * 1000) : kHandOverTimeoutMs;
+}
+
+// A start that gives up on a running player that did not take its command
+// line says so on stderr, as it has no window of its own:
+// PLAYER_EXIT_NOT_TAKEN. The notifier gives up the same way.
+inline int NotTaken(LPCTSTR commandLine, DWORD timeoutMs) {
+    std::string what = commandLine && *commandLine ? " \"" + vell::ToUtf8(commandLine) + "\"" : std::string();
+    std::string bound =
+        timeoutMs % 1000 == 0 ? std::to_string(timeoutMs / 1000) + " s" : std::to_string(timeoutMs) + " ms";
+    vell::NoticeOnce("the running VellPlayer did not take the command line" + what + " within " + bound +
+                     "; it may be hung");
+    return PLAYER_EXIT_NOT_TAKEN;
+}
 
 // What FindRunningInstance looks for and what it found.
 struct RunningInstanceSearch {

@@ -277,7 +277,9 @@ void CMainFrame::ShowSelectedEntry() {
             position.Format(Translate(IDS_TRACK_PLAYLIST_POS), 0, m_list.GetCount());
             Label(kLabelPlaylistPos).SetText(position, TRUE);
         } else {
-            // 3.
+            // 3. The labels show this entry's name only until it is read: the
+            // file read before is no longer what they show.
+            if (!m_playing) m_currentFile.Empty();
             const CString file = DoubleAmpersands(FileNameOf(path)), folder = DoubleAmpersands(FolderNameOf(path));
             Label(LabelTrackFile).SetText(file, TRUE);
             Label(LabelTrackPath).SetText(folder, TRUE);
@@ -336,7 +338,12 @@ void CMainFrame::LoadSelectedEntryInfo() {
     }
     {
         TrackInfoLock lock;
-        if (!lock.Held()) return;
+        if (!lock.Held()) {
+            // Stopped before the entry was read: it is not shown, so it is
+            // read again when it plays or is shown.
+            m_currentFile.Empty();
+            return;
+        }
         const BOOL made = m_engine == nullptr;
         if (made) m_engine = EngineCreate();
         if (!m_engine) {
@@ -769,8 +776,11 @@ void TrackInfoState::StopTrackInfoThreadLocked() {
     SetEvent(g_trackInfoStopEvent);
     SetThreadPriority(worker, 1);
     ResumeThread(worker);
+    // The worker's end is waited for with its done event: a look at the exit
+    // code just after the event came would otherwise wait out the 100 ms.
+    HANDLE ends[2] = {worker, g_trackInfoDoneEvent};
     DWORD code = STILL_ACTIVE;
-    while (GetExitCodeThread(worker, &code) && code == STILL_ACTIVE) WaitForSingleObject(g_trackInfoDoneEvent, 100);
+    while (GetExitCodeThread(worker, &code) && code == STILL_ACTIVE) WaitForMultipleObjects(2, ends, FALSE, 100);
     CloseHandle(worker);
     m_trackInfoThread = nullptr;
     m_trackInfoThreadId = 0;

@@ -4,10 +4,16 @@
 // player running, starts the player with it. The player records its own
 // path in Notifications\PlayerPath; without it the player is looked for
 // next to the notifier.
+//
+// A hung player costs the notifier the bound of the player's own second
+// start, and no more. Exit status: 0 handed over (or the player started
+// with it), 1 no argument, 2 the running player did not take it in time,
+// 3 the player could not be started; 2 and 3 are said on stderr.
 #include "afx/WinApp.h"
 #include "kernel/CString.h"
 #include "kernel/KernelObject.h"
 #include "kernel/Process.h"
+#include "PlayerWinMain.h"
 #include "registry/Registry.h"
 #include "user/WinUser.h"
 
@@ -20,8 +26,11 @@ int NotifierMain(HINSTANCE, HINSTANCE, LPTSTR lpCmdLine, int) {
     if (text.IsEmpty()) return 1;
     if (HWND player = FindWindow(u"VellPlayer", nullptr)) {
         COPYDATASTRUCT data{0, DWORD((text.GetLength() + 1) * sizeof(WCHAR)), (PVOID)(LPCTSTR)text};
-        SendMessage(player, WM_COPYDATA, 0, (LPARAM)&data);
-        return 0;
+        const DWORD bound = HandOverTimeoutMs();
+        if (SendMessageTimeout(player, WM_COPYDATA, 0, (LPARAM)&data, SMTO_NORMAL, bound, nullptr))
+            return PLAYER_EXIT_HANDED_OVER;
+        // A player that has ended meanwhile is started below.
+        if (IsWindow(player)) return NotTaken(text, bound);
     }
     CString program;
     if (!vell::RegReadString(HKEY_CURRENT_USER, u"Software\\Vell\\VellPlayer\\Notifications", u"PlayerPath", program) ||
@@ -30,12 +39,14 @@ int NotifierMain(HINSTANCE, HINSTANCE, LPTSTR lpCmdLine, int) {
     CString arguments = text;
     PROCESS_INFORMATION process{};
     if (!CreateProcess(program, arguments.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                       &process))
-        return 2;
+                       &process)) {
+        vell::NoticeOnce("VPNotify cannot start VellPlayer (" + vell::ToUtf8((LPCTSTR)program) + ")");
+        return PLAYER_EXIT_CANNOT_START;
+    }
     arguments.ReleaseBuffer();
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
-    return 0;
+    return PLAYER_EXIT_HANDED_OVER;
 }
 
 }  // namespace

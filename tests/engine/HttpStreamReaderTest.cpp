@@ -88,7 +88,8 @@ TEST_F(HttpStreamReaderTest, RequestsWithMetadataAndReadsAPlainBody) {
 
 TEST_F(HttpStreamReaderTest, CapitalisedHeadersMetadataSplitAcrossReadsAndTitles) {
     // Audio in intervals of 100 bytes; the blocks arrive cut into small
-    // pieces, some of length 0, one title changing the next.
+    // pieces, some of length 0, one title changing the next; or all at once,
+    // several titles in one read.
     const int interval = 100;
     const std::string audio = Pattern(interval * 12);
     const std::vector<std::string> texts = {"StreamTitle='First Song';StreamUrl='';", "",
@@ -98,40 +99,43 @@ TEST_F(HttpStreamReaderTest, CapitalisedHeadersMetadataSplitAcrossReadsAndTitles
         framed += audio.substr((size_t)(i * interval), interval);
         framed += MetaBlock(texts[(size_t)i % texts.size()]);
     }
-    ScriptedHttpServer server;
-    ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) {
-        c.Send("ICY 200 OK\r\nICY-NAME:  Test Station\r\nIcy-Genre:Jazz\r\nICE-URL: http://example.test/\r\n"
-               "ICY-METAINT: 100\r\n\r\n");
-        for (size_t pos = 0; pos < framed.size(); pos += 37) {
-            if (!c.Send(framed.substr(pos, 37)) || !c.Pause(2)) return;
-        }
-    }));
-    vell::MessageRecorder recorder;
-    CHttpStreamReader reader;
-    reader.SetWindow(kWindow);
-    ASSERT_TRUE(reader.SetUrl(server.Url16("/live").c_str()));
-    ASSERT_TRUE(reader.StartReceiving());
-    EXPECT_EQ(100, reader.GetMetaInterval());
-    EXPECT_TRUE(reader.HasIcyHeaders());
-    WCHAR name[260], genre[260], url[260];
-    ASSERT_TRUE(reader.GetStationInfo(name, genre, url));
-    EXPECT_EQ(u"Test Station", std::u16string(name));
-    EXPECT_EQ(u"Jazz", std::u16string(genre));
-    EXPECT_EQ(u"http://example.test/", std::u16string(url));
+    for (size_t piece : {size_t(37), framed.size()}) {
+        SCOPED_TRACE(piece);
+        ScriptedHttpServer server;
+        ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) {
+            c.Send("ICY 200 OK\r\nICY-NAME:  Test Station\r\nIcy-Genre:Jazz\r\nICE-URL: http://example.test/\r\n"
+                   "ICY-METAINT: 100\r\n\r\n");
+            for (size_t pos = 0; pos < framed.size(); pos += piece) {
+                if (!c.Send(framed.substr(pos, piece)) || !c.Pause(2)) return;
+            }
+        }));
+        vell::MessageRecorder recorder;
+        CHttpStreamReader reader;
+        reader.SetWindow(kWindow);
+        ASSERT_TRUE(reader.SetUrl(server.Url16("/live").c_str()));
+        ASSERT_TRUE(reader.StartReceiving());
+        EXPECT_EQ(100, reader.GetMetaInterval());
+        EXPECT_TRUE(reader.HasIcyHeaders());
+        WCHAR name[260], genre[260], url[260];
+        ASSERT_TRUE(reader.GetStationInfo(name, genre, url));
+        EXPECT_EQ(u"Test Station", std::u16string(name));
+        EXPECT_EQ(u"Jazz", std::u16string(genre));
+        EXPECT_EQ(u"http://example.test/", std::u16string(url));
 
-    EXPECT_EQ(audio, ReadAll(reader));
-    // Titles are posted as they arrive, each with a new sequence number; the
-    // text is read back through the reader.
-    std::vector<WPARAM> sequences;
-    for (const auto& m : recorder.Messages()) {
-        EXPECT_EQ(kWindow, m.hwnd);
-        if (m.message == WM_ENGINE_STREAMTITLE) sequences.push_back(m.wParam);
+        EXPECT_EQ(audio, ReadAll(reader));
+        // Each title block is posted as it arrives, with a new sequence
+        // number; the text is read back through the reader.
+        std::vector<WPARAM> sequences;
+        for (const auto& m : recorder.Messages()) {
+            EXPECT_EQ(kWindow, m.hwnd);
+            if (m.message == WM_ENGINE_STREAMTITLE) sequences.push_back(m.wParam);
+        }
+        EXPECT_EQ(6u, sequences.size());
+        for (size_t i = 1; i < sequences.size(); ++i) EXPECT_GT(sequences[i], sequences[i - 1]);
+        WCHAR title[260];
+        ASSERT_TRUE(reader.GetStreamTitle(title));
+        EXPECT_EQ(u"Second Song", std::u16string(title));
     }
-    EXPECT_EQ(6u, sequences.size());
-    for (size_t i = 1; i < sequences.size(); ++i) EXPECT_GT(sequences[i], sequences[i - 1]);
-    WCHAR title[260];
-    ASSERT_TRUE(reader.GetStreamTitle(title));
-    EXPECT_EQ(u"Second Song", std::u16string(title));
 }
 
 TEST_F(HttpStreamReaderTest, StationTextsPreferIceOverIcyAndNeedAnOutput) {

@@ -129,14 +129,13 @@ TEST_F(PlayerPlaybackTest, TapStepsAndHoldSpools) {
 }
 
 TEST_F(PlayerPlaybackTest, NaturalEndAdvancesOnTheMonitor) {
-    // In real time: on the fast device the second track could end before
-    // the test looks for it.
-    setenv("VELL_AUDIO", "null", 1);
     CMainFrame* frame = StartWith({Mp3("short1.mp3", 0.5), Mp3("short2.mp3", 0.5)});
     Command(ID_PLAY_PAUSE);
-    ASSERT_TRUE(PumpUntil([&] { return frame->m_currentFile.Find(u"short2") >= 0; }));
-    // After the last track the engine goes.
+    // On the fast device the whole list plays at once: the track that plays
+    // is seen only passing, the last one stopped stays. After the last track
+    // the engine goes.
     ASSERT_TRUE(WaitPlaying(false));
+    EXPECT_GE(frame->m_lastStoppedFile.Find(u"short2"), 0);
     EXPECT_EQ(frame->m_engine, nullptr);
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
 }
@@ -425,12 +424,10 @@ TEST_F(PlayerPlaybackTest, LogModes) {
         SetDword(u"Log", u"Mode", mode);
         SetString(u"Log", u"Filename", Wide(log));
         SetString(u"Log", u"Contents", u"%track%");
-        setenv("VELL_AUDIO", "null", 1);  // in real time, as the test above
-        CMainFrame* frame = StartWith({Mp3("short1.mp3", 0.5), Mp3("short2.mp3", 0.5)});
+        ASSERT_NE(StartWith({Mp3("short1.mp3", 0.5), Mp3("short2.mp3", 0.5)}), nullptr);
         Command(ID_PLAY_PAUSE);
-        ASSERT_TRUE(PumpUntil([&] { return frame->m_currentFile.Find(u"short2") >= 0; }));
         ASSERT_TRUE(WaitPlaying(false));
-        // UTF-8; the mark once, when the file is made.
+        // Both tracks were started; UTF-8, the mark once, when the file is made.
         EXPECT_EQ(vtest::ReadWholeFile(log), mode ? "\xEF\xBB\xBFshort2" : "\xEF\xBB\xBFshort1\r\nshort2\r\n");
         Stop();
     }

@@ -77,6 +77,9 @@ TEST_F(PlayerProgramTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
         std::filesystem::create_hard_link(tone, files.back());
     }
     vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+    // The burst of sanitizer processes is a heavy load of its own: each
+    // start gets a bound fit for it (a real hang still ends by it).
+    vtest::ScopedEnv bound("VELL_HANDOVER_TIMEOUT", "60");
 
     const int player = StartPlayer(files[0]);
     ASSERT_GT(player, 0);
@@ -92,7 +95,7 @@ TEST_F(PlayerProgramTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
         starts.push_back(StartPlayer(files[(size_t)i]));
     }
     int handedOver = 0;
-    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     for (int pid : starts) handedOver += EndOf(pid, cap) == PLAYER_EXIT_HANDED_OVER;
     EXPECT_EQ(handedOver, kStarts);
 

@@ -170,6 +170,39 @@ TEST_F(PlayerStartupTest, HandOverToAHungPlayerGivesUpInTime) {
     m_first = -1;
 }
 
+// The notifier hands over under the same bound: a hung player costs it that
+// long, and it says so and ends with the second start's status.
+TEST_F(PlayerStartupTest, NotifierGivesUpOnAHungPlayerInTime) {
+    StartFirst();
+    vtest::ScopedEnv bound("VELL_HANDOVER_TIMEOUT", "1");
+    const std::string notifier = std::string(VELL_BIN_DIR) + "/VPNotify";
+    // "timeout" caps a notifier that would hang with the player (status 124).
+    std::string said;
+    EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "Hang"}, &said), PLAYER_EXIT_NOT_TAKEN);
+    EXPECT_NE(said.find("did not take the command line \"Hang\" within 1 s; it may be hung"), std::string::npos)
+        << said;
+    ASSERT_TRUE(WaitLog("COPYDATA Hang"));
+    EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "NotifyAlert"}), PLAYER_EXIT_NOT_TAKEN);
+    kill(m_first, SIGKILL);
+    vtest::WaitChild(m_first);
+    m_first = -1;
+}
+
+// VELL_HANDOVER_TIMEOUT sets the bound in whole seconds; anything else keeps 20 s.
+TEST_F(PlayerStartupTest, HandOverBoundFromTheEnvironment) {
+    const struct {
+        const char* value;
+        DWORD ms;
+    } cases[] = {{"1", 1000},   {"60", 60000}, {"3600", 3600000}, {"0", 20000}, {"3601", 20000},
+                 {"-5", 20000}, {"5s", 20000}, {"", 20000},       {"x", 20000}};
+    for (const auto& c : cases) {
+        vtest::ScopedEnv bound("VELL_HANDOVER_TIMEOUT", c.value);
+        EXPECT_EQ(HandOverTimeoutMs(), c.ms) << '"' << c.value << '"';
+    }
+    unsetenv("VELL_HANDOVER_TIMEOUT");
+    EXPECT_EQ(HandOverTimeoutMs(), kHandOverTimeoutMs);
+}
+
 // Twenty starts of the program at once, each with a file: one of them
 // becomes the player, the others hand their files to it and end with 0, and
 // its list holds every file. VELL_START_BURSTS repeats the burst (once by

@@ -214,6 +214,41 @@ TEST_F(PlayerTrackInfoTest, SelectingWhilePlayingOrStopped) {
     Command(ID_STOP);
 }
 
+// A new selection or Play stops the worker that reads the selected entry.
+// Stopped before it started, or after it took the entry and before it read
+// it (it waited for the player's mutex, as while the monitor changes
+// tracks), it leaves the entry unread: the entry selected again, or the
+// track that plays, shows its own tags all the same.
+TEST_F(PlayerTrackInfoTest, EntryWhoseReadWasStoppedShowsItsTags) {
+    setenv("VELL_AUDIO", "null", 1);
+    const std::string tagged =
+        LameMp3(Folder("interrupted") + "/tagged.mp3", {"--tt", "Title", "--ta", "Artist"}, Wav("three.wav", 3));
+    CMainFrame* frame = StartWith({Mp3("plain.mp3", 3.0), tagged});
+    ASSERT_NE(frame, nullptr);
+
+    Select(1);
+    frame->m_list.SetCurSel(0, TRUE, FALSE);
+    frame->ShowSelectedEntry();
+    Select(1);
+    EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Title");
+
+    Select(0);
+    {
+        CSingleLock busy(&g_playerMutex, TRUE);
+        frame->m_list.SetCurSel(1, TRUE, FALSE);
+        frame->ShowSelectedEntry();
+        // The worker has taken the entry (only the length is read: the
+        // worker writes the text meanwhile) and now waits for the mutex.
+        const int length = Wide(tagged).GetLength();
+        ASSERT_TRUE(PumpUntil([&] { return frame->m_currentFile.GetLength() == length; }));
+        Command(ID_PLAY_PAUSE);
+        ASSERT_EQ(frame->m_playing, 1);
+        EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Title");
+        EXPECT_EQ(LabelText(frame, u"TrackArtist"), "Artist");
+    }
+    Command(ID_STOP);
+}
+
 TEST_F(PlayerTrackInfoTest, NextTrackCacheIsUsedExceptForWaves) {
     const std::string mp3 = Mp3("cached.mp3", 0.5), wav = Wav("cached.wav", 0.5);
     CMainFrame* frame = StartWith({mp3, wav});

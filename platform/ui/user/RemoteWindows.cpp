@@ -209,6 +209,8 @@ Bytes Answer(uint32_t type, const Bytes& req) {
         Put32(out, ok ? 1 : 0);
         Put64(out, (uint64_t)res);
     };
+    // A send not delivered: its result is the reason, the sender's last error.
+    auto notDelivered = [&](DWORD error) { okResult(false, (LRESULT)error); };
     switch (type) {
     case kEnum: {
         Guard g(WindowManager::Lock());
@@ -236,8 +238,12 @@ Bytes Answer(uint32_t type, const Bytes& req) {
         WPARAM wp = (WPARAM)r.U64();
         LPARAM lp = (LPARAM)r.U64();
         DWORD timeout = type == kSend ? r.U32() : 0;
-        if (!r.ok || !Reachable(h) || !RemoteWindows::CarriesOnlyNumbers(msg)) {
-            okResult(false, 0);
+        if (!r.ok || !RemoteWindows::CarriesOnlyNumbers(msg)) {
+            notDelivered(ERROR_INVALID_PARAMETER);
+            return out;
+        }
+        if (!Reachable(h)) {
+            notDelivered(ERROR_INVALID_WINDOW_HANDLE);
             return out;
         }
         if (type == kPost) {
@@ -245,7 +251,10 @@ Bytes Answer(uint32_t type, const Bytes& req) {
         } else {
             bool ok = false;
             LRESULT res = MessageQueue::Send(h, msg, wp, lp, SMTO_NORMAL, timeout, &ok);
-            okResult(ok, res);
+            if (ok)
+                okResult(true, res);
+            else
+                notDelivered(GetLastError());
         }
         return out;
     }
@@ -255,8 +264,12 @@ Bytes Answer(uint32_t type, const Bytes& req) {
         ULONG_PTR dwData = (ULONG_PTR)r.U64();
         uint32_t cb = r.U32();
         DWORD timeout = r.U32();
-        if (!r.ok || cb > RemoteWindows::kMaxCopyData || !r.Need(cb) || !Reachable(h)) {
-            okResult(false, 0);
+        if (!r.ok || cb > RemoteWindows::kMaxCopyData || !r.Need(cb)) {
+            notDelivered(ERROR_INVALID_PARAMETER);
+            return out;
+        }
+        if (!Reachable(h)) {
+            notDelivered(ERROR_INVALID_WINDOW_HANDLE);
             return out;
         }
         // The receiver gets its own copy, with a terminating NUL pair past the
@@ -266,7 +279,10 @@ Bytes Answer(uint32_t type, const Bytes& req) {
         COPYDATASTRUCT cds{dwData, cb, cb ? data.data() : nullptr};
         bool ok = false;
         LRESULT res = MessageQueue::Send(h, WM_COPYDATA, wp, (LPARAM)&cds, SMTO_NORMAL, timeout, &ok);
-        okResult(ok, res);
+        if (ok)
+            okResult(true, res);
+        else
+            notDelivered(GetLastError());
         return out;
     }
     case kForeground: {
@@ -454,6 +470,9 @@ LRESULT RemoteWindows::Send(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, DWOR
     bool delivered = r.U32() == 1;
     LRESULT res = (LRESULT)r.U64();
     if (ok) *ok = delivered && r.ok;
+    // Not delivered there: the window had gone, or the other side's own
+    // time-out ran out (a reply read late, when this side was slow to wake).
+    if (!delivered) SetLastError(r.ok && res ? DWORD(res) : ERROR_INVALID_WINDOW_HANDLE);
     return delivered ? res : 0;
 }
 

@@ -112,16 +112,20 @@ bool Answers(const std::string& path) {
 
 // ---- WM_COPYDATA with a time-out -----------------------------------------------------------
 
-// Sends kText to the window titled args[0] with a time-out of args[1] ms;
-// 0 when the send timed out, as the parent arranged.
+// Sends kText to the window titled args[0] (or "#" and a handle's value)
+// with a time-out of args[1] ms; 0 when the send timed out, as the parent
+// arranged, 4 when the window was not there.
 VELL_TEST_CHILD(copydata_sender) {
-    HWND h = WaitForWindow(vell::FromUtf8(args.at(0)).c_str());
+    const std::string& to = args.at(0);
+    HWND h = to[0] == '#' ? reinterpret_cast<HWND>(uintptr_t(std::stoull(to.substr(1))))
+                          : WaitForWindow(vell::FromUtf8(to).c_str());
     if (!h) return 1;
     COPYDATASTRUCT cds{3, DWORD((kText.size() + 1) * sizeof(char16_t)), (PVOID)kText.c_str()};
     DWORD_PTR result = 0;
     SetLastError(0);
     if (SendMessageTimeout(h, WM_COPYDATA, 0, (LPARAM)&cds, SMTO_NORMAL, std::stoul(args.at(1)), &result)) return 2;
-    return GetLastError() == ERROR_TIMEOUT ? 0 : 3;
+    const DWORD error = GetLastError();
+    return error == ERROR_TIMEOUT ? 0 : error == ERROR_INVALID_WINDOW_HANDLE ? 4 : 3;
 }
 
 class CopyDataTimeout : public UiTest {};
@@ -191,6 +195,16 @@ TEST_F(CopyDataTimeout, AnExpiredSendIsWithdrawnOrKeepsItsData) {
         for (const std::u16string& s : seen) EXPECT_EQ(s, kText);
         DestroyWindow(h);
     }
+}
+
+// A send that the other process could not deliver says why: the window had
+// gone there (or, under load, its own time-out ran out first).
+TEST_F(CopyDataTimeout, AnUndeliveredSendSaysWhy) {
+    HWND h = MakeTop(u"Gone", RECT{0, 60, 100, 160});
+    ASSERT_TRUE(DestroyWindow(h));
+    const int pid = vtest::StartChild("copydata_sender", {"#" + std::to_string(uintptr_t(h)), "200"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitChildFor(pid, 60), 4);
 }
 
 // ---- a crowd of connections ----------------------------------------------------------------
