@@ -146,16 +146,18 @@ void WaveOutSdl::SdlCallback(void* self, unsigned char* stream, int len) {
 void WaveOutSdl::Fill(unsigned char* stream, int len) {
     uint64_t frames = outFrameBytes_ > 0 ? (uint64_t)len / (uint64_t)outFrameBytes_ : 0;
     uint64_t got = 0;
+    bool wakeNotifier = false;
     {
         std::lock_guard<std::mutex> g(mu_);
         if (!paused_ && !closed_) {
             out_ = stream;
-            got = TakeLocked(frames);
+            got = TakeLocked(frames, &wakeNotifier);
             out_ = nullptr;
         }
         // What SDL got now is heard during its next buffer or two.
         if (got > 0) audibleUntil_ = std::chrono::steady_clock::now() + 2 * period_;
     }
+    if (wakeNotifier) WakeNotifier();
     size_t used = (size_t)(got * (uint64_t)outFrameBytes_);
     if (used < (size_t)len) std::memset(stream + used, format_.bits == 8 ? 0x80 : 0, (size_t)len - used);
 }
