@@ -117,10 +117,12 @@ void CSoundEngine::TogglePause() {
         m_pausedForPrebuffer = false;
     } else if (m_playState == EnginePlayPaused) {
         SetThreadPriorityOf(ClampPriority(m_options.threadPriority));
-        if (m_output.AllBuffersQueued())
+        if (m_output.AllBuffersQueued()) {
             m_output.Pause(FALSE);
-        else
+        } else {
             m_pausedForPrebuffer = true;  // restarts once the prebuffer share is queued again
+            m_output.RefillNow();
+        }
         ChangePlayState(EnginePlayPlaying, 0);
     }
 }

@@ -290,7 +290,11 @@ void CWaveOutput::FeedDevice() {
                 pos = 0;
                 m_feedIndex = (m_feedIndex + 1) % m_bufferCount;
                 --m_queued;
-                SetEvent(m_freeEvent);
+                // The player thread refills in batches: woken once half the
+                // engine buffers are free, it decodes them in one go (its
+                // decoder's tables still in the cache) instead of waking for
+                // each one; the other half is still queued ahead of the device.
+                if (m_queued <= m_bufferCount / 2) SetEvent(m_freeEvent);
             }
             LeaveCriticalSection(&m_bufferLock);
         }
@@ -317,8 +321,9 @@ void CWaveOutput::WakeStarvedFeeder() {
 void CALLBACK CWaveOutput::WaveOutFeederCallback(HWAVEOUT, UINT msg, DWORD_PTR, DWORD_PTR param1, DWORD_PTR) {
     if (msg != WOM_DONE) return;
     auto* self = reinterpret_cast<CWaveOutput*>(reinterpret_cast<WAVEHDR*>(param1)->dwUser);
-    InterlockedIncrement(&self->m_freeDeviceBuffers);
-    SetEvent(self->m_feederEvent);
+    // The feeder refills the device in batches: it is woken once half the
+    // device buffers are back (the other half still plays), not for each one.
+    if (InterlockedIncrement(&self->m_freeDeviceBuffers) >= kDeviceBufferCount / 2) SetEvent(self->m_feederEvent);
 }
 
 void CALLBACK CWaveOutput::WaveOutDirectCallback(HWAVEOUT, UINT msg, DWORD_PTR, DWORD_PTR param1, DWORD_PTR) {
@@ -572,6 +577,11 @@ void CWaveOutput::GetBufferInfo(int* totalBytes, int* queuedBytes) {
 BOOL CWaveOutput::AllBuffersQueued() {
     CSectionLock buffers(m_bufferLock);
     return !m_headers.empty() && m_queued >= m_bufferCount;
+}
+
+void CWaveOutput::RefillNow() {
+    CSectionLock buffers(m_bufferLock);
+    if (m_freeEvent && m_queued < m_bufferCount) SetEvent(m_freeEvent);
 }
 
 void CWaveOutput::ArmFadeIn() {

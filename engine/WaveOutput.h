@@ -88,6 +88,9 @@ public:
     // Buffer size * count and buffer size * queued; 0 and 0 without buffers.
     void GetBufferInfo(int* totalBytes, int* queuedBytes);
     BOOL AllBuffersQueued();
+    // The player thread is woken to fill every free buffer now, not only once
+    // half of them are free (a resume waits for the queue to be full again).
+    void RefillNow();
     int GetBufferSize() const { return m_bufferSize; }
     int GetBufferCount() const { return m_bufferCount; }
     BOOL IsOpen() const { return m_device != nullptr; }

@@ -360,7 +360,10 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-br", "-nolisten", "tcp"};
+        // -noreset: a server that resets when its last client leaves writes
+        // its number to the closed pipe again, and dies of it.
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd,  "-screen", "0",   "1280x1024x24",
+                                      "-br",  "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -78,10 +78,24 @@ void RemoveSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs) {
     for (const auto& o : objs) EraseOne(o->syncWaiters, &w);
 }
 
-// Notifying under the lock keeps each waiter's condition alive while it is
-// notified: the wait unregisters (and its record dies) only after taking the lock.
+// Waking under the lock keeps each waiter's record alive while it is woken:
+// the wait unregisters (and its record dies) only after taking the lock.
 void SyncNotifyLocked(const KernelObject& obj) {
-    for (SyncWaiter* w : obj.syncWaiters) w->cv.notify_one();
+    for (SyncWaiter* w : obj.syncWaiters) w->Wake();
+}
+
+void SyncWakes::Add(const KernelObject& obj) {
+    for (SyncWaiter* w : obj.syncWaiters) {
+        w->pins.fetch_add(1, std::memory_order_relaxed);
+        waiters_.push_back(w);
+    }
+}
+
+SyncWakes::~SyncWakes() {
+    for (SyncWaiter* w : waiters_) {
+        w->Wake();
+        w->pins.fetch_sub(1, std::memory_order_release);
+    }
 }
 
 void SyncNotify(const KernelObject& obj) {
@@ -91,7 +105,7 @@ void SyncNotify(const KernelObject& obj) {
 
 void SyncNotify() {
     std::lock_guard<std::mutex> g(SyncLock());
-    for (SyncWaiter* w : AllWaiters()) w->cv.notify_one();
+    for (SyncWaiter* w : AllWaiters()) w->Wake();
 }
 
 }  // namespace vell

@@ -13,6 +13,7 @@
 
 #include "kernel/WinTypes.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -22,9 +23,25 @@ namespace vell {
 
 enum class ObjectKind { Event, Mutex, Semaphore, Thread, Process, File, Find, Other };
 
-// One wait in progress: lives on the waiting thread's stack. Guarded by SyncLock().
+// One wait in progress: lives on the waiting thread's stack; its
+// registration is guarded by SyncLock(). It sleeps on a lock of its own, not
+// on SyncLock(), so that a waker may wake it after letting SyncLock() go: a
+// woken thread then does not run straight into the waker's hold.
 struct SyncWaiter {
+    std::mutex lock;  // guards woken
     std::condition_variable cv;
+    bool woken = false;
+    // Wakes collected by a SyncWakes, not yet delivered; the wait ends only
+    // once this is 0 again, so a late wake never meets a dead record.
+    std::atomic<int> pins{0};
+
+    void Wake() {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            woken = true;
+        }
+        cv.notify_one();
+    }
 };
 
 struct KernelObject {
@@ -76,6 +93,23 @@ VELL_API void RemoveSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs
 // first runs with SyncLock() held (in the same hold as the change), the
 // second takes it.
 VELL_API void SyncNotifyLocked(const KernelObject& obj);
+// The waits to wake after a change, woken only once SyncLock() is released.
+// Declare it before the lock guard, so that it outlives the hold:
+//     SyncWakes wakes;
+//     std::lock_guard<std::mutex> g(SyncLock());
+//     change(); wakes.Add(obj);
+class VELL_API SyncWakes {
+public:
+    SyncWakes() = default;
+    ~SyncWakes();
+    SyncWakes(const SyncWakes&) = delete;
+    SyncWakes& operator=(const SyncWakes&) = delete;
+    // With SyncLock() held: the waits registered on obj now.
+    void Add(const KernelObject& obj);
+
+private:
+    std::vector<SyncWaiter*> waiters_;
+};
 VELL_API void SyncNotify(const KernelObject& obj);
 // After a change of state that belongs to no object: wakes every wait.
 // Takes SyncLock(), so it must be called without it.

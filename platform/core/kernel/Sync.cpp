@@ -365,19 +365,33 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
             result = WAIT_TIMEOUT;
             break;
         }
+        Clock::time_point until = deadline;
         if (poll) {
-            Clock::time_point until = now + pollInterval;
+            until = now + pollInterval;
             if (!forever) until = std::min(until, deadline);
-            waiter.cv.wait_until(lk, until);
-        } else if (forever) {
-            waiter.cv.wait(lk);
-        } else {
-            waiter.cv.wait_until(lk, deadline);
         }
+        {
+            std::lock_guard<std::mutex> g(waiter.lock);
+            waiter.woken = false;
+        }
+        // Changes are made under SyncLock(), so none can come between the
+        // look above and this sleep unseen: it wakes us after this point.
+        lk.unlock();
+        {
+            std::unique_lock<std::mutex> wl(waiter.lock);
+            if (forever && !poll)
+                waiter.cv.wait(wl, [&] { return waiter.woken; });
+            else
+                waiter.cv.wait_until(wl, until, [&] { return waiter.woken; });
+        }
+        lk.lock();
     }
     for (auto* w : own)
         if (w) w->EndWait(tid);
     RemoveSyncWaiter(waiter, objs);
+    lk.unlock();
+    // A wake collected before we unregistered may still be on its way.
+    while (waiter.pins.load(std::memory_order_acquire) != 0) std::this_thread::yield();
     return result;
 }
 
@@ -454,31 +468,33 @@ HANDLE OpenEvent(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCTSTR lpName) {
 
 namespace {
 
+// A reset satisfies no wait, so it wakes nobody.
 template <class Change>
-BOOL ChangeEvent(HANDLE hEvent, Change change) {
+BOOL ChangeEvent(HANDLE hEvent, bool wake, Change change) {
     auto ev = vell::LookupHandleAs<EventObject>(hEvent, vell::ObjectKind::Event);
     if (!ev) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    vell::SyncWakes wakes;
     std::lock_guard<std::mutex> g(vell::SyncLock());
     change(*ev);
-    vell::SyncNotifyLocked(*ev);
+    if (wake) wakes.Add(*ev);
     return TRUE;
 }
 
 }  // namespace
 
 BOOL SetEvent(HANDLE hEvent) {
-    return ChangeEvent(hEvent, [](EventObject& e) { e.signaled = true; });
+    return ChangeEvent(hEvent, true, [](EventObject& e) { e.signaled = true; });
 }
 
 BOOL ResetEvent(HANDLE hEvent) {
-    return ChangeEvent(hEvent, [](EventObject& e) { e.signaled = false; });
+    return ChangeEvent(hEvent, false, [](EventObject& e) { e.signaled = false; });
 }
 
 BOOL PulseEvent(HANDLE hEvent) {
-    return ChangeEvent(hEvent, [](EventObject& e) { e.Pulse(); });
+    return ChangeEvent(hEvent, true, [](EventObject& e) { e.Pulse(); });
 }
 
 // ---- mutexes ------------------------------------------------------------------------
@@ -525,12 +541,13 @@ BOOL ReleaseMutex(HANDLE hMutex) {
         return FALSE;
     }
     const DWORD tid = GetCurrentThreadId();
+    vell::SyncWakes wakes;
     std::lock_guard<std::mutex> g(vell::SyncLock());
     if (!m->Release(tid)) {
         SetLastError(ERROR_NOT_OWNER);
         return FALSE;
     }
-    vell::SyncNotifyLocked(*m);
+    wakes.Add(*m);
     return TRUE;
 }
 
@@ -560,6 +577,7 @@ BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCo
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    vell::SyncWakes wakes;
     std::lock_guard<std::mutex> g(vell::SyncLock());
     if (lReleaseCount > s->max - s->count) {
         SetLastError(ERROR_TOO_MANY_POSTS);
@@ -567,7 +585,7 @@ BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCo
     }
     if (lpPreviousCount) *lpPreviousCount = s->count;
     s->count += lReleaseCount;
-    vell::SyncNotifyLocked(*s);
+    wakes.Add(*s);
     return TRUE;
 }
 

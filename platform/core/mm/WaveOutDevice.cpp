@@ -225,7 +225,7 @@ MMRESULT WaveOutDevice::Close() {
     return MMSYSERR_NOERROR;
 }
 
-uint64_t WaveOutDevice::TakeLocked(uint64_t maxFrames) {
+uint64_t WaveOutDevice::TakeLocked(uint64_t maxFrames, bool* wakeNotifier) {
     uint64_t total = 0;
     while (!queue_.empty()) {
         Queued& q = queue_.front();
@@ -243,7 +243,7 @@ uint64_t WaveOutDevice::TakeLocked(uint64_t maxFrames) {
         WAVEHDR* h = q.hdr;
         queue_.pop_front();
         headOffset_ = 0;
-        FinishLocked(h);
+        FinishLocked(h, wakeNotifier);
     }
     return total;
 }
@@ -261,12 +261,16 @@ uint64_t WaveOutDevice::FramesToHeaderEndWithinLocked(uint64_t atMost) const {
     return n;
 }
 
-void WaveOutDevice::FinishLocked(WAVEHDR* hdr) {
+void WaveOutDevice::FinishLocked(WAVEHDR* hdr, bool* wakeNotifier) {
     SetDoneFlags(hdr);
     done_.push_back({hdr, ++doneSeq_});
     if (backendDelivers_)
         workCv_.notify_all();
-    else if (!inlineDelivery_)
+    else if (inlineDelivery_)
+        return;
+    else if (wakeNotifier)
+        *wakeNotifier = true;
+    else
         doneCv_.notify_one();
 }
 
@@ -337,14 +341,38 @@ void WaveOutDevice::ScaleFrames(const WaveOutFormat& f, const BYTE* src, BYTE* d
     for (int c = 0; c < channels && c < 8; ++c) gain[c] = (channels == 1 || c % 2 == 0) ? left : right;
     if (inBytes == 2 && outBytes == 2 && channels <= 8) {
         // The common case, on every buffer the device plays: no per-sample
-        // width switch, no division by a variable.
+        // width switch, no division by a variable, and 32-bit arithmetic the
+        // compiler can vectorise (|sample| * gain < 2^31, the same results
+        // as in 64 bits).
+        if (channels <= 2) {
+            // Sample pairs: left and right, or two mono samples.
+            const int32_t ga = (int32_t)left, gb = channels == 1 ? ga : (int32_t)right;
+            const uint64_t n = frames * (uint64_t)channels;
+            uint64_t i = 0;
+            for (; i + 1 < n; i += 2) {
+                int16_t a, b;
+                std::memcpy(&a, src + 2 * i, 2);
+                std::memcpy(&b, src + 2 * i + 2, 2);
+                a = (int16_t)(a * ga / 0xFFFF);
+                b = (int16_t)(b * gb / 0xFFFF);
+                std::memcpy(dst + 2 * i, &a, 2);
+                std::memcpy(dst + 2 * i + 2, &b, 2);
+            }
+            if (i < n) {
+                int16_t a;
+                std::memcpy(&a, src + 2 * i, 2);
+                a = (int16_t)(a * ga / 0xFFFF);
+                std::memcpy(dst + 2 * i, &a, 2);
+            }
+            return;
+        }
         for (uint64_t i = 0; i < frames; ++i) {
             const BYTE* in = src + i * (uint64_t)f.blockAlign;
             BYTE* out = dst + i * (uint64_t)f.blockAlign;
             for (int c = 0; c < channels; ++c) {
                 int16_t s;
                 std::memcpy(&s, in + 2 * c, 2);
-                s = (int16_t)((int64_t)s * gain[c] / 0xFFFF);
+                s = (int16_t)(s * (int32_t)gain[c] / 0xFFFF);
                 std::memcpy(out + 2 * c, &s, 2);
             }
         }

@@ -90,8 +90,12 @@ protected:
 
     // Consumes up to maxFrames frames from the queue head, calling EmitLocked
     // for each run; headers used up (and empty ones reached) are returned.
-    // Returns the frames consumed. Call with mu_ held.
-    uint64_t TakeLocked(uint64_t maxFrames);
+    // Returns the frames consumed. Call with mu_ held. With wakeNotifier, a
+    // notifier that has WOM_DONEs to deliver is not woken here: *wakeNotifier
+    // says so, and the caller calls WakeNotifier() once mu_ is released (woken
+    // now, the notifier would only wait for our hold of mu_ to end).
+    uint64_t TakeLocked(uint64_t maxFrames, bool* wakeNotifier = nullptr);
+    void WakeNotifier() { doneCv_.notify_one(); }
     bool QueueEmptyLocked() const { return queue_.empty(); }
     size_t QueueSizeLocked() const { return queue_.size(); }
     // Frames of the whole queue not consumed yet.
@@ -135,7 +139,7 @@ private:
     void NotifierLoop();
     // Delivers one pending WOM_DONE; called with lk held, returns with it held.
     bool DeliverOne(std::unique_lock<std::mutex>& lk);
-    void FinishLocked(WAVEHDR* hdr);
+    void FinishLocked(WAVEHDR* hdr, bool* wakeNotifier = nullptr);
     // Waits until every WOM_DONE owed so far has been delivered.
     void WaitDeliveredLocked(std::unique_lock<std::mutex>& lk);
     // Inline delivery: delivers what is owed unless a thread already does.

@@ -92,12 +92,13 @@ MMRESULT WaveOutSdl::StartBackend() {
     want.freq = format_.rate;
     want.format = format_.bits == 8 ? AUDIO_U8 : format_.bits == 16 ? AUDIO_S16SYS : AUDIO_S32SYS;
     want.channels = (Uint8)format_.channels;
-    // About 40 ms per SDL buffer (2048 frames at 44.1 kHz): each pull of
-    // SDL's thread then wakes the process about as often as the engine's
-    // feeder hands over a buffer, not twice as often, and pause and position
-    // stay well within a tenth of a second.
+    // The largest power of two of frames within a tenth of a second per SDL
+    // buffer (4096 frames, 93 ms, at 44.1 kHz): each pull takes two of the
+    // engine's 46 ms device buffers at once, so SDL's thread and our notifier
+    // wake half as often as those buffers pass, while pause and position
+    // stay within a tenth of a second.
     Uint16 samples = 256;
-    while (samples < 8192 && samples * 25 < format_.rate) samples *= 2;
+    while (samples < 8192 && samples * 2 <= format_.rate / 10) samples *= 2;
     want.samples = samples;
     want.callback = &WaveOutSdl::SdlCallback;
     want.userdata = this;
@@ -146,16 +147,18 @@ void WaveOutSdl::SdlCallback(void* self, unsigned char* stream, int len) {
 void WaveOutSdl::Fill(unsigned char* stream, int len) {
     uint64_t frames = outFrameBytes_ > 0 ? (uint64_t)len / (uint64_t)outFrameBytes_ : 0;
     uint64_t got = 0;
+    bool wakeNotifier = false;
     {
         std::lock_guard<std::mutex> g(mu_);
         if (!paused_ && !closed_) {
             out_ = stream;
-            got = TakeLocked(frames);
+            got = TakeLocked(frames, &wakeNotifier);
             out_ = nullptr;
         }
         // What SDL got now is heard during its next buffer or two.
         if (got > 0) audibleUntil_ = std::chrono::steady_clock::now() + 2 * period_;
     }
+    if (wakeNotifier) WakeNotifier();
     size_t used = (size_t)(got * (uint64_t)outFrameBytes_);
     if (used < (size_t)len) std::memset(stream + used, format_.bits == 8 ? 0x80 : 0, (size_t)len - used);
 }

@@ -89,6 +89,10 @@ void Blit(DeviceContext& dst, int x, int y, int w, int h, Mirror mirror, const B
     const uint32_t keyPx = ss ? ss->Quantize(key) : 0;
     const bool identityX = needSrc && mirror.dstX == mirror.srcX && w == ws;
     const bool direct32 = ds->Format() == PixelFormat::Xrgb32;
+    // A plain copy from another colour surface at one scale (most of what a
+    // repaint blits): one pass per row instead of three.
+    const bool plainCopy = identityX && direct32 && mode == BlitMode::Rop && code == 0xCC && ss != ds &&
+                           ss->Format() == PixelFormat::Xrgb32;
 
     std::vector<uint32_t> srcRaw, srcRow, dstRow;
     RECT area{LONG(x + cx0), LONG(y + cy0), LONG(x + cx1), LONG(y + cy1)};
@@ -115,6 +119,12 @@ void Blit(DeviceContext& dst, int x, int y, int w, int h, Mirror mirror, const B
             const uint32_t* rawAlpha = nullptr;  // unmasked source pixels for alpha blending
             if (needSrc) {
                 int sy = rowMap(yy - y);
+                if (plainCopy) {
+                    const uint32_t* from = ss->Row32(sy) + sxMin;
+                    uint32_t* to = ds->Row32(yy) + c.left;
+                    for (int i = 0; i < n; ++i) to[i] = from[i] & 0xFFFFFF;  // as ReadSpan gives them
+                    continue;
+                }
                 if (mode == BlitMode::Alpha && ss->Format() == PixelFormat::Xrgb32) {
                     rawAlpha = ss->Row32(sy) + sxMin;
                 }

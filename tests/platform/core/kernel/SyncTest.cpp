@@ -416,6 +416,39 @@ TEST(Event, ManualResetReleasesAllAndStaysSet) {
     CloseHandle(ev);
 }
 
+// Two threads hand a turn back and forth through two auto-reset events,
+// while idle threads wait on a third with time-outs of 0 and 1 ms and give
+// up: every turn arrives (no wake is lost), and a wake that reaches a wait
+// which has just ended touches nothing of it (the sanitizers watch).
+TEST(Event, WakesAreNeitherLostNorLateForAWaitThatEnded) {
+    HANDLE ping = CreateEvent(nullptr, FALSE, FALSE, nullptr), pong = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    HANDLE noise = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    constexpr int kTurns = 20000;
+    std::atomic<bool> done{false};
+    std::vector<std::thread> idlers;
+    for (int i = 0; i < 4; ++i)
+        idlers.emplace_back([&, i] {
+            while (!done) WaitForSingleObject(noise, DWORD(i % 2));
+        });
+    std::thread ponger([&] {
+        for (int k = 0; k < kTurns && WaitForSingleObject(ping, 60000) == WAIT_OBJECT_0; ++k) {
+            SetEvent(noise);
+            SetEvent(pong);
+        }
+    });
+    int turns = 0;
+    for (; turns < kTurns; ++turns) {
+        SetEvent(ping);
+        if (WaitForSingleObject(pong, 60000) != WAIT_OBJECT_0) break;
+    }
+    EXPECT_EQ(turns, kTurns);
+    done = true;
+    SetEvent(ping);  // a ponger still waiting after a lost turn ends
+    ponger.join();
+    for (auto& t : idlers) t.join();
+    for (HANDLE h : {ping, pong, noise}) CloseHandle(h);
+}
+
 TEST(Event, PulseReleasesOnlyPresentWaitersAndLeavesItReset) {
     for (BOOL manual : {TRUE, FALSE}) {
         SCOPED_TRACE(manual ? "manual" : "auto");
