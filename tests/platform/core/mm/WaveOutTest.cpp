@@ -249,27 +249,28 @@ TEST_F(WaveOutTest, WavRecordingHoldsWhatThePositionCountedBeforeAReset) {
 }
 
 // The real-time device plays a buffer written after its queue ran empty
-// from the moment it comes: the time the queue stood empty (here a slow
-// callback) is no debt that the next buffer pays back by playing faster.
+// from the moment it comes: the time the queue stood empty (here the time
+// another real-time output takes to play 100 ms) is no debt that the next
+// buffer pays back by playing faster.
 TEST_F(WaveOutTest, NullDeviceOwesNothingForAnEmptyQueue) {
     Use("null");
-    Recorder rec;
+    Recorder rec, clockRec;
     HWAVEOUT h = Open(rec, 1, 8000, 16);
     Buffer first(Pattern(2000, 1)), second(Pattern(2000, 2));  // 125 ms each
-    ASSERT_EQ(waveOutPrepareHeader(h, &second.hdr, sizeof second.hdr), (MMRESULT)MMSYSERR_NOERROR);
-    std::chrono::steady_clock::time_point wroteSecond;
-    rec.onDone = [&](WAVEHDR* hdr) {
-        if (hdr != &first.hdr) return;
-        std::this_thread::sleep_for(100ms);  // the callback is slow: the queue stands empty
-        wroteSecond = std::chrono::steady_clock::now();
-        EXPECT_EQ(waveOutWrite(h, &second.hdr, sizeof second.hdr), (MMRESULT)MMSYSERR_NOERROR);
-    };
     Write(h, first);
+    ASSERT_TRUE(rec.WaitDone(1));
+    // The queue stands empty while a clock of events plays 100 ms elsewhere.
+    HWAVEOUT clock = Open(clockRec, 1, 8000, 16);
+    Buffer tick(Pattern(800, 3));
+    Write(clock, tick);
+    ASSERT_TRUE(clockRec.WaitDone(1));
+    const auto wroteSecond = std::chrono::steady_clock::now();
+    Write(h, second);
     ASSERT_TRUE(rec.WaitDone(2));
     EXPECT_GE(std::chrono::steady_clock::now() - wroteSecond, 120ms);
-    rec.onDone = nullptr;
-    EXPECT_EQ(waveOutUnprepareHeader(h, &first.hdr, sizeof first.hdr), (MMRESULT)MMSYSERR_NOERROR);
-    EXPECT_EQ(waveOutUnprepareHeader(h, &second.hdr, sizeof second.hdr), (MMRESULT)MMSYSERR_NOERROR);
+    for (auto [out, hdr] : {std::pair{h, &first.hdr}, {h, &second.hdr}, {clock, &tick.hdr}})
+        EXPECT_EQ(waveOutUnprepareHeader(out, hdr, sizeof *hdr), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(clock), (MMRESULT)MMSYSERR_NOERROR);
     EXPECT_EQ(waveOutClose(h), (MMRESULT)MMSYSERR_NOERROR);
 }
 
