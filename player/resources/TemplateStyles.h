@@ -26,7 +26,9 @@ constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISI
 constexpr DWORD kList = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
 // A skin control (button, list, label) the dialog subclasses.
 constexpr DWORD kSkin = SS_LEFT | WS_VISIBLE;
-constexpr DWORD kSpin = UDS_SETBUDDYINT | UDS_ARROWKEYS | WS_VISIBLE;
+// A spin steps the edit just before it in the template (its buddy), which
+// shows the number: without the buddy its arrows would change nothing in view.
+constexpr DWORD kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | WS_VISIBLE;
 
 template <size_t N>
 constexpr int Count(const vell::DialogItemTemplate (&)[N]) {

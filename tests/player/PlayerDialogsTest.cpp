@@ -469,6 +469,54 @@ TEST_F(PlayerDialogsAlarm, AHalfTypedOrWrongTimeIsNeverWritten) {
     EXPECT_EQ(answers.m_shown, (std::vector<std::string>{"ERROR!: Invalid time!"}));
 }
 
+// The arrows of the three spins step the numbers their edits show: a tap
+// steps once (the minute spin by its 5), a held arrow repeats on the message
+// clock until the pen lifts, and the stepped time is the alarm's.
+TEST_F(PlayerDialogsAlarm, SpinArrowsStepTheirEditsOnATapAndRepeatOnAHold) {
+    SetDword(u"Sleep", u"OnceWakeTime", 8 * 60 + 10);
+    SetDword(u"Sleep", u"OnceActive", 0);
+    SetDword(u"Sleep", u"SwitchOffTime", 10);
+    vt::UseFakeClock();
+    Driven<CDlgAlarm> dialog([](Driven<CDlgAlarm>& d) {
+        auto arrow = [](CWnd& spin, bool up) {
+            RECT r;
+            spin.GetWindowRect(&r);
+            return POINT{(r.left + r.right) / 2, up ? r.top + 2 : r.bottom - 3};
+        };
+        POINT p = arrow(d.m_hourSpin, true);
+        vt::Tap(p.x, p.y);
+        Pump();
+        EXPECT_EQ(d.Text(IDC_ALARM_HOUR), "9");
+        vt::AdvanceClock(1000);
+        p = arrow(d.m_minuteSpin, false);
+        vt::Tap(p.x, p.y);
+        Pump();
+        EXPECT_EQ(d.Text(IDC_ALARM_MINUTE), "5");
+        vt::AdvanceClock(1000);
+        p = arrow(d.m_minutesSpin, true);
+        vt::PenDown(p.x, p.y);
+        Pump();
+        EXPECT_EQ(d.Text(IDC_SLEEP_MINUTES), "11");  // at once
+        vt::AdvanceClock(400);
+        Pump();
+        EXPECT_EQ(d.Text(IDC_SLEEP_MINUTES), "12");  // the first repeat
+        for (int i = 0; i < 3; ++i) {
+            vt::AdvanceClock(100);
+            Pump();
+        }
+        EXPECT_EQ(d.Text(IDC_SLEEP_MINUTES), "15");
+        vt::PenUp(p.x, p.y);
+        Pump();
+        vt::AdvanceClock(1000);
+        Pump();
+        EXPECT_EQ(d.Text(IDC_SLEEP_MINUTES), "15");  // no more once the pen is up
+        d.Click(IDCANCEL);
+    }, Frame());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(Dword(u"Sleep", u"OnceWakeTime"), 9u * 60 + 5);
+    EXPECT_EQ(Dword(u"Sleep", u"OnceActive"), 1u);
+}
+
 TEST_F(PlayerDialogsAlarm, SleepMinutesAboveTheLimitCountDown120AndStoreWhatWasTyped) {
     Driven<CDlgAlarm> dialog([](Driven<CDlgAlarm>& d) {
         d.CheckDlgButton(IDC_SLEEP_ON, BST_CHECKED);
