@@ -71,6 +71,7 @@ void CMainFrame::EditEntry(int i) {
             d.m_min = (int)_wtol(Field(fields, 0));
             d.m_max = (int)_wtol(Field(fields, 1));
             d.m_step = fields.GetSize() < 3 ? 1 : (int)_wtol(fields[2]);
+            d.m_time = CSetupEntryList::IsTimeRange(fields);
         });
         break;
     case SetupSlider:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "SetupEntryList.h"
 #include "SetupResources.h"
 #include "ValueStore.h"
 
@@ -20,29 +21,33 @@ void CRangeEntryDlg::InitControls() {
     // The template's Off choice has no label from the description: both radio buttons stay hidden.
     GetDlgItem(IDC_ENTRY_OWN)->ShowWindow(SW_HIDE);
     GetDlgItem(IDC_ENTRY_DEFAULT)->ShowWindow(SW_HIDE);
-    CString text;
-    text.Format(u"%d", (int)m_value);
     m_filling = TRUE;
-    SetDlgItemText(IDC_ENTRY_NUMBER, text);
+    SetDlgItemText(IDC_ENTRY_NUMBER, Text((int)m_value));
     m_filling = FALSE;
+}
+
+CString CRangeEntryDlg::Text(int n) const {
+    if (m_time) return CSetupEntryList::TimeText(n);
+    CString text;
+    text.Format(u"%d", n);
+    return text;
 }
 
 int CRangeEntryDlg::Number() const {
     CString text;
     GetDlgItemText(IDC_ENTRY_NUMBER, text);
-    return (int)_wtol(text);
+    if (!m_time) return (int)_wtol(text);
+    // What is no time keeps the value the dialog began with.
+    const int minutes = CSetupEntryList::ParseTime(text);
+    return minutes < 0 ? (int)m_value : minutes;
 }
 
 int CRangeEntryDlg::Clamp(int n) const { return std::max(m_min, std::min(n, m_max)); }
 
-void CRangeEntryDlg::SetNumber(int n) {
-    CString text;
-    text.Format(u"%d", Clamp(n));
-    SetDlgItemText(IDC_ENTRY_NUMBER, text);
-}
+void CRangeEntryDlg::SetNumber(int n) { SetDlgItemText(IDC_ENTRY_NUMBER, Text(Clamp(n))); }
 
 void CRangeEntryDlg::OnNumberChange() {
-    if (m_filling) return;
+    if (m_filling || m_time) return;
     CString text, clamped;
     GetDlgItemText(IDC_ENTRY_NUMBER, text);
     clamped.Format(u"%d", Clamp((int)_wtol(text)));

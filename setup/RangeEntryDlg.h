@@ -1,6 +1,8 @@
 // RangeEntryDlg.h: CRangeEntryDlg, the editor of a Range entry: a number
 // between "-" and "+" that step it; every change of the number is clamped
-// to [min, max] at once. OK writes the clamped number.
+// to [min, max] at once. OK writes the clamped number. A time range shows
+// and takes "H:MM" and is clamped by the steps and OK only, since a time
+// being typed ("6:", "6:4") is no time yet.
 #pragma once
 
 #include "EntryDlg.h"
@@ -13,11 +15,13 @@ public:
 
     DWORD m_value = 0;
     int m_min = 0, m_max = 0, m_step = 1;
+    BOOL m_time = FALSE;  // minutes after midnight
 
 protected:
     void InitControls() override;
     void LayoutControls(int cx, int margin) override;
     int Number() const;
+    CString Text(int n) const;
     int Clamp(int n) const;
     void SetNumber(int n);
     void OnMinus() { SetNumber(Number() - m_step); }

@@ -138,6 +138,35 @@ void CSetupEntryList::ParseSection(const CString& text, LPCTSTR section) {
     }
 }
 
+BOOL CSetupEntryList::IsTimeRange(const CStringArray& fields) {
+    return fields.GetSize() >= 4 && fields[3].CompareNoCase(u"time") == 0;
+}
+
+CString CSetupEntryList::TimeText(int minutes) {
+    CString text;
+    text.Format(u"%d:%02d", minutes / 60, minutes % 60);
+    return text;
+}
+
+int CSetupEntryList::ParseTime(const CString& text) {
+    CString t = text;
+    t.Trim();
+    const int colon = t.Find(u':');
+    const CString hours = colon < 0 ? t : t.Left(colon), minutes = colon < 0 ? CString(u"0") : t.Mid(colon + 1);
+    auto number = [](const CString& s) {
+        if (s.IsEmpty() || s.GetLength() > 2) return -1;
+        int v = 0;
+        for (int i = 0; i < s.GetLength(); ++i) {
+            if (s[i] < u'0' || s[i] > u'9') return -1;
+            v = v * 10 + (s[i] - u'0');
+        }
+        return v;
+    };
+    const int h = number(hours), m = number(minutes);
+    if (h < 0 || h > 23 || m < 0 || m > 59) return -1;
+    return h * 60 + m;
+}
+
 CString CSetupEntryList::GetParameter(int i) const {
     return i >= 0 && i < m_parameter.GetSize() ? m_parameter[i] : CString();
 }
@@ -233,6 +262,9 @@ CString CSetupEntryList::GetDisplayText(int i, CSetupEntryContext& context) cons
     case SetupSelIdx:
         SplitFields(parameter, fields);
         return v < (DWORD)fields.GetSize() ? fields[(int)v] : Number(v);
+    case SetupRange:
+        SplitFields(parameter, fields);
+        return IsTimeRange(fields) ? TimeText((int)v) : Number(v);
     case SetupSelDllData: {
         CStringArray names;
         CDWordArray values;

@@ -71,6 +71,12 @@ public:
     static BOOL IsDWordType(DWORD type);
     // Splits at "|" with every field trimmed.
     static void SplitFields(const CString& text, CStringArray& fields);
+    // A Range whose fourth field is "time" holds minutes after midnight
+    // (the alarm times): shown and typed as "H:MM", never as the raw count.
+    static BOOL IsTimeRange(const CStringArray& fields);
+    static CString TimeText(int minutes);
+    // "H:MM" (or "H" alone) as minutes after midnight; -1 for anything else.
+    static int ParseTime(const CString& text);
 
     CStringArray m_label, m_description, m_help, m_entry, m_default, m_dependsEntry, m_dependsType;
     CDWordArray m_type;

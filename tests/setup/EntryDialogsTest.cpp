@@ -60,6 +60,17 @@ TEST_F(SetupEntryDialogs, LeaveTheValuesTheUserChose) {
         {"Range|0|10|3", "9", [](HWND d) { Click(d, IDC_ENTRY_PLUS); Ok(d); }, "10"},
         {"Range|0|10|3", "2", [](HWND d) { Click(d, IDC_ENTRY_MINUS); Ok(d); }, "0"},
         {"Range|0|100", "5", [](HWND d) { SetText(d, IDC_ENTRY_NUMBER, "250"); Ok(d); }, "100"},
+        // A time: shown and typed as one, stepped in minutes, clamped to the day.
+        {"Range|0|1439|5|time", "409", [](HWND d) {
+             WCHAR text[16] = {};
+             GetDlgItemText(d, IDC_ENTRY_NUMBER, text, 16);
+             EXPECT_EQ(Utf8(text), "6:49");
+             Click(d, IDC_ENTRY_PLUS);
+             Ok(d);
+         }, "414"},
+        {"Range|0|1439|5|time", "409", [](HWND d) { SetText(d, IDC_ENTRY_NUMBER, "7:30"); Ok(d); }, "450"},
+        {"Range|0|1439|5|time", "1435", [](HWND d) { Click(d, IDC_ENTRY_PLUS); Ok(d); }, "1439"},
+        {"Range|0|1439|5|time", "409", [](HWND d) { SetText(d, IDC_ENTRY_NUMBER, "25:00"); Ok(d); }, "409"},
         {"Slider|0|255", "77", Ok, "77"},
         {"SelData|Off=0|On=1|Auto=2", "0", [](HWND d) { Select(d, IDC_ENTRY_LIST, 2); Ok(d); }, "2"},
         {"SelData|Off=0|On=1", "1", Ok, "none"},  // unchanged: no value

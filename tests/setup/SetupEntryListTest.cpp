@@ -91,6 +91,8 @@ TEST(SetupEntryList, ShowsEachTypesValueLine) {
         {u"YesNo", u"1", 0, nullptr, "No"},
         {u"Number", u"42", none, nullptr, "42"},
         {u"Range|0|10", u"3", 7, nullptr, "7"},
+        {u"Range|0|1439|5|time", u"480", 409, nullptr, "6:49"},  // minutes after midnight
+        {u"Range|0|1439|5|time", u"480", none, nullptr, "8:00"},
         {u"Slider|0|200", u"0", 50, nullptr, "25%"},
         {u"Slider|10|110|%", u"0", 60, nullptr, "45%"},
         {u"Slider|0|100|x", u"0", 30, nullptr, "30"},

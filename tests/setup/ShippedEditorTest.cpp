@@ -68,11 +68,15 @@ TEST_F(SetupShippedEditor, OpensOnMainAndOnTheAlarmPage) {
     vell::test::SaveScreen(folder + "/main.png");
     Close();
 
+    // A one-time alarm at 6:49 shows as that time, never as its minutes (409).
+    WriteRegistryDWord(HKEY_CURRENT_USER, u"Software\\Vell\\VellPlayer\\Sleep", u"OnceActive", 1);
+    WriteRegistryDWord(HKEY_CURRENT_USER, u"Software\\Vell\\VellPlayer\\Sleep", u"OnceWakeTime", 6 * 60 + 49);
     ASSERT_TRUE(OpenShipped(u"AlarmClock"));
     const std::vector<std::string> alarm = Rows();
-    ASSERT_FALSE(alarm.empty());
+    ASSERT_GE(alarm.size(), 3u);
     EXPECT_EQ(alarm[0], "Alarm");
     EXPECT_EQ(Utf8(frame->m_pageList.GetValue(0)), "Off");
+    EXPECT_EQ(Utf8(frame->m_pageList.GetValue(2)), "6:49");
     vell::test::SaveScreen(folder + "/alarm.png");
     std::printf("pictures: %s/main.png, alarm.png\n", folder.c_str());
 }
