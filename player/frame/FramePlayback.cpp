@@ -486,9 +486,9 @@ void CMainFrame::QueueSelectedNext() {
 LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM error) {
     if (state == EnginePlayStopped && error) {
         // A stream that could not connect, or broke off without a new
-        // connection, is reported as a file that cannot be opened: the
-        // monitor has stopped it (a stream does not advance), so it is
-        // still the current file. A file's own errors are told at its open.
+        // connection, is told as a failed connection: the monitor has
+        // stopped it (a stream does not advance), so it is still the
+        // current file. A file's own errors are told at its open.
         CString failed;
         {
             PlayerLock lock;
@@ -496,7 +496,7 @@ LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM error) {
         }
         if (!failed.IsEmpty()) {
             CString text;
-            text.Format(Translate(2004), (LPCTSTR)failed);
+            text.Format(Translate(IDS_STREAM_CONNECTION_ERROR), (LPCTSTR)failed);
             AddError(text);
         }
     } else if (state == EnginePlayPlaying) {

@@ -557,6 +557,14 @@ void CMainFrame::FindCover(const CString& path) {
 
 // ---- the next track ---------------------------------------------------------------------------
 
+CString CMainFrame::StreamDisplayName(const CString& url, const CString& label) {
+    if (!label.IsEmpty() && label != url) return label;
+    // "http://" alone says nothing, and a label breaks a URL at its "/": the host and path show whole.
+    CString place = url.Mid(7);
+    place.TrimRight(u'/');
+    return place.IsEmpty() ? url : place;
+}
+
 void CMainFrame::UpdateNextTrackInfo() {
     CString text;
     CString shown;  // the label's form of text where it differs (a stream's "&" doubled)
@@ -567,12 +575,17 @@ void CMainFrame::UpdateNextTrackInfo() {
     } else if ((m_changerMode && m_repeatMode != 4) || rows > 0) {
         // 2.
         int next;
-        CString path;
+        CString path, label;
         {
             TrackInfoLock lock;
             if (!lock.Held()) return;
             next = GetNextTrackIndex(m_currentEntry < 0 && rows > 0 ? 0 : 1, TRUE);
             path = m_nextFile;
+            // The row's label, when the next entry is a row of this list (changer mode may go on in another).
+            const int entry = EntryOfRow(next);
+            if (entry >= 0 && entry < m_entryPaths.GetSize() && m_entryPaths[entry] == path &&
+                entry < m_entryLabels.GetSize())
+                label = m_entryLabels[entry];
         }
         if (next >= 0) {
             if (path.Left(7) != u"http://") {
@@ -581,8 +594,8 @@ void CMainFrame::UpdateNextTrackInfo() {
                 text = m_nextInfo.artist.IsEmpty() ? m_nextInfo.title
                                                    : m_nextInfo.title + u" (" + m_nextInfo.artist + u")";
             } else {
-                text = path;
-                shown = DoubleAmpersands(path);
+                text = StreamDisplayName(path, label);
+                shown = DoubleAmpersands(text);
             }
         } else if (next == -3) {
             text = Translate(IDS_NO_SHUFFLE_ORDER);

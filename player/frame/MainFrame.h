@@ -347,6 +347,9 @@ public:
     void LoadSelectedEntryInfo();
     void UpdateTrackInfo(LPCTSTR path, BOOL prefetch);
     void UpdateNextTrackInfo();
+    // How the next-track texts name a stream: its list label (a station's
+    // name) when it has one of its own, else its host and path.
+    static CString StreamDisplayName(const CString& url, const CString& label);
     void UpdateLengthDisplay();
     void UpdatePositionDisplay(DWORD positionMs);
     void UpdateStreamStatus();

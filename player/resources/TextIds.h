@@ -359,6 +359,8 @@
 #define IDS_EMPTY_PRESET_NAME_ERROR 2014
 #define IDS_EMPTY_STREAM_NAME_ERROR 2019
 #define IDS_WARNING_TITLE 2024
+// A stream whose server could not be reached or broke off.
+#define IDS_STREAM_CONNECTION_ERROR 2047
 
 // The favorites manager's group messages.
 #define IDS_FAVORITES_DELETE_ERROR 1122

@@ -249,6 +249,24 @@ TEST_F(PlayerTrackInfoTest, EntryWhoseReadWasStoppedShowsItsTags) {
     Command(ID_STOP);
 }
 
+// A stream as the next entry is named by its station's name when its row
+// has one, else by its host and path: never by its scheme alone, which is
+// all a label shows of a URL it breaks at "/".
+TEST_F(PlayerTrackInfoTest, NextTrackNamesAStreamByItsNameOrItsHostAndPath) {
+    const std::string list = Folder("next-stream") + "/list.m3u";
+    // Stopped with no current row, the next entry is the first: the stream.
+    vtest::WriteWholeFile(list, "http://127.0.0.1:9/radio/live/\n" + Wav("after.wav", 0.5) + "\n");
+    CMainFrame* frame = StartWith({list});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->m_list.GetCount(), 2);
+    ASSERT_TRUE(TrackInfoSettled());
+    frame->UpdateNextTrackInfo();
+    EXPECT_EQ(LabelText(frame, u"NextTrack"), "Next: 127.0.0.1:9/radio/live");
+    frame->m_entryLabels[frame->EntryOfRow(0)] = u"Radio Vell & Friends";
+    frame->UpdateNextTrackInfo();
+    EXPECT_EQ(LabelText(frame, u"NextTrack"), "Next: Radio Vell && Friends");  // the label shows one "&"
+}
+
 TEST_F(PlayerTrackInfoTest, NextTrackCacheIsUsedExceptForWaves) {
     const std::string mp3 = Mp3("cached.mp3", 0.5), wav = Wav("cached.wav", 0.5);
     CMainFrame* frame = StartWith({mp3, wav});
@@ -407,7 +425,7 @@ bool Near(COLORREF a, COLORREF b) {
 // A stream that cannot connect ends, whatever the reason: a refused port, a
 // host that does not resolve, a server that takes the connection and then
 // says nothing (given up after the receive time-out). The error list names
-// it, as for a file that cannot be opened, and no label is left saying
+// it as a failed connection (not as a file that cannot be opened), and no label is left saying
 // "Connecting...". While it connects, Stop is offered and stops it, with no
 // error.
 TEST_F(PlayerTrackInfoTest, StreamThatCannotConnectEndsWithAnError) {
@@ -446,9 +464,7 @@ TEST_F(PlayerTrackInfoTest, StreamThatCannotConnectEndsWithAnError) {
         // The engine's message of the failure comes after the monitor has stopped.
         ASSERT_TRUE(PumpUntil([] { return theApp.m_errors.GetSize() > 0; }));
         ASSERT_EQ(theApp.m_errors.GetSize(), 1);
-        CString expected;
-        expected.Format(Translate(2004), (LPCTSTR)Wide(c.url));
-        EXPECT_EQ(theApp.m_errors[0], expected);
+        EXPECT_EQ(Narrow(theApp.m_errors[0]), c.url + ": Couldn't connect to the stream");
         noConnecting(frame);
         Stop();
     }
