@@ -46,6 +46,8 @@ BOOL CDlgMessage::OnInitDialog() {
     SIZE size{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
     if (icon) vell::IconSize(icon, &size);
     m_icon.SetIcon(icon);
+    // The icon's corners show the dialog's face, as the icon would on the device's white dialogs.
+    m_icon.SetBackColor(::GetSysColor(COLOR_BTNFACE));
     m_icon.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     if (m_type == MessageHelp) {

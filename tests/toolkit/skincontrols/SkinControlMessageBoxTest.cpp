@@ -108,6 +108,17 @@ TEST_F(SkinControlMessageBox, EachKindShowsItsButtonsAndReturnsTheAnswer) {
                                  CIconWnd, CWnd::FromHandlePermanent(GetDlgItem(dlg, IDC_MESSAGE_ICON)));
                              ASSERT_NE(icon, nullptr);
                              EXPECT_NE(icon->GetIcon(), nullptr) << what;
+                             // The icon lies on the dialog's face: around its picture (its corner)
+                             // is the colour beside it, no square of another colour.
+                             vt::RunUntilIdle();
+                             int w = 0, h = 0;
+                             const auto pixels = vt::WindowPixels(dlg, &w, &h);
+                             RECT dr, ir;
+                             GetWindowRect(dlg, &dr);
+                             GetWindowRect(icon->m_hWnd, &ir);
+                             auto at = [&](LONG x, LONG y) { return pixels[size_t(y - dr.top) * w + size_t(x - dr.left)] & 0xFFFFFF; };
+                             ASSERT_GT(ir.left - 2, dr.left);
+                             EXPECT_EQ(at(ir.left + 1, ir.top + 1), at(ir.left - 2, ir.top + 1)) << what;
                              bool help = c.type == MessageHelp;
                              EXPECT_EQ(IsWindowVisible(GetDlgItem(dlg, IDC_MESSAGE_EDIT)) != 0, help) << what;
                              EXPECT_EQ(IsWindowVisible(GetDlgItem(dlg, IDC_MESSAGE_LABEL)) != 0, !help) << what;
