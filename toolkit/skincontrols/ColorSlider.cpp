@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "skincontrols/ColorStatic.h"
+#include "skincontrols/FittedFont.h"
 #include "skincontrols/SkinApp.h"
 #include "skin/SkinBitmap.h"
 
@@ -237,15 +238,21 @@ void CColorSlider::Render() {
     if (look.labelMode != 0) {
         HGDIOBJ oldFont = look.font ? ::SelectObject(dc->m_hDC, look.font->m_hObject) : nullptr;
         CString caption = CaptionOf(look);
-        CSize size = dc->GetTextExtent(caption);
-        if (look.captionBackColor != SKIN_NO_COLOR) {
-            int dx = (W - size.cx - 4) / 2, dy = (H - size.cy) / 2;
-            FillSolid(RECT{face.left + dx - 1, face.top + dy, face.right - dx, face.bottom - dy}, look.captionBackColor);
+        {
+            // A caption taller than the face shows in a smaller size of its font, never cut.
+            CFittedFont fit(dc, caption, H);
+            CSize size = dc->GetTextExtent(caption);
+            SetDrawnTextFit(caption.IsEmpty() ? 0 : size.cy, H);
+            if (look.captionBackColor != SKIN_NO_COLOR) {
+                int dx = (W - size.cx - 4) / 2, dy = (H - size.cy) / 2;
+                FillSolid(RECT{face.left + dx - 1, face.top + dy, face.right - dx, face.bottom - dy},
+                          look.captionBackColor);
+            }
+            dc->SetTextColor(look.textColor);
+            dc->SetBkMode(TRANSPARENT);
+            RECT r = face;
+            dc->DrawText(caption, &r, DT_CENTER | DT_VCENTER | DT_NOPREFIX);
         }
-        dc->SetTextColor(look.textColor);
-        dc->SetBkMode(TRANSPARENT);
-        RECT r = face;
-        dc->DrawText(caption, &r, DT_CENTER | DT_VCENTER | DT_NOPREFIX);
         if (oldFont) ::SelectObject(dc->m_hDC, oldFont);
     }
     EndRender();

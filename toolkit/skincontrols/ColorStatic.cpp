@@ -2,7 +2,9 @@
 #include "skincontrols/ColorStatic.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "skincontrols/FittedFont.h"
 #include "skincontrols/SkinApp.h"
 #include "skincontrols/SkinHostWnd.h"
 #include "skin/SkinBitmap.h"
@@ -228,11 +230,15 @@ void CColorStatic::Render() {
         area = face;
         InflateRect(&area, -3, -1);
     }
+    // A line taller than the text area shows in a smaller size of the font, never cut.
+    std::optional<CFittedFont> fit;
+    fit.emplace(dc, u" ", int(area.bottom - area.top));
     CStringArray lines;
     WrapText(lines, look.text, area.right - area.left);
     const int count = lines.GetSize();
     const int lineHeight = dc->GetTextExtent(u" ", 1).cy;
     const int areaHeight = area.bottom - area.top;
+    SetDrawnTextFit(count > 0 && !lines[0].IsEmpty() ? lineHeight : 0, areaHeight);
 
     // The first line of the page: the last page again while the wrap-around
     // value stands, else 0 for a value outside the lines.
@@ -276,6 +282,7 @@ void CColorStatic::Render() {
     // "&&" shows one "&": the texts of labels come with their ampersands doubled.
     UINT format = DT_WORDBREAK | (look.alignment == 1 ? DT_CENTER : look.alignment == 2 ? DT_RIGHT : DT_LEFT);
     dc->DrawText(page, &area, format);
+    fit.reset();
     if (oldFont) ::SelectObject(dc->m_hDC, oldFont);
     EndRender();
 }

@@ -251,9 +251,10 @@ void CVPStatic::WrapText(CStringArray& lines, const CString& text, int width) {
         right.assign(size_t(length), 0);
         SIZE size{};
         ::GetTextExtentExPoint(dc->m_hDC, line, length, 0, nullptr, right.data(), &size);
-        auto fits = [&](int start, int end) {
-            return (end > 0 ? right[end - 1] : 0) - (start > 0 ? right[start - 1] : 0) <= width;
+        auto fitsIn = [&](int start, int end, int room) {
+            return (end > 0 ? right[end - 1] : 0) - (start > 0 ? right[start - 1] : 0) <= room;
         };
+        auto fits = [&](int start, int end) { return fitsIn(start, end, width); };
         // The most characters from start on that fit (advances are not negative).
         auto most = [&](int start) {
             int low = 0, high = length - start;
@@ -280,8 +281,20 @@ void CVPStatic::WrapText(CStringArray& lines, const CString& text, int width) {
                     break;
                 }
             }
+            CString mark;
+            if (end < 0 && player) {
+                // A word cut where it has no break ends in an ellipsis, so
+                // that its first part is never taken for the whole word.
+                const int ellipsis = dc->GetTextExtent(u"\u2026", 1).cx;
+                int keep = room;
+                while (keep >= 2 && !fitsIn(start, start + keep, width - ellipsis)) --keep;
+                if (keep >= 2) {  // else too narrow for the mark: two characters, as before
+                    end = next = start + keep;
+                    mark = u"\u2026";
+                }
+            }
             if (end < 0) end = next = start + (room > 2 ? room : 2);
-            lines[i] = line.Mid(start, end - start);
+            lines[i] = line.Mid(start, end - start) + mark;
             while (next < length && iswspace(line[next])) ++next;
             if (next >= length) break;
             lines.InsertAt(++i, line.Mid(next));

@@ -91,8 +91,21 @@ public:
     // control keeps no DC. Every successful call is paired with ReleaseImageDC.
     HDC AcquireImageDC();
     void ReleaseImageDC();
+    // A line of the control's text as the last render drew it: its height
+    // and the height it had room for (both 0 before a render with text). A
+    // line taller than its room shows cut at top and bottom.
+    void GetDrawnTextFit(int* lineHeight, int* room) const {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        *lineHeight = m_drawnLineHeight;
+        *room = m_drawnRoom;
+    }
 
 protected:
+    void SetDrawnTextFit(int lineHeight, int room) {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        m_drawnLineHeight = lineHeight;
+        m_drawnRoom = room;
+    }
     // ---- drawing helpers of the controls ----
     // Render's entry: image valid and rendering set, the client rectangle
     // computed, the memory DC made when missing. FALSE (rendering cleared)
@@ -169,6 +182,7 @@ protected:
     int Dpi() const;
 
     mutable std::recursive_mutex m_lock;
+    int m_drawnLineHeight = 0, m_drawnRoom = 0;
     std::atomic<BOOL> m_imageValid{FALSE};
     BOOL m_rendering = FALSE;
     CBitmap* m_bitmap = nullptr;

@@ -65,10 +65,13 @@ TEST_F(SkinControlWrap, BreaksWhereTheRulesSay) {
         EXPECT_EQ(got, c.lines) << vell::ToUtf8(c.text);
     }
     // A break before index 3 is not used: the line is cut character by
-    // character, not after "a".
+    // character, not after "a" (too narrow for an ellipsis beside "a ").
     CStringArray lines;
     probe.WrapText(lines, u"a b-longword", probe.Width(u"a b"));
     ASSERT_GE(lines.GetSize(), 2);
     EXPECT_EQ(lines[0], CString(u"a b"));
     EXPECT_EQ(lines[1][0], u'-');
+    // A long word is cut where the most of it fits beside the ellipsis; the rest follows.
+    probe.WrapText(lines, u"Next: Trackname_with_no_breaks", probe.Width(u"Trackname_wi") + probe.Width(u"\u2026"));
+    EXPECT_EQ(Lines(lines), (std::vector<std::u16string>{u"Next:", u"Trackname wi\u2026", u"th no breaks"}));
 }
