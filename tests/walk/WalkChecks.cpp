@@ -13,6 +13,7 @@
 #include "WalkDriver.h"
 #include "controls/ButtonControl.h"
 #include "skincontrols/ColorButton.h"
+#include "skincontrols/ColorSlider.h"
 #include "skincontrols/ColorStatic.h"
 #include "controls/PopupMenu.h"
 #include "skincontrols/SkinHostWnd.h"
@@ -120,7 +121,9 @@ struct Look {
     }
 
     // covered: the screen shows something else than the window drew over r (screen coordinates).
-    void Covered(const OwnPixels& own, const RECT& r, const std::string& control) {
+    // Pixels inside an ignored rectangle (screen) do not count.
+    void Covered(const OwnPixels& own, const RECT& r, const std::string& control,
+                 const std::vector<RECT>& ignored = {}) {
         RECT s;
         IntersectRect(&s, &r, &screenRect);
         if (Empty(s)) return;
@@ -130,6 +133,9 @@ struct Look {
             for (int x = s.left; x < s.right; ++x) {
                 int lx = x - own.rect.left, ly = y - own.rect.top;
                 if (lx < 0 || ly < 0 || lx >= own.area.width || ly >= own.area.height) continue;
+                const POINT at{x, y};
+                if (std::any_of(ignored.begin(), ignored.end(), [&](const RECT& i) { return PtInRect(&i, at); }))
+                    continue;
                 ++total;
                 if ((composed.At(x, y) & 0xFFFFFF) != (own.area.At(lx, ly) & 0xFFFFFF) && differing++ == 0) first = {x, y};
             }
@@ -160,6 +166,15 @@ struct Look {
         uint32_t main = MainColour(own.area, face);
         if (InkPixels(own.area, face, main) < 3)
             Add("blank", control, "its face " + Describe(r) + " is plain " + Hex(main) + ": no symbol, text or picture");
+    }
+
+    // cut: a line of a skin control's text was drawn taller than its room.
+    void Cut(const CVPStatic& control, const std::string& name) {
+        int line = 0, room = 0;
+        control.GetDrawnTextFit(&line, &room);
+        if (line > room)
+            Add("cut", name, "a line of its text is " + std::to_string(line) + " pixels high in " +
+                                 std::to_string(room) + ": cut at top and bottom");
     }
 
     // contrast: the text drawn inside r (screen) stands out from its face.
@@ -251,6 +266,7 @@ void CheckChildren(Look& look, const OwnPixels& own, bool coverCheck) {
             look.Blank(own, r, name);
             if (!Trimmed(Utf8(button->GetText().Str().c_str())).empty() && !button->GetSymbol()) look.Contrast(own, Face(r), name);
         } else if (auto* label = DYNAMIC_DOWNCAST(CColorStatic, wnd)) {
+            look.Cut(*label, name);
             if (!Trimmed(Utf8(label->GetText().Str().c_str())).empty()) look.Contrast(own, r, name);
         } else if (IsClass(c, "button")) {
             const DWORD type = style & BS_TYPEMASK;
@@ -321,6 +337,7 @@ void CheckSkinHost(Look& look, const OwnPixels& own, bool coverCheck) {
         int command = button ? button->GetCommand() : label ? label->GetCommand() : 0;
         if (button) name = "skin button " + std::to_string(command) + Quoted(Utf8(text.Str().c_str()));
         else if (label) name = "skin label " + std::to_string(command) + Quoted(Utf8(text.Str().c_str()));
+        else if (dynamic_cast<CColorSlider*>(control)) name = "skin slider " + Describe(r);
         else name = "skin control " + Describe(r);
         if (look.Outside(r, client, name, "frame's client area")) {
             IntersectRect(&r, &r, &client);
@@ -330,6 +347,7 @@ void CheckSkinHost(Look& look, const OwnPixels& own, bool coverCheck) {
         // A label without text or command is background (the frame's own command bar may lie over it).
         const bool carries = button || command > 0 || !Trimmed(Utf8(text.Str().c_str())).empty();
         if (coverCheck && carries) look.Covered(own, r, name);
+        look.Cut(*control, name);
         if (button && command > 0) look.Blank(own, r, name);
         if ((button || label) && !Trimmed(Utf8(text.Str().c_str())).empty() && !(button && button->GetSymbol()))
             look.Contrast(own, button ? Face(r) : r, name);
@@ -358,7 +376,8 @@ void CheckCommandBar(Look& look, HWND bar) {
 }
 
 // The items of a shown menu level.
-void CheckMenuLevel(Look& look, HWND level) {
+// beyond: the levels opened beyond this level's own submenu (they may lie over it).
+void CheckMenuLevel(Look& look, HWND level, const std::vector<RECT>& beyond) {
     OwnPixels own(level);
     HMENU menu = reinterpret_cast<HMENU>(SendMessage(level, MN_GETHMENU, 0, 0));
     if (!menu) return;
@@ -380,13 +399,14 @@ void CheckMenuLevel(Look& look, HWND level) {
             IntersectRect(&r, &r, &look.screenRect);
             if (Empty(r)) continue;
         }
-        // A submenu that finds no room beside its parent lies over the
-        // parent's trailing part, flush with the screen's edge, as the
-        // device's menus do: what must stay in view is where a label begins
-        // (its first quarter: the check-mark column and the first letters).
+        // A submenu that finds no room beside its parent may lie over the
+        // parent's trailing part, as the device's menus do, or over the
+        // levels beyond its parent: what its parent must keep in view is
+        // where each label begins (its first quarter: the check-mark column
+        // and the first letters).
         RECT lead = r;
         lead.right = lead.left + (lead.right - lead.left) / 4;
-        look.Covered(own, lead, name);
+        look.Covered(own, lead, name, beyond);
         if (!grey) look.Contrast(own, Inset(r, 2, 1), name);
     }
 }
@@ -495,7 +515,11 @@ std::string WalkRecord::Look(const std::string& screen) {
     std::vector<HWND> menus = MenuLevels();
     if (!menus.empty()) {
         // The menu is what the user acts on; the window under it is covered by it.
-        for (HWND level : menus) CheckMenuLevel(look, level);
+        for (size_t i = 0; i < menus.size(); ++i) {
+            std::vector<RECT> beyond;
+            for (size_t k = i + 2; k < menus.size(); ++k) beyond.push_back(ScreenRectOf(menus[k]));
+            CheckMenuLevel(look, menus[i], beyond);
+        }
         return m_lastPicture;
     }
     HWND active = GetActiveWindow();

@@ -8,6 +8,8 @@
 //             face (inside its border) is one colour, no symbol, text or picture
 //   contrast  a text is drawn in a colour too close to what lies behind it
 //             (the text's strongest pixel against the face's main colour)
+//   cut       a line of a skin label's or slider's text was drawn taller
+//             than its room: it shows cut at top and bottom
 //   covered   what the screen shows over a control is not what the control's
 //             window drew there: another window or the shell lies over it
 //   outside   a control (a menu item, a window) lies partly off the screen or
@@ -16,7 +18,8 @@
 //             without a command)
 //   radio     a group of radio buttons shows no choice
 //   reference a screen kept as a committed picture looks otherwise
-// and, from the walk's own steps, "walk" (a step that could not be done: a
+// and, from the walk's own steps, "spin" (a tap on a spin control's arrow
+// leaves the number beside it as it was) and "walk" (a step that could not be done: a
 // window that did not open, a menu that did not show).
 #pragma once
 

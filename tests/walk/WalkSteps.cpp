@@ -5,6 +5,7 @@
 
 #include "controls/CommandBar.h"
 #include "controls/PopupMenu.h"
+#include "controls/UpDownControl.h"
 #include "user/TestDisplay.h"
 
 namespace walk {
@@ -225,9 +226,74 @@ std::vector<Opener> Openers(HWND dialog) {
 }
 }  // namespace
 
+namespace {
+// A spin control of a dialog: where its arrows are and the number it steps.
+struct Spin {
+    HWND window = nullptr;
+    std::string name;
+    RECT up{}, down{};
+    HWND buddy = nullptr;
+    bool atUpper = false;  // the up arrow would step past the range
+};
+std::vector<Spin> Spins(HWND dialog) {
+    std::vector<Spin> out;
+    for (HWND c : Descendants(dialog)) {
+        if (!IsWindowVisible(c) || !IsWindowEnabled(c) || ClassOf(c) != Utf8(UPDOWN_CLASS)) continue;
+        Spin s;
+        s.window = c;
+        s.name = "spin " + std::to_string(GetDlgCtrlID(c));
+        const RECT r = ScreenRectOf(c);
+        // One off the screen is the "outside" check's; a tap there would land elsewhere.
+        if (r.left < 0 || r.top < 0 || r.right > GetSystemMetrics(SM_CXSCREEN) || r.bottom > GetSystemMetrics(SM_CYSCREEN))
+            continue;
+        s.up = s.down = r;
+        if (GetWindowLong(c, GWL_STYLE) & UDS_HORZ) {
+            s.up.left = s.down.right = (r.left + r.right) / 2;
+        } else {
+            s.up.bottom = s.down.top = (r.top + r.bottom) / 2;
+        }
+        s.buddy = reinterpret_cast<HWND>(SendMessage(c, UDM_GETBUDDY, 0, 0));
+        int lower = 0, upper = 0;
+        SendMessage(c, UDM_GETRANGE32, (WPARAM)&lower, (LPARAM)&upper);
+        BOOL bad = FALSE;
+        s.atUpper = (int)SendMessage(c, UDM_GETPOS32, 0, (LPARAM)&bad) == upper;
+        out.push_back(s);
+    }
+    return out;
+}
+}  // namespace
+
+void WalkSteps::TrySpins(HWND dialog, const std::string& screen) {
+    for (const Spin& s : Read<std::vector<Spin>>([dialog] { return Spins(dialog); })) {
+        auto add = [&](const std::string& detail) {
+            m_record.Add(Finding{screen, "spin", s.name, detail, m_record.LastPicture()});
+        };
+        if (!s.buddy) {
+            add("has no buddy: its arrows step no number in view");
+            continue;
+        }
+        auto text = [&] { return Read<std::string>([&] { return WindowText(s.buddy); }); };
+        const std::string before = text();
+        // Away from the range's end, then back, so the dialog keeps its value.
+        const RECT& there = s.atUpper ? s.down : s.up;
+        const RECT& back = s.atUpper ? s.up : s.down;
+        if (!TapRect(there)) return;
+        Settled();
+        const std::string after = text();
+        if (after == before) {
+            add(std::string("a tap on its ") + (s.atUpper ? "down" : "up") + " arrow left its buddy's \"" + before +
+                "\" unchanged");
+            continue;
+        }
+        TapRect(back);
+        Settled();
+    }
+}
+
 void WalkSteps::Explore(HWND dialog, const std::string& screen, int depth, const std::string& keep) {
     Look(screen);
     if (!keep.empty()) Keep(keep);
+    TrySpins(dialog, screen);
     if (m_holdMenuEdit) {
         RECT r{};
         bool found = Read<bool>([&] {

@@ -89,6 +89,10 @@ public:
     // Cancel, Back, Help) open, one level down.
     // keep: the reference picture its first look is compared with (Keep).
     void Explore(HWND dialog, const std::string& screen, int depth = 1, const std::string& keep = "");
+    // Taps an arrow of each spin control of a dialog, away from the end of
+    // its range, and back: a spin without a buddy, or whose buddy's number
+    // the tap leaves as it was, is a "spin" finding.
+    void TrySpins(HWND dialog, const std::string& screen);
     // Closes a dialog (Cancel, or OK with ok) and answers what its closing
     // asks (each looked at first) the same way, until parent is active again.
     bool Close(HWND dialog, HWND parent, const std::string& screen, bool ok = false);

@@ -38,6 +38,7 @@ struct Level {
     int arrowH = 0;               // height of each scroll strip; 0: the menu fits
     int top = 0;                  // first item shown while it scrolls
     int height = 0;               // the window's height
+    std::vector<int> labelEnds;   // where each item's label ends (client x; 0 for a separator)
 };
 
 // Where the pen is on a level: an item, a scroll strip, or neither.
@@ -168,6 +169,9 @@ SIZE Measure(Level& lv) {
             SplitText(it.text, &label, &accel);
             int a = TextWidth(m.dc, label), b = TextWidth(m.dc, accel);
             w = std::max<int>(w, CheckWidth() + a + (b ? b + Scale(16) : 0) + CheckWidth() + Scale(4));
+            lv.labelEnds.push_back(1 + CheckWidth() + a);
+        } else {
+            lv.labelEnds.push_back(0);
         }
         lv.rects.push_back(RECT{1, y, 0, y + h});
         y += h;
@@ -265,7 +269,52 @@ POINT Place(SIZE sz, int x, int y, UINT flags, const RECT* exclude) {
     return POINT{x, y};
 }
 
-bool OpenLevel(HMENU menu, int x, int y, UINT flags, const RECT* exclude, int indexInParent) {
+// Where a submenu with no room beside its parent opens. Tried: the place
+// beside it (p), the parent's item row at either screen edge (over the
+// parent's trailing part or over the far side), then below and above the
+// parent. The first that covers no label of any shown level (labels, the
+// parent's last) wins; where none does, what the user must still read to
+// choose is the start of each label (its check-mark column and the first
+// quarter of its letters): the place that covers the least of the parent's
+// starts, then of the others'.
+POINT AwayFromLabels(POINT p, SIZE sz, const RECT& parent, const std::vector<std::vector<RECT>>& labels) {
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    auto covered = [&](const POINT& at, const std::vector<RECT>& rects, bool starts) {
+        RECT m{at.x, at.y, at.x + sz.cx, at.y + sz.cy}, cut;
+        long area = 0;
+        for (RECT r : rects) {
+            if (starts) r.right = r.left + CheckWidth() + std::max<LONG>(0, r.right - r.left - CheckWidth() + 3) / 4;
+            if (IntersectRect(&cut, &m, &r)) area += long(cut.right - cut.left) * (cut.bottom - cut.top);
+        }
+        return area;
+    };
+    std::vector<POINT> places{p};
+    for (int y : {(int)p.y, (int)parent.bottom, (int)parent.top - (int)sz.cy})
+        for (int x : {sw - (int)sz.cx, 0, (int)parent.left})
+            places.push_back(POINT{std::clamp(x, 0, std::max(0, sw - (int)sz.cx)),
+                                   std::clamp(y, 0, std::max(0, sh - (int)sz.cy))});
+    for (const POINT& at : places) {
+        long all = 0;
+        for (const auto& level : labels) all += covered(at, level, false);
+        if (all == 0) return at;
+    }
+    POINT best = p;
+    long bestParent = -1, bestOthers = -1;
+    for (const POINT& at : places) {
+        const long onParent = labels.empty() ? 0 : covered(at, labels.back(), true);
+        long onOthers = 0;
+        for (size_t i = 0; i + 1 < labels.size(); ++i) onOthers += covered(at, labels[i], true);
+        if (bestParent < 0 || onParent < bestParent || (onParent == bestParent && onOthers < bestOthers)) {
+            best = at;
+            bestParent = onParent;
+            bestOthers = onOthers;
+        }
+    }
+    return best;
+}
+
+bool OpenLevel(HMENU menu, int x, int y, UINT flags, const RECT* exclude, int indexInParent,
+               const std::vector<std::vector<RECT>>* labels = nullptr) {
     Tracker* t = t_tracker;
     if (!(t->flags & TPM_NONOTIFY) && IsWindow(t->owner))
         SendMessage(t->owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(indexInParent, FALSE));
@@ -281,6 +330,7 @@ bool OpenLevel(HMENU menu, int x, int y, UINT flags, const RECT* exclude, int in
     }
     lv.height = sz.cy;
     POINT p = Place(sz, x, y, flags, exclude);
+    if (labels && exclude) p = AwayFromLabels(p, sz, *exclude, *labels);
     HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kMenuClass, u"", WS_POPUP, p.x, p.y, sz.cx, sz.cy,
                             nullptr, nullptr, nullptr, nullptr);
     if (!w) return false;
@@ -326,7 +376,22 @@ void OpenSubmenu(size_t level, int item) {
     GetWindowRect(lv.wnd, &wr);
     RECT ir = ItemRect(lv, item);
     RECT ex{wr.left, wr.top, wr.right, wr.bottom};
-    OpenLevel(sub, wr.right - 1, wr.top + ir.top - 1, TPM_LEFTALIGN | TPM_TOPALIGN, &ex, item);
+    // What the user reads to choose stays in view: the labels of the shown levels.
+    std::vector<std::vector<RECT>> labels;
+    for (size_t i = 0; i <= level; ++i) {
+        const Level& shown = t->levels[i];
+        RECT sr;
+        GetWindowRect(shown.wnd, &sr);
+        labels.emplace_back();
+        for (size_t k = 0; k < shown.items.size() && k < shown.labelEnds.size(); ++k) {
+            if (!shown.labelEnds[k]) continue;
+            RECT r = ItemRect(shown, (int)k);
+            r.right = shown.labelEnds[k];
+            OffsetRect(&r, sr.left, sr.top);
+            labels.back().push_back(r);
+        }
+    }
+    OpenLevel(sub, wr.right - 1, wr.top + ir.top - 1, TPM_LEFTALIGN | TPM_TOPALIGN, &ex, item, &labels);
 }
 
 void Choose(size_t level, int item) {

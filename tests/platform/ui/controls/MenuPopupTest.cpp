@@ -207,7 +207,7 @@ TEST_F(MenuPopupTest, AMenuTallerThanTheScreenScrollsToItsLastItem) {
     DestroyMenu(tall);
 }
 
-TEST_F(MenuPopupTest, ASubmenuWithNoRoomBesideItsParentLeavesTheParentsStartInView) {
+TEST_F(MenuPopupTest, ASubmenuWithNoRoomBesideItsParentCoversNoneOfItsLabels) {
     HMENU parent = CreatePopupMenu(), sub = CreatePopupMenu();
     AppendMenu(sub, MF_STRING, 1, u"A submenu's item");
     AppendMenu(parent, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"A menu item with a longer text");
@@ -228,9 +228,12 @@ TEST_F(MenuPopupTest, ASubmenuWithNoRoomBesideItsParentLeavesTheParentsStartInVi
     TrackPopupMenuEx(parent, TPM_RETURNCMD, 0, 100, parent_, nullptr);
     const int sw = GetSystemMetrics(SM_CXSCREEN);
     ASSERT_GT((outer.right - outer.left) + (inner.right - inner.left), sw) << "the menus fit side by side";
-    // Flush with the screen's right edge, where there is more room.
-    EXPECT_GE(inner.right, sw - 2);
-    EXPECT_GT(inner.left, outer.left + (outer.right - outer.left) / 4);
+    // The parent's label (all of its item but the submenu arrow at its end) stays in view:
+    // the submenu opens below it, where there is room.
+    RECT label = outer, cut;
+    label.right -= outer.bottom - outer.top;
+    EXPECT_FALSE(IntersectRect(&cut, &label, &inner));
+    EXPECT_GE(inner.top, outer.bottom);
     DestroyMenu(parent);
 }
 
