@@ -16,6 +16,7 @@ IMPLEMENT_DYNAMIC(CDlgAlarm, CDialog)
 
 BEGIN_MESSAGE_MAP(CDlgAlarm, CDialog)
     ON_WM_SIZE()
+    ON_MESSAGE(WM_VSCROLL, OnSpinStep)
     ON_LBN_SELCHANGE(IDC_ALARM_DAYS, OnDaySelected)
     ON_BN_CLICKED(IDC_ALARM_ACTIVE, OnActiveClicked)
     ON_EN_CHANGE(IDC_ALARM_HOUR, OnTimeChanged)
@@ -212,6 +213,19 @@ void CDlgAlarm::EditAlarm() {
         WriteAlarmDay(m_dayKey, m_active, time);
     }
     FillDayList();
+}
+
+// The minute spin wrote its number as "5": the field shows minutes with two digits.
+LRESULT CDlgAlarm::OnSpinStep(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == SB_THUMBPOSITION && reinterpret_cast<HWND>(lParam) == m_minuteSpin.m_hWnd) {
+        CString text;
+        text.Format(u"%02d", (int)(SHORT)HIWORD(wParam));
+        const BOOL filling = m_filling;
+        m_filling = TRUE;  // the same time: nothing to write again
+        SetDlgItemText(IDC_ALARM_MINUTE, text);
+        m_filling = filling;
+    }
+    return 0;
 }
 
 // ---- the wake-up type ----------------------------------------------------------------------------

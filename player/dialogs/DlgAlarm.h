@@ -78,6 +78,7 @@ protected:
     void OnWakeUpTypeChanged();
     void OnIndicatorTapped();
     void OnMinutesChanged();
+    LRESULT OnSpinStep(WPARAM wParam, LPARAM lParam);
     void OnTypeHelp();
     void OnDaysHelp();
     void OnHelp();

@@ -491,7 +491,7 @@ TEST_F(PlayerDialogsAlarm, SpinArrowsStepTheirEditsOnATapAndRepeatOnAHold) {
         p = arrow(d.m_minuteSpin, false);
         vt::Tap(p.x, p.y);
         Pump();
-        EXPECT_EQ(d.Text(IDC_ALARM_MINUTE), "5");
+        EXPECT_EQ(d.Text(IDC_ALARM_MINUTE), "05");  // with two digits, as the dialog shows minutes
         vt::AdvanceClock(1000);
         p = arrow(d.m_minutesSpin, true);
         vt::PenDown(p.x, p.y);
