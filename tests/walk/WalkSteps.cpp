@@ -224,12 +224,9 @@ std::vector<Opener> Openers(HWND dialog) {
     }
     return out;
 }
-}  // namespace
 
-namespace {
 // A spin control of a dialog: where its arrows are and the number it steps.
 struct Spin {
-    HWND window = nullptr;
     std::string name;
     RECT up{}, down{};
     HWND buddy = nullptr;
@@ -240,7 +237,6 @@ std::vector<Spin> Spins(HWND dialog) {
     for (HWND c : Descendants(dialog)) {
         if (!IsWindowVisible(c) || !IsWindowEnabled(c) || ClassOf(c) != Utf8(UPDOWN_CLASS)) continue;
         Spin s;
-        s.window = c;
         s.name = "spin " + std::to_string(GetDlgCtrlID(c));
         const RECT r = ScreenRectOf(c);
         // One off the screen is the "outside" check's; a tap there would land elsewhere.

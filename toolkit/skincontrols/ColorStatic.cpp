@@ -231,8 +231,7 @@ void CColorStatic::Render() {
         InflateRect(&area, -3, -1);
     }
     // A line taller than the text area shows in a smaller size of the font, never cut.
-    std::optional<CFittedFont> fit;
-    fit.emplace(dc, u" ", int(area.bottom - area.top));
+    std::optional<CFittedFont> fit(std::in_place, dc, u" ", int(area.bottom - area.top));
     CStringArray lines;
     WrapText(lines, look.text, area.right - area.left);
     const int count = lines.GetSize();

@@ -290,7 +290,8 @@ void CVPStatic::WrapText(CStringArray& lines, const CString& text, int width) {
                 while (keep >= 2 && !fitsIn(start, start + keep, width - ellipsis)) --keep;
                 if (keep >= 2) {  // else too narrow for the mark: two characters, as before
                     end = next = start + keep;
-                    mark = u"\u2026";
+                    // Only a word split in two is marked; a cut at a blank cuts no word.
+                    if (!iswspace(line[end - 1]) && !iswspace(line[end])) mark = u"\u2026";
                 }
             }
             if (end < 0) end = next = start + (room > 2 ? room : 2);

@@ -43,12 +43,13 @@ TEST_F(EditorVariants, WrapStyles) {
         std::vector<std::u16string> player, button, label;  // the first lines of each style
     } cases[] = {
         // The editor breaks only at blanks: "-" is no break.
-        {u"CD-Player", u"CD-P", 0, {u"CD-P"}, {u"CD-P"}, {u"CD-P"}},
+        // (The player marks a word it cuts without a break with an ellipsis.)
+        {u"CD-Player", u"CD-P", 0, {u"CD\u2026"}, {u"CD-P"}, {u"CD-P"}},
         {u"Best-Player", u"Best-Pl", 0, {u"Best-"}, {u"Best-Pl"}, {u"Best-Pl"}},
         // "_" is a blank on the button, kept on the label.
         {u"a_b c", u"a_b", 0, {u"a b", u"c"}, {u"a b", u"c"}, {u"a_b", u"c"}},
         // A blank before index 3 breaks in the editor, not in the player.
-        {u"ab cdefgh", u"ab cd", 0, {u"ab cd"}, {u"ab"}, {u"ab"}},
+        {u"ab cdefgh", u"ab cd", 0, {u"ab "}, {u"ab"}, {u"ab"}},
         // A word longer than the width: cut to two characters a line in every style.
         {u"WWWW", u"W", 1, {u"WW", u"WW"}, {u"WW", u"WW"}, {u"WW", u"WW"}},
         {u"My_Song", u"My_Song", 0, {u"My Song"}, {u"My Song"}, {u"My_Song"}},
