@@ -14,6 +14,7 @@
 
 #include "DrivenDialog.h"
 #include "OwnNotifications.h"
+#include "PlayerCommandLine.h"
 #include "PlayerScreenSupport.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWinMain.h"
@@ -391,6 +392,30 @@ TEST_F(PlayerStartupTest, CommandLine) {
     }
     // Other Notify texts are for a running player.
     EXPECT_EQ(Start("NotifyPlay"), nullptr);
+}
+
+// The hand-over text: one item as it stands (what a peer that hands over one
+// path sends), several as quoted arguments; each comes back as it was.
+TEST_F(PlayerStartupTest, HandOverTextKeepsEachItem) {
+    const struct {
+        std::vector<CString> items;
+        CString text;
+    } cases[] = {
+        {{}, u""},
+        {{u"/music/a b.wav"}, u"/music/a b.wav"},
+        {{u"NotifyStop"}, u"NotifyStop"},
+        {{u"\"odd"}, u"\"\\\"odd\""},
+        {{u"/a.wav", u"/b \"c\".wav", u"/d\\"}, u"\"/a.wav\" \"/b \\\"c\\\".wav\" \"/d\\\\\""},
+    };
+    for (const auto& c : cases) {
+        const CString text = CPlayerCommandLine::HandOverText(c.items);
+        EXPECT_EQ(text, c.text);
+        if (!c.items.empty()) {
+            EXPECT_EQ(CPlayerCommandLine::ItemsOf(text), c.items) << Narrow(text);
+        }
+    }
+    // A single path that a peer sends in quotes arrives without them.
+    EXPECT_EQ(CPlayerCommandLine::ItemsOf(u"\"/music/a b.wav\""), std::vector<CString>{u"/music/a b.wav"});
 }
 
 // A translator's slip ("Alarm off" given a %s) once crashed every start in

@@ -77,7 +77,7 @@ namespace vell {
 VELL_API std::u16string MultiByteToUtf16(UINT codePage, std::string_view bytes);
 VELL_API std::string Utf16ToMultiByte(UINT codePage, std::u16string_view text, bool* usedDefault = nullptr);
 
-// TRUE when bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or
 // code points past U+10FFFF); the empty text is.
 VELL_API bool IsValidUtf8(std::string_view bytes);
 // The code page of text from outside that is to be read in the ANSI code
