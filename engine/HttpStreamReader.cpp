@@ -37,8 +37,11 @@ std::string ToAnsi(const WCHAR* s, size_t cap) {
     return n > 0 ? std::string(buf) : std::string();
 }
 
+// A header value -> UTF-16: servers send UTF-8 or Windows-1252 (vell::AnsiTextCodePage).
 void FromAnsi(const char* s, size_t len, WCHAR* out, size_t cap) {
-    int n = len > 0 ? MultiByteToWideChar(CP_ACP, 0, s, (int)std::min(len, cap - 1), out, (int)cap - 1) : 0;
+    len = std::min(len, cap - 1);
+    const UINT codePage = vell::AnsiTextCodePage(std::string_view(s, len));
+    int n = len > 0 ? MultiByteToWideChar(codePage, 0, s, (int)len, out, (int)cap - 1) : 0;
     out[n > 0 ? n : 0] = 0;
 }
 

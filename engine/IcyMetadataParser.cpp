@@ -89,7 +89,10 @@ BOOL CIcyMetadataParser::ParseStreamTitle(const BYTE* text, int length, WCHAR* o
     }
     if (end < 0) return FALSE;
     int n = std::min(end - start, kTitleMax);
-    int chars = n > 0 ? MultiByteToWideChar(CP_ACP, 0, (LPCSTR)(text + start), n, out, kTitleMax) : 0;
+    // Servers send titles in UTF-8, older ones in Windows-1252.
+    const LPCSTR title = (LPCSTR)(text + start);
+    const UINT codePage = vell::AnsiTextCodePage(std::string_view(title, n > 0 ? size_t(n) : 0));
+    int chars = n > 0 ? MultiByteToWideChar(codePage, 0, title, n, out, kTitleMax) : 0;
     out[chars > 0 ? chars : 0] = 0;
     return TRUE;
 }

@@ -38,9 +38,11 @@ public:
     // Reads `StreamTitle='...';` (or `StreamTitle=...;`) from a block's text,
     // never beyond length. A quoted title ends at the first "';" (so quotes
     // and semicolons inside a title stay); an unquoted one at the first ";".
-    // The title's bytes (at most kTitleMax) are converted from the ANSI code
-    // page into out (kTitleMax + 1 characters). FALSE, with out empty, when
-    // there is no StreamTitle or it has no end within the text.
+    // The title's bytes (at most kTitleMax) are converted into out
+    // (kTitleMax + 1 characters): as UTF-8 when they are valid UTF-8 with a
+    // non-ASCII byte, else from Windows-1252 (vell::AnsiTextCodePage).
+    // FALSE, with out empty, when there is no StreamTitle or it has no end
+    // within the text.
     static BOOL ParseStreamTitle(const BYTE* text, int length, WCHAR* out);
 
 private:

@@ -9,6 +9,7 @@
 #include "kernel/Sync.h"
 #include "kernel/Thread.h"
 #include "kernel/Time.h"
+#include "PlayerCommandLine.h"
 #include "VellPlayerApp.h"
 
 namespace {
@@ -44,9 +45,7 @@ enum class HandOverResult {
 // Hands the command line to the running player's window, each step waiting
 // no later than deadline (a GetTickCount time).
 HandOverResult HandOverCommandLine(HWND running, LPCTSTR commandLine, DWORD deadline) {
-    CString text = commandLine ? commandLine : u"";
-    text.Trim(u" \t");
-    text.Trim(u'"');
+    const CString text = commandLine ? commandLine : u"";
     // A message that failed: the window went away, or the player did not take it in time.
     auto failed = [running] { return IsWindow(running) ? HandOverResult::NotTaken : HandOverResult::Gone; };
     if (text != u"NotifyWakeUp") {
@@ -119,7 +118,11 @@ int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine
     // Lives as long as the process. Its owner is the player; a start that
     // cannot make it at all starts as the player.
     HANDLE mutex = CreateMutex(nullptr, FALSE, mutexName);
-    int handedOver = mutex ? HandOverToRunningPlayer(mutex, lpCmdLine, HandOverTimeoutMs()) : -1;
+    // The items are read here, where the paths are relative to: the running player's folder is another.
+    CPlayerCommandLine items;
+    app->ParseCommandLine(items);
+    const CString handOver = CPlayerCommandLine::HandOverText(items.m_items);
+    int handedOver = mutex ? HandOverToRunningPlayer(mutex, handOver, HandOverTimeoutMs()) : -1;
     if (handedOver >= 0) return handedOver;
 
     if (!app->InitApplication() || !app->InitInstance()) {

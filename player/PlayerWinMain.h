@@ -1,6 +1,6 @@
 // PlayerWinMain.h: the player program's entry: only one player runs. A
-// second start finds the running player's window, hands its command line
-// over by WM_COPYDATA and ends; otherwise the application starts.
+// second start finds the running player's window, hands the items of its
+// command line over by WM_COPYDATA and ends; otherwise the application starts.
 //
 // The player is the process that owns the instance mutex (named after the
 // program's path), from its start to its end. A start that finds it owned by
@@ -64,11 +64,12 @@ struct RunningInstanceSearch {
 // window whose process runs the same program; stops at one titled "VellPlayer".
 BOOL CALLBACK FindRunningInstance(HWND hwnd, LPARAM lParam);
 
-// A second start: finds the running player's window and hands it the command
-// line (brings it to the front, except for "NotifyWakeUp", and sends the
-// trimmed text by WM_COPYDATA), waiting at most timeoutMs in all for the
-// window to show and for the player to take the text. The exit status of
-// this start (PlayerStartExit; a time-out is said on stderr), or -1 when no
-// other process is the player: this start then owns mutex, the instance
-// mutex, and is the player.
+// A second start: finds the running player's window and hands it
+// commandLine, the hand-over text of the start's items (CPlayerCommandLine):
+// brings the window to the front, except for "NotifyWakeUp", and sends the
+// text by WM_COPYDATA, waiting at most timeoutMs in all for the window to
+// show and for the player to take the text. The exit status of this start
+// (PlayerStartExit; a time-out is said on stderr), or -1 when no other
+// process is the player: this start then owns mutex, the instance mutex, and
+// is the player.
 int HandOverToRunningPlayer(HANDLE mutex, LPCTSTR commandLine, DWORD timeoutMs);

@@ -9,6 +9,7 @@
 #include "kernel/Module.h"
 #include "kernel/SystemInfo.h"
 #include "OwnNotifications.h"
+#include "PlayerCommandLine.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "VellPlayerDoc.h"
@@ -74,7 +75,8 @@ BOOL CVellPlayerApp::InitInstance() {
 
     // 2. The command line: "NotifyAlert" is an alarm start; any other Notify
     // text is meant for a running player, so without one there is nothing to do.
-    CCommandLineInfo cmdInfo;
+    // Each argument is an item; the first is the one the start opens.
+    CPlayerCommandLine cmdInfo;
     ParseCommandLine(cmdInfo);
     m_alarmPlayback = 0;
     CString commandFile = cmdInfo.m_strFileName;
@@ -116,6 +118,9 @@ BOOL CVellPlayerApp::InitInstance() {
             frame->m_commandLineItem = commandFile;
         }
     }
+    // The further items come after the start-up, as a hand-over brings them.
+    if (cmdInfo.m_items.size() > 1)
+        frame->m_commandLineMore.assign(cmdInfo.m_items.begin() + 1, cmdInfo.m_items.end());
 
     // 8. The user's language.
     LoadPlayerLanguage();

@@ -6,6 +6,7 @@
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "mm/WaveOut.h"
+#include "PlayerCommandLine.h"
 #include "PlayerMessages.h"
 #include "VellPlayerApp.h"
 
@@ -31,21 +32,27 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct) {
     const WCHAR* data = static_cast<const WCHAR*>(pCopyDataStruct->lpData);
     size_t length = 0;
     while (length < limit && data[length]) ++length;
-    CString text(std::u16string_view(data ? data : u"", length));
-    if (HoldsTexts())
-        m_heldMessages.push_back({WM_COPYDATA, 0, 0, text});
-    else
-        RunCopyDataText(text);
+    // The sender waits only until the text is taken: it runs once this
+    // answer is given, so a message it shows never holds the sender.
+    m_heldTexts.push_back(CString(std::u16string_view(data ? data : u"", length)));
+    PostMessage(WM_PLAYER_HELDTEXT);
     return FALSE;
 }
 
 void CMainFrame::RunCopyDataText(CString text) {
-    if (text.Left(6) != u"Notify") {
-        text.Trim(u'"');
-        OpenItem(text, !theApp.m_appendAssociatedFiles, FALSE);
-        return;
+    // The first item replaces the list when handed-over files do; the others are appended.
+    BOOL clearFirst = !theApp.m_appendAssociatedFiles;
+    for (const CString& item : CPlayerCommandLine::ItemsOf(text)) {
+        RunHandedOverItem(item, clearFirst);
+        clearFirst = FALSE;
     }
-    RunNotifyCommand(text);
+}
+
+void CMainFrame::RunHandedOverItem(const CString& item, BOOL clearFirst) {
+    if (item.Left(6) == u"Notify")
+        RunNotifyCommand(item);
+    else
+        OpenItem(item, clearFirst, FALSE);
 }
 
 // ---- messages held while a wait window works --------------------------------------------------
@@ -67,9 +74,11 @@ void CMainFrame::ReleaseHeldMessages() {
     }
     std::vector<HeldMessage> held;
     held.swap(m_heldMessages);
+    size_t texts = 0;
     for (const HeldMessage& m : held) {
         if (m.message == WM_COPYDATA) {
-            m_heldTexts.push_back(m.text);
+            // Ahead of texts that came later and still wait for their post.
+            m_heldTexts.insert(m_heldTexts.begin() + ptrdiff_t(texts++), m.text);
             PostMessage(WM_PLAYER_HELDTEXT);
         } else {
             PostMessage(m.message, m.wParam, m.lParam);

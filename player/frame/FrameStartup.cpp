@@ -281,8 +281,10 @@ void CMainFrame::OnAutoStart() {
     theApp.WriteProfileInt(u"Remote", u"StatePlaying", m_playing ? 1 : 0);
     theApp.WriteProfileInt(u"Remote", u"StatePaused", m_paused ? 1 : 0);
     LeaveBusy(TRUE);
-    // What other programs handed over meanwhile comes now.
+    // The command line's further items, then what other programs handed over meanwhile.
     m_startedUp = TRUE;
+    for (const CString& item : m_commandLineMore) RunHandedOverItem(item, FALSE);
+    m_commandLineMore.clear();
     ReleaseHeldMessages();
 }
 

@@ -84,8 +84,11 @@ public:
     BOOL HoldMessage(const MSG* pMsg);
     void ReleaseHeldMessages();
     LRESULT OnHeldText(WPARAM, LPARAM);
-    // What a WM_COPYDATA text asks: a Notify command, or a path to open.
+    // What a WM_COPYDATA text asks: Notify commands and paths to open, one
+    // or several (CPlayerCommandLine::ItemsOf).
     void RunCopyDataText(CString text);
+    // A Notify command, or a path to open (clearFirst: it replaces the list).
+    void RunHandedOverItem(const CString& item, BOOL clearFirst);
     struct HeldMessage {
         UINT message;
         WPARAM wParam;
@@ -473,6 +476,7 @@ public:
     int m_initialising = 0;
     BOOL m_startedUp = FALSE;  // OnAutoStart has run
     CString m_commandLineItem;
+    std::vector<CString> m_commandLineMore;  // the command line's further items: opened after the start-up
     int m_startItemKind = 0;
     int m_statusTimer = -1;
     HICON m_icon = nullptr;

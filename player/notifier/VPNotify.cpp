@@ -13,6 +13,7 @@
 #include "kernel/CString.h"
 #include "kernel/KernelObject.h"
 #include "kernel/Process.h"
+#include "PlayerCommandLine.h"
 #include "PlayerWinMain.h"
 #include "registry/Registry.h"
 #include "user/WinUser.h"
@@ -20,9 +21,11 @@
 namespace {
 
 int NotifierMain(HINSTANCE, HINSTANCE, LPTSTR lpCmdLine, int) {
-    CString text = lpCmdLine ? lpCmdLine : u"";
-    text.Trim(u" \t");
-    text.Trim(u'"');
+    // Its argument as the player's own second start reads it: a path made absolute here.
+    std::vector<CString> items;
+    for (const std::u16string& arg : vell::SplitCommandLine(lpCmdLine ? lpCmdLine : u""))
+        items.push_back(CPlayerCommandLine::AbsoluteItem(CString(arg)));
+    const CString text = CPlayerCommandLine::HandOverText(items);
     if (text.IsEmpty()) return 1;
     if (HWND player = FindWindow(u"VellPlayer", nullptr)) {
         COPYDATASTRUCT data{0, DWORD((text.GetLength() + 1) * sizeof(WCHAR)), (PVOID)(LPCTSTR)text};
@@ -36,7 +39,9 @@ int NotifierMain(HINSTANCE, HINSTANCE, LPTSTR lpCmdLine, int) {
     if (!vell::RegReadString(HKEY_CURRENT_USER, u"Software\\Vell\\VellPlayer\\Notifications", u"PlayerPath", program) ||
         program.IsEmpty())
         program = u"VellPlayer";
-    CString arguments = text;
+    std::vector<std::u16string> args;
+    for (const CString& item : items) args.push_back(item.Str());
+    CString arguments(vell::JoinCommandLine(args));
     PROCESS_INFORMATION process{};
     if (!CreateProcess(program, arguments.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
                        &process)) {

@@ -161,6 +161,37 @@ TEST_F(HttpStreamReaderTest, StationTextsPreferIceOverIcyAndNeedAnOutput) {
     EXPECT_EQ(u"kept", std::u16string(untouched));
 }
 
+// Servers send station names and titles in UTF-8, older ones in
+// Windows-1252: both read right.
+TEST_F(HttpStreamReaderTest, Utf8AndWindows1252TextsOfTheServer) {
+    const struct {
+        const char* bytes;
+        std::u16string text;
+    } cases[] = {
+        {"M\xC3\xBCller Tr\xC3\xA4ume", u"M\u00FCller Tr\u00E4ume"},
+        {"M\xFCller Tr\xE4ume \x80", u"M\u00FCller Tr\u00E4ume \u20AC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const std::string audio = Pattern(200);
+        ScriptedHttpServer server;
+        ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c2) {
+            c2.Send(std::string("ICY 200 OK\r\nicy-name:") + c.bytes + "\r\nicy-metaint:100\r\n\r\n" +
+                    audio.substr(0, 100) + MetaBlock(std::string("StreamTitle='") + c.bytes + "';") +
+                    audio.substr(100));
+        }));
+        CHttpStreamReader reader;
+        ASSERT_TRUE(reader.SetUrl(server.Url16("/live").c_str()));
+        ASSERT_TRUE(reader.StartReceiving());
+        WCHAR name[260] = {}, title[260] = {};
+        ASSERT_TRUE(reader.GetStationInfo(name, nullptr, nullptr));
+        EXPECT_EQ(c.text, std::u16string(name));
+        EXPECT_EQ(audio, ReadAll(reader));
+        ASSERT_TRUE(reader.GetStreamTitle(title));
+        EXPECT_EQ(c.text, std::u16string(title));
+    }
+}
+
 TEST_F(HttpStreamReaderTest, FollowsARedirectToAnotherPortWithTheSameRequest) {
     ScriptedHttpServer target;
     ASSERT_TRUE(target.Start([&](ScriptedHttpServer::Connection& c) {

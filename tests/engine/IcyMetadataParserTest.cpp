@@ -128,7 +128,9 @@ TEST(IcyMetadataParser, ParseStreamTitle) {
         {"StreamTitle=plain;", TRUE, u"plain"},
         {"StreamTitle='';", TRUE, u""},
         {"StreamUrl='x';StreamTitle='second';", TRUE, u"second"},
-        {"StreamTitle='caf\xE9 \x80';", TRUE, u"caf\u00E9 \u20AC"},
+        {"StreamTitle='caf\xE9 \x80';", TRUE, u"caf\u00E9 \u20AC"},  // Windows-1252
+        // UTF-8, as servers send it today
+        {"StreamTitle='M\xC3\xBCller Tr\xC3\xA4ume';", TRUE, u"M\u00FCller Tr\u00E4ume"},
         {"StreamTitle='" + std::string(300, 'y') + "';", TRUE, std::u16string(259, u'y')},
         {"StreamTitle='no end", FALSE, u""},
         {"StreamTitle='quote only'", FALSE, u""},

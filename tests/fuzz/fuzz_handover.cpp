@@ -6,9 +6,10 @@
 // Input: byte 0 picks how the data comes (even: as the window layer hands
 // over another process's data, with a NUL pair past its end; odd: as this
 // process's own buffer of exactly cbData bytes, an odd count when the last
-// byte is cut); the rest is the data, UTF-16 little-endian. "$/" at the
-// start of a path stands for the target's media folder (some sound files, a
-// playlist, a favorites file, a subfolder). Paths elsewhere (relative ones
+// byte is cut); the rest is the data, UTF-16 little-endian: one path, or
+// several quoted ones as a second start sends them. "$/" in a path stands
+// for the target's media folder (some sound files, a playlist, a favorites
+// file, a subfolder). Paths elsewhere (relative ones
 // included) are not sent: opening a folder is the job, and the target does
 // not open this machine's folders. Streams go through a proxy that refuses
 // at once. Dialogs and message boxes that come up are answered at once. The
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "FuzzSandbox.h"
+#include "PlayerCommandLine.h"
 #include "PlayerGlobals.h"
 #include "PumpMessages.h"
 #include "VellAfx.h"
@@ -173,14 +175,19 @@ std::u16string TextOf(const std::vector<char16_t>& units, size_t limit) {
     return text;
 }
 
-// A path outside the media folder, or one that climbs out of it, is not opened.
-bool MayOpen(std::u16string text) {
-    if (text.compare(0, 6, u"Notify") == 0) return true;
-    while (!text.empty() && text.front() == u'"') text.erase(0, 1);
-    while (!text.empty() && text.back() == u'"') text.pop_back();
+// A text is sent only when each of its items (one path, or several quoted
+// ones) is a Notify text, a stream, or a path inside the media folder that
+// does not climb out of it.
+bool MayOpen(const std::u16string& text) {
     const std::u16string media = vell::FromUtf8(Media().string());
-    if (text.compare(0, 7, u"http://") == 0) return true;
-    return (text == media || text.compare(0, media.size() + 1, media + u"/") == 0) && text.find(u"..") == std::u16string::npos;
+    for (const CString& item : CPlayerCommandLine::ItemsOf(CString(text))) {
+        const std::u16string& path = item.Str();
+        if (path.compare(0, 6, u"Notify") == 0 || path.compare(0, 7, u"http://") == 0) continue;
+        if ((path != media && path.compare(0, media.size() + 1, media + u"/") != 0) ||
+            path.find(u"..") != std::u16string::npos)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ protected:
     void CopyData(const std::u16string& text, DWORD cbData) {
         COPYDATASTRUCT data{0, cbData, (PVOID)text.data()};
         Frame()->SendMessage(WM_COPYDATA, 0, (LPARAM)&data);
+        RunHandedOverTexts();
     }
     void CopyText(const std::u16string& text) { CopyData(text, DWORD((text.size() + 1) * 2)); }
 };

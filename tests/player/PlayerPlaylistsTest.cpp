@@ -163,6 +163,41 @@ TEST_F(PlayerPlaylistsTest, EncodingsOfM3uLabels) {
     }
 }
 
+// Lists as desktop tools write them: UTF-8 without a mark, and the same
+// converted to Windows-1252 by iconv, with folder and file names that are
+// not ASCII. Every entry names the file that is there, and the list plays.
+TEST_F(PlayerPlaylistsTest, DesktopListsWithNamesBeyondAscii) {
+    const std::string folder = m_lists + "/\xC3\x84rger", file = folder + "/Tr\xC3\xA4ume.mp3";
+    fs::create_directories(folder);
+    fs::copy_file(Mp3("a.mp3", 0.5), file);
+    const std::string label = "M\xC3\xBCller \xE2\x80\x93 Tr\xC3\xA4ume";
+    const std::pair<const char*, std::string> lists[] = {
+        {"m3u", "#EXTM3U\n#EXTINF:1," + label + "\n\xC3\x84rger/Tr\xC3\xA4ume.mp3\n#EXTINF:1," + label + "\n" +
+                    file + "\n"},
+        {"pls", "[playlist]\nNumberOfEntries=2\nFile1=\xC3\x84rger/Tr\xC3\xA4ume.mp3\nTitle1=" + label +
+                    "\nFile2=" + file + "\nTitle2=" + label + "\n"},
+    };
+    SetDword(u"Settings", u"PlayAssociatedFiles", 1);
+    for (auto& [type, text] : lists) {
+        const std::string utf8 = m_lists + "/utf8." + type, cp1252 = m_lists + "/cp1252." + type;
+        ASSERT_TRUE(vtest::WriteWholeFile(utf8, text));
+        std::string converted;
+        ASSERT_EQ(vtest::RunTool({"iconv", "-f", "UTF-8", "-t", "WINDOWS-1252", utf8}, &converted), 0);
+        ASSERT_TRUE(vtest::WriteWholeFile(cp1252, converted));
+        for (const std::string& list : {utf8, cp1252}) {
+            SCOPED_TRACE(list);
+            CMainFrame* frame = Start(list);
+            ASSERT_NE(frame, nullptr);
+            ASSERT_EQ(Narrow(frame->m_listPath), list);
+            const Entries read = Read(list);
+            EXPECT_EQ(read, (Entries{{file, label}, {file, label}}));
+            ASSERT_TRUE(WaitPlaying(true));
+            EXPECT_EQ(Narrow(frame->m_currentFile), file);
+            Stop();
+        }
+    }
+}
+
 TEST_F(PlayerPlaylistsTest, FoldersAndUnreadableLists) {
     ASSERT_NE(Start(), nullptr);
     int result = 0;

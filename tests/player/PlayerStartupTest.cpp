@@ -3,6 +3,7 @@
 // notifier copy and the player's notifications.
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "DrivenDialog.h"
 #include "OwnNotifications.h"
+#include "PlayerCommandLine.h"
 #include "PlayerScreenSupport.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWinMain.h"
@@ -27,7 +29,8 @@ namespace {
 // The first player records what reaches its frame in <VELL_HOME>/first.log,
 // one line each: "WATCHING" once it watches, then "ACTIVATE n", "COPYDATA
 // text", "COMMAND id", and at WM_CLOSE "ENTRY path" for each entry of its
-// list. The text "Hang" hangs its window thread for good.
+// list. The text "NotifyHang" hangs its window thread for good (a Notify
+// text, which no start takes for a path).
 
 std::string FirstLog() { return vtest::TempDir() + "/first.log"; }
 
@@ -45,7 +48,7 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         std::string text = vell::ToUtf8(std::u16string_view(static_cast<const char16_t*>(data->lpData),
                                                              data->cbData / 2 - 1));
         Record("COPYDATA " + text);
-        if (text == "Hang") WaitForSingleObject(CreateEvent(nullptr, TRUE, FALSE, nullptr), INFINITE);
+        if (text == "NotifyHang") WaitForSingleObject(CreateEvent(nullptr, TRUE, FALSE, nullptr), INFINITE);
     }
     if (msg == WM_CLOSE && theApp.m_pFrame)
         for (int i = 0; i < theApp.m_pFrame->m_entryPaths.GetSize(); ++i)
@@ -162,8 +165,8 @@ TEST_F(PlayerStartupTest, HandOverToAHungPlayerGivesUpInTime) {
     StartFirst();
     // The first text hangs the player's window thread as it takes it; the
     // next start finds it hung already.
-    EXPECT_EQ(vtest::RunChild("bounded_hand_over", {"Hang", "500"}), PLAYER_EXIT_NOT_TAKEN);
-    ASSERT_TRUE(WaitLog("COPYDATA Hang"));
+    EXPECT_EQ(vtest::RunChild("bounded_hand_over", {"NotifyHang", "500"}), PLAYER_EXIT_NOT_TAKEN);
+    ASSERT_TRUE(WaitLog("COPYDATA NotifyHang"));
     EXPECT_EQ(vtest::RunChild("bounded_hand_over", {"NotifyStop", "500"}), PLAYER_EXIT_NOT_TAKEN);
     kill(m_first, SIGKILL);
     vtest::WaitChild(m_first);
@@ -178,10 +181,10 @@ TEST_F(PlayerStartupTest, NotifierGivesUpOnAHungPlayerInTime) {
     const std::string notifier = std::string(VELL_BIN_DIR) + "/VPNotify";
     // "timeout" caps a notifier that would hang with the player (status 124).
     std::string said;
-    EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "Hang"}, &said), PLAYER_EXIT_NOT_TAKEN);
-    EXPECT_NE(said.find("did not take the command line \"Hang\" within 1 s; it may be hung"), std::string::npos)
+    EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "NotifyHang"}, &said), PLAYER_EXIT_NOT_TAKEN);
+    EXPECT_NE(said.find("did not take the command line \"NotifyHang\" within 1 s; it may be hung"), std::string::npos)
         << said;
-    ASSERT_TRUE(WaitLog("COPYDATA Hang"));
+    ASSERT_TRUE(WaitLog("COPYDATA NotifyHang"));
     EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "NotifyAlert"}), PLAYER_EXIT_NOT_TAKEN);
     kill(m_first, SIGKILL);
     vtest::WaitChild(m_first);
@@ -290,6 +293,57 @@ TEST_F(PlayerStartupTest, FileHandedOverWhileStartingComesAfterTheStartState) {
     EXPECT_EQ(Narrow(entries[1]), handed);
 }
 
+// Each argument of a first start, a second start and the notifier is an
+// item, in order; a relative path is taken from the folder each of them
+// runs in (not the player's), so the list keeps paths that play after a
+// restart from anywhere.
+TEST_F(PlayerStartupTest, EachArgumentIsAnItemFromTheFolderOfItsStart) {
+    struct InFolder {
+        explicit InFolder(const std::string& folder) : back(std::filesystem::current_path()) {
+            std::filesystem::current_path(folder);
+        }
+        ~InFolder() { std::filesystem::current_path(back); }
+        std::filesystem::path back;
+    };
+    const std::string first = vtest::MakeTempSubdir("first"), second = vtest::MakeTempSubdir("second");
+    const std::string tone = Wav("item.wav", 0.2);
+    const std::vector<std::string> files = {first + "/media/w1.wav", first + "/media/w2.wav", second + "/x.wav",
+                                            second + "/y y.wav", second + "/z.wav"};
+    std::filesystem::create_directories(first + "/media");
+    for (const std::string& f : files) std::filesystem::copy_file(tone, f);
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    {
+        InFolder in(first);
+        StartFirst({"media/w1.wav", "./media/../media/w2.wav"});
+    }
+    {
+        InFolder in(second);
+        EXPECT_EQ(vtest::RunChild("second_start", {"x.wav", "y y.wav"}), PLAYER_EXIT_HANDED_OVER);
+        const std::string notifier = std::string(VELL_BIN_DIR) + "/VPNotify";
+        EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "z.wav"}), PLAYER_EXIT_HANDED_OVER);
+    }
+    ASSERT_TRUE(WaitLog("COPYDATA " + files[4]));
+    PostMessage(FindWindow(u"VellPlayer", nullptr), WM_CLOSE, 0, 0);
+    EXPECT_EQ(vtest::WaitChild(m_first), 0);
+    m_first = -1;
+    std::string entries;
+    for (const std::string& f : files) entries += "ENTRY " + f + "\n";
+    const std::string log = Log();
+    EXPECT_NE(log.find(entries), std::string::npos) << log;
+}
+
+// The player takes a handed-over text and answers at once; what it says
+// about it (a file that is not there) comes after the answer, so the second
+// start ends with "handed over" while the player shows its message.
+TEST_F(PlayerStartupTest, HandOverOfAMissingFileEndsBeforeThePlayerSaysSo) {
+    StartFirst();
+    EXPECT_EQ(vtest::RunChild("second_start", {"/vell-nowhere/gone.wav"}), PLAYER_EXIT_HANDED_OVER);
+    HWND box = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (box = FindWindow(nullptr, u"ERROR!")) != nullptr && IsWindowVisible(box); }));
+    PostMessage(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(PumpUntil([] { return FindWindow(nullptr, u"ERROR!") == nullptr; }));
+}
+
 // A player that cannot make its frame says so and ends with a status that
 // says so, instead of ending as if it had run.
 TEST_F(PlayerStartupTest, AStartWithoutAWindowEndsWithItsOwnStatus) {
@@ -338,6 +392,30 @@ TEST_F(PlayerStartupTest, CommandLine) {
     }
     // Other Notify texts are for a running player.
     EXPECT_EQ(Start("NotifyPlay"), nullptr);
+}
+
+// The hand-over text: one item as it stands (what a peer that hands over one
+// path sends), several as quoted arguments; each comes back as it was.
+TEST_F(PlayerStartupTest, HandOverTextKeepsEachItem) {
+    const struct {
+        std::vector<CString> items;
+        CString text;
+    } cases[] = {
+        {{}, u""},
+        {{u"/music/a b.wav"}, u"/music/a b.wav"},
+        {{u"NotifyStop"}, u"NotifyStop"},
+        {{u"\"odd"}, u"\"\\\"odd\""},
+        {{u"/a.wav", u"/b \"c\".wav", u"/d\\"}, u"\"/a.wav\" \"/b \\\"c\\\".wav\" \"/d\\\\\""},
+    };
+    for (const auto& c : cases) {
+        const CString text = CPlayerCommandLine::HandOverText(c.items);
+        EXPECT_EQ(text, c.text);
+        if (!c.items.empty()) {
+            EXPECT_EQ(CPlayerCommandLine::ItemsOf(text), c.items) << Narrow(text);
+        }
+    }
+    // A single path that a peer sends in quotes arrives without them.
+    EXPECT_EQ(CPlayerCommandLine::ItemsOf(u"\"/music/a b.wav\""), std::vector<CString>{u"/music/a b.wav"});
 }
 
 // A translator's slip ("Alarm off" given a %s) once crashed every start in

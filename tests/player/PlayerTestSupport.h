@@ -229,6 +229,14 @@ protected:
         std::u16string text = vell::FromUtf8(path);
         COPYDATASTRUCT data{0, DWORD((text.size() + 1) * 2), (PVOID)text.c_str()};
         Frame()->SendMessage(WM_COPYDATA, 0, (LPARAM)&data);
+        RunHandedOverTexts();
+    }
+    // The frame takes a handed-over text at once and opens it from its
+    // queue: this runs what it took (and nothing else that is queued).
+    void RunHandedOverTexts() {
+        MSG m;
+        while (PeekMessage(&m, Frame()->m_hWnd, WM_PLAYER_HELDTEXT, WM_PLAYER_HELDTEXT, PM_REMOVE))
+            DispatchMessage(&m);
     }
     // The frame's playing flag, read under the player's mutex: the monitor
     // holds it for the whole of a track change, so what this sees is settled.

@@ -36,13 +36,6 @@ std::string_view CutBytesAtNul(std::string_view bytes) {
     return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-    if (bytes.empty()) return true;
-    if (bytes.size() > 0x7FFFFFFFu) return false;
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                               nullptr, 0) != 0;
-}
-
 // The code page that the head of a text names, for the two detecting values.
 UINT SniffCodePage(std::string_view bytes, UINT detect) {
     std::string head(CutBytesAtNul(bytes.substr(0, 255)));
@@ -50,7 +43,7 @@ UINT SniffCodePage(std::string_view bytes, UINT detect) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (head.find("iso-8835-1") != std::string::npos || head.find("iso-8859-1") != std::string::npos) return 1252;
     if ((head.find("utf8") != std::string::npos || head.find("utf-8") != std::string::npos) &&
-        IsValidUtf8(CutBytesAtNul(bytes)))
+        vell::IsValidUtf8(CutBytesAtNul(bytes)))
         return CP_UTF8;
     return detect == CP_DETECT_1252 ? 1252u : CP_ACP;
 }
@@ -71,7 +64,9 @@ std::u16string DecodeTextBytes(std::string_view bytes, UINT codePage) {
     if (StartsWith(bytes, "\xFF\xFE")) return CutAtNul(Utf16FromBytesLE(bytes.data() + 2, bytes.size() - 2));
     if (codePage == CP_DETECT_ANSI || codePage == CP_DETECT_1252) codePage = SniffCodePage(bytes, codePage);
     if (codePage == CP_UTF16LE_RAW) return CutAtNul(Utf16FromBytesLE(bytes.data(), bytes.size()));
-    return MultiByteToUtf16(codePage, CutBytesAtNul(bytes));
+    bytes = CutBytesAtNul(bytes);
+    if (codePage == CP_ACP) codePage = AnsiTextCodePage(bytes);
+    return MultiByteToUtf16(codePage, bytes);
 }
 
 bool EncodeTextBytes(std::u16string_view text, UINT codePage, std::string& bytes, std::string& byteOrderMark) {

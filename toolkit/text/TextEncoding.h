@@ -43,7 +43,10 @@ namespace vell {
 //    the text is valid UTF-8 (an ANSI file that merely names the word stays
 //    ANSI); otherwise 0 for CP_DETECT_ANSI and 1252 for CP_DETECT_1252;
 // 4. CP_UTF16LE_RAW: UTF-16 little-endian as it is;
-// 5. any other code page: converted (undecodable bytes become U+FFFD; an
+// 5. the ANSI code page (0, also as the result of 3): UTF-8 when the text is
+//    valid UTF-8 with a non-ASCII byte (a desktop's playlists), else
+//    Windows-1252 (vell::AnsiTextCodePage);
+// 6. any other code page: converted (undecodable bytes become U+FFFD; an
 //    unknown code page gives an empty text).
 // The text ends at the first NUL character.
 std::u16string DecodeTextBytes(std::string_view bytes, UINT codePage);

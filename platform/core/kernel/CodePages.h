@@ -77,6 +77,18 @@ namespace vell {
 VELL_API std::u16string MultiByteToUtf16(UINT codePage, std::string_view bytes);
 VELL_API std::string Utf16ToMultiByte(UINT codePage, std::u16string_view text, bool* usedDefault = nullptr);
 
+// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points past U+10FFFF); the empty text is.
+VELL_API bool IsValidUtf8(std::string_view bytes);
+// The code page of text from outside that is to be read in the ANSI code
+// page (playlists and lists without a byte-order mark, stream titles and
+// station headers): desktop tools and servers write UTF-8, the device wrote
+// Windows-1252. Text that is valid UTF-8 and holds a non-ASCII byte gives
+// CP_UTF8; anything else CP_ACP, so the device's own files read as before.
+// A Windows-1252 text is valid UTF-8 only by an unlikely chance ("Ã©"
+// sequences throughout).
+VELL_API UINT AnsiTextCodePage(std::string_view bytes);
+
 // Raw UTF-16 stored as bytes (files in the system's UTF-16 format, tag
 // frames): the code units in the given byte order. An odd trailing byte is
 // dropped; nothing else is changed (unpaired surrogates are kept as they are).

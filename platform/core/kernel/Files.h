@@ -199,6 +199,15 @@ VELL_API BOOL MoveFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName);
 VELL_API BOOL GetDiskFreeSpaceEx(LPCTSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvailableToCaller,
                                  PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes);
 
+// The absolute form of lpFileName: a relative path is taken from the
+// process's current folder; "." and ".." parts and repeated "/" are resolved
+// by name, as the platform does (links are not followed, the file need not
+// exist). Returns the characters written without the NUL, or, when
+// nBufferLength is too small, the size needed with the NUL; 0 on failure
+// (a null or empty name, no current folder). *lpFilePart (when given)
+// points at the last part in lpBuffer, null when the path ends at "/".
+VELL_API DWORD GetFullPathName(LPCTSTR lpFileName, DWORD nBufferLength, LPTSTR lpBuffer, LPTSTR* lpFilePart);
+
 // The names the system's code also uses.
 inline HANDLE CreateFileW(LPCWSTR a, DWORD b, DWORD c, LPSECURITY_ATTRIBUTES d, DWORD e, DWORD f, HANDLE g) {
     return CreateFile(a, b, c, d, e, f, g);

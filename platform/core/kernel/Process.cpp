@@ -279,12 +279,12 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view s) {
     return args;
 }
 
-std::u16string JoinCommandLine(const std::vector<std::u16string>& args) {
+std::u16string JoinCommandLine(const std::vector<std::u16string>& args, bool quoteEach) {
     std::u16string out;
     for (size_t k = 0; k < args.size(); ++k) {
         const std::u16string& a = args[k];
         if (k) out += u' ';
-        if (!a.empty() && a.find_first_of(u" \t\"") == std::u16string::npos) {
+        if (!quoteEach && !a.empty() && a.find_first_of(u" \t\"") == std::u16string::npos) {
             out += a;
             continue;
         }

@@ -132,8 +132,9 @@ namespace vell {
 // backslashes elsewhere are literal.
 VELL_API std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine);
 // Joins arguments so that SplitCommandLine gives them back: arguments that
-// are empty or hold blanks, tabs or quotes are quoted and escaped.
-VELL_API std::u16string JoinCommandLine(const std::vector<std::u16string>& args);
+// are empty or hold blanks, tabs or quotes are quoted and escaped; with
+// quoteEach every argument is quoted.
+VELL_API std::u16string JoinCommandLine(const std::vector<std::u16string>& args, bool quoteEach = false);
 // The command line of this program, from main's arguments (argv[1..], UTF-8).
 VELL_API std::u16string CommandLineFromArgs(int argc, char** argv);
 

@@ -114,7 +114,7 @@ TEST(DecodeTextBytes, MarksSniffingAndEnds) {
         {"the word but not valid UTF-8 stays ANSI", "; utf-8 or not\nCaf\xE9", CP_DETECT_ANSI, "; utf-8 or not\nCaf\xC3\xA9"},
         {"iso-8859-1 wins over utf-8", "utf-8? no: iso-8859-1\n\xC3\xA9", CP_DETECT_ANSI, "utf-8? no: iso-8859-1\n\xC3\x83\xC2\xA9"},
         {"the old misspelling too", "utf-8 iso-8835-1 \xC3\xA9", CP_DETECT_ANSI, "utf-8 iso-8835-1 \xC3\x83\xC2\xA9"},
-        {"search stops at a NUL", std::string("\xC3\xA9\0utf-8", 8), CP_DETECT_ANSI, "\xC3\x83\xC2\xA9"},
+        {"search stops at a NUL", std::string("\xC3\xA9\0utf-8", 8), CP_DETECT_1252, "\xC3\x83\xC2\xA9"},
         {"broken UTF-8 with a mark is replaced", "\xEF\xBB\xBF" "a\xC3(b\xF0\x9F", 1252, "a\xEF\xBF\xBD(b\xEF\xBF\xBD"},
         {"an unknown code page gives nothing", "abc", 4242, ""},
         {"empty", "", CP_DETECT_ANSI, ""},
@@ -124,10 +124,33 @@ TEST(DecodeTextBytes, MarksSniffingAndEnds) {
         EXPECT_EQ(vell::ToUtf8(vell::DecodeTextBytes(c.bytes, c.cp)), std::string(c.utf8)) << c.what;
     }
     // The 255-byte window: "utf-8" ending at byte 254 is seen and the text is
-    // UTF-8; one byte later it is not, and the text is ANSI.
-    EXPECT_EQ(vell::DecodeTextBytes(head250 + "utf-8" + "\xC3\xA9", CP_DETECT_ANSI).back(), u'\u00E9');
-    EXPECT_EQ(vell::DecodeTextBytes(head250 + " utf-8" + "\xC3\xA9", CP_DETECT_ANSI).back(), u'\u00A9');
-    EXPECT_EQ(vell::DecodeTextBytes(head250 + " utf-8" + "\xC3\xA9", CP_DETECT_ANSI).size(), 258u);
+    // UTF-8; one byte later it is not, and the text is Windows-1252.
+    EXPECT_EQ(vell::DecodeTextBytes(head250 + "utf-8" + "\xC3\xA9", CP_DETECT_1252).back(), u'\u00E9');
+    EXPECT_EQ(vell::DecodeTextBytes(head250 + " utf-8" + "\xC3\xA9", CP_DETECT_1252).back(), u'\u00A9');
+    EXPECT_EQ(vell::DecodeTextBytes(head250 + " utf-8" + "\xC3\xA9", CP_DETECT_1252).size(), 258u);
+}
+
+// Text read in the ANSI code page (0, or detected as it) from a desktop is
+// UTF-8 when it is valid UTF-8 with a non-ASCII byte; the device's files
+// stay Windows-1252, and so does what is read as 1252 by name.
+TEST(DecodeTextBytes, AnsiTextThatIsUtf8) {
+    const DecodeCase cases[] = {
+        {"UTF-8 without a mark", "M\xC3\xBCller Tr\xC3\xA4ume", 0, "M\xC3\xBCller Tr\xC3\xA4ume"},
+        {"the same detected", "/media/\xC3\x84rger/a.mp3\n", CP_DETECT_ANSI, "/media/\xC3\x84rger/a.mp3\n"},
+        {"four-byte UTF-8", "\xF0\x9F\x8E\xB5 x", 0, "\xF0\x9F\x8E\xB5 x"},
+        {"Windows-1252", "M\xFCller Tr\xE4ume", CP_DETECT_ANSI, "M\xC3\xBCller Tr\xC3\xA4ume"},
+        {"one byte that is not UTF-8 makes all 1252", "M\xC3\xBCller \xE9", 0, "M\xC3\x83\xC2\xBCller \xC3\xA9"},
+        {"a sequence cut at the end", "ab\xC3", 0, "ab\xC3\x83"},
+        {"overlong form", "\xC0\xAF", 0, "\xC3\x80\xC2\xAF"},
+        {"surrogate", "\xED\xA0\x80", 0, "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", 0, "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
+        {"1252 by name stays 1252", "M\xC3\xBCller", 1252, "M\xC3\x83\xC2\xBCller"},
+        {"detected 1252 stays 1252", "M\xC3\xBCller", CP_DETECT_1252, "M\xC3\x83\xC2\xBCller"},
+        {"ASCII", "plain", 0, "plain"},
+    };
+    for (const DecodeCase& c : cases) {
+        EXPECT_EQ(vell::ToUtf8(vell::DecodeTextBytes(c.bytes, c.cp)), std::string(c.utf8)) << c.what;
+    }
 }
 
 TEST(EncodeTextBytes, MarksAndRefusals) {

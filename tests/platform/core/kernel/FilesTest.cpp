@@ -95,6 +95,38 @@ TEST(Files, WildcardMatching) {
     }
 }
 
+// A relative path is taken from the current folder; "." and ".." by name.
+TEST(Files, GetFullPathName) {
+    const std::filesystem::path back = std::filesystem::current_path();
+    const std::string base = vtest::MakeTempSubdir("fullpath");
+    std::filesystem::current_path(base);
+    const struct {
+        std::u16string name;
+        std::u16string full;  // "{}" stands for the current folder
+    } cases[] = {
+        {u"media/w1.wav", u"{}/media/w1.wav"},
+        {u"./a/../b//c.mp3", u"{}/b/c.mp3"},
+        {u"\u00C4rger.mp3", u"{}/\u00C4rger.mp3"},
+        {u"/abs/./x/../y", u"/abs/y"},
+        {u"/../..", u"/"},
+        {u"sub/", u"{}/sub"},
+    };
+    for (const auto& c : cases) {
+        std::u16string expected = c.full;
+        if (expected.rfind(u"{}", 0) == 0) expected.replace(0, 2, vell::FromUtf8(base));
+        WCHAR out[600] = {};
+        LPTSTR part = nullptr;
+        EXPECT_EQ(GetFullPathName(c.name.c_str(), 600, out, &part), DWORD(expected.size())) << vell::ToUtf8(c.name);
+        EXPECT_EQ(std::u16string(out), expected);
+        EXPECT_EQ(part ? std::u16string(part) : u"", expected.substr(expected.rfind(u'/') + 1));
+    }
+    // Too small a buffer: the size needed, NUL included; nothing for an empty name.
+    WCHAR small[4] = {};
+    EXPECT_EQ(GetFullPathName(u"/abc/def", 4, small, nullptr), 9u);
+    EXPECT_EQ(GetFullPathName(u"", 4, small, nullptr), 0u);
+    std::filesystem::current_path(back);
+}
+
 TEST(Files, FindFirstFileListsMatchesWithAttributes) {
     std::string dir = vtest::MakeTempSubdir("find");
     vtest::WriteWholeFile(dir + "/a.mp3", "12345");
