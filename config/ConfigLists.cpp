@@ -32,9 +32,10 @@ BOOL ReadPackagedDescription(const CString& package, const CString& entry, CStri
     HMODULE zip = LoadLibrary(ConfigApp().ModuleFile(u"vellzip.dll"));
     if (!zip) return FALSE;
     BOOL read = FALSE;
-    if (auto unzip = reinterpret_cast<PFN_UnzipToMemoryAtMost>(GetProcAddress(zip, "UnzipToMemoryAtMost"))) {
-        DWORD size = 65536;
-        if (void* data = unzip(package, entry, &size, SKIN_DESCRIPTION_MAX_BYTES)) {
+    if (auto unzip = reinterpret_cast<PFN_UnzipToMemory>(GetProcAddress(zip, "UnzipToMemory"))) {
+        DWORD size = 0;
+        BOOL tooLarge = FALSE;
+        if (void* data = UnzipSkinDescription(unzip, package, entry, size, tooLarge)) {
             // The library's buffer is C-heap memory of exactly size data bytes.
             text = CString(vell::DecodeTextBytes(std::string_view((const char*)data, size), 65001).c_str());
             free(data);

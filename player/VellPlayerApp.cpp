@@ -65,6 +65,12 @@ void CVellPlayerApp::ReleaseApplication() {
     UnbindImageLibrary();
 }
 
+void CVellPlayerApp::OnSkinPictureRefused(LPCTSTR path, LPCTSTR reason) {
+    CString error;
+    error.Format(u"Skin picture '%s' is not used: %s", path, reason);
+    AddError(error);
+}
+
 BOOL CVellPlayerApp::InitInstance() {
     RegisterPlayerStrings();
     RegisterPlayerResources();

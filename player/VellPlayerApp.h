@@ -31,6 +31,8 @@ public:
     BOOL InitInstance() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL IsIdleMessage(MSG* pMsg) override;
+    // The skin picture goes to the error list.
+    void OnSkinPictureRefused(LPCTSTR path, LPCTSTR reason) override;
 
     // ---- services ----
     // The program folder's file name (a trailing ".exe" is dropped: programs

@@ -77,6 +77,11 @@ PictureHeader Bmp(const ByteReader& read) {
     return {PictureKind::Bmp, Side(uint64_t(width < 0 ? -width : width)), Side(uint64_t(height < 0 ? -height : height))};
 }
 
+// How far a GIF's first frame may reach beyond its logical screen (as a
+// multiple of the screen's side): encoders write frames a little larger than
+// the screen now and then, never many times it.
+constexpr uint32_t kFrameSlack = 2;
+
 // The logical screen and the first image descriptor, after the colour table
 // and any extension blocks.
 PictureHeader Gif(const ByteReader& read) {
@@ -93,6 +98,11 @@ PictureHeader Gif(const ByteReader& read) {
             if (!ReadExact(read, pos + 1, d, sizeof d)) return {};
             const uint32_t right = Le16(d) + Le16(d + 4), bottom = Le16(d + 2) + Le16(d + 6);
             if (Le16(d + 4) == 0 || Le16(d + 6) == 0) return {};
+            // A frame far outside the screen it is drawn on is a lie that
+            // costs its full size to decode; a screen of 0 leaves the frame its own.
+            if ((width > 0 && right > kFrameSlack * uint32_t(width)) ||
+                (height > 0 && bottom > kFrameSlack * uint32_t(height)))
+                return {};
             width = std::max(width, Side(right));
             height = std::max(height, Side(bottom));
             return {PictureKind::Gif, width, height};

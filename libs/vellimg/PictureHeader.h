@@ -22,7 +22,8 @@ using ByteReader = std::function<size_t(uint64_t offset, void* out, size_t n)>;
 // The kind and size of the picture; kind Unknown when the bytes are no
 // picture of the four kinds or the header is cut short (for a PNG, anything
 // before its end chunk). For a GIF the larger of the screen and the first
-// frame counts.
+// frame counts; a first frame that reaches beyond twice the logical screen's
+// width or height is refused (kind Unknown).
 PictureHeader ReadPictureHeader(const ByteReader& read);
 
 // A size the library decodes: both sides from 1 to VELLIMG_MAX_SIDE and at

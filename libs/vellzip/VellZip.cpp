@@ -3,7 +3,6 @@
 
 #include <zip.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -62,20 +61,20 @@ zip_int64_t FindEntry(zip_t* zip, LPCWSTR entry) {
     return -1;
 }
 
-// An entry that is read at all: not encrypted, and not larger than limit as declared.
-bool Readable(zip_t* zip, zip_uint64_t index, zip_stat_t& st, zip_uint64_t limit = VELLZIP_MAX_ENTRY_BYTES) {
+// An entry that is read at all: not encrypted, and not larger than the library hands out as declared.
+bool Readable(zip_t* zip, zip_uint64_t index, zip_stat_t& st) {
     zip_stat_init(&st);
     if (zip_stat_index(zip, index, 0, &st) != 0) return false;
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) return false;
-    return (st.valid & ZIP_STAT_SIZE) && st.size <= limit;
+    return (st.valid & ZIP_STAT_SIZE) && st.size <= VELLZIP_MAX_ENTRY_BYTES;
 }
 
 // The entry's bytes and one zero byte in a malloc'd buffer; null when the
 // entry is not readable, is shorter or longer than it declares, or fails its
 // CRC (libzip reports that when the read reaches the end).
-char* ReadEntry(zip_t* zip, zip_uint64_t index, zip_uint64_t& size, zip_uint64_t limit = VELLZIP_MAX_ENTRY_BYTES) {
+char* ReadEntry(zip_t* zip, zip_uint64_t index, zip_uint64_t& size) {
     zip_stat_t st;
-    if (!Readable(zip, index, st, std::min<zip_uint64_t>(limit, VELLZIP_MAX_ENTRY_BYTES))) return nullptr;
+    if (!Readable(zip, index, st)) return nullptr;
     zip_file_t* file = zip_fopen_index(zip, index, 0);
     if (!file) return nullptr;
     char* data = static_cast<char*>(std::malloc(size_t(st.size) + 1));
@@ -156,23 +155,6 @@ void* UnzipToMemory(LPCWSTR archive, LPCWSTR entry, DWORD* size) {
     zip_uint64_t length = 0;
     char* data = ReadEntry(zip.get(), zip_uint64_t(index), length);
     if (data && size) *size = DWORD(length);
-    return data;
-}
-
-void* UnzipToMemoryAtMost(LPCWSTR archive, LPCWSTR entry, DWORD* size, DWORD maxBytes) {
-    Archive zip(archive);
-    if (!zip.get()) return nullptr;
-    const zip_int64_t index = FindEntry(zip.get(), entry);
-    if (index < 0) return nullptr;
-    zip_uint64_t length = 0;
-    char* data = ReadEntry(zip.get(), zip_uint64_t(index), length, maxBytes);
-    if (data && size) *size = DWORD(length);
-    zip_stat_t st;
-    zip_stat_init(&st);
-    // Too large: the caller learns the size it declares.
-    if (!data && size && zip_stat_index(zip.get(), zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        st.size > maxBytes)
-        *size = DWORD(std::min<zip_uint64_t>(st.size, 0xFFFFFFFFu));
     return data;
 }
 

@@ -22,11 +22,6 @@
 // not read (above). The caller frees the buffer with free (or grows it with
 // realloc).
 VELLZIP_EXPORT void* UnzipToMemory(LPCWSTR archive, LPCWSTR entry, DWORD* size);
-// As UnzipToMemory, for an entry that must not hold more than maxBytes (a
-// skin description): one declared larger is not read at all, and *size then
-// gets its declared size (above maxBytes), so the caller can tell it from a
-// missing or damaged entry (null with *size untouched).
-VELLZIP_EXPORT void* UnzipToMemoryAtMost(LPCWSTR archive, LPCWSTR entry, DWORD* size, DWORD maxBytes);
 // Writes the entry to target through a temporary file beside it that is
 // renamed over target at the end. FALSE when nothing was written.
 VELLZIP_EXPORT BOOL UnzipToFile(LPCWSTR archive, LPCWSTR entry, LPCWSTR target);
@@ -38,6 +33,5 @@ VELLZIP_EXPORT BOOL UnzipToFile(LPCWSTR archive, LPCWSTR entry, LPCWSTR target);
 VELLZIP_EXPORT BOOL UnzipToPath(LPCWSTR archive, LPCWSTR folder);
 
 typedef void* (*PFN_UnzipToMemory)(LPCWSTR archive, LPCWSTR entry, DWORD* size);
-typedef void* (*PFN_UnzipToMemoryAtMost)(LPCWSTR archive, LPCWSTR entry, DWORD* size, DWORD maxBytes);
 typedef BOOL (*PFN_UnzipToFile)(LPCWSTR archive, LPCWSTR entry, LPCWSTR target);
 typedef BOOL (*PFN_UnzipToPath)(LPCWSTR archive, LPCWSTR folder);

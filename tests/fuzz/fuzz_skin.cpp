@@ -13,7 +13,10 @@
 // [data], repeated. The skin is named Fuzz; its picture folder holds the
 // pictures of the fuzz_images seeds under the names the sample skin uses.
 // A skin may write only into SkinCache and the unpacking folder, and each
-// skin's fonts and pictures must go when the next one loads.
+// skin's fonts and pictures must go when the next one loads. The skin's
+// budgets are small here (kPixelBudget, kUnpackBudget), so no input costs a
+// full-size decode or a large unpack and the fuzzer keeps its pace; the
+// seeds made by make_skin_seeds.py break each budget.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +43,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const fuzz::Sandbox g_sandbox({"vellzip.so", "vellimg.so"});
+
+// A few times what the sample skin's pictures need.
+constexpr uint64_t kPixelBudget = 256 * 1024;
+constexpr uint64_t kUnpackBudget = 1024 * 1024;
 
 fs::path Skins() { return g_sandbox.Root() / "skins"; }
 fs::path Unpacked() { return g_sandbox.Root() / "unpacked"; }
@@ -164,6 +171,7 @@ Fixture& Setup() {
         auto* app = new CSkinApp(u"fuzz");
         app->m_skinsPath = CString(vell::FromUtf8(Skins().string()));
         app->m_skinName = u"Fuzz";
+        app->GetSkinImages().SetBudgets(kPixelBudget, kUnpackBudget);
         InstallPictures();
         // Kept bound for the whole run: a library unloaded under the fuzzer loses its coverage counters.
         if (!LoadLibrary(u"vellzip.dll") || !LoadLibrary(u"vellimg.dll")) std::abort();

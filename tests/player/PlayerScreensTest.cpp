@@ -181,6 +181,50 @@ TEST_F(PlayerScreensTest, UnusableSkinIsToldOnceAndListed) {
     PendingDialogAct() = nullptr;
 }
 
+// A skin whose pictures need more pixels than a skin may hold is refused
+// before the picture is decoded, like an unusable skin: told once, listed
+// with the reason, the built-in skin shown. A picture that is no picture in a
+// usable skin is named in the error list once, however many controls use it.
+TEST_F(PlayerScreensTest, SkinOverItsBudgetIsToldOnceAndARefusedPictureListedOnce) {
+    const std::string dir = m_programDir;
+    std::filesystem::create_directories(dir + "/Huge");
+    std::filesystem::create_directories(dir + "/Odd");
+    // 4100 x 4100 is within what one picture may be, beyond what a whole skin may hold.
+    ASSERT_EQ(std::system(("convert -size 4100x4100 xc:'#102030' png24:'" + dir + "/Huge/back.png'").c_str()), 0);
+    vtest::WriteWholeFile(dir + "/Odd/bad.png", std::string(1000, '\0'));
+    Skin("Huge", "[Screen1]\nBackImg=back.png\nPlayPos=10,10,60,40\n");
+    Skin("Odd", "[Screen1]\nBackImg=bad.png\nPlayPos=10,10,60,40\nPlayImg=bad.png,bad.png,bad.png\n");
+    std::vector<CString> shown;
+    WhenDialogShows([&shown](HWND window) {
+        if (auto* box = DYNAMIC_DOWNCAST(CDlgMessage, CWnd::FromHandlePermanent(window)))
+            shown.push_back(MessageText::Of(box));
+        PostMessage(window, WM_COMMAND, IDOK, 0);
+    });
+    SetString(u"Skin", u"Skin", u"Huge");
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(frame->m_skin.GetName(), CString(u"-"));
+    ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+    EXPECT_NE(theApp.m_errors[0].Find(u"Huge"), -1);
+    EXPECT_NE(theApp.m_errors[0].Find(u"4100 x 4100"), -1);
+    Command(ID_SKIN_CHANGED);
+    Pump();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(theApp.m_errors.GetSize(), 1);
+    PendingDialogAct() = nullptr;
+    Stop();
+
+    SetString(u"Skin", u"Skin", u"Odd");
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    Pump();
+    EXPECT_EQ(frame->m_skin.GetName(), CString(u"Odd"));
+    ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+    EXPECT_NE(theApp.m_errors[0].Find(u"Odd/bad.png"), -1);
+    EXPECT_NE(theApp.m_errors[0].Find(u"no PNG"), -1);
+}
+
 TEST_F(PlayerScreensTest, ANewScreenStartsInSkipModeZero) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);

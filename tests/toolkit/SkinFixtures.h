@@ -148,9 +148,12 @@ public:
     int extendedCount = 0;
     std::vector<int> commands;
 
+    std::vector<CString> notUsed;  // why skins were not used
+
     BOOL HasOpenPhoneLine() const override { return phoneLine; }
     BOOL UsesExtendedScreenList() const override { return extended; }
     int GetExtendedScreenCount() const override { return extendedCount; }
+    void OnSkinNotUsed(LPCTSTR, const SkinSourceProblem& problem) override { notUsed.push_back(problem.reason); }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM) override {
@@ -158,6 +161,13 @@ protected:
         return TRUE;
     }
     void PostNcDestroy() override {}  // the fixture owns it
+};
+
+// The application, recording the skin pictures it is told are not used.
+class TestApp : public CSkinApp {
+public:
+    std::vector<CString> refused;  // their paths
+    void OnSkinPictureRefused(LPCTSTR path, LPCTSTR) override { refused.push_back(path); }
 };
 
 // The frame on the headless screen of a given size, with the application
@@ -225,7 +235,7 @@ protected:
     }
 
     ScopedProgramFolder program;
-    CSkinApp app;
+    TestApp app;
     TestFrame frame;
 };
 

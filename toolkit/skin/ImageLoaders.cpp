@@ -99,17 +99,23 @@ CSkinBitmap* LoadImageFile(LPCTSTR path, HWND window, COLORREF colour, int width
         [&](const ImageLibraryExports& lib) { return lib.LoadCxImage ? lib.LoadCxImage(p) : nullptr; });
 }
 
-CSkinBitmap* LoadImageFromZip(LPCTSTR package, LPCTSTR entry, HWND window, COLORREF colour, int width, int height) {
-    const int type = PictureTypeOf(entry);
-    if (type == 0 || GetFileAttributes(package) == INVALID_FILE_ATTRIBUTES) return nullptr;
+void* UnzipPicture(LPCTSTR package, LPCTSTR entry, DWORD& size) {
+    if (PictureTypeOf(entry) == 0 || GetFileAttributes(package) == INVALID_FILE_ATTRIBUTES) return nullptr;
     CString name(entry);
     name.Replace(u'\\', u'/');
     const bool ownBinding = !GetZipLibrary().IsLoaded();
     if (ownBinding && !BindZipLibrary()) return nullptr;
-    DWORD size = kPictureSizeHint;
+    size = kPictureSizeHint;
     void* data = GetZipLibrary().UnzipToMemory ? GetZipLibrary().UnzipToMemory(package, name, &size) : nullptr;
     if (ownBinding) UnbindZipLibrary();
+    return data;
+}
+
+CSkinBitmap* LoadImageFromZip(LPCTSTR package, LPCTSTR entry, HWND window, COLORREF colour, int width, int height) {
+    DWORD size = 0;
+    void* data = UnzipPicture(package, entry, size);
     if (!data) return nullptr;
+    const int type = PictureTypeOf(entry);
     CSkinBitmap* bitmap = DecodeMemory(data, size, type, window, colour, width, height);
     std::free(data);
     return bitmap;

@@ -25,6 +25,10 @@ CSkinBitmap* LoadImageFile(LPCTSTR path, HWND window, COLORREF transparentColor,
 // type is 0, the package is missing, or the entry cannot be read.
 CSkinBitmap* LoadImageFromZip(LPCTSTR package, LPCTSTR entry, HWND window, COLORREF transparentColor, int width,
                               int height);
+// The bytes of a package's picture entry as UnzipToMemory gives them (freed
+// with free), size set; null as for LoadImageFromZip. The process-wide
+// binding is used, bound for the call when it is not.
+void* UnzipPicture(LPCTSTR package, LPCTSTR entry, DWORD& size);
 // Null at once for no data or a size of 0.
 CSkinBitmap* LoadImageFromMemory(const void* data, size_t size, int pictureType, HWND window,
                                  COLORREF transparentColor, int width, int height);

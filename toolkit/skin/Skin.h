@@ -68,7 +68,10 @@ public:
     CSkinWaitScreen* FindWaitScreen() const;
     // Turns the display when rotate is set and the rotated display has a variant of the screen.
     void ApplyOrientation(int screen, BOOL rotate);
-    // Lays screen n (1-based; SKIN_ALARM_SCREEN the alarm screen) out onto the frame.
+    // Lays screen n (1-based; SKIN_ALARM_SCREEN the alarm screen) out onto the
+    // frame. When the skin's pictures break their budgets on the way
+    // (CSkinImageCache), the built-in skin is loaded and laid out instead and
+    // the frame's OnSkinNotUsed says why.
     void BuildScreenLayout(int screen);
     // Gives a list (the playlist, a list dialog's list) the look of a skin
     // list at rect (pixels of the display): colours, scroll bars scaled by
@@ -97,6 +100,7 @@ public:
     const CIniMap* GetDescription() const { return m_store; }
 
 private:
+    void LayOutScreen(int screen);
     // The display the variants are chosen for: the frame's metrics (the main
     // skin host's when the skin has no frame, the screen's when there is none).
     struct Display {

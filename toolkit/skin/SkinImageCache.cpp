@@ -8,14 +8,22 @@
 // plain relative paths, so nothing lands outside that folder.
 #include "skin/SkinImageCache.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 #include "afx/Wnd.h"
+#include "kernel/AtomicFile.h"
 #include "skincontrols/SkinApp.h"
 #include "kernel/Files.h"
+#include "kernel/KernelObject.h"
 #include "kernel/Module.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
 #include "skin/SkinPaths.h"
 #include "text/FolderTree.h"
+#include "user/WinUser.h"
+#include "vellimg/PictureHeader.h"
 
 namespace {
 
@@ -40,7 +48,98 @@ void DeletePicture(CSkinBitmap* picture) {
     delete picture;
 }
 
+vellimg::PictureHeader HeaderOfFile(const CString& path) {
+    HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    const vellimg::PictureHeader header = vellimg::ReadPictureHeader([file](uint64_t offset, void* out, size_t n) {
+        LARGE_INTEGER at;
+        at.QuadPart = LONGLONG(offset);
+        DWORD read = 0;
+        if (offset > uint64_t(INT64_MAX) || n > 0xFFFFFFFFu || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
+            !ReadFile(file, out, DWORD(n), &read, nullptr))
+            return size_t(0);
+        return size_t(read);
+    });
+    CloseHandle(file);
+    return header;
+}
+
+vellimg::PictureHeader HeaderOfMemory(const void* data, DWORD size) {
+    return vellimg::ReadPictureHeader([data, size](uint64_t offset, void* out, size_t n) {
+        if (offset >= size) return size_t(0);
+        n = std::min<size_t>(n, size_t(size - offset));
+        std::memcpy(out, static_cast<const uint8_t*>(data) + offset, n);
+        return n;
+    });
+}
+
+// One megabyte, for the budgets' texts.
+constexpr uint64_t kMega = 1024 * 1024;
+
 }  // namespace
+
+void CSkinImageCache::SetBudgets(uint64_t pixels, uint64_t unpackedBytes) {
+    m_pixelBudget = pixels;
+    m_unpackBudget = unpackedBytes;
+}
+
+void CSkinImageCache::Refuse(CSkinApp& app, const CString& path, const CString& reason) {
+    m_refused.insert(path);
+    if (m_told.insert(path).second) app.OnSkinPictureRefused(path, reason);
+}
+
+bool CSkinImageCache::Blocked(const CString& path) const {
+    return !m_budgetProblem.IsEmpty() || m_refused.count(path) != 0;
+}
+
+bool CSkinImageCache::Admit(const CString& path, const vellimg::PictureHeader& header, CSkinApp& app, int& width,
+                            int& height) {
+    CString reason;
+    if (header.kind == vellimg::PictureKind::Unknown) {
+        Refuse(app, path, u"it is no PNG, JPEG, BMP or GIF picture, or its header is damaged");
+        return false;
+    }
+    if (!vellimg::AcceptableSize(header.width, header.height)) {
+        reason.Format(u"it declares %d x %d pixels, more than a picture may have", header.width, header.height);
+        Refuse(app, path, reason);
+        return false;
+    }
+    const uint64_t pixels = uint64_t(header.width) * uint64_t(header.height);
+    if (m_pixels + pixels > m_pixelBudget) {
+        m_budgetProblem.Format(u"its pictures need more than %u M pixels (%s is %d x %d)",
+                               unsigned(m_pixelBudget / kMega), (LPCTSTR)path, header.width, header.height);
+        return false;
+    }
+    // No control is drawn larger than the display: a larger picture is kept at a size that fits it.
+    const int side = std::max({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 1});
+    width = height = -1;
+    if (header.width > side || header.height > side) {
+        const double f = double(side) / std::max(header.width, header.height);
+        width = std::max(1, int(header.width * f));
+        height = std::max(1, int(header.height * f));
+    }
+    return true;
+}
+
+CSkinBitmap* CSkinImageCache::Charge(CSkinBitmap* picture, const CString& path, const vellimg::PictureHeader& header,
+                                     CSkinApp& app) {
+    if (!picture) {
+        Refuse(app, path, u"it does not decode");
+        return nullptr;
+    }
+    const uint64_t pixels = uint64_t(header.width) * uint64_t(header.height);
+    m_decodedPixels[picture] = pixels;
+    m_pixels += pixels;
+    return picture;
+}
+
+CSkinBitmap* CSkinImageCache::LoadFile(const CString& path, COLORREF colour, CSkinApp& app) {
+    if (Blocked(path) || !Exists(path)) return nullptr;
+    const vellimg::PictureHeader header = HeaderOfFile(path);
+    int width = -1, height = -1;
+    if (!Admit(path, header, app, width, height)) return nullptr;
+    return Charge(LoadImageFile(path, DecodingWindow(), colour, width, height), path, header, app);
+}
 
 CSkinBitmap* CSkinImageCache::Load(LPCTSTR name, COLORREF colour, CSkinApp& app) {
     const CString n = Normalised(name);
@@ -74,7 +173,7 @@ CSkinBitmap* CSkinImageCache::Load(LPCTSTR name, COLORREF colour, CSkinApp& app)
             key.MakeLower();
         }
         if (m_paths.Lookup(key, cached)) picture = static_cast<CSkinBitmap*>(cached);
-        else picture = LoadImageFile(full, DecodingWindow(), colour, -1, -1);
+        else picture = LoadFile(full, colour, app);
     }
     if (!picture) return nullptr;
     m_paths.SetAt(key, picture);
@@ -87,19 +186,40 @@ CSkinBitmap* CSkinImageCache::LoadPackaged(const CString& package, const CString
     if (!IsPlainRelativePath(entry)) return nullptr;
     CString skin = package.Mid(package.ReverseFind(u'/') + 1);
     skin = skin.Left(skin.GetLength() - 4);
-    if (app.m_cacheSkin && IsBareSkinName(skin) && skin == app.m_skinName) {
-        const CString cached = JoinPath(app.GetSkinCacheFolder(), entry);
-        if (Exists(cached)) return LoadImageFile(cached, DecodingWindow(), colour, -1, -1);
-        CreateDirectory(app.GetPreCopyFolder(), nullptr);
-        if (CreateDirectories(app.GetPreCopyFolder(), CString(u"SkinCache/") + entry, TRUE)) {
-            // The layout may hold the application's binding already; keep it then.
-            const bool own = !app.GetZipBinding().IsLoaded();
-            if (own) app.LoadZipLibrary();
-            if (PFN_UnzipToFile unzip = app.GetZipBinding().UnzipToFile) unzip(package, entry, cached);
-            if (own) app.FreeZipLibrary();
+    const bool cache = app.m_cacheSkin && IsBareSkinName(skin) && skin == app.m_skinName;
+    const CString cached = JoinPath(app.GetSkinCacheFolder(), entry);
+    if (cache && Exists(cached)) return LoadFile(cached, colour, app);
+
+    const CString path = JoinPath(package, entry);
+    if (Blocked(path)) return nullptr;
+    if (PictureTypeOf(entry) == 0) {
+        Refuse(app, path, u"its name does not end in png, jpg, bmp or gif");
+        return nullptr;
+    }
+    DWORD size = 0;
+    void* data = UnzipPicture(package, entry, size);
+    if (!data) {
+        Refuse(app, path, u"the package holds no readable entry of that name (missing, damaged or too large)");
+        return nullptr;
+    }
+    m_unpacked += size;
+    CSkinBitmap* picture = nullptr;
+    vellimg::PictureHeader header;
+    int width = -1, height = -1;
+    if (m_unpacked > m_unpackBudget) {
+        m_budgetProblem.Format(u"its pictures unpack to more than %u MB", unsigned(m_unpackBudget / kMega));
+    } else if (header = HeaderOfMemory(data, size); Admit(path, header, app, width, height)) {
+        picture = Charge(LoadImageFromMemory(data, size, PictureTypeOf(entry), DecodingWindow(), colour, width, height),
+                         path, header, app);
+        // Only a picture that decoded goes to SkinCache, so no hostile entry fills the disk.
+        if (picture && cache) {
+            CreateDirectory(app.GetPreCopyFolder(), nullptr);
+            if (CreateDirectories(app.GetPreCopyFolder(), CString(u"SkinCache/") + entry, TRUE))
+                vell::AtomicWriteFile(cached, data, size);
         }
     }
-    return LoadImageFromZip(package, entry, DecodingWindow(), colour, -1, -1);
+    std::free(data);
+    return picture;
 }
 
 void CSkinImageCache::ResetUse() { m_inUse.RemoveAll(); }
@@ -128,8 +248,16 @@ void CSkinImageCache::Free(BOOL unusedOnly) {
         m_paths.GetNextAssoc(pos, key, value);
         auto* picture = static_cast<CSkinBitmap*>(value);
         if (unusedOnly && IsInUse(picture)) continue;
+        m_pixels -= m_decodedPixels[picture];
+        m_decodedPixels.erase(picture);
         DeletePicture(picture);
         m_paths.RemoveKey(key);
     }
-    if (!unusedOnly) m_inUse.RemoveAll();
+    if (unusedOnly) return;
+    m_inUse.RemoveAll();
+    m_decodedPixels.clear();
+    m_pixels = 0;
+    m_unpacked = 0;
+    m_budgetProblem.Empty();
+    m_refused.clear();
 }

@@ -9,8 +9,10 @@
 
 #include "skincontrols/SkinApp.h"
 #include "kernel/SystemInfo.h"
+#include "skin/DefaultSkin.h"
 #include "skin/SkinBitmap.h"
 #include "skin/Skin.h"
+#include "skin/SkinPaths.h"
 #include "skin/SkinFrameWnd.h"
 #include "skin/SkinScale.h"
 #include "user/WinShell.h"
@@ -56,6 +58,24 @@ BYTE ScreenLink(BYTE& value, BYTE current, int n, int count, bool next) {
 }  // namespace
 
 void CSkin::BuildScreenLayout(int n) {
+    LayOutScreen(n);
+    // A skin whose pictures broke their budgets is not used: the built-in skin
+    // stands in, as for a skin that cannot be read.
+    CSkinFrameWnd* frame = DYNAMIC_DOWNCAST(CSkinFrameWnd, m_frame);
+    CSkinApp* app = CSkinApp::Get();
+    if (!frame || !app || app->GetSkinImages().GetBudgetProblem().IsEmpty()) return;
+    SkinSourceProblem problem;
+    problem.path = JoinPath(app->GetSkinsFolder(), m_packaged ? m_packageName : m_name + u".vps");
+    problem.reason = app->GetSkinImages().GetBudgetProblem();
+    const CString name = m_name;
+    frame->LoadSkin(DEFAULT_SKIN_NAME);
+    if (!GetVariants(n)) n = 1;
+    frame->m_currentScreen = BYTE(n);
+    LayOutScreen(n);
+    frame->OnSkinNotUsed(name, problem);
+}
+
+void CSkin::LayOutScreen(int n) {
     CSkinFrameWnd* frame = DYNAMIC_DOWNCAST(CSkinFrameWnd, m_frame);
     if (!frame || m_screens.GetSize() == 0) return;
     CSkinApp* app = CSkinApp::Get();

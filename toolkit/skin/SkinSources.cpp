@@ -24,6 +24,18 @@ BOOL SkinDescriptionFileFits(LPCTSTR path) {
            data.nFileSizeLow <= SKIN_DESCRIPTION_MAX_BYTES;
 }
 
+void* UnzipSkinDescription(PFN_UnzipToMemory unzip, LPCTSTR package, LPCTSTR entry, DWORD& size, BOOL& tooLarge) {
+    tooLarge = FALSE;
+    size = SKIN_DESCRIPTION_SIZE_HINT;
+    void* data = unzip ? unzip(package, entry, &size) : nullptr;
+    if (data && size > SKIN_DESCRIPTION_MAX_BYTES) {
+        std::free(data);
+        tooLarge = TRUE;
+        return nullptr;
+    }
+    return data;
+}
+
 namespace {
 
 BOOL Exists(LPCTSTR path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
@@ -40,9 +52,10 @@ CString ReadPackage(const CString& package, const CString& entry, BOOL cache, CS
     const bool own = !app.GetZipBinding().IsLoaded();
     if (own) app.LoadZipLibrary();
     CString reason = u"the unzip library cannot be loaded";
-    if (PFN_UnzipToMemoryAtMost unzip = app.GetZipBinding().UnzipToMemoryAtMost) {
-        DWORD size = SKIN_DESCRIPTION_SIZE_HINT;
-        if (void* data = unzip(package, entry, &size, SKIN_DESCRIPTION_MAX_BYTES)) {
+    if (PFN_UnzipToMemory unzip = app.GetZipBinding().UnzipToMemory) {
+        DWORD size = 0;
+        BOOL tooLarge = FALSE;
+        if (void* data = UnzipSkinDescription(unzip, package, entry, size, tooLarge)) {
             if (cache) {
                 const CString folder = app.GetSkinCacheFolder();
                 DeleteTree(folder);
@@ -53,7 +66,7 @@ CString ReadPackage(const CString& package, const CString& entry, BOOL cache, CS
             text = DecodeSkinDescription(data, size);
             std::free(data);
             reason = text.IsEmpty() ? entry + u" in " + package + u" is empty" : CString();
-        } else if (size > SKIN_DESCRIPTION_MAX_BYTES) {
+        } else if (tooLarge) {
             reason = TooLarge(entry + u" in " + package);
         } else {
             reason = package + u" holds no readable " + entry + u" (missing, damaged or refused)";

@@ -9,6 +9,7 @@
 
 #include "kernel/CString.h"
 #include "kernel/WinTypes.h"
+#include "vellzip/VellZip.h"
 
 class CSkin;
 class CSkinApp;
@@ -19,7 +20,9 @@ class CSkinApp;
 // The largest skin description that is read, in bytes (1 MiB). Skins describe
 // all their screens in tens of kilobytes; a larger description (a small
 // package may unpack to tens of megabytes) is refused as unusable before it
-// is read, so it cannot cost the player or the editor its memory.
+// is parsed, so it cannot cost the player or the editor its memory. A file is
+// measured before it is read; a packaged one is what UnzipToMemory gives,
+// which the unzip library bounds itself (VELLZIP_MAX_ENTRY_BYTES).
 #define SKIN_DESCRIPTION_MAX_BYTES (1024u * 1024u)
 
 // Why the skin asked for was not used, when it was not.
@@ -38,6 +41,12 @@ SkinSourceProblem LoadSkinFromSources(CSkin& skin, LPCTSTR name, CSkinApp& app);
 // Is the description file at path no larger than SKIN_DESCRIPTION_MAX_BYTES?
 // FALSE also when it cannot be found.
 BOOL SkinDescriptionFileFits(LPCTSTR path);
+
+// The description entry of a package through unzip (the library's
+// UnzipToMemory): its buffer (freed with free) and size in bytes, or null. An
+// entry that unpacks to more than SKIN_DESCRIPTION_MAX_BYTES is freed at once
+// and sets tooLarge.
+void* UnzipSkinDescription(PFN_UnzipToMemory unzip, LPCTSTR package, LPCTSTR entry, DWORD& size, BOOL& tooLarge);
 
 // The text of a description taken from a package: EF BB BF is UTF-8, FF FE
 // UTF-16; otherwise "utf8" or "utf-8" in the first 255 bytes mean UTF-8, and

@@ -20,14 +20,12 @@ BOOL CZipBinding::Load(LPCTSTR path, BOOL tellMissing) {
             if (tellMissing) MessageBox(nullptr, u"VellZip.dll not found!", u"Error", MB_OK | MB_ICONERROR);
             UnzipToPath = nullptr;
             UnzipToMemory = nullptr;
-            UnzipToMemoryAtMost = nullptr;
             UnzipToFile = nullptr;
             return FALSE;
         }
     }
     UnzipToPath = Lookup<PFN_UnzipToPath>(m_module, "UnzipToPath");
     UnzipToMemory = Lookup<PFN_UnzipToMemory>(m_module, "UnzipToMemory");
-    UnzipToMemoryAtMost = Lookup<PFN_UnzipToMemoryAtMost>(m_module, "UnzipToMemoryAtMost");
     UnzipToFile = Lookup<PFN_UnzipToFile>(m_module, "UnzipToFile");
     return TRUE;
 }
@@ -37,7 +35,6 @@ void CZipBinding::Free() {
     m_module = nullptr;
     UnzipToPath = nullptr;
     UnzipToMemory = nullptr;
-    UnzipToMemoryAtMost = nullptr;
     UnzipToFile = nullptr;
 }
 

@@ -28,7 +28,6 @@ public:
 
     PFN_UnzipToPath UnzipToPath = nullptr;
     PFN_UnzipToMemory UnzipToMemory = nullptr;
-    PFN_UnzipToMemoryAtMost UnzipToMemoryAtMost = nullptr;  // for skin descriptions
     PFN_UnzipToFile UnzipToFile = nullptr;
 
 private:

@@ -32,6 +32,9 @@ public:
     // caller), marked in use by the current layout; null for an empty name or
     // one that does not load (CSkinImageCache::Load).
     virtual CSkinBitmap* LoadSkinImage(LPCTSTR name, COLORREF transparentColor);
+    // A picture of the skin cannot be used (path: where it was looked for,
+    // reason: why); told once per picture and run. The player lists it.
+    virtual void OnSkinPictureRefused(LPCTSTR path, LPCTSTR reason) {}
     // Clears the in-use marks of the cached pictures.
     void ResetSkinImageUse();
     // Frees every cached picture, or with unusedOnly those the layout does not use.

@@ -207,9 +207,10 @@ TEST_F(VellImg, BrokenPicturesGiveNothing) {
     EXPECT_FALSE(decode(nullptr, 10, VELLIMG_TYPE_PNG, nullptr, &bmp, &w, &h));
 }
 
-// The PNG of under 100 bytes that declares 100000 x 100000 pixels is refused
-// before any decoder allocates for it: with allocations above 256 MB made
-// fatal, the child still ends well.
+// Pictures of under 100 bytes that promise a huge decode are refused before
+// any decoder allocates for it: with allocations above a cap made fatal, the
+// child still ends well. The PNG declares 100000 x 100000 pixels; the GIF's
+// one frame, 4096 x 10240, lies far outside its 1 x 1 screen.
 VELL_TEST_CHILD(vellimg_huge) {
     HMODULE lib = stest::LoadBuiltLibrary("vellimg.so");
     auto load = reinterpret_cast<PFN_LoadImg>(GetProcAddress(lib, "LoadImg"));
@@ -223,13 +224,21 @@ VELL_TEST_CHILD(vellimg_huge) {
 }
 
 TEST(VellImgLimits, HugeDeclaredSizeAllocatesNothing) {
+    const std::string gif = vtest::MakeTempSubdir("vellimg_gif") + "/lying.gif";
+    ASSERT_TRUE(stest::Sh("python3 -c \"import sys,struct; sys.stdout.buffer.write(b'GIF89a' + "
+                          "struct.pack('<HHBBB', 1, 1, 0x80, 0, 0) + bytes(6) + b',' + "
+                          "struct.pack('<HHHHB', 0, 0, 4096, 10240, 0) + bytes([2, 2, 0x44, 1, 0, 0x3B]))\" > '" +
+                          gif + "'"));
     const char* old = getenv("ASAN_OPTIONS");
     const std::string saved = old ? old : "";
-    setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "max_allocation_size_mb=256").c_str(), 1);
-    const int rc = vtest::RunChild("vellimg_huge", {std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/huge.png"});
-    if (old) setenv("ASAN_OPTIONS", saved.c_str(), 1);
-    else unsetenv("ASAN_OPTIONS");
-    EXPECT_EQ(rc, 0);
+    for (const std::string& file : {std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/huge.png", gif}) {
+        SCOPED_TRACE(file);
+        setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "max_allocation_size_mb=32").c_str(), 1);
+        const int rc = vtest::RunChild("vellimg_huge", {file});
+        if (old) setenv("ASAN_OPTIONS", saved.c_str(), 1);
+        else unsetenv("ASAN_OPTIONS");
+        EXPECT_EQ(rc, 0);
+    }
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ protected:
     }
 };
 
-TEST(VellZipLibrary, ExportsExactlyItsFourFunctions) {
+TEST(VellZipLibrary, ExportsExactlyTheThreeCallsOfItsInterface) {
     EXPECT_EQ(stest::DefinedExports("vellzip.so"),
-              (std::vector<std::string>{"UnzipToFile", "UnzipToMemory", "UnzipToMemoryAtMost", "UnzipToPath"}));
+              (std::vector<std::string>{"UnzipToFile", "UnzipToMemory", "UnzipToPath"}));
 }
 
 TEST_F(VellZip, UnzipToMemoryByArchiveAndEntry) {

@@ -1,0 +1,109 @@
+// What a skin may cost: hostile pictures are refused from their headers
+// before they decode, unpack or reach SkinCache, a skin over its budgets
+// gives way to the built-in one, and a refused picture is told once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "SkinFixtures.h"
+#include "skin/SkinBitmap.h"
+
+using ttest::W;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SkinBudget : public stest::FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        root = vtest::MakeTempSubdir("budget");
+        skins = root + "/skins";
+        fs::create_directories(skins);
+        app.m_skinsPath = W(skins);
+        app.m_preCopyPath = W(root + "/precopy");
+    }
+    // Bytes below SkinCache.
+    uintmax_t CacheBytes() const {
+        uintmax_t bytes = 0;
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(root + "/precopy/SkinCache", ec))
+            if (e.is_regular_file()) bytes += e.file_size();
+        return bytes;
+    }
+    std::string root, skins;
+};
+
+// A GIF of 38 bytes whose one frame, 4096 x 10240, lies far outside its 1 x 1 screen.
+const char* kLyingGif =
+    "python3 -c \"import sys,struct; sys.stdout.buffer.write(b'GIF89a' + struct.pack('<HHBBB', 1, 1, 0x80, 0, 0) + "
+    "bytes(6) + b',' + struct.pack('<HHHHB', 0, 0, 4096, 10240, 0) + bytes([2, 2, 0x44, 1, 0, 0x3B]))\"";
+
+TEST_F(SkinBudget, HostilePicturesAreRefusedBeforeTheyCost) {
+    Display(480, 640, 192);
+    const std::string buttons = "PlayPos=10,10,60,40\nPlayImg=b.png,b.png,b.png\nNextPos=80,10,60,40\n";
+    struct Case {
+        const char* name;
+        const char* make;      // run in the skins folder; the description is <name>.vps there
+        bool cacheSkin;
+        const char* loaded;    // the skin that serves
+        const char* notUsed;   // part of the reason it was not used, or null
+        size_t refused;        // pictures told as refused
+    } cases[] = {
+        // Three copies of the lying GIF: each refused and told once, the skin stays.
+        {"Gif", "mkdir Gif && for n in a b c; do %GIF% > Gif/$n.gif; done && printf '[Screen1]\\nBackImg=a.gif\\n"
+                "PlayPos=10,10,60,40\\nPlayImg=b.gif,c.gif,b.gif\\n' > Gif.vps && zip -q -r Gif.vpz Gif.vps Gif && "
+                "rm -r Gif Gif.vps",
+         true, "Gif", nullptr, 3},
+        // Entries of 40 MB of zeros named as pictures, with CacheSkin on: the
+        // first breaks the unpack budget, nothing lands in SkinCache.
+        {"Zeros", "mkdir Zeros && head -c 40000000 /dev/zero > Zeros/a.png && cp Zeros/a.png Zeros/b.png && "
+                  "printf '[Screen1]\\nBackImg=a.png\\n%BUTTONS%' > Zeros.vps && zip -q -r Zeros.vpz Zeros.vps Zeros && "
+                  "rm -r Zeros Zeros.vps",
+         true, "-", "unpack to more than 32 MB", 0},
+        // One picture within a picture's limits, beyond a skin's.
+        {"Big", "mkdir Big && convert -size 4100x4100 xc:'#102030' png24:Big/a.png && "
+                "printf '[Screen1]\\nBackImg=a.png\\n' > Big.vps",
+         false, "-", "more than 16 M pixels", 0},
+        // A picture of zeros in a usable skin, used by four controls: told once.
+        {"Odd", "mkdir Odd && head -c 100 /dev/zero > Odd/b.png && printf '[Screen1]\\n%BUTTONS%' > Odd.vps", false,
+         "Odd", nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string make = c.make;
+        for (auto [key, value] : {std::pair<std::string, std::string>{"%GIF%", kLyingGif}, {"%BUTTONS%", buttons}})
+            for (size_t at; (at = make.find(key)) != std::string::npos;) make.replace(at, key.size(), value);
+        ASSERT_TRUE(stest::Sh("cd '" + skins + "' && " + make));
+        app.m_cacheSkin = c.cacheSkin;
+        app.m_skinName = W(c.name);
+        app.refused.clear();
+        frame.notUsed.clear();
+        frame.LoadSkin(W(c.name));
+        Layout(1);
+        EXPECT_EQ(frame.m_skin.GetName(), W(c.loaded));
+        ASSERT_EQ(frame.notUsed.size(), c.notUsed ? 1u : 0u);
+        if (c.notUsed) EXPECT_NE(frame.notUsed[0].Find(W(c.notUsed)), -1) << vell::ToUtf8(frame.notUsed[0].Str());
+        EXPECT_EQ(app.refused.size(), c.refused);
+        EXPECT_LT(CacheBytes(), 100000u);
+        // A skin that gave way leaves nothing that breaks the next one's budget.
+        EXPECT_TRUE(app.GetSkinImages().GetBudgetProblem().IsEmpty());
+    }
+}
+
+// A picture larger than the display is kept at a size that fits it.
+TEST_F(SkinBudget, APictureLargerThanTheDisplayIsKeptAtTheDisplaysSize) {
+    Display(480, 640, 192);
+    ASSERT_TRUE(stest::Sh("cd '" + skins + "' && mkdir Wide && convert -size 2000x200 xc:'#102030' png24:Wide/a.png && "
+                          "printf '[Screen1]\\nBackImg=a.png\\n' > Wide.vps"));
+    frame.LoadSkin(u"Wide");
+    Layout(1);
+    ASSERT_EQ(frame.m_skin.GetName(), CString(u"Wide"));
+    CSkinBitmap* picture = app.LoadSkinImage(u"Wide/a.png", SKIN_COLOR_NONE);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->m_width, 640);
+    EXPECT_EQ(picture->m_height, 64);
+}
+
+}  // namespace
