@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string_view>
 
 #include "kernel/CodePages.h"
 
@@ -33,6 +34,8 @@ void Tag8BitToWide(const BYTE* text, int count, WCHAR field[kTagFieldChars], UIN
     while (end > start && text[end - 1] == ' ') --end;
     if (end == start) return;
     const LPCSTR src = (LPCSTR)(text + start);
+    // Desktop taggers write UTF-8 where the tag says Latin-1: read it as such when it is valid UTF-8.
+    if (codePage == CP_ACP) codePage = vell::AnsiTextCodePage(std::string_view(src, size_t(end - start)));
     int n = MultiByteToWideChar(codePage, 0, src, end - start, field, kTagFieldChars - 1);
     if (n <= 0 && codePage != CP_ACP) n = MultiByteToWideChar(CP_ACP, 0, src, end - start, field, kTagFieldChars - 1);
     field[n > 0 ? n : 0] = 0;

@@ -337,6 +337,8 @@ TEST(TagTextTest, EightBitRules) {
         {std::string("\0\0lead", 6), u"lead"},
         {std::string("cut\0after", 9), u"cut"},
         {std::string(300, 'x'), std::u16string(254, u'x')},
+        {"M\xc3\xbcller Tr\xc3\xa4ume", u"M\u00fcller Tr\u00e4ume"},  // UTF-8 from a desktop tagger
+        {"M\xfcller \x80", u"M\u00fcller \u20ac"},                        // Windows-1252
     };
     for (const Case& c : cases) {
         WCHAR field[kTagFieldChars];
