@@ -1,5 +1,6 @@
 // Module.cpp: LoadLibrary and friends over dlopen, and the program folder.
 #include "kernel/Module.h"
+#include "kernel/ProgramFolderView.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -72,7 +73,7 @@ std::string ResolveLibraryPath(LPCWSTR name) {
     else if (base.find('.') == std::string::npos)
         path += ".so";
     if (path[0] != '/') path = ProgramDirUtf8() + "/" + path;
-    return path;
+    return MapPathForRead(path);
 }
 
 std::string ReadLink(const std::string& link) {
