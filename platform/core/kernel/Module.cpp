@@ -1,6 +1,5 @@
 // Module.cpp: LoadLibrary and friends over dlopen, and the program folder.
 #include "kernel/Module.h"
-#include "kernel/ProgramFolderView.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -15,6 +14,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "kernel/ProgramFolderView.h"
 #include "kernel/Utf.h"
 
 namespace vell {
