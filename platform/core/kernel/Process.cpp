@@ -131,14 +131,14 @@ std::string FindProgram(const std::string& name) {
     if (name.find('/') != std::string::npos) {
         std::string base = name[0] == '/' ? std::string() : ProgramDirUtf8() + "/";
         for (auto& n : names)
-            if (IsExecutableFile(MapPathForRead(base + n))) return MapPathForRead(base + n);
+            if (std::string path = MapPathForRead(base + n); IsExecutableFile(path)) return path;
         return std::string();
     }
     std::vector<std::string> dirs = SearchPath();
     dirs.insert(dirs.begin(), ProgramDirUtf8());
     for (auto& d : dirs)
         for (auto& n : names)
-            if (IsExecutableFile(MapPathForRead(d + "/" + n))) return MapPathForRead(d + "/" + n);
+            if (std::string path = MapPathForRead(d + "/" + n); IsExecutableFile(path)) return path;
     return std::string();
 }
 
@@ -212,12 +212,12 @@ pid_t OpenDocument(const std::string& target, const std::string& baseDir) {
         url = target;
     } else if (!target.empty()) {
         // The opener gets the file the view holds: the user's copy or the shipped one.
-        std::string path = target[0] == '/' ? target : baseDir + "/" + target;
-        if (Exists(MapPathForRead(path))) {
-            url = FileUrl(MapPathForRead(path));
-        } else if (size_t hash = path.rfind('#');
-                   hash != std::string::npos && Exists(MapPathForRead(path.substr(0, hash)))) {
-            url = FileUrl(MapPathForRead(path.substr(0, hash)), path.substr(hash + 1));
+        const std::string path = target[0] == '/' ? target : baseDir + "/" + target;
+        const size_t hash = path.rfind('#');
+        if (std::string file = MapPathForRead(path); Exists(file)) {
+            url = FileUrl(file);
+        } else if (hash != std::string::npos && Exists(file = MapPathForRead(path.substr(0, hash)))) {
+            url = FileUrl(file, path.substr(hash + 1));
         }
     }
     if (url.empty()) {
