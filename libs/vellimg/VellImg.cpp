@@ -13,6 +13,7 @@
 #include "GifPicture.h"
 #include "PictureHeader.h"
 #include "gdi/Gdi.h"
+#include "kernel/ProgramFolderView.h"
 #include "kernel/Utf.h"
 
 // An alpha picture: a 32-bit DIB section of premultiplied pixels.
@@ -40,7 +41,7 @@ void InitImage() {
 
 SDL_RWops* OpenFile(LPCWSTR path) {
     if (!path || !*path) return nullptr;
-    return SDL_RWFromFile(vell::ToUtf8(path).c_str(), "rb");
+    return SDL_RWFromFile(vell::MapPathForRead(vell::ToUtf8(path)).c_str(), "rb");
 }
 
 SDL_RWops* OpenMemory(const void* data, DWORD size) {

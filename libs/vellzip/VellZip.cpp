@@ -12,6 +12,7 @@
 
 #include "kernel/AtomicFile.h"
 #include "kernel/CString.h"
+#include "kernel/ProgramFolderView.h"
 #include "kernel/Utf.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ public:
     explicit Archive(LPCWSTR path) {
         if (!path || !*path) return;
         int error = 0;
-        zip_ = zip_open(vell::ToUtf8(path).c_str(), ZIP_RDONLY, &error);
+        zip_ = zip_open(vell::MapPathForRead(vell::ToUtf8(path)).c_str(), ZIP_RDONLY, &error);
     }
     ~Archive() {
         if (zip_) zip_discard(zip_);
@@ -192,7 +193,9 @@ BOOL UnzipToPath(LPCWSTR archive, LPCWSTR folder) {
         if (!item.folder && !Readable(zip.get(), item.index, st)) return FALSE;
         items.push_back(std::move(item));
     }
-    const fs::path base(vell::ToUtf8(folder));
+    // Into the program folder means into the user's copy of it: the files are
+    // written under it below, where the layer maps nothing.
+    const fs::path base(vell::MapPathForWrite(vell::ToUtf8(folder)));
     std::error_code ec;
     fs::create_directories(base, ec);
     if (!fs::is_directory(base, ec)) return FALSE;

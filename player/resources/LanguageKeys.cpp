@@ -279,6 +279,7 @@ const LanguageKey kLanguageKeys[] = {
     {u"HelpOpenShow", IDS_HELP_OPEN_SHOW},
     {u"HelpOpenShowManagement", IDS_HELP_OPEN_SHOW_MANAGEMENT},
     {u"FileError", IDS_FILE_ERROR},
+    {u"NoViewerError", IDS_NO_VIEWER_ERROR},
     {u"SavingFavoritesError", IDS_SAVING_FAVORITES_ERROR},
     {u"EmptyFavoritesNameError", IDS_EMPTY_FAVORITES_NAME_ERROR},
     {u"FavoritesExistError", IDS_FAVORITES_EXIST_ERROR},

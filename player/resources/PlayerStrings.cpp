@@ -279,6 +279,7 @@ const StringTableEntry kPlayerStrings[] = {
     {IDS_HELP_START, u"Choose what the player does when it starts: begin with an empty playlist, load the recent playlist or the recent favorite, or put all favorites into one playlist."},
     {IDS_ERROR_TITLE, u"ERROR!"},
     {IDS_FILE_ERROR, u"%s: Couldn't open file"},
+    {IDS_NO_VIEWER_ERROR, u"There is no program to show %s. Please install a web browser."},
     {IDS_SAVING_FAVORITES_ERROR, u"Error saving favorites '%s'"},
     {IDS_EMPTY_FAVORITES_NAME_ERROR, u"Favorites name mustn't be empty!"},
     {IDS_FAVORITES_EXIST_ERROR, u"There are already favorites with this name!"},

@@ -115,3 +115,17 @@ TEST(ConfigLists, TextsFromTheEditorsLanguageFile) {
     EXPECT_EQ(host.ListOf("ListButtons").front().first, u"Keine \u00DCbersetzung");
     host.Stop();
 }
+
+// The plug-in sees the program folder as the player does: a skin the user
+// installed (in the user's copy of the folder) is listed beside the shipped one.
+TEST(ConfigLists, SkinsTheUserInstalledBesideTheShippedOnes) {
+    ConfigHost host({{"Night.vps", std::string("[Default]\n")}});
+    vtest::ScopedEnv programDir("VELL_PROGRAM_DIR", host.folder);
+    const std::string download = vtest::MakeTempSubdir("download") + "/Day.vps";
+    vtest::WriteWholeFile(download, "[Default]\n");
+    ASSERT_TRUE(CopyFile(vell::FromUtf8(download).c_str(), vell::FromUtf8(host.folder + "/Day.vps").c_str(), TRUE));
+    EXPECT_FALSE(std::filesystem::exists(host.folder + "/Day.vps"));
+    host.Start();
+    EXPECT_EQ(Join(host.ListOf("ListSkins")), "Day=0;Night=0;");
+    host.Stop();
+}

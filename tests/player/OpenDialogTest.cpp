@@ -514,7 +514,7 @@ TEST_F(DialogConventions, EachHelpPageOpensItsFileUrl) {
     };
     // The pages as the build puts them in the program folder.
     for (const char* page : {"manual.html", "help_en.html"})
-        symlink((std::string(VELL_BIN_DIR) + "/" + page).c_str(), ProgramFile(page).c_str());
+        symlink((std::string(VELL_BIN_DIR) + "/" + page).c_str(), (m_programDir + "/" + page).c_str());
     const std::string base = "file://" + m_programDir + "/";
     struct Case {
         const char16_t* page;
@@ -626,20 +626,24 @@ TEST_F(DialogConventions, LayoutRulesAndListEditors) {
 
 }  // namespace
 
-// A help page without a browser and "Language..." without the language
-// chooser say so in a message box instead of doing nothing.
+// A help page without a browser, a missing help page and "Language..."
+// without the language chooser say so in a message box instead of doing
+// nothing.
 TEST_F(DialogConventions, WhatDoesNotStartIsSaid) {
     ASSERT_NE(Start(), nullptr);
     setenv("VELL_OPEN_COMMAND", "/no/such/opener", 1);
+    symlink((std::string(VELL_BIN_DIR) + "/manual.html").c_str(), (m_programDir + "/manual.html").c_str());
     struct Case {
         const char* what;
         std::function<void()> act;
         std::string shown;
     } cases[] = {
-        {"help", [] { ShowHelpPage(nullptr, u"open"); },
-         "ERROR!: " + ProgramFile("help_en.html") + ": Couldn't open file"},
+        {"help", [] { ShowHelpPage(HELP_MANUAL_PAGE, u"open"); },
+         "ERROR!: There is no program to show " + m_programDir + "/manual.html. Please install a web browser."},
+        {"missing help page", [] { ShowHelpPage(nullptr, u"open"); },
+         "ERROR!: " + m_programDir + "/help_en.html: Couldn't open file"},
         {"language", [this] { Command(ID_LANGUAGE_CHOOSER); },
-         "ERROR!: File '" + ProgramFile("Parlo") + "' not found!"},
+         "ERROR!: File '" + m_programDir + "/Parlo' not found!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,6 +19,7 @@
 #include "gdi/Gdi.h"
 #include "gdi/Surface.h"
 #include "playback/ErrorList.h"
+#include "skindialogs/DialogConventions.h"
 #include "text/Translate.h"
 
 using namespace playertest;
@@ -572,6 +573,44 @@ TEST_F(PlayerDialogsAlarm, TheBarsHelpButtonOpensTheManualAtTheAlarm) {
     }, Frame());
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(ReadFile(record), "file://" + ProgramFile("manual.html") + "#alarm\n");
+}
+
+// A help page whose opener fails is told, naming what is missing: a program
+// to show the page. An opener that is there but fails (no browser behind
+// it) is heard when it ends, without the player waiting for it; one that
+// succeeds is not told at all.
+TEST_F(PlayerDialogsAlarm, AHelpPageNobodyCanShowIsTold) {
+    vtest::WriteWholeFile(ProgramFile("manual.html"), "<html></html>");
+    const std::string opened = ProgramFile("opened.txt");
+    auto opener = [&](const std::string& name, int status) {
+        const std::string script = ProgramFile(name);
+        vtest::WriteWholeFile(script, "#!/bin/sh\necho \"$1\" >> '" + opened + "'\nexit " + std::to_string(status) + "\n");
+        chmod(script.c_str(), 0755);
+        return script;
+    };
+    const std::string told = "ERROR!: There is no program to show " + m_programDir + "/manual.html" +
+                             ". Please install a web browser.";
+    MessageAnswers answers;
+    {
+        // The opener works: nothing is told.
+        vtest::ScopedEnv env("VELL_OPEN_COMMAND", opener("works", 0));
+        ShowHelpPage(HELP_MANUAL_PAGE, u"alarm");
+        ASSERT_TRUE(PumpUntil([&] { return ReadFile(opened).size() > 0; }));
+    }
+    {
+        // It runs but fails: told once it has ended.
+        vtest::ScopedEnv env("VELL_OPEN_COMMAND", opener("fails", 3));
+        ShowHelpPage(HELP_MANUAL_PAGE, u"alarm");
+        ASSERT_TRUE(PumpUntil([&] { return !answers.m_shown.empty(); }));
+        EXPECT_EQ(answers.m_shown, std::vector<std::string>{told});
+    }
+    {
+        // There is none: told at once.
+        vtest::ScopedEnv env("VELL_OPEN_COMMAND", ProgramFile("no-such-opener"));
+        ShowHelpPage(HELP_MANUAL_PAGE, u"alarm");
+        Pump();
+        EXPECT_EQ(answers.m_shown, (std::vector<std::string>{told, told}));
+    }
 }
 
 // ---- the error list and the about box ------------------------------------------------------------

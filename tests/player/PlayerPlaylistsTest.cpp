@@ -323,7 +323,7 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
     ASSERT_NE(frame, nullptr);
     theApp.m_overwriteMode = 0;
     const std::string recent = ProgramFile("playlist.vpl");
-    ASSERT_EQ(Narrow(frame->m_defaultPlaylistPath), recent);
+    ASSERT_EQ(Narrow(frame->m_defaultPlaylistPath), ProgramPath("playlist.vpl"));
     const std::string earlier = "\xEF\xBB\xBF#utf-8\n/x/earlier.mp3\n";
     SetString(u"MRU", u"PlaylistPath", Wide(m_root));
     const std::string saved = m_root + "/kept.vpl";

@@ -74,6 +74,12 @@ protected:
         CSingleLock lock(&g_playerMutex, TRUE);
         return Frame()->m_playedCopy;
     }
+    // The file the played copy is, wherever the player's path for it leads
+    // (the user's copy of the program folder's Temp); empty for none.
+    std::string PlayedFile() {
+        const CString copy = PlayedCopy();
+        return copy.IsEmpty() ? std::string() : vell::UserCopyPath(Narrow(copy));
+    }
     // As if an earlier background copy had made file's copy: the first track
     // then plays from it without a copy of its own before.
     void PretendCopied(const std::string& file) {
@@ -185,11 +191,11 @@ TEST_F(PlayerPreCopyTest, CopyBeforeEachTrack) {
         ClearErrors();
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
-        EXPECT_EQ(PlayedCopy(), full ? CString() : Wide(Temp("first.wav")));
+        EXPECT_EQ(PlayedFile(), full ? std::string() : Temp("first.wav"));
         EXPECT_EQ(Exists(Temp("first.wav")), !full);
         Command(ID_NEXT_TRACK);
         ASSERT_TRUE(WaitEntry(1));
-        EXPECT_EQ(PlayedCopy(), full ? CString() : Wide(Temp("second.wav")));
+        EXPECT_EQ(PlayedFile(), full ? std::string() : Temp("second.wav"));
         EXPECT_FALSE(Exists(Temp("first.wav")));
         if (!full) {
             EXPECT_TRUE(SameBytes(Temp("second.wav"), Wav("second.wav", 30)));
@@ -245,13 +251,13 @@ TEST_F(PlayerPreCopyTest, NextTrackCopiedInTheBackground) {
     CMainFrame* frame = StartCopying({Wav("bg1.wav", 3), Wav("bg2.wav", 2)}, true);
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
-    EXPECT_EQ(PlayedCopy(), Wide(Temp("bg1.wav")));
+    EXPECT_EQ(PlayedFile(), Temp("bg1.wav"));
     SetNext(Wav("bg2.wav", 2));
     ASSERT_TRUE(WaitCopyDone());
     EXPECT_EQ(frame->m_preCopySource, Wide(Wav("bg2.wav", 2)));
     EXPECT_TRUE(SameBytes(Temp("bg2.wav"), Wav("bg2.wav", 2)));
     ASSERT_TRUE(WaitEntry(1));  // the first track ended by itself
-    EXPECT_EQ(PlayedCopy(), Wide(Temp("bg2.wav")));
+    EXPECT_EQ(PlayedFile(), Temp("bg2.wav"));
     EXPECT_FALSE(Exists(Temp("bg1.wav")));
     ASSERT_TRUE(WaitPlaying(false));  // the last track's end deletes its copy
     EXPECT_FALSE(Exists(Temp("bg2.wav")));
@@ -323,7 +329,7 @@ TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
             Command(ID_PLAY_PAUSE);  // another row while playing: that row plays
             ASSERT_TRUE(WaitEntry(2));
             EXPECT_FALSE(Exists(Temp("copied.wav")));
-            EXPECT_EQ(PlayedCopy(), Wide(Temp("other.wav")));
+            EXPECT_EQ(PlayedFile(), Temp("other.wav"));
         } else {
             g_tapArmed = g_tappedDuringJob14 = false;
             if (skip == OntoItTapped) {
@@ -336,7 +342,7 @@ TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
             ASSERT_TRUE(WaitEntry(1));
             EXPECT_EQ(frame->m_copyThread, nullptr);
             if (skip == OntoIt) {
-                EXPECT_EQ(PlayedCopy(), Wide(Temp("copied.wav")));
+                EXPECT_EQ(PlayedFile(), Temp("copied.wav"));
                 EXPECT_TRUE(SameBytes(Temp("copied.wav"), Wav("copied.wav", 3)));
             } else {
                 EXPECT_EQ(PlayedCopy(), CString());
@@ -362,7 +368,7 @@ TEST_F(PlayerPreCopyTest, SameNamesNeverClobberThePlayingCopy) {
     StartCopying({first, second, third}, true);
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
-    EXPECT_EQ(PlayedCopy(), Wide(Temp("01.wav")));
+    EXPECT_EQ(PlayedFile(), Temp("01.wav"));
     SetNext(second);
     StartCopyAsTheMonitor();
     ASSERT_TRUE(WaitCopyDone());
@@ -371,7 +377,7 @@ TEST_F(PlayerPreCopyTest, SameNamesNeverClobberThePlayingCopy) {
     SetNext("");  // until the second track has started
     Command(ID_NEXT_TRACK);
     ASSERT_TRUE(WaitEntry(1));
-    EXPECT_EQ(PlayedCopy(), Wide(Temp("1-01.wav")));
+    EXPECT_EQ(PlayedFile(), Temp("1-01.wav"));
     SetNext(third);
     StartCopyAsTheMonitor();
     ASSERT_TRUE(WaitCopyDone());
@@ -379,7 +385,7 @@ TEST_F(PlayerPreCopyTest, SameNamesNeverClobberThePlayingCopy) {
     EXPECT_TRUE(SameBytes(Temp("01.wav"), third));  // the name is free again
     Command(ID_NEXT_TRACK);
     ASSERT_TRUE(WaitEntry(2));
-    EXPECT_EQ(PlayedCopy(), Wide(Temp("01.wav")));
+    EXPECT_EQ(PlayedFile(), Temp("01.wav"));
 }
 
 }  // namespace

@@ -37,13 +37,13 @@ TEST_F(PlayerSettingsTest, DefaultsAndWidths) {
     EXPECT_EQ(app.m_logContents, CString(u"%file%\r\n%track%{ - %artist%}{ - %album%}"));
     EXPECT_EQ(app.m_logFilename, CString(vell::MyDocumentsDir().c_str()) + u"/vplog.txt");
     EXPECT_EQ(app.m_skinToLoad, CString(u"VellVista"));
-    EXPECT_EQ(app.m_plugInFolder, Wide(ProgramFile("PlugIns")));
+    EXPECT_EQ(app.m_plugInFolder, Wide(ProgramPath("PlugIns")));
     EXPECT_NE(GetFileAttributes(app.m_plugInFolder), INVALID_FILE_ATTRIBUTES);  // made by the load
     // Other programs find the player by its path: the running program's own.
     WCHAR module[MAX_PATH + 1] = {};
     GetModuleFileName(nullptr, module, MAX_PATH);
     EXPECT_EQ(String(u"Remote", u"Path"), CString(module));
-    EXPECT_EQ(String(u"Remote", u"Path"), Wide(ProgramFile("test_player")));
+    EXPECT_EQ(String(u"Remote", u"Path"), Wide(ProgramPath("test_player")));
 }
 
 TEST_F(PlayerSettingsTest, RulesOfTheLoader) {

@@ -18,6 +18,7 @@
 #include "PlayerScreenSupport.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWinMain.h"
+#include "kernel/ProgramFolderView.h"
 #include "kernel/VellHome.h"
 #include "user/WinNotify.h"
 
@@ -77,6 +78,44 @@ VELL_TEST_CHILD(first_player) {
 
 // A second start (or a start with a Notify text and no player).
 VELL_TEST_CHILD(second_start) { return RunPlayer(args); }
+
+// Starts the player program (with a file, when one is given: args[1]), has
+// it write its recent list (a sort does), closes it and writes the entries
+// of that list to args[0]. 0, or the step that failed.
+VELL_TEST_CHILD(start_and_list) {
+    const std::string program = std::string(VELL_BIN_DIR) + "/VellPlayer";
+    setenv("VELL_AUDIO", "null", 1);
+    if (Dword(u"Settings", u"FirstStart", 0) == 0) {
+        ResetRegistry();
+        SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    }
+    SetDword(u"Remote", u"StateRunning", 0);
+    std::vector<const char*> argv = {program.c_str()};
+    if (!args.at(1).empty()) argv.push_back(args[1].c_str());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, const_cast<char**>(argv.data()), environ) != 0) return 10;
+    HWND frame = nullptr;
+    if (!PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }) ||
+        !(frame = FindWindow(u"VellPlayer", nullptr)))
+        return 11;
+    const std::string playlist = vell::UserCopyPath(vell::ProgramDirUtf8() + "/playlist.vpl");
+    unlink(playlist.c_str());  // read at the start already
+    PostMessage(frame, WM_COMMAND, ID_SORT_FIRST, 0);
+    if (!vtest::WaitInFolder(playlist.substr(0, playlist.rfind('/')),
+                             [&] { return access(playlist.c_str(), F_OK) == 0; }))
+        return 12;
+    std::string text = vtest::ReadWholeFile(playlist), entries;
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] != '#') entries += line + "\n";
+    }
+    PostMessage(frame, WM_CLOSE, 0, 0);
+    if (vtest::WaitChildFor(pid, 120000) != 0) return 13;
+    return vtest::WriteWholeFile(args.at(0), entries) ? 0 : 14;
+}
 
 // A start that can make no window: every window slot is held.
 VELL_TEST_CHILD(start_without_slots) {
@@ -257,7 +296,7 @@ TEST_F(PlayerStartupTest, SimultaneousStartsMakeOnePlayerWithEveryFile) {
         ASSERT_EQ(players, 1);
         // A sort writes the list to the recent playlist.
         PostMessage(frame, WM_COMMAND, ID_SORT_FIRST, 0);
-        ASSERT_TRUE(vtest::WaitInFolder(m_programDir, [&] { return access(playlist.c_str(), F_OK) == 0; }));
+        ASSERT_TRUE(vtest::WaitInFolder(UserFolder(), [&] { return access(playlist.c_str(), F_OK) == 0; }));
         std::multiset<std::string> listed;
         std::string text = vtest::ReadWholeFile(playlist);
         if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
@@ -270,6 +309,37 @@ TEST_F(PlayerStartupTest, SimultaneousStartsMakeOnePlayerWithEveryFile) {
         PostMessage(frame, WM_CLOSE, 0, 0);
         EXPECT_EQ(vtest::WaitChildFor(pid_t(player), 120000), 0);
     }
+}
+
+// An installed player: its program folder is read-only and shared. Each
+// home that runs it, one after the other, keeps its own recent list and finds
+// it again at the next start, and nothing is written beside the programs
+// (checked by content, since root writes to read-only folders all the same).
+TEST_F(PlayerStartupTest, EachHomeKeepsItsListFromAReadOnlyProgramFolder) {
+    auto shipped = [&] {
+        std::map<std::string, uintmax_t> entries;
+        for (auto& e : std::filesystem::directory_iterator(m_programDir))
+            entries[e.path().filename().string()] = e.is_regular_file() ? e.file_size() : 0;
+        return entries;
+    };
+    const auto before = shipped();
+    chmod(m_programDir.c_str(), 0555);
+    const std::string homes[] = {vtest::MakeTempSubdir("home"), vtest::MakeTempSubdir("home")};
+    const std::string files[] = {Mp3("first-home.mp3", 1), Mp3("second-home.mp3", 1)};
+    for (int round = 0; round < 2; ++round) {
+        for (int h = 0; h < 2; ++h) {
+            SCOPED_TRACE("home " + std::to_string(h + 1) + ", start " + std::to_string(round + 1));
+            // Each start runs from a process of its own in that home, as a user's would.
+            vtest::ScopedEnv home("VELL_HOME", homes[h]);
+            const std::string listed = vtest::TempDir() + "/listed.txt";
+            unlink(listed.c_str());
+            // The first start lists the file it is given; the second finds that list again.
+            ASSERT_EQ(vtest::RunChild("start_and_list", {listed, round == 0 ? files[h] : std::string()}), 0);
+            EXPECT_EQ(vtest::ReadWholeFile(listed), files[h] + "\n");
+        }
+    }
+    chmod(m_programDir.c_str(), 0700);
+    EXPECT_EQ(shipped(), before);
 }
 
 // A file handed over while the player is still starting waits for the
@@ -463,9 +533,9 @@ TEST_F(PlayerStartupTest, ClassifyPath) {
 
 TEST_F(PlayerStartupTest, ModuleAndProgramPaths) {
     CString module = CVellPlayerApp::GetModulePath(u"exe");
-    EXPECT_EQ(module, Wide(ProgramFile("test_player")));
-    EXPECT_EQ(CVellPlayerApp::GetProgramFilePath(u"VellSetup.exe"), Wide(ProgramFile("VellSetup")));
-    EXPECT_EQ(CVellPlayerApp::GetProgramFilePath(u"errors.txt"), Wide(ProgramFile("errors.txt")));
+    EXPECT_EQ(module, Wide(m_programDir + "/test_player"));
+    EXPECT_EQ(CVellPlayerApp::GetProgramFilePath(u"VellSetup.exe"), Wide(m_programDir + "/VellSetup"));
+    EXPECT_EQ(CVellPlayerApp::GetProgramFilePath(u"errors.txt"), Wide(m_programDir + "/errors.txt"));
 }
 
 // ---- the notifier program and the notifications -------------------------------------------------

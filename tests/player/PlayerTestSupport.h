@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <new>
@@ -31,6 +32,7 @@
 #include "frame/MainFrame.h"
 #include "kernel/Module.h"
 #include "kernel/Process.h"
+#include "kernel/ProgramFolderView.h"
 #include "kernel/Utf.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
@@ -264,7 +266,19 @@ protected:
         CSingleLock lock(&g_playerMutex, TRUE);
         return Frame()->m_engine ? EngineGetPosition(Frame()->m_engine) : -1;
     }
-    std::string ProgramFile(const std::string& name) const { return m_programDir + "/" + name; }
+    // A file the player keeps "in its program folder": the user's copy under
+    // the home, where the player writes it and reads it first. Files written
+    // to m_programDir itself are what ships with the player.
+    std::string ProgramFile(const std::string& name) const {
+        std::string path = vell::UserCopyPath(m_programDir + "/" + name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        return path;
+    }
+    // A file of the program folder as the player names it (its reads and
+    // writes of it reach the user's copy first).
+    std::string ProgramPath(const std::string& name) const { return m_programDir + "/" + name; }
+    // The folder of the user's copies.
+    std::string UserFolder() const { return vell::UserCopyPath(m_programDir); }
 
     std::string m_programDir;
     std::u16string m_commandLine;

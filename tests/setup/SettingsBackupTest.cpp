@@ -10,6 +10,8 @@
 #include "EditorMessage.h"
 #include "SettingsBackup.h"
 #include "SetupTestSupport.h"
+#include "kernel/AtomicFile.h"
+#include "kernel/ProgramFolderView.h"
 #include "skindialogs/RegistryHelpers.h"
 
 namespace {
@@ -86,6 +88,31 @@ TEST(SetupBackup, RoundTripsValuesAndFiles) {
     EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, restored, u"Zlast", u""), u"kept");
     EXPECT_EQ(vtest::ReadWholeFile(f.folder + "/effects.data"), "\xEF\xBB\xBFx");
     EXPECT_EQ(vtest::ReadWholeFile(f.folder + "/a.vdl"), "\xEF\xBB\xBFlist\r\n");
+}
+
+// In the program folder the editor backs up and restores the files as the
+// player sees them: a list the player wrote (in the user's copy) is backed
+// up beside a shipped file, and a restore writes the user's copy, never the
+// shipped folder.
+TEST(SetupBackup, FilesOfTheProgramFolderAsThePlayerSeesThem) {
+    BackupFixture f("ProgramFolder");
+    vtest::ScopedEnv programDir("VELL_PROGRAM_DIR", f.folder);
+    vtest::WriteWholeFile(f.folder + "/effects.data", "shipped\r\n");
+    const CString list = CString(f.folder.c_str()) + u"/a.vdl";
+    ASSERT_TRUE(vell::AtomicWriteFile(list, "list\r\n", 6));  // as the player writes it
+    const std::string userList = vell::UserCopyPath(f.folder + "/a.vdl");
+    ASSERT_EQ(vtest::ReadWholeFile(userList), "list\r\n");
+
+    const std::string text = Utf8(f.backup.Build(f.store));
+    EXPECT_NE(text.find("[[FILE:a.vdl]]\r\nlist\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[[FILE:effects.data]]\r\nshipped\r\n"), std::string::npos);
+
+    ASSERT_TRUE(DeleteFile(list));
+    f.backup.Restore(CString(vell::FromUtf8(text).c_str()), f.store);
+    EXPECT_EQ(vtest::ReadWholeFile(userList), "\xEF\xBB\xBFlist\r\n");
+    EXPECT_EQ(vtest::ReadWholeFile(vell::UserCopyPath(f.folder + "/effects.data")), "\xEF\xBB\xBFshipped\r\n");
+    EXPECT_EQ(vtest::ReadWholeFile(f.folder + "/effects.data"), "shipped\r\n");
+    EXPECT_FALSE(std::filesystem::exists(f.folder + "/a.vdl"));
 }
 
 TEST(SetupBackup, LeavesOutWhatTheFormatCannotCarry) {

@@ -45,6 +45,7 @@
 #define IDS_NO_FILE_SELECTED 1134
 #define IDS_NO_SELECTION_TITLE 1071
 #define IDS_FILE_ERROR 2004
+#define IDS_NO_VIEWER_ERROR 2041
 #define IDS_HELP_TITLE 3000
 
 // Adds the toolkit's tables to the program's resources; later calls do nothing.

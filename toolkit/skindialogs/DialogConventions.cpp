@@ -2,6 +2,7 @@
 #include "skindialogs/DialogConventions.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,51 @@
 #include "skindialogs/DialogHelpers.h"
 #include "text/Translate.h"
 
+namespace {
+
+// The message the layer posts to the help window when a page's handler ends:
+// wParam its exit status, lParam the key of the page in HelpPagesOpening().
+constexpr UINT WM_HELP_OPENER_ENDED = WM_APP + 0x48;
+
+// The pages whose handler still runs, by key; the UI thread's alone.
+std::map<LPARAM, CString>& HelpPagesOpening() {
+    static std::map<LPARAM, CString> pages;
+    return pages;
+}
+
+// Says that no program could show the page, over the active window.
+void TellNoViewer(const CString& file) {
+    CString text;
+    text.Format(Translate(IDS_NO_VIEWER_ERROR), (LPCTSTR)file);
+    ShowMessageByCaptionId(text, 2000, MessageWarning, CWnd::FromHandle(::GetActiveWindow()));
+}
+
+LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_HELP_OPENER_ENDED) return DefWindowProc(hwnd, msg, wParam, lParam);
+    auto it = HelpPagesOpening().find(lParam);
+    if (it == HelpPagesOpening().end()) return 0;
+    const CString file = it->second;
+    HelpPagesOpening().erase(it);
+    // A handler that ends with a failure found no browser to hand the page to.
+    if (wParam != 0) TellNoViewer(file);
+    return 0;
+}
+
+// The UI thread's message-only window that hears how the handlers ended.
+HWND HelpWindow() {
+    static HWND window = nullptr;
+    if (window && IsWindow(window)) return window;
+    static const char16_t kClass[] = u"VellHelpPages";
+    WNDCLASS wc{};
+    wc.lpfnWndProc = HelpWindowProc;
+    wc.lpszClassName = kClass;
+    RegisterClass(&wc);  // a second registration fails harmlessly
+    window = CreateWindowEx(0, kClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    return window;
+}
+
+}  // namespace
+
 void ShowHelpPage(LPCTSTR page, LPCTSTR anchor) {
     const CString file = CSkinApp::GetProgramFilePath(page ? CString(page) : u"help_" + GetLanguageCode() + u".html");
     std::u16string commandLine(file.GetString());
@@ -19,11 +65,23 @@ void ShowHelpPage(LPCTSTR page, LPCTSTR anchor) {
     PROCESS_INFORMATION process{};
     if (CreateProcess(u"iexplore.exe", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
                       &process)) {
+        // The handler hands the page on and ends; how it ended comes as a
+        // message, so that this thread never waits for a browser.
+        static LPARAM lastKey = 0;
+        const LPARAM key = ++lastKey;
+        HWND window = HelpWindow();
+        HelpPagesOpening()[key] = file;
+        if (!window || !vell::PostOnProcessExit(process.hProcess, window, WM_HELP_OPENER_ENDED, key))
+            HelpPagesOpening().erase(key);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
         return;
     }
     // Pressing Help and seeing nothing would leave the user guessing.
+    if (GetLastError() == ERROR_NO_ASSOCIATION) {
+        TellNoViewer(file);
+        return;
+    }
     CString text;
     text.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)file);
     ShowMessageByCaptionId(text, 2000, MessageWarning, CWnd::FromHandle(::GetActiveWindow()));

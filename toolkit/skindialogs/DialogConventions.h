@@ -17,7 +17,9 @@ class CColorButton;
 // Shows a help page of the program folder in the browser ("iexplore.exe"),
 // without waiting: page (null: "help_" + the language code + ".html"), then
 // "#" + anchor when one is given. When no browser starts, a message box
-// over the active window says that the page could not be opened.
+// over the active window says so: the page could not be opened, or no
+// program shows it (no document handler, or one that ended with a failure,
+// told when its end is heard: the UI thread never waits for it).
 void ShowHelpPage(LPCTSTR page, LPCTSTR anchor);
 
 // ---- the own command bar (Open dialog, favorites manager, error list, about box) ----

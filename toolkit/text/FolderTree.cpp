@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/Files.h"
+#include "kernel/ProgramFolderView.h"
 #include "kernel/Utf.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool IsFolder(const std::u16string& path) {
 // Is the entry itself a symbolic link (whatever it points at)?
 bool IsLink(const std::u16string& path) {
     std::error_code ec;
-    return std::filesystem::is_symlink(std::filesystem::symlink_status(vell::ToUtf8(path), ec));
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(vell::MapPathForRead(vell::ToUtf8(path)), ec));
 }
 
 std::u16string Join(std::u16string base, std::u16string_view name) {

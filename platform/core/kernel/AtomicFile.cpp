@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "kernel/FilesInternal.h"
+#include "kernel/ProgramFolderView.h"
 #include "kernel/TempBeside.h"
 
 using namespace vell::files;
@@ -34,9 +35,11 @@ BOOL AtomicWriteFile(LPCTSTR pathW, const void* data, size_t size) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    path = FollowLink(path);
+    // The file as the view has it decides; the new content goes to the user's copy.
+    const std::string viewPath = FollowLink(vell::MapPathForRead(path));
+    path = FollowLink(vell::MapPathForWrite(path));
     struct stat st;
-    bool exists = stat(path.c_str(), &st) == 0;
+    bool exists = stat(viewPath.c_str(), &st) == 0;
     if (exists && (S_ISDIR(st.st_mode) || IsReadOnlyMode(st.st_mode))) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -69,6 +72,7 @@ BOOL AppendToFile(LPCTSTR pathW, const void* data, size_t size, const void* pref
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    path = vell::MapPathForWrite(path, true);
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || IsReadOnlyMode(st.st_mode))) {
         SetLastError(ERROR_ACCESS_DENIED);

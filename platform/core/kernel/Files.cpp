@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "kernel/FakeResources.h"
+#include "kernel/ProgramFolderView.h"
 #include "kernel/TempBeside.h"
 #include "kernel/Time.h"
 #include "kernel/Utf.h"
@@ -106,7 +107,8 @@ bool WriteAll(int fd, const char* p, size_t n, size_t* written) {
 DWORD MissingError(const std::string& path) {
     std::string_view p = path;
     while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
-    std::string parent = FolderOf(p);
+    // The folder as the view has it: a folder the user made is in the store only.
+    std::string parent = vell::MapPathForRead(FolderOf(p));
     struct stat st;
     return (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
@@ -233,10 +235,25 @@ HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
         return INVALID_HANDLE_VALUE;
     }
 
+    // In the program folder a read opens the user's copy or the shipped
+    // file; anything that may write or create opens the user's copy, which
+    // starts as a copy of the shipped file when the open keeps the content.
+    const std::string viewPath = vell::MapPathForRead(path);
+    struct stat pre;
+    const bool inView = stat(viewPath.c_str(), &pre) == 0;
+    if (wantWrite || !(dwCreationDisposition == OPEN_EXISTING || (dwCreationDisposition == OPEN_ALWAYS && inView))) {
+        if (dwCreationDisposition == CREATE_NEW && inView) {
+            SetLastError(ERROR_FILE_EXISTS);
+            return INVALID_HANDLE_VALUE;
+        }
+        path = vell::MapPathForWrite(path, wantWrite && dwCreationDisposition != CREATE_ALWAYS);
+    } else {
+        path = viewPath;
+    }
+
     // A read-only file may be read, not written or replaced: checked before
     // open, since O_TRUNC would already have emptied it.
-    struct stat pre;
-    if (dwCreationDisposition != CREATE_NEW && stat(path.c_str(), &pre) == 0 && IsReadOnlyMode(pre.st_mode) &&
+    if (dwCreationDisposition != CREATE_NEW && inView && IsReadOnlyMode(pre.st_mode) &&
         (wantWrite || dwCreationDisposition == CREATE_ALWAYS)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -264,6 +281,7 @@ HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
             if (fd >= 0) existed = true;
             else if (errno != ENOENT) break;  // ENOENT: removed meanwhile, create again
         }
+        existed = existed || (fd >= 0 && inView);  // a shipped file the user's copy now replaces
         break;
     }
     if (fd < 0) {
@@ -512,6 +530,7 @@ BOOL SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* l
 DWORD GetFileAttributes(LPCTSTR lpFileName) {
     std::string path;
     if (!PathArg(lpFileName, path)) return INVALID_FILE_ATTRIBUTES;
+    path = vell::MapPathForRead(path);
     EntryInfo info;
     if (int err = StatEntry(AT_FDCWD, path.c_str(), 0, BaseName(path), info)) {
         SetPathError(err, path);
@@ -527,6 +546,7 @@ BOOL GetFileAttributesEx(LPCTSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId
     }
     std::string path;
     if (!PathArg(lpFileName, path)) return FALSE;
+    path = vell::MapPathForRead(path);
     EntryInfo info;
     if (int err = StatEntry(AT_FDCWD, path.c_str(), 0, BaseName(path), info)) {
         SetPathError(err, path);
@@ -539,6 +559,7 @@ BOOL GetFileAttributesEx(LPCTSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId
 BOOL SetFileAttributes(LPCTSTR lpFileName, DWORD dwFileAttributes) {
     std::string path;
     if (!PathArg(lpFileName, path)) return FALSE;
+    path = vell::MapPathForRead(path);
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         SetPathError(errno, path);
@@ -552,7 +573,9 @@ BOOL SetFileAttributes(LPCTSTR lpFileName, DWORD dwFileAttributes) {
         // Give back write permission to whoever may read the file (the owner at least).
         mode |= S_IWUSR | ((mode & S_IRGRP) ? S_IWGRP : 0);
     }
-    if (mode != (st.st_mode & 07777) && chmod(path.c_str(), mode) != 0) {
+    if (mode == (st.st_mode & 07777)) return TRUE;
+    path = vell::MapPathForWrite(vell::ToUtf8(lpFileName), true);  // a shipped file changes in the user's copy
+    if (chmod(path.c_str(), mode) != 0) {
         SetPathError(errno, path);
         return FALSE;
     }
@@ -562,6 +585,12 @@ BOOL SetFileAttributes(LPCTSTR lpFileName, DWORD dwFileAttributes) {
 BOOL CreateDirectory(LPCTSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
     std::string path;
     if (!PathArg(lpPathName, path)) return FALSE;
+    struct stat st;
+    if (stat(vell::MapPathForRead(path).c_str(), &st) == 0) {  // a shipped folder, or file, of that name
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    path = vell::MapPathForWrite(path);
     if (mkdir(path.c_str(), 0777) != 0) {
         int err = errno;
         if (err == EEXIST) SetLastError(ERROR_ALREADY_EXISTS);
@@ -575,6 +604,11 @@ BOOL CreateDirectory(LPCTSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttribu
 BOOL RemoveDirectory(LPCTSTR lpPathName) {
     std::string path;
     if (!PathArg(lpPathName, path)) return FALSE;
+    if (vell::IsShippedOnly(path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    path = vell::MapPathForRead(path);
     if (rmdir(path.c_str()) != 0) {
         int err = errno;
         if (err == ENOTDIR) SetLastError(ERROR_DIRECTORY);
@@ -588,6 +622,11 @@ BOOL RemoveDirectory(LPCTSTR lpPathName) {
 BOOL DeleteFile(LPCTSTR lpFileName) {
     std::string path;
     if (!PathArg(lpFileName, path)) return FALSE;
+    if (vell::IsShippedOnly(path)) {  // what ships with the programs stays
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    path = vell::MapPathForRead(path);
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) {
         SetPathError(errno, path);
@@ -625,6 +664,7 @@ bool CopyData(int from, int to) {
 BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExists) {
     std::string src, dst;
     if (!PathArg(lpExistingFileName, src) || !PathArg(lpNewFileName, dst)) return FALSE;
+    src = vell::MapPathForRead(src);
     int in = OpenRetry(src.c_str(), O_RDONLY | O_CLOEXEC, 0);
     if (in < 0) {
         SetPathError(errno, src);
@@ -636,9 +676,11 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    dst = FollowLink(dst);
+    // The checks see the target as the view has it; the copy goes to the user's copy.
+    const std::string dstView = FollowLink(vell::MapPathForRead(dst));
+    dst = FollowLink(vell::MapPathForWrite(dst));
     struct stat dstSt;
-    if (stat(dst.c_str(), &dstSt) == 0) {
+    if (stat(dstView.c_str(), &dstSt) == 0) {
         DWORD err = bFailIfExists ? DWORD(ERROR_FILE_EXISTS)
                     : (S_ISDIR(dstSt.st_mode) || IsReadOnlyMode(dstSt.st_mode)) ? DWORD(ERROR_ACCESS_DENIED)
                     : (dstSt.st_dev == sst.st_dev && dstSt.st_ino == sst.st_ino) ? DWORD(ERROR_SHARING_VIOLATION)
@@ -676,11 +718,22 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
 BOOL MoveFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName) {
     std::string src, dst;
     if (!PathArg(lpExistingFileName, src) || !PathArg(lpNewFileName, dst)) return FALSE;
+    if (vell::IsShippedOnly(src)) {  // what ships with the programs stays where it is
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    src = vell::MapPathForRead(src);
     struct stat sst;
     if (lstat(src.c_str(), &sst) != 0) {
         SetPathError(errno, src);
         return FALSE;
     }
+    struct stat dstSt;
+    if (vell::UserCopyPath(dst) != dst && lstat(vell::MapPathForRead(dst).c_str(), &dstSt) == 0) {
+        SetLastError(ERROR_ALREADY_EXISTS);  // a shipped file holds the name
+        return FALSE;
+    }
+    dst = vell::MapPathForWrite(dst);
     if (RenameNoReplace(src.c_str(), dst.c_str()) == 0) return TRUE;
     int err = errno;
     if (err == EEXIST) {
@@ -713,6 +766,10 @@ BOOL GetDiskFreeSpaceEx(LPCTSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAvai
                         PULARGE_INTEGER lpTotalNumberOfBytes, PULARGE_INTEGER lpTotalNumberOfFreeBytes) {
     std::string path = ".";
     if (lpDirectoryName && !PathArg(lpDirectoryName, path)) return FALSE;
+    if (vell::UserCopyPath(path) != path) {  // where writes to it go
+        std::string store = vell::UserProgramStore();
+        if (!store.empty()) path = store;
+    }
     struct statvfs vs;
     if (statvfs(path.c_str(), &vs) != 0) {
         int err = errno;

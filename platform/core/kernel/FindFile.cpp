@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 
+#include "kernel/ProgramFolderView.h"
 #include "kernel/Utf.h"
 #include "kernel/WideString.h"
 
@@ -44,10 +47,14 @@ bool Match(std::u16string_view pat, std::u16string_view name) {
 struct FindObject : vell::KernelObject {
     FindObject() : KernelObject(vell::ObjectKind::Find) {}
     ~FindObject() override {
-        if (dir) closedir(dir);
+        for (DIR* d : dirs) closedir(d);
     }
     std::mutex lock;  // readdir of one stream must not run in two threads at once
-    DIR* dir = nullptr;
+    // The folders listed one after the other: in the program folder the
+    // user's copy of the folder, then the shipped one (kernel/ProgramFolderView.h).
+    std::vector<DIR*> dirs;
+    size_t current = 0;
+    std::set<std::string> listed;  // names of the earlier folders, listed once
     std::u16string pattern;
 };
 
@@ -55,19 +62,28 @@ struct FindObject : vell::KernelObject {
 bool NextMatch(FindObject& f, WIN32_FIND_DATA* out) {
     std::lock_guard<std::mutex> g(f.lock);
     for (;;) {
+        if (f.current >= f.dirs.size()) return false;
+        DIR* dir = f.dirs[f.current];
         errno = 0;
-        struct dirent* e = readdir(f.dir);
-        if (!e) return false;
+        struct dirent* e = readdir(dir);
+        if (!e) {
+            ++f.current;
+            continue;
+        }
         const char* n = e->d_name;
         if (!strcmp(n, ".") || !strcmp(n, "..")) continue;
+        if (f.dirs.size() > 1) {
+            if (f.current > 0 && f.listed.count(n)) continue;
+            if (f.current + 1 < f.dirs.size()) f.listed.insert(n);
+        }
         std::u16string name = vell::FromUtf8(n);
         // A name that is not UTF-8 could not be opened again by the name we would give.
         if (vell::ToUtf8(name) != n || name.size() >= MAX_PATH) continue;
         if (!vell::MatchWildcard(f.pattern, name)) continue;
         vell::files::EntryInfo info;
         // A link whose target is gone is still listed, as the link itself.
-        if (vell::files::StatEntry(dirfd(f.dir), n, 0, n, info) != 0 &&
-            vell::files::StatEntry(dirfd(f.dir), n, AT_SYMLINK_NOFOLLOW, n, info) != 0)
+        if (vell::files::StatEntry(dirfd(dir), n, 0, n, info) != 0 &&
+            vell::files::StatEntry(dirfd(dir), n, AT_SYMLINK_NOFOLLOW, n, info) != 0)
             continue;  // removed meanwhile
         memset(out, 0, sizeof(*out));
         vell::files::FillFileData(info, out);
@@ -105,9 +121,12 @@ HANDLE FindFirstFile(LPCTSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
     }
     auto f = std::make_shared<FindObject>();
     f->pattern = vell::FromUtf8(pattern);
-    f->dir = opendir(folder.c_str());
-    if (!f->dir) {
-        int err = errno;
+    int err = ENOENT;
+    for (const std::string& d : vell::ViewFolders(folder)) {
+        if (DIR* dir = opendir(d.c_str())) f->dirs.push_back(dir);
+        else if (errno != ENOENT || err == ENOENT) err = errno;
+    }
+    if (f->dirs.empty()) {
         SetLastError(err == ENOENT || err == ENOTDIR ? DWORD(ERROR_PATH_NOT_FOUND) : vell::files::ErrorFromErrno(err));
         return INVALID_HANDLE_VALUE;
     }

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "kernel/ProgramFolderView.h"
 #include "kernel/Utf.h"
 
 namespace vell {
@@ -72,7 +73,7 @@ std::string ResolveLibraryPath(LPCWSTR name) {
     else if (base.find('.') == std::string::npos)
         path += ".so";
     if (path[0] != '/') path = ProgramDirUtf8() + "/" + path;
-    return path;
+    return MapPathForRead(path);
 }
 
 std::string ReadLink(const std::string& link) {

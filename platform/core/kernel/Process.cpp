@@ -17,7 +17,9 @@
 #include <thread>
 
 #include "kernel/KernelObject.h"
+#include "kernel/MessageHook.h"
 #include "kernel/Module.h"
+#include "kernel/ProgramFolderView.h"
 #include "kernel/Utf.h"
 
 extern char** environ;
@@ -28,9 +30,15 @@ namespace {
 struct ProcessObject : KernelObject {
     explicit ProcessObject(pid_t p) : KernelObject(ObjectKind::Process), pid(p) {}
     const pid_t pid;
-    // Both guarded by SyncLock().
+    // All guarded by SyncLock().
     bool exited = false;
     DWORD exitCode = STILL_ACTIVE;
+    struct ExitNotice {
+        HWND window;
+        UINT message;
+        LPARAM lParam;
+    };
+    std::vector<ExitNotice> exitNotices;  // posted once the process has ended
 
     bool Waitable() const override { return true; }
     bool IsSignaled(DWORD) const override { return exited; }
@@ -52,10 +60,15 @@ std::shared_ptr<ProcessObject> Track(pid_t pid) {
                 if (WIFEXITED(status)) code = DWORD(WEXITSTATUS(status));
                 else if (WIFSIGNALED(status)) code = DWORD(128 + WTERMSIG(status));
             }
-            std::lock_guard<std::mutex> g(SyncLock());
-            obj->exited = true;
-            obj->exitCode = code;
-            SyncNotifyLocked(*obj);
+            std::vector<ProcessObject::ExitNotice> notices;
+            {
+                std::lock_guard<std::mutex> g(SyncLock());
+                obj->exited = true;
+                obj->exitCode = code;
+                notices.swap(obj->exitNotices);
+                SyncNotifyLocked(*obj);
+            }
+            for (auto& n : notices) PostMessage(n.window, n.message, WPARAM(code), n.lParam);
         }).detach();
     } catch (...) {
         // No thread: the handle never signals, but the start itself succeeded.
@@ -118,14 +131,14 @@ std::string FindProgram(const std::string& name) {
     if (name.find('/') != std::string::npos) {
         std::string base = name[0] == '/' ? std::string() : ProgramDirUtf8() + "/";
         for (auto& n : names)
-            if (IsExecutableFile(base + n)) return base + n;
+            if (std::string path = MapPathForRead(base + n); IsExecutableFile(path)) return path;
         return std::string();
     }
     std::vector<std::string> dirs = SearchPath();
     dirs.insert(dirs.begin(), ProgramDirUtf8());
     for (auto& d : dirs)
         for (auto& n : names)
-            if (IsExecutableFile(d + "/" + n)) return d + "/" + n;
+            if (std::string path = MapPathForRead(d + "/" + n); IsExecutableFile(path)) return path;
     return std::string();
 }
 
@@ -198,11 +211,13 @@ pid_t OpenDocument(const std::string& target, const std::string& baseDir) {
     if (IsUrl(target)) {
         url = target;
     } else if (!target.empty()) {
-        std::string path = target[0] == '/' ? target : baseDir + "/" + target;
-        if (Exists(path)) {
-            url = FileUrl(path);
-        } else if (size_t hash = path.rfind('#'); hash != std::string::npos && Exists(path.substr(0, hash))) {
-            url = FileUrl(path.substr(0, hash), path.substr(hash + 1));
+        // The opener gets the file the view holds: the user's copy or the shipped one.
+        const std::string path = target[0] == '/' ? target : baseDir + "/" + target;
+        const size_t hash = path.rfind('#');
+        if (std::string file = MapPathForRead(path); Exists(file)) {
+            url = FileUrl(file);
+        } else if (hash != std::string::npos && Exists(file = MapPathForRead(path.substr(0, hash)))) {
+            url = FileUrl(file, path.substr(hash + 1));
         }
     }
     if (url.empty()) {
@@ -211,7 +226,7 @@ pid_t OpenDocument(const std::string& target, const std::string& baseDir) {
     }
     std::string opener = FindOpener();
     if (opener.empty()) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+        SetLastError(ERROR_NO_ASSOCIATION);  // the document is there, no program shows it
         return -1;
     }
     return Spawn(opener, {url}, std::string());
@@ -410,6 +425,25 @@ BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
     return TRUE;
 }
 
+BOOL vell::PostOnProcessExit(HANDLE hProcess, HWND hWnd, UINT msg, LPARAM lParam) {
+    auto obj = LookupHandleAs<ProcessObject>(hProcess, ObjectKind::Process);
+    if (!obj) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    DWORD code;
+    {
+        std::lock_guard<std::mutex> g(SyncLock());
+        if (!obj->exited) {
+            obj->exitNotices.push_back({hWnd, msg, lParam});
+            return TRUE;
+        }
+        code = obj->exitCode;
+    }
+    PostMessage(hWnd, msg, WPARAM(code), lParam);
+    return TRUE;
+}
+
 BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info) {
     if (!info || !info->lpFile || !*info->lpFile) {
         if (info) info->hInstApp = reinterpret_cast<HINSTANCE>(intptr_t(SE_ERR_FNF));
@@ -441,7 +475,9 @@ BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info) {
     }
     if (pid < 0) {
         DWORD err = GetLastError();
-        info->hInstApp = reinterpret_cast<HINSTANCE>(intptr_t(err == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED : SE_ERR_FNF));
+        info->hInstApp = reinterpret_cast<HINSTANCE>(intptr_t(err == ERROR_ACCESS_DENIED     ? SE_ERR_ACCESSDENIED
+                                                               : err == ERROR_NO_ASSOCIATION ? SE_ERR_NOASSOC
+                                                                                             : SE_ERR_FNF));
         SetLastError(err);
         return FALSE;
     }

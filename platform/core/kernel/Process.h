@@ -59,7 +59,8 @@ typedef struct _PROCESS_INFORMATION {
 //   (VellSetup, VPNotify, Parlo), then on PATH.
 // - "iexplore.exe", when no such program exists, is the platform's web
 //   browser: its command line (a page path, optionally "#anchor", or a URL)
-//   is opened as ShellExecuteEx opens a document.
+//   is opened as ShellExecuteEx opens a document (the process is the
+//   document handler, ERROR_NO_ASSOCIATION when there is none).
 // - lpCurrentDirectory, when given, is the child's working folder. Security
 //   attributes, handle inheritance, creation flags, the environment block and
 //   the start-up record are ignored: the child inherits the environment and
@@ -90,6 +91,10 @@ VELL_API BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 #define SE_ERR_ACCESSDENIED 5
 #define SE_ERR_NOASSOC 31
 
+#ifndef ERROR_NO_ASSOCIATION
+#define ERROR_NO_ASSOCIATION 1155L
+#endif
+
 typedef struct _SHELLEXECUTEINFOW {
     DWORD cbSize;
     ULONG fMask;
@@ -118,8 +123,12 @@ typedef struct _SHELLEXECUTEINFOW {
 //   existing file (a help page and its anchor) keeps the anchor in the URL.
 //   Relative paths are taken from lpDirectory, else from the program folder.
 // The handler is the program named by VELL_OPEN_COMMAND, else xdg-open on
-// PATH; it receives the URL as its one argument. A missing file or handler
-// fails with ERROR_FILE_NOT_FOUND. nShow and hwnd are ignored.
+// PATH; it receives the URL as its one argument. A missing file fails with
+// ERROR_FILE_NOT_FOUND, a missing handler with ERROR_NO_ASSOCIATION
+// (hInstApp SE_ERR_NOASSOC). The start succeeds once the handler runs; a
+// handler that then fails (no browser behind it) tells it by its exit status:
+// watch the process (SEE_MASK_NOCLOSEPROCESS, PostOnProcessExit). nShow and
+// hwnd are ignored.
 VELL_API BOOL ShellExecuteEx(LPSHELLEXECUTEINFOW lpExecInfo);
 VELL_API BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW lpExecInfo);
 
@@ -137,6 +146,14 @@ VELL_API std::vector<std::u16string> SplitCommandLine(std::u16string_view comman
 VELL_API std::u16string JoinCommandLine(const std::vector<std::u16string>& args, bool quoteEach = false);
 // The command line of this program, from main's arguments (argv[1..], UTF-8).
 VELL_API std::u16string CommandLineFromArgs(int argc, char** argv);
+
+// Posts msg to hWnd when the process ends, wParam its exit status (as
+// GetExitCodeProcess tells it), lParam as given: from the layer's thread that
+// waits for the child, or at once when it has ended already. The caller never
+// waits for a process that may take long (a document handler that runs the
+// browser itself). FALSE with ERROR_INVALID_HANDLE for a handle that is no
+// process.
+VELL_API BOOL PostOnProcessExit(HANDLE hProcess, HWND hWnd, UINT msg, LPARAM lParam);
 
 // A local path as a file:// URL (percent-encoded), with an optional anchor
 // appended as "#anchor".

@@ -11,26 +11,26 @@
 #include "kernel/Notice.h"
 
 namespace vell {
-namespace {
 
-// Creates each missing folder of path with mode 0700; 0 or an errno value.
-int CreateMissing(const std::string& path) {
+int CreateMissingFolders(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) return 0;
     if (errno != ENOENT) return errno;
     size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0)
-        if (int err = CreateMissing(path.substr(0, slash))) return err;
+        if (int err = CreateMissingFolders(path.substr(0, slash))) return err;
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return errno;
     return 0;
 }
+
+namespace {
 
 // The folder at path, created when missing; empty (reported) when it may not be used.
 std::string UsableDir(std::string path, const char* what) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     std::string why;
     struct stat st;
-    if (int err = CreateMissing(path)) {
+    if (int err = CreateMissingFolders(path)) {
         why = std::string("it cannot be created (") + std::strerror(err) + ")";
     } else if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         why = "it is not a folder";

@@ -25,5 +25,7 @@ namespace vell {
 VELL_API std::string HomeDir();
 // HomeDir()/run, under the same rules; empty when refused.
 VELL_API std::string RuntimeDir();
+// Creates each missing folder of path with mode 0700; 0 or an errno value.
+VELL_API int CreateMissingFolders(const std::string& path);
 
 }  // namespace vell

@@ -7,6 +7,7 @@
 
 #include "gdi/Gdi.h"
 #include "kernel/LazyLibrary.h"
+#include "kernel/ProgramFolderView.h"
 
 namespace vell {
 
@@ -55,7 +56,7 @@ bool SaveSurfacePng(const Surface& s, const char* path) {
             dst[3 * x + 2] = uint8_t(p);
         }
     }
-    bool ok = img->IMG_SavePNG(out, path) == 0;
+    bool ok = img->IMG_SavePNG(out, vell::MapPathForWrite(path).c_str()) == 0;
     img->SDL_FreeSurface(out);
     return ok;
 }
@@ -64,7 +65,7 @@ std::unique_ptr<Surface> LoadSurfacePng(const char* path) {
     if (!path) return nullptr;
     const ImageCalls* img = Image();
     if (!img) return nullptr;
-    SDL_Surface* in = img->IMG_Load(path);
+    SDL_Surface* in = img->IMG_Load(vell::MapPathForRead(path).c_str());
     if (!in) return nullptr;
     SDL_Surface* conv = img->SDL_ConvertSurfaceFormat(in, SDL_PIXELFORMAT_XRGB8888, 0);
     img->SDL_FreeSurface(in);

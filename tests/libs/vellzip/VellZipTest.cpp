@@ -9,6 +9,7 @@
 #include <string>
 
 #include "SkinFixtures.h"
+#include "kernel/ProgramFolderView.h"
 #include "vellzip/VellZip.h"
 
 using ttest::W;
@@ -114,6 +115,31 @@ TEST_F(VellZip, UnzipToPathExtractsOnlyBelowTheFolder) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(target + "/link")));
     }
     EXPECT_FALSE(fs::exists(d + "/out/evil.txt"));
+}
+
+// In the program folder the library reads and writes what the user's view
+// holds: a skin package the user installed is read through its program-folder
+// path, and a package unpacked into the program folder (the skin cache)
+// lands in the user's copy of it.
+TEST_F(VellZip, TheProgramFolderIsTheUsersView) {
+    auto toMemory = stest::Export<PFN_UnzipToMemory>(s_lib, "UnzipToMemory");
+    auto toPath = stest::Export<PFN_UnzipToPath>(s_lib, "UnzipToPath");
+    ASSERT_NE(toMemory, nullptr);
+    ASSERT_NE(toPath, nullptr);
+    const std::string prog = vtest::MakeTempSubdir("shipped");
+    fs::create_directories(prog + "/Temp");
+    vtest::ScopedEnv programDir("VELL_PROGRAM_DIR", prog);
+    const std::string installed = vell::UserCopyPath(prog + "/Mine.zip");
+    fs::create_directories(fs::path(installed).parent_path());
+    fs::copy_file(Path("stored.zip"), installed);
+    DWORD size = 0;
+    void* data = toMemory(W(prog + "/Mine.zip"), u"Dir/File.txt", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(data), size), "hello zip");
+    std::free(data);
+    EXPECT_TRUE(toPath(W(prog + "/Mine.zip"), W(prog + "/Temp/Mine")));
+    EXPECT_EQ(vtest::ReadWholeFile(vell::UserCopyPath(prog + "/Temp/Mine/Dir/File.txt")), "hello zip");
+    EXPECT_FALSE(fs::exists(prog + "/Temp/Mine"));
 }
 
 }  // namespace

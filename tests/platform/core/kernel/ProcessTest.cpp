@@ -9,7 +9,9 @@
 #include <fstream>
 #include <thread>
 
+#include "MessageRecorder.h"
 #include "kernel/KernelObject.h"
+#include "kernel/MessageHook.h"
 #include "kernel/Process.h"
 #include "kernel/Sync.h"
 #include "TestSupport.h"
@@ -288,7 +290,41 @@ TEST_F(OpenDocumentTest, ProgramsStartAndFailuresReport) {
     {
         vtest::ScopedEnv noOpener("VELL_OPEN_COMMAND", dir_ + "/no-such-opener");
         EXPECT_EQ(Open(u"manual.html", nullptr, &error), "failed");
-        EXPECT_EQ(error, (DWORD)ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(error, (DWORD)ERROR_NO_ASSOCIATION);  // the page is there, nothing shows it
     }
     EXPECT_FALSE(fs::exists(record_));
+}
+
+// An opener that starts and then fails (no browser behind it) tells it by its
+// exit status, which a window hears as a posted message when the opener
+// ends, or at once when it has ended already; nobody waits for it.
+TEST_F(OpenDocumentTest, TheOpenersExitStatusIsPostedWhenItEnds) {
+    vell::MessageRecorder recorder;
+    const HWND window = reinterpret_cast<HWND>(uintptr_t(0x4242));
+    const UINT kEnded = WM_APP + 7;
+    for (int status : {3, 0}) {
+        SCOPED_TRACE(status);
+        const std::string script = dir_ + "/opener-" + std::to_string(status);
+        std::ofstream(script) << "#!/bin/sh\nexit " << status << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+        vtest::ScopedEnv opener("VELL_OPEN_COMMAND", script);
+        for (bool ended : {false, true}) {
+            std::u16string page = vell::FromUtf8(dir_ + "/manual.html#alarm");
+            PROCESS_INFORMATION info{};
+            ASSERT_TRUE(CreateProcess(u"iexplore.exe", page.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                      nullptr, &info));
+            if (ended) ASSERT_TRUE(WaitHandle(info.hProcess, 60000));
+            const LPARAM key = status * 10 + ended;
+            EXPECT_TRUE(vell::PostOnProcessExit(info.hProcess, window, kEnded, key));
+            CloseHandle(info.hThread);
+            CloseHandle(info.hProcess);
+            vell::MessageRecorder::Message heard{};
+            ASSERT_TRUE(recorder.WaitFor([&](const auto& m) { return m.message == kEnded && m.lParam == key; }, 60000,
+                                         &heard));
+            EXPECT_EQ(heard.hwnd, window);
+            EXPECT_EQ(heard.wParam, WPARAM(status));
+        }
+    }
+    EXPECT_FALSE(vell::PostOnProcessExit(nullptr, window, kEnded, 0));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
 }
