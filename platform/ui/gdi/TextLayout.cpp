@@ -2,6 +2,7 @@
 #include "gdi/TextLayout.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "gdi/Gdi.h"
 
@@ -117,17 +118,37 @@ void TextLayout::AddHardLine(std::u32string text, int underline, int maxWidth) {
     }
 }
 
-void TextLayout::Build(const char16_t* text, size_t n, int maxWidth) {
+void TextLayout::Build(const char16_t* text, size_t n, int maxWidth, int visibleWidth) {
     lines_.clear();
     std::u32string cps = ToCodePoints(text, n);
     bool prefix = !(format_ & DT_NOPREFIX);
     bool single = format_ & DT_SINGLELINE;
+    // A line that cannot wrap is laid out only as far as it can show: past
+    // the visible width, or past the rectangle when it ends in an ellipsis,
+    // no character changes what is drawn.
+    const bool wraps = (format_ & DT_WORDBREAK) && !single;
+    int cut = wraps ? INT_MAX : visibleWidth;
+    if (!wraps && (format_ & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) cut = std::min(cut, maxWidth);
     std::u32string cur;
     int underline = -1;
+    int width = 0;  // of cur, counted only while cutting
     auto flush = [&]() {
         AddHardLine(std::move(cur), underline, maxWidth);
         cur.clear();
         underline = -1;
+        width = 0;
+    };
+    // Appends a character that starts within the cut; FALSE once the line is past it.
+    auto append = [&](char32_t c) {
+        if (cut == INT_MAX) {
+            cur.push_back(c);
+            return true;
+        }
+        if (width > cut) return false;
+        cur.push_back(c);
+        width = c == U'\t' && (format_ & DT_EXPANDTABS) ? (width / tabWidth_ + 1) * tabWidth_
+                                                         : width + font_.Advance(c == U'\t' ? U' ' : c);
+        return true;
     };
     for (size_t i = 0; i < cps.size(); ++i) {
         char32_t c = cps[i];
@@ -137,20 +158,23 @@ void TextLayout::Build(const char16_t* text, size_t n, int maxWidth) {
             flush();
             continue;
         }
+        bool kept;
         if (prefix && c == U'&') {
             if (i + 1 < cps.size() && cps[i + 1] == U'&') {
-                cur.push_back(U'&');
+                kept = append(U'&');
                 ++i;
-                continue;
-            }
-            if (i + 1 < cps.size() && cps[i + 1] != U'\r' && cps[i + 1] != U'\n') {
-                underline = int(cur.size());
-                cur.push_back(cps[i + 1]);
+            } else if (i + 1 < cps.size() && cps[i + 1] != U'\r' && cps[i + 1] != U'\n') {
+                size_t at = cur.size();
+                kept = append(cps[i + 1]);
+                if (kept) underline = int(at);
                 ++i;
+            } else {
+                kept = true;
             }
-            continue;
+        } else {
+            kept = append(c);
         }
-        cur.push_back(c);
+        if (!kept && single) break;  // nothing further shows
     }
     flush();
     if (format_ & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
