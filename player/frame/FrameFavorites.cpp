@@ -97,7 +97,7 @@ bool IsInsideFolder(const CString& path, const CString& folder) {
     return path.Left(n) == folder && (path.GetLength() == n || path[n] == u'/');
 }
 
-// A close of the player while the wait window shows ends a long walk early.
+// A close of the player, or of the wait window showing, ends a long walk early.
 bool WalkStopped() {
     CDlgWait* window = theApp.m_pWaitDlg;
     return window && window->StopRequested();
@@ -179,7 +179,7 @@ void CMainFrame::BuildFavoritesStructure(CColorStatic* progressLabel) {
     }
     m_favRangeFirst = 0;
     m_favRangeLast = lists.GetSize() - 1;
-    stopped |= WalkStopped();
+    stopped |= WalkStopped();  // the last source's walk may have ended early
 
     // Marks of lists and files that are no longer there go. A walk that was
     // stopped saw only some of them: it keeps the marks and the cache.

@@ -289,15 +289,19 @@ TEST_F(PlayerPlaylistsTest, HostileListsEndWithoutHarm) {
 
 // A list line of a megabyte (a path, and a label) is listed as an entry
 // whose path and label are cut to the bound and say so; its row paints, and
-// playing it fails like any file that cannot be opened.
+// playing it fails like any file that cannot be opened. A megabyte of "../"
+// resolves at once.
 TEST_F(PlayerPlaylistsTest, AHugeLineIsListedCutAndCannotBePlayed) {
     SetDword(u"Settings", u"AutoPlay", 0);
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     const std::string huge(1 << 20, 'x'), list = m_lists + "/huge.m3u";
-    ASSERT_TRUE(vtest::WriteWholeFile(list, "#EXTINF:-1," + huge + "\n" + huge + ".mp3\n" + huge + ".mp3\na.mp3\n"));
+    std::string up;
+    for (int i = 0; i < (1 << 20) / 3; ++i) up += "../";
+    ASSERT_TRUE(vtest::WriteWholeFile(
+        list, "#EXTINF:-1," + huge + "\n" + huge + ".mp3\n" + huge + ".mp3\na.mp3\n" + up + "a.mp3\n"));
     Entries entries = Read(list);
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const auto& [path, label] = entries[size_t(i)];
@@ -308,9 +312,10 @@ TEST_F(PlayerPlaylistsTest, AHugeLineIsListedCutAndCannotBePlayed) {
         EXPECT_EQ(label.substr(0, 3) + label.substr(label.size() - 4), "xxxx...");
     }
     EXPECT_EQ(entries[2], (std::pair<std::string, std::string>{m_lists + "/a.mp3", "a"}));
+    EXPECT_EQ(entries[3], (std::pair<std::string, std::string>{"/a.mp3", "a"}));
 
     Open(list);
-    ASSERT_TRUE(PumpUntil([&] { return frame->m_list.GetCount() == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_list.GetCount() == 4; }));
     Pump();
     CString row;
     frame->m_list.GetText(0, row);
