@@ -48,7 +48,4 @@ private:
     std::vector<Line> lines_;
 };
 
-// UTF-16 to code points; lone surrogates become U+FFFD.
-std::u32string ToCodePoints(const char16_t* text, size_t n);
-
 }  // namespace vell
