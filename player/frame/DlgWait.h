@@ -85,6 +85,11 @@ public:
     // The lock window: the frame's commands run while it shows; behind any
     // other wait window they wait until it has closed.
     BOOL IsLockWindow() const { return m_jobs.GetSize() > 0 && m_jobs[0] == WaitJobLock; }
+    // Asks a long job to end early: the player closes, or the window is
+    // closed. The favorites walk watches it; the window ends when its jobs
+    // are done.
+    void RequestStop() { m_stopRequested = true; }
+    bool StopRequested() const { return m_stopRequested; }
     // The job the worker runs now (0 before the first).
     DWORD GetRunningJob() const { return m_runningJob; }
     // Where the box lies, in window coordinates.
@@ -106,8 +111,10 @@ public:
 protected:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // The action key cannot close the window.
+    // The action key cannot close the window; closing it (WM_CLOSE, Escape)
+    // stops its jobs early instead, for the window cannot end under its worker.
     void OnOK() override {}
+    void OnCancel() override { RequestStop(); }
     void DoDataExchange(CDataExchange* pDX) override;
     void OnStartWorker();
     void OnTimer(UINT_PTR nIDEvent);
@@ -134,6 +141,7 @@ private:
     CString m_jobPath;
     int m_jobResult = 0;
     std::atomic<BOOL> m_running{FALSE};
+    std::atomic<bool> m_stopRequested{false};
     HANDLE m_thread = nullptr;
     BOOL m_hasOwner;
     int m_sortKind = 0;

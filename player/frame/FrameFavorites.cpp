@@ -79,6 +79,30 @@ std::unordered_set<std::u16string> LowerSet(const CStringArray& paths) {
 
 DWORD StoredPosition(void* value) { return DWORD(reinterpret_cast<uintptr_t>(value)); }
 
+// Where an open folder really lies, every link resolved; empty when unknown.
+CString RealPathOf(HANDLE handle) {
+    DWORD size = GetFinalPathNameByHandle(handle, nullptr, 0, 0);
+    if (size == 0) return CString();
+    std::u16string path(size, u'\0');
+    DWORD length = GetFinalPathNameByHandle(handle, path.data(), size, 0);
+    if (length == 0 || length >= size) return CString();
+    path.resize(length);
+    return CString(path.c_str());
+}
+
+// Is path the folder itself or inside it (both real paths)?
+bool IsInsideFolder(const CString& path, const CString& folder) {
+    if (folder == u"/") return true;
+    const int n = folder.GetLength();
+    return path.Left(n) == folder && (path.GetLength() == n || path[n] == u'/');
+}
+
+// A close of the player, or of the wait window showing, ends a long walk early.
+bool WalkStopped() {
+    CDlgWait* window = theApp.m_pWaitDlg;
+    return window && window->StopRequested();
+}
+
 }  // namespace
 
 // ---- the favorites file ---------------------------------------------------------------------
@@ -129,7 +153,9 @@ void CMainFrame::BuildFavoritesStructure(CColorStatic* progressLabel) {
     CStringArray audiobookFiles;
     m_audiobookFiles = &audiobookFiles;
 
+    BOOL stopped = FALSE;
     for (int source = 0; source < theApp.m_favoriteSources.GetSize(); ++source) {
+        if ((stopped = WalkStopped())) break;
         CString path = theApp.m_favoriteSources[source];
         // The cache holds a list on one line, its fields cut at TABs: a path
         // it cannot hold is left out, as the scan leaves such folders out.
@@ -153,10 +179,12 @@ void CMainFrame::BuildFavoritesStructure(CColorStatic* progressLabel) {
     }
     m_favRangeFirst = 0;
     m_favRangeLast = lists.GetSize() - 1;
+    stopped |= WalkStopped();  // the last source's walk may have ended early
 
-    // Marks of lists and files that are no longer there go.
+    // Marks of lists and files that are no longer there go. A walk that was
+    // stopped saw only some of them: it keeps the marks and the cache.
     BOOL dropped = FALSE;
-    if (lists.GetSize() > 0) {
+    if (lists.GetSize() > 0 && !stopped) {
         auto listSet = LowerSet(lists);
         auto fileSet = LowerSet(audiobookFiles);
         CString key, value;
@@ -172,7 +200,7 @@ void CMainFrame::BuildFavoritesStructure(CColorStatic* progressLabel) {
     }
     m_audiobookFiles = nullptr;
 
-    if (m_favoritesFile.IsEmpty()) return;
+    if (m_favoritesFile.IsEmpty() || stopped) return;
     if (dropped) WriteAudiobookMarks();
     CString cache = u"UTF8\n";
     for (int i = 0; i < lists.GetSize(); ++i) {
@@ -199,9 +227,11 @@ int CMainFrame::CountListFiles(const CString& path, BOOL audiobook) {
 int CMainFrame::ScanFavoritesFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfolders, BOOL audiobook,
                                     CColorStatic* progressLabel) {
     m_scannedFolders.clear();
-    EnterScanFolder(folder);
+    m_scanRoot.Empty();
+    EnterScanFolder(folder);  // sets m_scanRoot
     int files = ScanFolder(folder, onlyPlaylists, subfolders, audiobook, progressLabel);
     m_scannedFolders.clear();
+    m_scanRoot.Empty();
     return files;
 }
 
@@ -211,7 +241,13 @@ BOOL PlaylistState::EnterScanFolder(const CString& folder) {
     if (handle == INVALID_HANDLE_VALUE) return TRUE;  // it cannot be listed either
     BY_HANDLE_FILE_INFORMATION info{};
     BOOL known = GetFileInformationByHandle(handle, &info);
+    CString real = RealPathOf(handle);
     CloseHandle(handle);
+    if (m_scanRoot.IsEmpty()) {
+        m_scanRoot = real;  // the walk's first folder is the favorite folder
+    } else if (!real.IsEmpty() && !IsInsideFolder(real, m_scanRoot)) {
+        return FALSE;
+    }
     if (!known) return TRUE;
     uint64_t index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
     return m_scannedFolders.insert({info.dwVolumeSerialNumber, index}).second;
@@ -247,6 +283,7 @@ int CMainFrame::ScanFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfo
     if (onlyPlaylists) {
         SortNoCase(playlists);
         for (const CString& name : playlists) {
+            if (WalkStopped()) return files;
             CString path = folder + u"/" + name;
             if (!CheckStorableName(path)) continue;
             int count = CountListFiles(path, audiobook);
@@ -257,6 +294,7 @@ int CMainFrame::ScanFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfo
     }
     SortNoCase(folders);
     for (const CString& name : folders) {
+        if (WalkStopped()) return files;
         CString path = folder + u"/" + name;
         // A link back up the tree, or a second way into a folder, is not entered again.
         if (!CheckStorableName(path) || !EnterScanFolder(path)) continue;

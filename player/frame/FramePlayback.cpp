@@ -109,7 +109,9 @@ BOOL CMainFrame::OpenTrack(int index, BOOL usePreCopy) {
     m_isStream = path.Left(7) == u"http://";
     CString played = path;
     if (usePreCopy && theApp.m_preCopy && !m_isStream && UsePreCopiedFile(played)) m_playedCopy = played;
-    BOOL opened = m_engine && (m_isStream ? EngineOpenUrl(m_engine, played) : EngineOpen(m_engine, played));
+    // An entry cut at the name bound names no file nor stream it could be opened as.
+    BOOL opened = m_engine && path.GetLength() < kMaxEntryName &&
+                  (m_isStream ? EngineOpenUrl(m_engine, played) : EngineOpen(m_engine, played));
     if (!opened) {
         if (!m_playedCopy.IsEmpty()) {
             DeleteFile(m_playedCopy);

@@ -74,8 +74,8 @@ public:
             entryLabel = path;
             m_frame->MakeEntryLabel(entryLabel, &m_tagEngine);
         }
-        m_paths->Add(path);
-        m_labels->Add(entryLabel);
+        m_paths->Add(PlaylistState::BoundEntryName(path));
+        m_labels->Add(PlaylistState::BoundEntryName(entryLabel));
     }
     int Count() const { return m_count; }
 
@@ -115,6 +115,11 @@ void ReadQuotedValues(const CString& text, const CString& search, LPCTSTR tag, i
 BOOL HoldsLineBreakOrTab(const CString& text) { return text.FindOneOf(u"\t\r\n") >= 0; }
 
 }  // namespace
+
+CString PlaylistState::BoundEntryName(const CString& name) {
+    if (name.GetLength() <= kMaxEntryName) return name;
+    return name.Left(kMaxEntryName - 3) + u"...";
+}
 
 CString PlaylistState::FileNameOf(const CString& path) { return path.Mid(LastSeparator(path) + 1); }
 
@@ -279,13 +284,14 @@ CString PlaylistState::ResolveEntryPath(CString entry, CString playlistFolder) {
         return playlistFolder + u"/" + (separator >= 0 ? entry.Mid(separator + 1) : entry.Mid(2));
     }
     if (entry.Left(1) == u"/") return entry;
-    while (entry.Left(3) == u"../") {
+    // Steps over the leading parts in place: a list line may be long.
+    int at = 0;
+    for (; entry.Mid(at, 3) == u"../"; at += 3) {
         int separator = playlistFolder.ReverseFind(u'/');
         playlistFolder = separator >= 0 ? playlistFolder.Left(separator) : CString();
-        entry = entry.Mid(3);
     }
-    while (entry.Left(2) == u"./") entry = entry.Mid(2);
-    return playlistFolder + u"/" + entry;
+    while (entry.Mid(at, 2) == u"./") at += 2;
+    return playlistFolder + u"/" + entry.Mid(at);
 }
 
 // ---- writing ------------------------------------------------------------------------------------

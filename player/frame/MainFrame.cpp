@@ -5,6 +5,7 @@
 
 #include "EngineApi.h"
 #include "skincontrols/DlgMessage.h"
+#include "frame/DlgWait.h"
 #include "frame/HeadsetPlugIns.h"
 #include "frame/WmpButtonWnd.h"
 #include "kernel/Files.h"
@@ -178,6 +179,8 @@ void CMainFrame::OnClose() {
     // the close: destroying the frame now would pull it from under that code. The close waits for the run.
     if (m_modalLevel > 0) {
         m_closePending = TRUE;
+        // A long job of the wait window (a favorites walk) ends early rather than hold the close.
+        if (CDlgWait* window = theApp.m_pWaitDlg) window->RequestStop();
         return;
     }
     ShutdownFrame();

@@ -15,6 +15,12 @@ class CSoundEngine;
 
 // m_currentFavorite and the other favorite indices: no favorite.
 constexpr int kNoFavorite = 0xFFFF;
+// The longest path or label, in characters, that an entry read from a list
+// keeps; a longer one is cut to it, ending in "...". No path on the host is
+// longer (PATH_MAX is 4096 bytes), so an entry cut so is listed but names
+// nothing that can be opened, and every row, label and error line that
+// shows it stays small.
+constexpr int kMaxEntryName = 4096;
 
 struct PlaylistState {
     CStringArray m_entryPaths;
@@ -49,6 +55,8 @@ struct PlaylistState {
     static CString RowText(const CString& label);
     // An entry of a list in playlistFolder as a path of the host (a URL as it is).
     static CString ResolveEntryPath(CString entry, CString playlistFolder);
+    // name cut to kMaxEntryName characters, ending in "...", when longer.
+    static CString BoundEntryName(const CString& name);
     // What follows the last "/" or "\" of a path (the whole path without one).
     static CString FileNameOf(const CString& path);
     // FALSE, with an error-list line, for a path that holds a TAB, CR or LF:
@@ -71,7 +79,10 @@ protected:
     BOOL FavoritesRangeOf(const CString& path, int favoriteIndex, int* first, int* last) const;
     // Appends files with their labels; the index of the first.
     int AppendFiles(const CStringArray& files);
-    // The folder walk of the favorites enters each folder once.
+    // The folder walk of a favorite folder enters each folder once, and only
+    // folders that really lie inside the favorite folder: a link out of it
+    // (to "/", say) would walk the whole file system.
     BOOL EnterScanFolder(const CString& folder);
     std::set<std::pair<DWORD, uint64_t>> m_scannedFolders;  // volume, file index
+    CString m_scanRoot;  // where the favorite folder really lies; empty: anywhere
 };

@@ -3,7 +3,8 @@
 //
 // Input: the first byte picks the reader, the rest are the bytes of the list
 // file (read with code-page detection, as real lists are). Each reader runs
-// once counting and once taking entries; what it takes must be what it counted.
+// once counting and once taking entries; what it takes must be what it counted,
+// and no path or label it takes is longer than the entry bound.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,5 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (paths.GetSize() != 0 || counted < 0) std::abort();
     if (frame->ReadPlaylist(path.c_str(), FALSE, FALSE, &paths, &labels) != 2) std::abort();
     if (paths.GetSize() != counted || labels.GetSize() != counted) std::abort();
+    for (int i = 0; i < counted; ++i)
+        if (paths[i].GetLength() > kMaxEntryName || labels[i].GetLength() > kMaxEntryName) std::abort();
     return 0;
 }

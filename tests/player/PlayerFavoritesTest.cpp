@@ -1,16 +1,23 @@
 // Favorites: the structure built from each kind of source over a generated
-// tree (mixed-case names, a hidden folder, playlists, a linked folder and a
-// link back up the tree), its cache and when the start takes it, the
-// audiobook marks, and sorted and shuffled play of all favorites.
+// tree (mixed-case names, a hidden folder, playlists, links to a folder
+// inside, out of the tree and back up it), its cache and when the start
+// takes it, a walk stopped by a close, the audiobook marks, and sorted and
+// shuffled play of all favorites.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "PlayerTestSupport.h"
 #include "dialogs/DlgFavSetup.h"
 #include "dialogs/DlgFavorites.h"
+#include "frame/DlgWait.h"
 
 using namespace playertest;
 namespace fs = std::filesystem;
@@ -47,8 +54,12 @@ protected:
         ASSERT_TRUE(vtest::WriteWholeFile(m_music + "/alpha/Z.m3u", "x.mp3\nmissing.mp3\n"));
         ASSERT_TRUE(vtest::WriteWholeFile(m_music + "/Beta/list.m3u", "b1.mp3\n"));
         ASSERT_TRUE(vtest::WriteWholeFile(m_music + "/.hidden/h.m3u", "h.mp3\n"));
-        fs::create_directory_symlink(m_root + "/Other", m_music + "/elsewhere");  // followed
-        fs::create_directory_symlink(m_music, m_music + "/loop");                 // entered once only
+        // Links out of the favorite folder are not followed; one to a folder
+        // inside it is (the hidden folder is reached only that way).
+        fs::create_directory_symlink(m_root + "/Other", m_music + "/elsewhere");
+        fs::create_directory_symlink("/", m_music + "/root");
+        fs::create_directory_symlink(m_music + "/.hidden", m_music + "/shortcut");
+        fs::create_directory_symlink(m_music, m_music + "/loop");  // entered once only
         m_vdl = m_root + "/music.vdl";
     }
     void WriteFavorites(const std::string& lines) {
@@ -77,7 +88,7 @@ TEST_F(PlayerFavoritesTest, StructureOfEachKindOfSource) {
     ASSERT_NE(Start(), nullptr);
     const std::string m = m_music;
     const Structure folders{{m, 1, 0},         {m + "/alpha", 1, 0}, {m + "/Beta", 2, 0},
-                            {m + "/Beta/deep", 1, 0}, {m + "/charlie", 1, 0}, {m + "/elsewhere", 1, 0}};
+                            {m + "/Beta/deep", 1, 0}, {m + "/charlie", 1, 0}, {m + "/shortcut", 1, 0}};
     Structure books = folders;
     for (auto& list : books) std::get<2>(list) = 1;
     struct Case {
@@ -88,7 +99,8 @@ TEST_F(PlayerFavoritesTest, StructureOfEachKindOfSource) {
         {"01000", folders},
         // Only the playlists: the folder's own before its subfolders'; no list for a folder.
         {"00100", {{m + "/top.m3u", 1, 0}}},
-        {"01100", {{m + "/top.m3u", 1, 0}, {m + "/alpha/Z.m3u", 2, 0}, {m + "/Beta/list.m3u", 1, 0}}},
+        {"01100",
+         {{m + "/top.m3u", 1, 0}, {m + "/alpha/Z.m3u", 2, 0}, {m + "/Beta/list.m3u", 1, 0}, {m + "/shortcut/h.m3u", 1, 0}}},
         {"00001", {{m, 1, 1}}},
         {"01001", books},
     };
@@ -145,6 +157,42 @@ TEST_F(PlayerFavoritesTest, TheStartTakesTheCacheAsFavUpdSays) {
         EXPECT_EQ(hasList(m_music + "/" + s.added), s.rebuilt);
         EXPECT_TRUE(hasList(m_music + "/charlie"));
         EXPECT_EQ(theApp.m_favoriteSources.GetSize(), 1);
+        Stop();
+    }
+}
+
+// A close while the wait window walks the favorites (the player's window,
+// or the wait window itself) ends the walk at the next folder or list: the
+// walk is caught reading a list that is a pipe, the close is handled, then
+// the pipe ends. A stopped walk writes no cache; the player's close goes on.
+TEST_F(PlayerFavoritesTest, AClosedWindowEndsALongWalk) {
+    const std::string slow = m_music + "/alpha/slow.m3u";  // read before Z.m3u
+    ASSERT_EQ(mkfifo(slow.c_str(), 0600), 0);
+    WriteFavorites("01100\t" + m_music + "\n");
+    for (bool player : {false, true}) {
+        SCOPED_TRACE(player ? "the player's window" : "the wait window");
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        fs::remove(m_vdl + ".data");
+        frame->m_favoritesFile = Wide(m_vdl);
+        std::thread closer([&] {
+            int fd = open(slow.c_str(), O_WRONLY | O_CLOEXEC);  // once the walk opens the list
+            HWND window = player ? frame->m_hWnd : theApp.m_pWaitDlg->m_hWnd;
+            SendMessage(window, WM_CLOSE, 0, 0);  // handled when this returns
+            close(fd);
+        });
+        {
+            CDlgWait wait(frame, nullptr);
+            wait.AddJob(WaitJobReadFavorites);
+            wait.AddJob(WaitJobBuildFavorites);
+            EXPECT_EQ(wait.DoModal(), 1);
+        }
+        closer.join();
+        const std::string m = m_music;
+        EXPECT_EQ(CurrentStructure(), (Structure{{m + "/top.m3u", 1, 0}, {m + "/alpha/slow.m3u", 0, 0}}));
+        EXPECT_FALSE(fs::exists(m_vdl + ".data"));
+        Pump();
+        EXPECT_EQ(theApp.m_pFrame, player ? nullptr : frame);
         Stop();
     }
 }
@@ -321,7 +369,7 @@ TEST_F(PlayerFavoritesTest, SortedAndShuffledPlayOfAllFavorites) {
     const std::multiset<std::string> all{m_music + "/a.mp3",         m_music + "/alpha/x.mp3",
                                          m_music + "/Beta/b1.mp3",    m_music + "/Beta/b2.MP3",
                                          m_music + "/Beta/deep/d.mp3", m_music + "/charlie/c.wav",
-                                         m_music + "/elsewhere/o.mp3"};
+                                         m_music + "/shortcut/h.mp3"};
     EXPECT_EQ(entries(), all);
     EXPECT_EQ(frame->m_listPath, CString(u"*"));
     EXPECT_FALSE(Playing());

@@ -4,6 +4,7 @@
 // read back, hostile lists, and the save flows with their questions.
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -11,7 +12,11 @@
 #include "LoopbackHttpServer.h"
 #include "PlayerTestSupport.h"
 #include "DlgSelectFiles.h"
+#include "gdi/Gdi.h"
+#include "gdi/Surface.h"
+#include "playback/ErrorList.h"
 #include "text/Translate.h"
+#include "user/TestDisplay.h"
 
 using namespace playertest;
 namespace fs = std::filesystem;
@@ -315,6 +320,60 @@ TEST_F(PlayerPlaylistsTest, HostileListsEndWithoutHarm) {
     EXPECT_EQ(Read(m_lists + "/long.m3u").size(), 1u);
     EXPECT_TRUE(Read(m_lists + "/open.asx").empty());
     EXPECT_TRUE(Read(m_lists + "/items.xml").empty());
+}
+
+// A list line of a megabyte (a path, and a label) is listed as an entry
+// whose path and label are cut to the bound and say so; its row paints, and
+// playing it fails like any file that cannot be opened. A megabyte of "../"
+// resolves at once.
+TEST_F(PlayerPlaylistsTest, AHugeLineIsListedCutAndCannotBePlayed) {
+    SetDword(u"Settings", u"AutoPlay", 0);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const std::string huge(1 << 20, 'x'), list = m_lists + "/huge.m3u";
+    std::string up;
+    for (int i = 0; i < (1 << 20) / 3; ++i) up += "../";
+    ASSERT_TRUE(vtest::WriteWholeFile(
+        list, "#EXTINF:-1," + huge + "\n" + huge + ".mp3\n" + huge + ".mp3\na.mp3\n" + up + "a.mp3\n"));
+    Entries entries = Read(list);
+    ASSERT_EQ(entries.size(), 4u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto& [path, label] = entries[size_t(i)];
+        ASSERT_EQ(Wide(path).GetLength(), kMaxEntryName);
+        EXPECT_EQ(path.substr(0, m_lists.size() + 4), m_lists + "/xxx");
+        EXPECT_EQ(path.substr(path.size() - 4), "x...");
+        EXPECT_EQ(Wide(label).GetLength(), kMaxEntryName);
+        EXPECT_EQ(label.substr(0, 3) + label.substr(label.size() - 4), "xxxx...");
+    }
+    EXPECT_EQ(entries[2], (std::pair<std::string, std::string>{m_lists + "/a.mp3", "a"}));
+    EXPECT_EQ(entries[3], (std::pair<std::string, std::string>{"/a.mp3", "a"}));
+
+    Open(list);
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_list.GetCount() == 4; }));
+    Pump();
+    CString row;
+    frame->m_list.GetText(0, row);
+    EXPECT_EQ(row.GetLength(), kMaxEntryName);
+    // The first row shows its name on the screen.
+    RECT r;
+    frame->m_list.GetRect(&r);
+    POINT at{r.left, r.top};
+    ClientToScreen(frame->m_hWnd, &at);
+    const std::string shot = vtest::TempDir() + "/huge-row.png";
+    ASSERT_TRUE(vell::test::SaveScreen(shot));
+    auto screen = vell::LoadSurfacePng(shot.c_str());
+    ASSERT_TRUE(screen);
+    std::set<uint32_t> colours;
+    for (int y = at.y + 1; y < at.y + frame->m_list.GetRowHeight() - 1; ++y)
+        for (int x = at.x + 4; x < at.x + (r.right - r.left) / 2; ++x) colours.insert(screen->GetPixel(x, y));
+    EXPECT_GT(colours.size(), 2u);
+
+    ClearErrors();
+    frame->PlayEntry(0);
+    EXPECT_FALSE(Playing());
+    ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+    EXPECT_LT(theApp.m_errors[0].GetLength(), kMaxEntryName + 100);
 }
 
 // The recent list and the question before it is overwritten.

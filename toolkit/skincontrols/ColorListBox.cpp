@@ -610,19 +610,22 @@ void CColorListBox::DrawItem(int index, int y, int textOffset) {
         x = m_tabWidth - m_hOffset + 4;
     }
     const CString& text = m_texts[index];
-    auto draw = [&](const CString& part, const CSize& size) {
-        RECT r{x, y + textOffset, clientW, y + textOffset + size.cy};
+    const int textHeight = dc->GetTextExtent(u"X", 1).cy;
+    auto draw = [&](const CString& part) {
+        RECT r{x, y + textOffset, clientW, y + textOffset + textHeight};
         dc->DrawText(part, &r, DT_SINGLELINE | DT_VCENTER);  // "&&" shows one "&"
     };
     for (int start = 0;;) {
         int tab = text.Find(u'\t', start);
         CString part = tab < 0 ? text.Mid(start) : text.Mid(start, tab - start);
-        CSize size = dc->GetTextExtent(part);
         if (tab < 0) {
-            if (x + size.cx > 0 && x < clientW) draw(part, size);
+            // The last part is not measured: DrawText lays out only what shows
+            // of it, and a row may be long.
+            if (x < clientW) draw(part);
             break;
         }
-        if (x + size.cx >= -3 && x < clientW) draw(part, size);
+        CSize size = dc->GetTextExtent(part);
+        if (x + size.cx >= -3 && x < clientW) draw(part);
         x += size.cx + m_tabWidth - size.cx % m_tabWidth;  // the next tab stop from the part's start
         start = tab + 1;
     }

@@ -1,6 +1,7 @@
 // Files.cpp: open files, attributes and whole-file operations over POSIX.
 #include "kernel/FilesInternal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -502,6 +503,28 @@ BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFil
     lpFileInformation->nFileIndexHigh = DWORD(inode >> 32);
     lpFileInformation->nFileIndexLow = DWORD(inode & 0xFFFFFFFFu);
     return TRUE;
+}
+
+DWORD GetFinalPathNameByHandle(HANDLE hFile, LPTSTR lpszFilePath, DWORD cchFilePath, DWORD dwFlags) {
+    auto f = GetFile(hFile);
+    if (!f) return 0;
+    if (dwFlags != 0 || (cchFilePath > 0 && !lpszFilePath)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // The kernel keeps the resolved path of every open descriptor.
+    char link[64], target[PATH_MAX];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", f->fd);
+    ssize_t n = readlink(link, target, sizeof target);
+    if (n <= 0 || size_t(n) >= sizeof target || target[0] != '/') {
+        SetLastError(n < 0 ? ErrorFromErrno(errno) : ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    std::u16string path = vell::FromUtf8(std::string_view(target, size_t(n)));
+    if (path.size() + 1 > cchFilePath) return DWORD(path.size() + 1);
+    std::copy(path.begin(), path.end(), lpszFilePath);
+    lpszFilePath[path.size()] = 0;
+    return DWORD(path.size());
 }
 
 BOOL SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,

@@ -171,6 +171,12 @@ VELL_API BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lp
 // Attributes, times, size, link count and identity of an open file or of a
 // folder opened with FILE_FLAG_BACKUP_SEMANTICS.
 VELL_API BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation);
+// The path of an open file, or of a folder opened with
+// FILE_FLAG_BACKUP_SEMANTICS, with every link on the way resolved: where it
+// really lies. Only the flags 0 (a normalised path) are known. Returns its
+// length without the terminating zero; when cchFilePath is too small, the
+// size it needs with the zero; 0 on failure.
+VELL_API DWORD GetFinalPathNameByHandle(HANDLE hFile, LPTSTR lpszFilePath, DWORD cchFilePath, DWORD dwFlags);
 // Sets the access and write times; a creation time cannot be set and is ignored.
 VELL_API BOOL SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,
                           const FILETIME* lpLastWriteTime);

@@ -29,27 +29,34 @@ bool AllOf(std::string_view s, bool (*ok)(char)) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
 
-// The writer's process id of a temporary's name (".<name>.<pid>.<tag>.tmp"), 0 when the name is not one.
-pid_t WriterOf(std::string_view name) {
+// The writer's process id of a temporary of target (".<base>.<pid>.<tag>.tmp",
+// base the target's name as TempBeside cuts it), 0 when the name is not one.
+pid_t WriterOf(std::string_view name, std::string_view base) {
     constexpr std::string_view kEnd = ".tmp";
-    if (name.size() < 2 || name[0] != '.' || name.size() <= kEnd.size() ||
-        name.substr(name.size() - kEnd.size()) != kEnd)
+    if (name.size() < base.size() + 2 + kEnd.size() || name[0] != '.' || name.substr(1, base.size()) != base ||
+        name[base.size() + 1] != '.' || name.substr(name.size() - kEnd.size()) != kEnd)
         return 0;
-    name.remove_suffix(kEnd.size());
-    size_t dot = name.rfind('.');
+    name = name.substr(base.size() + 2, name.size() - base.size() - 2 - kEnd.size());
+    size_t dot = name.find('.');
     if (dot == std::string_view::npos || !AllOf(name.substr(dot + 1), IsHexDigit)) return 0;
-    name = name.substr(0, dot);
-    dot = name.rfind('.');
-    // The name before the pid is not empty: "." + at least one character.
-    if (dot == std::string_view::npos || dot < 2) return 0;
-    std::string_view pid = name.substr(dot + 1);
+    std::string_view pid = name.substr(0, dot);
     if (!AllOf(pid, IsDigit) || pid[0] == '0' || pid.size() > 9) return 0;
     return pid_t(std::stol(std::string(pid)));
 }
 
+// The part of a target's name that its temporaries carry: the whole name
+// within NAME_MAX, cut at a character boundary.
+std::string_view TemporaryBase(std::string_view base) {
+    size_t keep = base.size() < 200 ? base.size() : 200;
+    while (keep > 0 && keep < base.size() && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+    return base.substr(0, keep);
+}
+
 }  // namespace
 
-void RemoveDeadTemporaries(const std::string& folder) {
+void RemoveDeadTemporaries(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string_view base = TemporaryBase(BaseName(target));
     int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return;
     DIR* dir = fdopendir(dirFd);
@@ -58,7 +65,7 @@ void RemoveDeadTemporaries(const std::string& folder) {
         return;
     }
     while (dirent* e = readdir(dir)) {
-        pid_t writer = WriterOf(e->d_name);
+        pid_t writer = WriterOf(e->d_name, base);
         // A live process (also one of another user: EPERM) may still be writing it.
         if (writer <= 0 || writer == getpid() || kill(writer, 0) == 0 || errno != ESRCH) continue;
         int fd = openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -77,19 +84,16 @@ void RemoveDeadTemporaries(const std::string& folder) {
 
 TempBeside::TempBeside(const std::string& target) {
     static std::atomic<unsigned> counter{0};
-    std::string folder = FolderOf(target);
-    RemoveDeadTemporaries(folder);
-    std::string_view base = BaseName(target);
-    // Keep the whole name within NAME_MAX; cut the base at a character boundary.
-    size_t keep = base.size() < 200 ? base.size() : 200;
-    while (keep > 0 && keep < base.size() && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+    RemoveDeadTemporaries(target);
+    const std::string folder = FolderOf(target);
+    const std::string_view base = TemporaryBase(BaseName(target));
     for (int attempt = 0; attempt < 100; ++attempt) {
         struct timespec ts;
         clock_gettime(CLOCK_MONOTONIC, &ts);
         char suffix[64];
         snprintf(suffix, sizeof suffix, ".%d.%x%lx.tmp", int(getpid()), counter.fetch_add(1),
                  static_cast<unsigned long>(ts.tv_nsec));
-        path_ = folder + "/." + std::string(base.substr(0, keep)) + suffix;
+        path_ = folder + "/." + std::string(base) + suffix;
         fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0 || (errno != EEXIST && errno != EINTR)) break;
     }

@@ -4,8 +4,10 @@
 // A writer writes a hidden temporary beside its target and renames it into
 // place, so a crash never leaves half a file. A writer that is killed on the
 // way leaves its temporary behind, so the name says whose it is, and the
-// writer holds a lock on it while it lives: the next write to the folder
-// removes what writers that ended left there, and never a file being written.
+// writer holds a lock on it while it lives: the next write of the same target
+// removes what its writers that ended left, and never a file being written
+// nor anything that is not a temporary of that target (a user's own hidden
+// file may well look like one of another name's).
 #pragma once
 
 #include <string>
@@ -14,7 +16,7 @@ namespace vell::files {
 
 class TempBeside {
 public:
-    // Removes the leftovers of ended writers from target's folder, then makes
+    // Removes the leftovers of target's ended writers, then makes
     // the temporary ".<name>.<pid>.<tag>.tmp" there, locked (flock) by this
     // process until the object ends. Fd() < 0 (errno set) on failure.
     explicit TempBeside(const std::string& target);
@@ -43,8 +45,8 @@ private:
     bool renamed_ = false;
 };
 
-// Removes from folder every temporary of TempBeside's form whose process has
-// ended and whose lock nobody holds.
-void RemoveDeadTemporaries(const std::string& folder);
+// Removes from target's folder every temporary that TempBeside made for
+// target whose process has ended and whose lock nobody holds.
+void RemoveDeadTemporaries(const std::string& target);
 
 }  // namespace vell::files

@@ -240,8 +240,12 @@ int DrawText(HDC hdc, LPCWSTR text, int count, LPRECT r, UINT format) {
     int lineHeight = font->Height() + ((format & DT_EXTERNALLEADING) ? font->ExternalLeading() : 0);
     int width = r->right - r->left;
 
+    // Left-aligned clipped text shows nothing past the rectangle; centred or
+    // right-aligned text is placed by its whole width, and the calculated
+    // rectangle is that width.
+    const bool clippedLeft = !(format & (DT_CENTER | DT_RIGHT | DT_NOCLIP | DT_CALCRECT));
     TextLayout layout(*font, format);
-    layout.Build(text ? text : u"", n, width);
+    layout.Build(text ? text : u"", n, width, clippedLeft ? width : INT_MAX);
     const auto& lines = layout.Lines();
     int total = int(lines.size()) * lineHeight;
     if (n == 0) total = lineHeight;  // "": one empty line

@@ -2,26 +2,23 @@
 #include "gdi/TextLayout.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "gdi/Gdi.h"
 
 namespace vell {
 
-std::u32string ToCodePoints(const char16_t* text, size_t n) {
-    std::u32string out;
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        out.push_back(c);
-    }
-    return out;
+namespace {
+
+// The code point at text[at], at moved past it; a lone surrogate is U+FFFD.
+char32_t DecodeAt(const char16_t* text, size_t n, size_t& at) {
+    char32_t c = text[at++];
+    if (c >= 0xD800 && c <= 0xDBFF && at < n && text[at] >= 0xDC00 && text[at] <= 0xDFFF)
+        return 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[at++]) - 0xDC00);
+    return c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c;
 }
+
+}  // namespace
 
 TextLayout::TextLayout(Font& font, UINT format) : font_(font), format_(format) {
     int chars = 8;
@@ -117,40 +114,60 @@ void TextLayout::AddHardLine(std::u32string text, int underline, int maxWidth) {
     }
 }
 
-void TextLayout::Build(const char16_t* text, size_t n, int maxWidth) {
+void TextLayout::Build(const char16_t* text, size_t n, int maxWidth, int visibleWidth) {
     lines_.clear();
-    std::u32string cps = ToCodePoints(text, n);
     bool prefix = !(format_ & DT_NOPREFIX);
     bool single = format_ & DT_SINGLELINE;
+    // A line that cannot wrap is laid out only as far as it can show: past
+    // the visible width, or past the rectangle when it ends in an ellipsis,
+    // no character changes what is drawn.
+    const bool wraps = (format_ & DT_WORDBREAK) && !single;
+    int cut = wraps ? INT_MAX : visibleWidth;
+    if (!wraps && (format_ & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) cut = std::min(cut, maxWidth);
     std::u32string cur;
     int underline = -1;
+    int width = 0;  // of cur, counted only while cutting
     auto flush = [&]() {
         AddHardLine(std::move(cur), underline, maxWidth);
         cur.clear();
         underline = -1;
+        width = 0;
     };
-    for (size_t i = 0; i < cps.size(); ++i) {
-        char32_t c = cps[i];
+    // Appends a character that starts within the cut; FALSE once the line is past it.
+    auto append = [&](char32_t c) {
+        if (cut == INT_MAX) {
+            cur.push_back(c);
+            return true;
+        }
+        if (width > cut) return false;
+        cur.push_back(c);
+        width = c == U'\t' && (format_ & DT_EXPANDTABS) ? (width / tabWidth_ + 1) * tabWidth_
+                                                         : width + font_.Advance(c == U'\t' ? U' ' : c);
+        return true;
+    };
+    // Decoded as the loop goes: a single line stops where nothing more shows.
+    for (size_t i = 0; i < n;) {
+        char32_t c = DecodeAt(text, n, i);
         if (c == U'\r' || c == U'\n') {
             if (single) continue;
-            if (c == U'\r' && i + 1 < cps.size() && cps[i + 1] == U'\n') ++i;
+            if (c == U'\r' && i < n && text[i] == u'\n') ++i;
             flush();
             continue;
         }
+        bool kept = true;
         if (prefix && c == U'&') {
-            if (i + 1 < cps.size() && cps[i + 1] == U'&') {
-                cur.push_back(U'&');
+            if (i < n && text[i] == u'&') {
+                kept = append(U'&');
                 ++i;
-                continue;
+            } else if (i < n && text[i] != u'\r' && text[i] != u'\n') {
+                size_t at = cur.size();
+                kept = append(DecodeAt(text, n, i));
+                if (kept) underline = int(at);
             }
-            if (i + 1 < cps.size() && cps[i + 1] != U'\r' && cps[i + 1] != U'\n') {
-                underline = int(cur.size());
-                cur.push_back(cps[i + 1]);
-                ++i;
-            }
-            continue;
+        } else {
+            kept = append(c);
         }
-        cur.push_back(c);
+        if (!kept && single) break;
     }
     flush();
     if (format_ & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))

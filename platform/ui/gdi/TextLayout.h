@@ -10,6 +10,7 @@
 // DT_END_ELLIPSIS cuts a line that is too wide and ends it with "...".
 #pragma once
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,11 @@ public:
     };
 
     TextLayout(Font& font, UINT format);
-    void Build(const char16_t* text, size_t n, int maxWidth);
+    // Lines of text for a rectangle maxWidth wide. A line that cannot wrap
+    // holds only the characters that start within visibleWidth of its start
+    // (within maxWidth with an ellipsis), and its width is theirs: a huge
+    // line costs no more than what shows.
+    void Build(const char16_t* text, size_t n, int maxWidth, int visibleWidth = INT_MAX);
     const std::vector<Line>& Lines() const { return lines_; }
     int Widest() const;
 
@@ -42,8 +47,5 @@ private:
     int tabWidth_;
     std::vector<Line> lines_;
 };
-
-// UTF-16 to code points; lone surrogates become U+FFFD.
-std::u32string ToCodePoints(const char16_t* text, size_t n);
 
 }  // namespace vell

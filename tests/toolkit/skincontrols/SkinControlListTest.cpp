@@ -364,3 +364,20 @@ TEST_F(SkinControlList, RowsDrawSelectedAndSeparated) {
     Repaint();
     EXPECT_EQ(Pixel(200, 10 + 4 * R + R + 20), RGB(0, 128, 0));
 }
+
+// A row of a megabyte paints as the start of it that fits, beside a row
+// holding only that start: every paint lays out what shows, not the row.
+TEST_F(SkinControlList, AHugeRowPaintsAsItsStart) {
+    CColorListBox& list = MakeList(RECT{10, 10, 310, 310}, 0);
+    const CString start(u"Start of a long name WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    list.AddString(start + CString(std::u16string(1 << 20, u'W').c_str()), 0, FALSE);
+    list.AddString(start, 1, FALSE);
+    Repaint();
+    int ink = 0;
+    for (int y = 10; y < 10 + R; ++y)
+        for (int x = 10; x < 310 - kBar; ++x) {
+            ink += Pixel(x, y) == kBlack;
+            ASSERT_EQ(Pixel(x, y), Pixel(x, y + R)) << x << "," << y;
+        }
+    EXPECT_GT(ink, 0);
+}

@@ -680,8 +680,8 @@ VELL_TEST_CHILD(large_atomic_writer) {
         if (!vell::AtomicWriteFile(path.c_str(), data.data(), data.size())) return 1;
 }
 
-// A writer that is killed leaves its temporary; the next write to the folder
-// removes it, and never the temporary of a writer still at work.
+// A writer that is killed leaves its temporary; the next write of the same
+// file removes it, and never the temporary of a writer still at work.
 TEST(AtomicFile, NextWriteRemovesWhatKilledWritersLeft) {
     std::string dir = vtest::MakeTempSubdir("leftover");
     std::string path = dir + "/playlist.vpl", other = dir + "/other.data";
@@ -701,31 +701,53 @@ TEST(AtomicFile, NextWriteRemovesWhatKilledWritersLeft) {
     ASSERT_GT(catchWriter(SIGKILL), 0);
     ASSERT_EQ(Temporaries(dir).size(), 1u);
     ASSERT_TRUE(vell::AtomicWriteFile(W(other).c_str(), "o", 1));
+    EXPECT_EQ(Temporaries(dir).size(), 1u);  // another file's write leaves it
+    ASSERT_TRUE(vell::AtomicWriteFile(W(path).c_str(), "p", 1));
     EXPECT_TRUE(Temporaries(dir).empty());
 
     int stopped = catchWriter(SIGSTOP);
     ASSERT_GT(stopped, 0);
-    ASSERT_TRUE(CopyFile(W(other).c_str(), W(dir + "/copy.data").c_str(), FALSE));
+    ASSERT_TRUE(CopyFile(W(other).c_str(), W(path).c_str(), FALSE));
     EXPECT_EQ(Temporaries(dir).size(), 1u);  // its writer lives
     ::kill(stopped, SIGKILL);
     vtest::WaitChild(stopped);
+}
 
-    // Only names of the temporaries' form go, and only unlocked ones: a
-    // writer on another machine sharing the folder has a process id that
-    // means nothing here, but holds the lock.
-    for (const std::string& leftover : Temporaries(dir)) fs::remove(dir + "/" + leftover);
-    const std::string dead = EndedPid();
+// A write removes only its own target's temporaries whose writer ended: a
+// user's hidden file that has the form of another name's temporary stays,
+// and so does one whose writer lives or holds the lock (a writer on another
+// machine sharing the folder has a process id that means nothing here).
+TEST(AtomicFile, AWriteRemovesOnlyItsOwnDeadTemporaries) {
+    const std::string dir = vtest::MakeTempSubdir("own-temporaries"), target = dir + "/playlist.vpl";
+    const std::string dead = EndedPid(), live = std::to_string(getppid());
     const std::string locked = ".playlist.vpl." + dead + ".2a.tmp";
-    const std::vector<std::string> kept = {".notes.tmp", ".list." + dead + ".tmp", "list." + dead + ".1f.tmp",
-                                           ".list." + dead + ".xyz.tmp", "." + dead + ".1f.tmp", locked};
-    for (const std::string& name : kept) ASSERT_TRUE(vtest::WriteWholeFile(dir + "/" + name, "k"));
-    ASSERT_TRUE(vtest::WriteWholeFile(dir + "/.list." + dead + ".1f.tmp", "gone"));
+    const struct {
+        std::string name;
+        bool goes;
+    } cases[] = {
+        {".playlist.vpl." + dead + ".1f.tmp", true},
+        {".playlist.vpl." + dead + ".beef.tmp", true},
+        {locked, false},
+        {".playlist.vpl." + live + ".1f.tmp", false},
+        {".diary." + dead + ".beef.tmp", false},
+        {".playlist." + dead + ".beef.tmp", false},
+        {".playlist.vpl.x." + dead + ".1f.tmp", false},
+        {".other.playlist.vpl." + dead + ".1f.tmp", false},
+        {".notes.tmp", false},
+        {".playlist.vpl." + dead + ".tmp", false},
+        {".playlist.vpl." + dead + ".xyz.tmp", false},
+        {".playlist.vpl.0" + dead + ".1f.tmp", false},
+        {".playlist.vpl." + dead + ".1f.tmp.bak", false},
+        {"playlist.vpl." + dead + ".1f.tmp", false},
+        {"." + dead + ".1f.tmp", false},
+    };
+    for (const auto& c : cases) ASSERT_TRUE(vtest::WriteWholeFile(dir + "/" + c.name, "k"));
     int lockFd = open((dir + "/" + locked).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
-    ASSERT_TRUE(vell::AtomicWriteFile(W(other).c_str(), "p", 1));
+    ASSERT_TRUE(vell::AtomicWriteFile(W(target).c_str(), "p", 1));
     close(lockFd);
-    EXPECT_FALSE(fs::exists(dir + "/.list." + dead + ".1f.tmp"));
-    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir + "/" + name)) << name;
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir + "/" + c.name), !c.goes) << c.name;
+    EXPECT_EQ(vtest::ReadWholeFile(target), "p");
 }
 
 // ---- a full disk --------------------------------------------------------------------

@@ -194,6 +194,30 @@ TEST_F(TextDraw, PrefixesTabsAndEllipsis) {
     EXPECT_GT(r.right, width / 2);
 }
 
+// A line far wider than its rectangle (a 1 MB playlist row) draws exactly
+// as its start that fits: plain, with a mnemonic, with an ellipsis, and
+// measured for the ellipsis.
+TEST_F(TextDraw, AHugeLineDrawsAsTheStartThatFits) {
+    const std::u16string huge = u"&Title " + std::u16string(1 << 20, u'W'), start = huge.substr(0, 40);
+    const UINT formats[] = {DT_SINGLELINE | DT_VCENTER, DT_SINGLELINE | DT_END_ELLIPSIS, DT_END_ELLIPSIS, 0};
+    for (UINT format : formats) {
+        SCOPED_TRACE(format);
+        Canvas whole(160, 30, kWhite), part(160, 30, kWhite);
+        HFONT font = MakeFont(16);
+        Use(whole, font);
+        Use(part, font);
+        RECT a{5, 2, 150, 28}, b = a;
+        EXPECT_EQ(DrawText(whole.dc(), huge.c_str(), int(huge.size()), &a, format),
+                  DrawText(part.dc(), start.c_str(), int(start.size()), &b, format));
+        EXPECT_GT(whole.Count(kBlack), 0);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 160; ++x) ASSERT_EQ(whole.At(x, y), part.At(x, y)) << x << "," << y;
+        if (format & DT_END_ELLIPSIS) {
+            EXPECT_EQ(Calc(whole.dc(), huge, 145, format).right, Calc(part.dc(), start, 145, format).right);
+        }
+    }
+}
+
 TEST_F(TextDraw, AlignmentAndCentring) {
     Canvas c(120, 60, kWhite);
     Use(c, MakeFont(20));
