@@ -467,7 +467,7 @@ double FirstPaint(const Launch& l, const std::string& folder, ScreenWatch& scree
 }
 
 // Seconds from SIGTERM to the end of the process, after it played for
-// `playFor` seconds (< 0: it ended early, or did not end within ten seconds).
+// `playFor` seconds (-1: it ended before, -2: it did not end within ten seconds).
 double TimeToExit(const Launch& l, const std::string& folder, double playFor) {
     Running run(l, folder);
     SleepUntil(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(playFor)));
@@ -475,7 +475,7 @@ double TimeToExit(const Launch& l, const std::string& folder, double playFor) {
     const Clock::time_point asked = Clock::now();
     kill(run.Pid(), SIGTERM);
     while (run.Alive()) {
-        if (Since(asked) > 10) return -1;
+        if (Since(asked) > 10) return -2;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return Since(asked);
@@ -713,7 +713,9 @@ int main(int argc, char** argv) {
             for (size_t k = 0; k < e.size(); ++k) {
                 const size_t i = round % 2 ? e.size() - 1 - k : k;
                 const double t = TimeToExit(e[i], work + "/exit" + std::to_string(i), 2.0);
-                if (t < 0) std::fprintf(stderr, "bench: %s did not end within 10 s (round %d)\n", e[i].label.c_str(), round);
+                if (t < 0)
+                    std::fprintf(stderr, "bench: %s %s (round %d)\n", e[i].label.c_str(),
+                                 t == -1 ? "ended before it was asked to" : "did not end within 10 s", round);
                 took[i].push_back(t);
             }
         for (size_t i = 0; i < e.size(); ++i) {

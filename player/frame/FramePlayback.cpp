@@ -262,6 +262,7 @@ void CMainFrame::ReplayFromStart() {
     EngineSetCallback(m_engine, nullptr, nullptr);
     EngineStop(m_engine);
     m_trackEnded = false;
+    m_trackPlayed = true;  // it played before; its start again is not told while detached
     EngineSeek(m_engine, 0);
     EnginePlay(m_engine);
     EngineSetCallback(m_engine, TrackEndCallback, this);
