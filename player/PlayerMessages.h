@@ -27,6 +27,9 @@
 // A skin that could not be used is told to the user (posted by the thread
 // that loaded it).
 #define WM_PLAYER_SKINNOTUSED (WM_USER + 112)  // 1136
+// The session ends (SIGTERM: a logout, a service manager): the player ends
+// as Exit without question does, also from inside a modal window.
+#define WM_PLAYER_TERMINATE (WM_USER + 113)  // 1137
 
 // ---- commands (WM_COMMAND ids) -------------------------------------------------------
 #define ID_SKIN_CHANGED 1048

@@ -43,6 +43,17 @@ CVellPlayerApp::CVellPlayerApp() : CSkinApp(u"VellPlayer") {}
 
 CVellPlayerApp::~CVellPlayerApp() { ReleaseApplication(); }
 
+int CVellPlayerApp::ExitInstance() {
+    const int code = CSkinApp::ExitInstance();
+    // The loop ended by a quit message (the end of the session) with the
+    // frame still there: it closes as Exit without question closes it.
+    if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd)) {
+        g_exiting = 1;
+        m_pMainWnd->SendMessage(WM_CLOSE);
+    }
+    return code;
+}
+
 void CVellPlayerApp::ReleaseApplication() {
     if (m_commandBarImage) {
         DeleteObject(m_commandBarImage);

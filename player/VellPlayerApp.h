@@ -29,6 +29,7 @@ public:
     ~CVellPlayerApp() override;
 
     BOOL InitInstance() override;
+    int ExitInstance() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL IsIdleMessage(MSG* pMsg) override;
     // The skin picture goes to the error list.

@@ -18,7 +18,10 @@
 //   10,000-entry list;
 // - the time from start to the first audible (non-zero) sample on the device,
 //   and to the first painted content of the window (the first time the
-//   bench's black screen shows a window's pixels).
+//   bench's black screen shows a window's pixels);
+// - the time from the request to end (SIGTERM, which each program takes as
+//   its own Quit: ours ends as Exit without question does) to the end of the
+//   process, with the window shown and a five-track list playing.
 // CPU is the sum of the run times of the process's threads (the kernel's
 // scheduler statistics, to the nanosecond) between two samples taken after
 // a warm-up; wake-ups are its threads' context switches in that window.
@@ -34,12 +37,12 @@
 // Targets: playback CPU and idle CPU with the window at or below the
 // desktop player's (ratio <= 1.0), resident memory while playing with the
 // window at most 1.2x its, the first sound within 0.25 s, the first paint no
-// later than its.
+// later than its, the exit within 0.3 s.
 //
 // Usage: bench_listener [work folder, default a folder under /tmp]
 //                       [seconds measured per run, default 60] [rounds, default 5]
 //                       [workloads, comma-separated, default all:
-//                        play,window,idle,list,paint,sound]
+//                        play,window,idle,list,paint,sound,exit]
 //        (the child mode --seed HOME is for the bench itself)
 #include <fcntl.h>
 #include <poll.h>
@@ -463,6 +466,21 @@ double FirstPaint(const Launch& l, const std::string& folder, ScreenWatch& scree
     return at;
 }
 
+// Seconds from SIGTERM to the end of the process, after it played for
+// `playFor` seconds (-1: it ended before, -2: it did not end within ten seconds).
+double TimeToExit(const Launch& l, const std::string& folder, double playFor) {
+    Running run(l, folder);
+    SleepUntil(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(playFor)));
+    if (!run.Alive()) return -1;
+    const Clock::time_point asked = Clock::now();
+    kill(run.Pid(), SIGTERM);
+    while (run.Alive()) {
+        if (Since(asked) > 10) return -2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return Since(asked);
+}
+
 struct Files {
     std::string mp3, vbr, ogg, wav, list;
 };
@@ -679,6 +697,46 @@ int main(int argc, char** argv) {
         }
         if (e.size() > 1)
             PrintRatio(e, samples, 0, 1, "first sound (recorded)", [](const Sample& s) { return s.firstSound; }, 0);
+    }
+    if (wanted("exit")) {
+        // The end of a session: five tracks in the list, one playing, the
+        // window shown (headless without Xvfb); one program at a time, alternating.
+        const std::vector<std::string> five{f.mp3, f.vbr, f.ogg, f.wav, f.mp3};
+        std::vector<Launch> e{ours(display.empty() ? "VellPlayer headless, 5 tracks" : "VellPlayer with its window, 5 tracks",
+                                   display, five)};
+        if (haveAudacious)
+            e.push_back(audacious(display.empty() ? "audacious -H, 5 tracks" : "audacious with its window, 5 tracks",
+                                  display, five));
+        std::printf("SIGTERM (the program's quit) to the end of the process (load %s):\n", LoadAverage().c_str());
+        std::vector<std::vector<double>> took(e.size());
+        for (int round = 0; round < rounds; ++round)
+            for (size_t k = 0; k < e.size(); ++k) {
+                const size_t i = round % 2 ? e.size() - 1 - k : k;
+                const double t = TimeToExit(e[i], work + "/exit" + std::to_string(i), 2.0);
+                if (t < 0)
+                    std::fprintf(stderr, "bench: %s %s (round %d)\n", e[i].label.c_str(),
+                                 t == -1 ? "ended before it was asked to" : "did not end within 10 s", round);
+                took[i].push_back(t);
+            }
+        for (size_t i = 0; i < e.size(); ++i) {
+            std::vector<double> ok;
+            for (double t : took[i])
+                if (t >= 0) ok.push_back(t);
+            std::printf("  %-46s %7.3f s median, %7.3f s max (%zu of %d runs)", e[i].label.c_str(), bench::MedianOf(ok),
+                        ok.empty() ? 0 : *std::max_element(ok.begin(), ok.end()), ok.size(), rounds);
+            if (i == 0)
+                std::printf("   target <= 0.30 s: %s",
+                            ok.size() == took[i].size() ? bench::Verdict(bench::MedianOf(ok), 0.30) : "MISSED");
+            std::printf("\n");
+        }
+        std::vector<double> ratios;
+        for (int r = 0; r < rounds && e.size() > 1; ++r)
+            if (took[0][(size_t)r] > 0 && took[1][(size_t)r] > 0) ratios.push_back(took[0][(size_t)r] / took[1][(size_t)r]);
+        if (!ratios.empty())
+            std::printf("  %-78s x%.3f min  x%.3f median (recorded)\n",
+                        ("exit: " + e[0].label + " / " + e[1].label).c_str(),
+                        *std::min_element(ratios.begin(), ratios.end()), bench::MedianOf(ratios));
+        std::fflush(stdout);
     }
     return 0;
 }

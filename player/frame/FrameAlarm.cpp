@@ -237,8 +237,9 @@ void CMainFrame::OnAlarmStartTimer() {
                 m_alarmPlayList = 1;
             } else {
                 SetEvent(g_monitorResetEvent);
-                UpdateTrackInfo(file, FALSE);
+                // The track display (labels, cover) follows the file that plays now.
                 m_currentFile = file;
+                UpdateTrackInfo(file, FALSE);
                 theApp.m_alarmPlayback = 1;
                 m_playing = 1;
                 m_trackLength = EngineGetDuration(m_engine);

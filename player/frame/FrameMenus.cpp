@@ -237,7 +237,8 @@ void CMainFrame::UpdateControlStates() {
     // 8, 9. Pictures and symbols.
     for (int slot : {SkinBtnPrev, SkinBtnNext, SkinBtnDirPrev, SkinBtnDirNext}) m_buttons[slot].SetState(m_skipMode);
     CColorButton& play = m_buttons[SkinBtnPlay];
-    if (st.playing && (st.paused || st.sel == m_currentEntry)) {
+    // What plays without an entry of the list (the alarm's file) is what the button pauses.
+    if (st.playing && (st.paused || st.sel == m_currentEntry || m_currentEntry < 0)) {
         play.SetSymbol(st.paused ? 4 : 3);
         play.SetState(st.paused ? 2 : 1);
     } else {

@@ -413,9 +413,16 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
     m_startPosition = 0;
     int next = -1;
     if (m_engine) {
-        // 4. Unplayable tracks are passed over, up to ten in a row (modes 0 to 2).
+        // 4. Unplayable tracks are passed over, up to ten in a row (modes 0 to 2),
+        // never more than a round of the list without one that plays.
+        auto mayTry = [&] {
+            if (m_playing) return false;
+            if (!RoundFailed()) return true;
+            next = -1;  // the end, as at the end of the list
+            return false;
+        };
         if (mode == 0) {
-            for (int tries = 0; tries < 10 && !m_playing; ++tries) {
+            for (int tries = 0; tries < 10 && mayTry(); ++tries) {
                 next = GetNextTrackIndex(direction, FALSE);
                 if (next < 0) break;
                 PlayEntry(next);
@@ -423,7 +430,7 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
         } else if (mode == 1 || mode == 2) {
             int favorite = m_currentFavorite;
             int selection = m_list.GetCurSel() < 0 ? 0 : m_list.GetCurSel();
-            for (int tries = 0; tries < 10 && !m_playing; ++tries) {
+            for (int tries = 0; tries < 10 && mayTry(); ++tries) {
                 next = GetNextTrackIndex(direction, FALSE);
                 if (next >= 0) PlayEntry(next);
                 if (next == -1) break;
@@ -433,7 +440,7 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
                     break;
             }
         } else if (mode == 4) {
-            while (!m_playing) {
+            while (mayTry()) {
                 next = GetNextTrackIndex(direction, FALSE);
                 if (next < 0) break;
                 PlayEntry(next);

@@ -117,11 +117,26 @@ BOOL CMainFrame::OpenTrack(int index, BOOL usePreCopy) {
             DeleteFile(m_playedCopy);
             m_playedCopy.Empty();
         }
-        CString text;
-        text.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)path);
-        AddError(text);
+        CountOpenFailure(path);
     }
     return opened;
+}
+
+void CMainFrame::CountOpenFailure(const CString& path) {
+    ++m_failedInRow;
+    CString text;
+    const bool stream = path.Left(7) == u"http://";
+    text.Format(Translate(stream ? IDS_STREAM_CONNECTION_ERROR : IDS_FILE_ERROR), (LPCTSTR)path);
+    AddError(text);
+}
+
+int CMainFrame::RoundLength() const { return std::max(1, m_list.GetCount()); }
+
+BOOL CMainFrame::RoundFailed() const { return m_failedInRow >= RoundLength(); }
+
+void PlaybackState::ForgetFailures() {
+    m_failedInRow = 0;
+    m_briefStreams = 0;
 }
 
 void CMainFrame::StartPlayback(BOOL dontStart) {
@@ -140,6 +155,7 @@ void CMainFrame::StartPlayback(BOOL dontStart) {
     }
     if (m_startPosition && m_startPosition < m_trackLength && !m_isStream) EngineSeek(m_engine, m_startPosition);
     UpdateLengthDisplay();
+    m_trackPlayed = false;
     if (!dontStart) EnginePlay(m_engine);
     SetMonitorPriority(m_monitorThread, 2);
     theApp.WriteProfileInt(u"Remote", u"StatePlaying", 1);
@@ -147,6 +163,8 @@ void CMainFrame::StartPlayback(BOOL dontStart) {
 }
 
 void CMainFrame::StopPlayback(BOOL releaseEngine) {
+    // A list waiting after a brief stream does not go on.
+    m_streamAdvanceDue = 0;
     StopTrackInfoThread();
     if (m_isStream) ShowStoppedStream();
     if (releaseEngine && !m_playedCopy.IsEmpty() && m_playing) {
@@ -211,6 +229,7 @@ void CMainFrame::PlaySelected() {
     int selection = m_list.GetCurSel();
     {
         PlayerLock lock;
+        ForgetFailures();  // the user starts a new round
         if (selection >= 0) PlayEntry(selection);
         if (!m_playing && (selection >= 0 || (selection == -2 && m_repeatMode != 1 && m_repeatMode != 4)))
             AdvanceAfterTrack(1);
@@ -246,6 +265,7 @@ void CMainFrame::ReplayFromStart() {
     EngineSetCallback(m_engine, nullptr, nullptr);
     EngineStop(m_engine);
     m_trackEnded = false;
+    m_trackPlayed = true;  // it played before; its start again is not told while detached
     EngineSeek(m_engine, 0);
     EnginePlay(m_engine);
     EngineSetCallback(m_engine, TrackEndCallback, this);
@@ -366,6 +386,7 @@ void CMainFrame::StepTrack(int direction) {
             m_repeatMode = repeat;
             EngineSeek(m_engine, 0);
         } else {
+            ForgetFailures();
             SelectRowSilently(m_currentEntry);
             EnsurePlayOrder(FALSE);
             m_advancing = 1;
@@ -485,23 +506,10 @@ void CMainFrame::QueueSelectedNext() {
     UpdateNextTrackInfo();
 }
 
-LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM error) {
-    if (state == EnginePlayStopped && error) {
-        // A stream that could not connect, or broke off without a new
-        // connection, is told as a failed connection: the monitor has
-        // stopped it (a stream does not advance), so it is still the
-        // current file. A file's own errors are told at its open.
-        CString failed;
-        {
-            PlayerLock lock;
-            if (m_currentFile.Left(7) == u"http://") failed = m_currentFile;
-        }
-        if (!failed.IsEmpty()) {
-            CString text;
-            text.Format(Translate(IDS_STREAM_CONNECTION_ERROR), (LPCTSTR)failed);
-            AddError(text);
-        }
-    } else if (state == EnginePlayPlaying) {
+LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM) {
+    // A stream that could not connect is told by the monitor, which knows
+    // which entry it was (this message may come after the next one started).
+    if (state == EnginePlayPlaying) {
         g_monitorMayRun = 1;
         SetEvent(g_monitorWakeEvent);
         if (m_isStream) {
@@ -531,8 +539,12 @@ LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM error) {
 }
 
 void TrackEndCallback(void* frame, intptr_t state) {
-    if (state != EnginePlayStopped) return;
     auto* self = static_cast<CMainFrame*>(frame);
+    if (state == EnginePlayPlaying && self) {
+        self->m_trackPlayedTick = GetTickCount();
+        self->m_trackPlayed = true;
+    }
+    if (state != EnginePlayStopped) return;
     if (self) self->m_trackEnded = true;
     SetEvent(g_trackEndEvent);
     if (self && self->m_monitorThread) SetThreadPriority(self->m_monitorThread, 1);

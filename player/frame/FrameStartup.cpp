@@ -130,7 +130,7 @@ void CMainFrame::InitFrame() {
     LeaveBusy(TRUE);
     PostMessage(WM_COMMAND, ID_AUTO_START);
     // A logout or a service manager ends the player as Exit does, saving its state.
-    PostOnTerminationRequest(m_hWnd, WM_COMMAND, ID_EXIT_NO_QUESTION, 0);
+    PostOnTerminationRequest(m_hWnd, WM_PLAYER_TERMINATE, 0, 0);
 }
 
 void CMainFrame::LoadStartupSettings() {
@@ -381,6 +381,9 @@ void CMainFrame::RestoreStartState() {
 
     if (theApp.GetProfileInt(u"Settings", u"RunChgWiz", 1) == 1) {
         RunSetupWizard();
+        // The session ended inside the wizard: nothing more starts, and the
+        // wizard comes again at the next start.
+        if (g_exiting) return;
         theApp.WriteProfileInt(u"Settings", u"RunChgWiz", 0);
         if (theApp.GetProfileString(u"Directories", u"LastDirectoryList", u"").IsEmpty() && !theApp.m_noFavorites &&
             theApp.ChooseFavoritesSource(this))

@@ -211,6 +211,16 @@ void CMainFrame::OnAppExit() {
     theApp.OnAppExit();
 }
 
+LRESULT CMainFrame::OnTerminationRequest(WPARAM, LPARAM) {
+    // Every loop of this thread ends, the modal ones as if cancelled, each
+    // passing the quit on; back in the main loop the application closes the
+    // frame as Exit without question does (CVellPlayerApp::ExitInstance).
+    // Closing it from here would pull it from under a modal run's code.
+    g_exiting = 1;
+    PostQuitMessage(0);
+    return 0;
+}
+
 void CMainFrame::OnDestroy() {
     ShutdownFrame();
     CSkinFrameWnd::OnDestroy();

@@ -134,8 +134,11 @@ public:
     void QueueSelectedNext();
     LRESULT OnPlayerNotify(WPARAM state, LPARAM error);
     LRESULT OnEngineFailed(WPARAM, LPARAM);
+    LRESULT OnTerminationRequest(WPARAM, LPARAM);
     // The monitor thread's track end (frame/MonitorThread.cpp).
     void HandleTrackStopMessage();
+    // What follows a track's end by itself: the next track, or the end.
+    void ContinueAfterTrack();
     // The played-tracks log record of the track that just started.
     void WriteLogRecord();
     void DeleteLogFile();
@@ -153,6 +156,12 @@ public:
     // A list index; -1 nothing more, -2 a list cannot be read, -3 order not ready.
     int GetNextTrackIndex(int direction, BOOL peek);
     void AdvanceAfterTrack(int direction);
+    // An entry that could not be opened: told in the error list, counted
+    // towards a round of failures.
+    void CountOpenFailure(const CString& path);
+    int RoundLength() const;
+    // Every entry of the list has failed in a row: nothing more is tried.
+    BOOL RoundFailed() const;
     // 0; -1 the list is empty, -2 read error, -3 order not ready.
     int SelectNextList(int direction, BOOL preRead, BOOL userChange, BOOL load);
     BOOL LoadFavoriteList(int favorite, BOOL preRead);

@@ -6,6 +6,8 @@
 //
 // It never waits without the quit event, and it is never killed:
 // ShutdownFrame sets the quit event and waits for the thread's end.
+#include <algorithm>
+
 #include "EngineApi.h"
 #include "frame/MainFrame.h"
 #include "kernel/Thread.h"
@@ -19,6 +21,13 @@
 #include "VellCore.h"
 
 namespace {
+
+// A stream that played this long has run steadily: no pause before the next.
+constexpr LONG kSteadyStreamMs = 20000;
+// Brief streams in a row: the list waits 1, 2, 4 s before each next one,
+// and the one after the last ends playback.
+constexpr int kBriefStreamLimit = 3;
+constexpr DWORD kBriefStreamPauseMs = 1000;
 
 // Waits for g_playerMutex and the quit event together: TRUE with the mutex
 // held, FALSE on a time-out; *quit tells that the thread is to end.
@@ -59,6 +68,15 @@ DWORD WINAPI MonitorThreadProc(LPVOID param) {
             if (!frame->m_paused && frame->m_trackEnded.exchange(false)) frame->HandleTrackStopMessage();
             g_playerMutex.Unlock();
             SetThreadPriority(GetCurrentThread(), 2);
+        }
+        // A list that waited after a brief stream goes on now, unless a stop
+        // or a pause came meanwhile (a stop takes the due time away).
+        DWORD due = frame->m_streamAdvanceDue;
+        if (due && LONG(GetTickCount() - due) >= 0) {
+            if (!TakePlayerMutex(INFINITE, &quit)) break;
+            if (frame->m_playing && !frame->m_paused && frame->m_streamAdvanceDue.compare_exchange_strong(due, 0))
+                frame->ContinueAfterTrack();
+            g_playerMutex.Unlock();
         }
 
         // 2. Front or behind.
@@ -131,25 +149,30 @@ void CMainFrame::HandleTrackStopMessage() {
         }
         return;
     }
+    // A track that stopped without having played could not be opened.
+    const BOOL played = m_trackPlayed.exchange(false);
+    if (played)
+        m_failedInRow = 0;
+    else
+        CountOpenFailure(m_currentFile);
     PathKind kind = theApp.ClassifyPath(m_currentFile, ClassifyOnDisk);
     if (kind == PathAudioFile) {
-        SelectRowSilently(m_currentEntry);
-        if (m_repeatMode != 3) EnsurePlayOrder(FALSE);
-        m_advancing = 1;
-        AdvanceAfterTrack(1);
-        m_advancing = 0;
-        UpdateControlStates();
-        if (m_switchOffAfterTrack) {
-            m_switchOffAfterTrack = 0;
-            SwitchDeviceOff();
+        // A stream that played only briefly (its station went off the air,
+        // or drops every listener): the list goes on after a pause that
+        // grows with each such stream in a row, as a person would try
+        // again, and ends after a few.
+        if (m_isStream && played && !RoundFailed()) {
+            if (LONG(GetTickCount() - m_trackPlayedTick) >= kSteadyStreamMs) {
+                m_briefStreams = 0;
+            } else if (++m_briefStreams > kBriefStreamLimit) {
+                CountOpenFailure(m_currentFile);
+                m_failedInRow = std::max(m_failedInRow, RoundLength());
+            } else {
+                m_streamAdvanceDue = (GetTickCount() + (kBriefStreamPauseMs << (m_briefStreams - 1))) | 1;
+                return;
+            }
         }
-        if (!m_playing) {
-            UpdateLengthDisplay();
-            if (!theApp.m_continueShuffle) EmptyPlayOrders();
-            ShowSelectedEntry();
-        } else {
-            StartTrackInfoThread(FALSE);
-        }
+        ContinueAfterTrack();
         return;
     }
     // A stream that ended, or a file that has gone.
@@ -158,6 +181,26 @@ void CMainFrame::HandleTrackStopMessage() {
     m_playAfterLoad = 1;
     if (kind == PathMissing) m_startPosition = m_lastStoppedPos;
     UpdateControlStates();
+}
+
+void CMainFrame::ContinueAfterTrack() {
+    SelectRowSilently(m_currentEntry);
+    if (m_repeatMode != 3) EnsurePlayOrder(FALSE);
+    m_advancing = 1;
+    AdvanceAfterTrack(1);
+    m_advancing = 0;
+    UpdateControlStates();
+    if (m_switchOffAfterTrack) {
+        m_switchOffAfterTrack = 0;
+        SwitchDeviceOff();
+    }
+    if (!m_playing) {
+        UpdateLengthDisplay();
+        if (!theApp.m_continueShuffle) EmptyPlayOrders();
+        ShowSelectedEntry();
+    } else {
+        StartTrackInfoThread(FALSE);
+    }
 }
 
 // ---- the played-tracks log -----------------------------------------------------------------

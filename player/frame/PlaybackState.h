@@ -36,7 +36,23 @@ struct PlaybackState {
     // for such an end. Taken by the monitor, cleared by every stop the frame
     // makes, both under g_playerMutex; kept while the player is paused.
     std::atomic<bool> m_trackEnded{false};
+    // The track started last has played (the engine said so, TrackEndCallback)
+    // and when; cleared at each start. A track that stops without having
+    // played could not be opened.
+    std::atomic<bool> m_trackPlayed{false};
+    std::atomic<DWORD> m_trackPlayedTick{0};
+    // Entries that could not be opened, in a row, since a track last played
+    // or the user chose one: a whole list of them ends playback instead of
+    // going round it again.
+    int m_failedInRow = 0;
+    // Streams that played only briefly, in a row: each next one waits longer
+    // before the list goes on (m_streamAdvanceDue, a GetTickCount time, 0
+    // none; the monitor goes on then), and too many end playback.
+    int m_briefStreams = 0;
+    std::atomic<DWORD> m_streamAdvanceDue{0};
 
     // Destroys the engine under g_playerMutex (when there is one).
     void ReleaseEngine();
+    // The user chose what plays: the counts of failures in a row start again.
+    void ForgetFailures();
 };

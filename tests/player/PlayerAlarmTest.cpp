@@ -242,6 +242,39 @@ TEST_F(PlayerAlarmTest, TheListFollowsTheAlarmFile) {
     EXPECT_EQ(frame->m_alarmPlayList, 0);
 }
 
+// The screen shows what plays: while the alarm file plays, the Play button
+// offers the pause and the labels name the alarm file, not the list's
+// selected track; when the list follows, they name the list's track.
+TEST_F(PlayerAlarmTest, TheScreenShowsTheAlarmFileWhileItPlays) {
+    setenv("VELL_AUDIO", "null", 1);
+    SetDword(u"Sleep", u"AlarmStartFile", 1);
+    SetString(u"Sleep", u"AlarmStartFilename", Wide(Wav("wake-up.wav", 30)));
+    CMainFrame* frame = StartWith({Wav("morning-list.wav", 30)});
+    ASSERT_NE(frame, nullptr);
+    Command(ID_ALARM);
+    ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1 && frame->m_alarmTimer == -1; }));
+    ASSERT_TRUE(PumpUntil([&] { return EnginePosition() > 0; }));
+    Pump();
+    EXPECT_EQ(frame->m_buttons[SkinBtnPlay].GetSymbol(), 3) << "the Play button shows play";
+    EXPECT_TRUE(frame->m_buttons[SkinBtnStop].IsEnabled());
+    EXPECT_EQ(frame->Label(LabelTrackFile).GetText(), u"wake-up.wav");
+    EXPECT_EQ(frame->Label(LabelTrackTitle).GetText(), u"wake-up");
+    Command(ID_STOP);
+    EXPECT_EQ(frame->m_buttons[SkinBtnPlay].GetSymbol(), 2);
+    Stop();
+
+    // The alarm starts the player: its list comes back, the alarm file plays.
+    frame = Start("NotifyAlert");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1 && frame->m_alarmTimer == -1; }));
+    ASSERT_TRUE(PumpUntil([&] { return EnginePosition() > 0; }));
+    Pump();
+    EXPECT_GT(frame->m_list.GetCount(), 0);
+    EXPECT_EQ(frame->m_buttons[SkinBtnPlay].GetSymbol(), 3) << "the Play button shows play";
+    EXPECT_EQ(frame->Label(LabelTrackFile).GetText(), u"wake-up.wav");
+    EXPECT_EQ(frame->Label(LabelTrackTitle).GetText(), u"wake-up");
+}
+
 TEST_F(PlayerAlarmTest, WithNothingToPlayTheReminderSoundPlays) {
     std::string out = vtest::MakeTempSubdir("out") + "/alarm.wav";
     setenv("VELL_AUDIO", ("wav:" + out).c_str(), 1);

@@ -50,6 +50,26 @@ protected:
         return status;
     }
 
+    // A shown window of the process other than its frame: a dialog or a
+    // message box, from the outside.
+    static bool ShowsAModalWindow(int pid) {
+        struct Search {
+            DWORD pid;
+            HWND frame;
+            bool found;
+        } search{DWORD(pid), FindWindow(u"VellPlayer", nullptr), false};
+        EnumWindows(
+            [](HWND w, LPARAM p) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(p);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                if (owner == s->pid && w != s->frame && IsWindowVisible(w)) s->found = true;
+                return !s->found;
+            },
+            (LPARAM)&search);
+        return search.found;
+    }
+
     std::vector<int> m_players;
 };
 
@@ -142,5 +162,49 @@ TEST_F(PlayerProgramTest, EndsOnSigtermAsExitDoes) {
         EXPECT_EQ(Dword(u"Remote", u"StateRunning"), 0u);
         EXPECT_EQ(String(u"Restore", u"LastFile"), Wide(track));
         EXPECT_GE(Dword(u"Restore", u"LastPos"), 1000u);
+    }
+}
+
+// SIGTERM while a modal window is open: the first start's wizard (a start
+// without arguments in a fresh home) and the exit question. The modal
+// windows end as if cancelled and the player ends as Exit without question
+// does, saving its state; a wizard cut short comes again at the next start.
+TEST_F(PlayerProgramTest, EndsOnSigtermInsideAModalWindow) {
+    LinkProgramFolder();
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+    vtest::ScopedEnv device("VELL_AUDIO", "null");
+    const std::string track = Wav("modal.wav", 30, 8000);
+    struct Case {
+        const char* name;
+        bool freshHome;
+        std::string argument;
+    };
+    for (const Case& c : {Case{"the wizard of the first start", true, ""}, Case{"the exit question", false, track}}) {
+        SCOPED_TRACE(c.name);
+        ResetRegistry();
+        if (c.freshHome) {
+            RegDeleteKey(HKEY_CURRENT_USER, kPlayerKey);
+        } else {
+            SetDword(u"Settings", u"ExitQuestion", 1);
+        }
+        const int player = c.argument.empty() ? vtest::StartProgram({Program()}) : StartPlayer(c.argument);
+        if (c.argument.empty()) m_players.push_back(player);
+        ASSERT_GT(player, 0);
+        if (!c.freshHome) {
+            ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+            PostMessage(FindWindow(u"VellPlayer", nullptr), WM_COMMAND, ID_EXIT, 0);
+        }
+        // The frame is there (its deferred start-up has begun), and a window besides it.
+        ASSERT_TRUE(PumpUntil([] { return HasValue(u"Remote", u"Wnd"); }, 60000));
+        ASSERT_TRUE(PumpUntil([&] { return ShowsAModalWindow(player); }, 60000));
+        ASSERT_TRUE(vtest::SignalChild(player, SIGTERM));
+        EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(60)), 0);
+        EXPECT_EQ(Dword(u"Remote", u"StateRunning"), 0u);
+        EXPECT_TRUE(HasValue(u"Restore", u"RepeatPM"));  // written by the end of the run
+        if (c.freshHome) {
+            EXPECT_NE(Dword(u"Settings", u"RunChgWiz", 1), 0u);
+        } else {
+            EXPECT_EQ(String(u"Restore", u"LastFile"), Wide(track));
+        }
     }
 }
