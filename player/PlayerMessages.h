@@ -27,6 +27,9 @@
 // A skin that could not be used is told to the user (posted by the thread
 // that loaded it).
 #define WM_PLAYER_SKINNOTUSED (WM_USER + 112)  // 1136
+// A list file could not be written by the saver's thread: the UI thread
+// says which (CPlaylistSaver::TakeFailures).
+#define WM_PLAYER_LISTSAVEFAILED (WM_USER + 113)  // 1137
 
 // ---- commands (WM_COMMAND ids) -------------------------------------------------------
 #define ID_SKIN_CHANGED 1048
