@@ -227,13 +227,11 @@ LONG GetValue(StoreConnection& db, int64_t key, const Name& n, DWORD* type, std:
     return ERROR_SUCCESS;
 }
 
-// An existing value keeps the spelling of its name; one written again as it
-// is leaves the database untouched (a transaction of such writes writes nothing).
+// An existing value keeps the spelling of its name.
 LONG PutValue(StoreConnection& db, int64_t key, const Name& n, DWORD type, const BYTE* data, DWORD size) {
     Stmt s(db,
            "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-           " ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, data=excluded.data"
-           " WHERE type IS NOT excluded.type OR data IS NOT excluded.data");
+           " ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, data=excluded.data");
     s.Bind(1, key);
     s.BindText(2, n.utf8);
     s.BindBlob(3, n.fold);

@@ -438,7 +438,8 @@ TEST(Registry, FreshDatabaseCreatedByTwoProcessesAtOnce) {
 }
 
 // A value written again with its own type and bytes leaves the store's log
-// alone: a publisher that writes the same state each pass costs no write.
+// alone (the store compares a row before it writes the page): a publisher
+// that writes the same state each pass costs no write.
 TEST(Registry, AValueWrittenAsItIsWritesNothing) {
     RegKey k(u"Same");
     const DWORD number = 7;
