@@ -219,7 +219,9 @@ void TrackInfoState::CoverPicture::Reset(CSkinBitmap* picture) {
 // ---- the registry ---------------------------------------------------------------------------
 
 void TrackInfoState::WriteRemoteText(LPCTSTR name, LPCTSTR text) {
-    if (theApp.m_writeTrackInfos) WriteRegistryString(HKEY_CURRENT_USER, theApp.ProfileSectionKey(u"Remote"), name, text);
+    // Through the value helpers, so that a batch of the thread takes it.
+    if (theApp.m_writeTrackInfos)
+        WriteRegistryString(HKEY_CURRENT_USER, theApp.ProfileSectionKey(u"Remote"), name, text);
 }
 
 void TrackInfoState::DeleteMediaPlayerValues() {
