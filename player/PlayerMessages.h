@@ -30,6 +30,9 @@
 // The session ends (SIGTERM: a logout, a service manager): the player ends
 // as Exit without question does, also from inside a modal window.
 #define WM_PLAYER_TERMINATE (WM_USER + 113)  // 1137
+// A list file could not be written by the saver's thread: the UI thread
+// says which (CPlaylistSaver::TakeFailures).
+#define WM_PLAYER_LISTSAVEFAILED (WM_USER + 114)  // 1138
 
 // ---- commands (WM_COMMAND ids) -------------------------------------------------------
 #define ID_SKIN_CHANGED 1048

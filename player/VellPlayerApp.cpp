@@ -240,6 +240,10 @@ CString CVellPlayerApp::GetProgramFilePath(LPCTSTR name) {
     return CString(vell::ProgramDir().c_str()) + u"/" + file;
 }
 
+CString CVellPlayerApp::ProfileSectionKey(LPCTSTR section) const {
+    return CString(u"Software\\") + m_pszRegistryKey + u"\\" + m_pszProfileName + u"\\" + section;
+}
+
 CString CVellPlayerApp::GetModulePath(LPCTSTR extension) {
     WCHAR path[MAX_PATH + 1] = {};
     GetModuleFileName(nullptr, path, MAX_PATH);

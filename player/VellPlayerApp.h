@@ -39,6 +39,9 @@ public:
     // The program folder's file name (a trailing ".exe" is dropped: programs
     // here have no extension).
     static CString GetProgramFilePath(LPCTSTR name);
+    // The registry key of a section of the player's profile, below
+    // HKEY_CURRENT_USER (for the value helpers, which can join a batch).
+    CString ProfileSectionKey(LPCTSTR section) const;
     // The program's full path with its extension replaced by, or extended
     // with, "." + extension; "exe" gives the program's own path
     // ("<folder>/VellPlayer"), as programs have no extension here.

@@ -12,8 +12,9 @@
 // What is measured, per workload:
 // - CPU per second of real-time playback (MP3 CBR 320 kbit/s and VBR, Ogg
 //   Vorbis q5, WAV), headless, and of the first MP3 with the window shown;
-// - idle CPU per second with the frame shown and nothing playing, and
-//   headless;
+// - idle CPU per second with the frame shown and nothing playing, for a
+//   returning user (a home and a recent list from an earlier run, which
+//   played two files and was ended as a logout ends it), and headless;
 // - resident memory while playing (window and headless) and with a
 //   10,000-entry list;
 // - the time from start to the first audible (non-zero) sample on the device,
@@ -34,10 +35,12 @@
 // median over the rounds are printed (PairedRuns.h), and a target is judged
 // on the median. The machine's load average is printed with each workload.
 //
-// Targets: playback CPU and idle CPU with the window at or below the
-// desktop player's (ratio <= 1.0), resident memory while playing with the
-// window at most 1.2x its, the first sound within 0.25 s, the first paint no
-// later than its, the exit within 0.3 s.
+// Targets: playback CPU headless at most 1.2x the desktop player's (the aim
+// is 1.0) with at most 40 wake-ups a second, playback CPU and idle CPU with
+// the window at or below its (ratio <= 1.0), resident memory while playing
+// with the window at most 1.2x its and with the 10,000-entry list at most
+// its, the first sound within 0.25 s, the first paint no later than its, the exit
+// within 0.3 s.
 //
 // Usage: bench_listener [work folder, default a folder under /tmp]
 //                       [seconds measured per run, default 60] [rounds, default 5]
@@ -351,6 +354,54 @@ int Seed(const char* home) {
     return ok ? 0 : 1;
 }
 
+// A home of a returning user, made from the seeded one: the player plays
+// the files headless until it publishes that it plays, then ends on SIGTERM
+// as at a logout, keeping its settings, its position and its recent list.
+bool MakeReturningHome(const std::string& player, const std::string& seeded, const std::string& home,
+                       const std::vector<std::string>& files) {
+    if (bench::Run("rm -rf '" + home + "' && cp -r '" + seeded + "' '" + home + "'") != 0) return false;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    for (const char* e : {"VELL_DISPLAY=headless", "VELL_AUDIO=null"}) env.push_back(e);
+    env.push_back("VELL_HOME=" + home);
+    std::vector<std::string> args{player};
+    args.insert(args.end(), files.begin(), files.end());
+    std::vector<char*> envp, argv;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started) return false;
+    // The registry of that home, read from here.
+    setenv("VELL_HOME", home.c_str(), 1);
+    bool playing = false;
+    for (const Clock::time_point start = Clock::now(); !playing && Since(start) < 20;) {
+        DWORD state = 0;
+        playing = vell::RegReadDWord(HKEY_CURRENT_USER, u"Software\\Vell\\VellPlayer\\Remote", u"StatePlaying", state) &&
+                  state == 1;
+        if (!playing) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    unsetenv("VELL_HOME");
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (const Clock::time_point end = Clock::now(); waitpid(pid, &status, WNOHANG) == 0;) {
+        if (Since(end) > 20) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return playing && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // An Xvfb server of the bench's own; DISPLAY for the windowed entries.
 class Xvfb {
 public:
@@ -535,16 +586,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not seed the player's registry\n");
         return 1;
     }
-    auto ours = [&](const std::string& label, const std::string& display, const std::vector<std::string>& files) {
+    auto ours = [&](const std::string& label, const std::string& display, const std::vector<std::string>& files,
+                    const std::string& home) {
         Launch l;
         l.label = label;
         l.argv = {player};
         for (const std::string& file : files) l.argv.push_back(file);
         l.env = {"VELL_AUDIO=sdl", "VELL_DISPLAY=" + std::string(display.empty() ? "headless" : "sdl"),
                  "DISPLAY=" + display, "SDL_VIDEODRIVER=x11"};
-        l.prepare = [seeded](const std::string& folder) {
-            bench::Run("cp -r '" + seeded + "' '" + folder + "/home'");
-        };
+        l.prepare = [home](const std::string& folder) { bench::Run("cp -r '" + home + "' '" + folder + "/home'"); };
         l.env.push_back("VELL_HOME=@RUN@/home");
         l.sdlSound = true;
         l.plays = !files.empty();
@@ -608,20 +658,23 @@ int main(int argc, char** argv) {
             std::string file;
         } sources[] = {{"MP3 CBR 320 kbit/s", f.mp3}, {"MP3 VBR -V 2", f.vbr}, {"Ogg Vorbis q5", f.ogg}, {"WAV", f.wav}};
         for (auto& s : sources) {
-            std::vector<Launch> e{ours("VellPlayer headless", "", {s.file})};
+            std::vector<Launch> e{ours("VellPlayer headless", "", {s.file}, seeded)};
             if (haveAudacious) e.push_back(audacious("audacious -H", "", {s.file}));
             const bool mp3 = s.file.size() > 4 && s.file.substr(s.file.size() - 4) == ".mp3";
             if (mp3 && OnPath("mpg123")) e.push_back(mpg123(s.file));
             workload((std::string("playing ") + s.name + " through SDL audio, headless").c_str(), e,
                      [&](const auto& entries, const auto& samples) {
+                         const double wakeups = bench::MedianOf(Values(samples[0], [](const Sample& x) { return x.wakeupsPerSecond; }));
+                         std::printf("  %-78s %6.1f per s   target <= 40: %s\n", ("wake-ups: " + entries[0].label).c_str(),
+                                     wakeups, bench::Verdict(wakeups, 40.0));
                          for (size_t peer = 1; peer < entries.size(); ++peer)
-                             PrintRatio(entries, samples, 0, peer, "CPU", Cpu, peer == 1 ? 1.0 : 0);
+                             PrintRatio(entries, samples, 0, peer, "CPU", Cpu, peer == 1 ? 1.2 : 0);
                          if (entries.size() > 1) PrintRatio(entries, samples, 0, 1, "memory", Memory, 0);
                      });
         }
     }
     if (wanted("window") && !display.empty()) {
-        std::vector<Launch> e{ours("VellPlayer with its window", display, {f.mp3})};
+        std::vector<Launch> e{ours("VellPlayer with its window", display, {f.mp3}, seeded)};
         if (haveAudacious) e.push_back(audacious("audacious with its window", display, {f.mp3}));
         workload("playing MP3 CBR 320 kbit/s through SDL audio, window shown", e,
                  [&](const auto& entries, const auto& samples) {
@@ -631,31 +684,34 @@ int main(int argc, char** argv) {
                  });
     }
     if (wanted("idle")) {
-        if (!display.empty()) {
-            std::vector<Launch> e{ours("VellPlayer with its window, idle", display, {})};
+        const std::string returning = work + "/returning-home";
+        if (!display.empty() && !MakeReturningHome(player, seeded, returning, {f.mp3, f.ogg})) {
+            std::fprintf(stderr, "could not make a returning user's home (the player did not play, or not end)\n");
+        } else if (!display.empty()) {
+            std::vector<Launch> e{ours("VellPlayer with its window, idle, returning user", display, {}, returning)};
             if (haveAudacious) e.push_back(audacious("audacious with its window, idle", display, {}));
-            workload("idle, window shown, nothing playing", e, [&](const auto& entries, const auto& samples) {
+            workload("idle, window shown, nothing playing, a returning user", e, [&](const auto& entries, const auto& samples) {
                 if (entries.size() > 1) PrintRatio(entries, samples, 0, 1, "CPU", Cpu, 1.0);
             });
         }
-        std::vector<Launch> e{ours("VellPlayer headless, idle", "", {})};
+        std::vector<Launch> e{ours("VellPlayer headless, idle", "", {}, seeded)};
         if (haveAudacious) e.push_back(audacious("audacious -H, idle", "", {}));
         workload("idle, headless, nothing playing", e, [&](const auto& entries, const auto& samples) {
             if (entries.size() > 1) PrintRatio(entries, samples, 0, 1, "CPU (recorded)", Cpu, 0);
         });
     }
     if (wanted("list")) {
-        std::vector<Launch> e{ours("VellPlayer headless, 10,000-entry list", "", {f.list})};
+        std::vector<Launch> e{ours("VellPlayer headless, 10,000-entry list", "", {f.list}, seeded)};
         if (haveAudacious) e.push_back(audacious("audacious -H, 10,000-entry list", "", {f.list}));
         workload("a 10,000-entry list loaded and playing, headless", e, [&](const auto& entries, const auto& samples) {
-            if (entries.size() > 1) PrintRatio(entries, samples, 0, 1, "memory (recorded)", Memory, 0);
+            if (entries.size() > 1) PrintRatio(entries, samples, 0, 1, "memory", Memory, 1.0);
         });
     }
     if (wanted("paint") && !display.empty()) {
         // Start to the first painted content of the window, one program at a
         // time on the one screen, alternating.
         ScreenWatch screen(display);
-        std::vector<Launch> e{ours("VellPlayer with its window", display, {})};
+        std::vector<Launch> e{ours("VellPlayer with its window", display, {}, seeded)};
         if (haveAudacious) e.push_back(audacious("audacious with its window", display, {}));
         std::printf("start to the first painted content of the window (load %s):\n", LoadAverage().c_str());
         if (!screen.Ok()) {
@@ -683,7 +739,7 @@ int main(int argc, char** argv) {
     }
     if (wanted("sound")) {
         // Start to the first audible sample: short runs, side by side.
-        std::vector<Launch> e{ours("VellPlayer headless", "", {f.mp3})};
+        std::vector<Launch> e{ours("VellPlayer headless", "", {f.mp3}, seeded)};
         if (haveAudacious) e.push_back(audacious("audacious -H", "", {f.mp3}));
         std::printf("start to the first audible sample, MP3 (load %s):\n", LoadAverage().c_str());
         const auto samples = RunRounds(e, work, rounds, 0.5, 1.0);

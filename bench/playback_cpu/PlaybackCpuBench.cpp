@@ -1,12 +1,17 @@
-// PlaybackCpuBench.cpp: what playing costs while the user listens. A 320
-// kbit/s MP3, an Ogg Vorbis file at quality 5 and generated PCM (no decoder)
-// of 60 seconds each are played on the real-time `null` device, which paces
-// the output as a sound card does, and the CPU of this process per second of
-// audio is printed beside the decode-only cost of the same source (the
-// engine playing it into the instant sink, as fast as it can). The rounds
-// alternate the two (PairedRuns.h). What real-time playing costs above the
-// decode-only run is the price of pacing: the device clock, the wake-ups and
-// the hand-overs between the player thread, the wave output and the device.
+// PlaybackCpuBench.cpp: what the sound engine alone costs while it plays in
+// real time. A 320 kbit/s MP3, an Ogg Vorbis file at quality 5 and generated
+// PCM (no decoder) of 60 seconds each are played by an engine of this
+// process on the real-time `null` device, which paces the output as a sound
+// card does, and the CPU of this process per second of audio is printed
+// beside the decode-only cost of the same source (the engine playing it into
+// the instant sink, as fast as it can). The rounds alternate the two
+// (PairedRuns.h). What real-time playing costs above the decode-only run is
+// the price of pacing: the device clock, the wake-ups and the hand-overs
+// between the player thread, the wave output and the device.
+//
+// This is not what the program costs a listener: no frame, monitor, display,
+// registry or SDL device runs here. bench_listener times the whole VellPlayer
+// against a desktop player; its lines are the program's.
 //
 // Usage: bench_playback_cpu [work folder, default a folder under /tmp]
 //                           [seconds of audio, default 60] [rounds, default 5]
@@ -60,8 +65,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("real-time playback on the null device: CPU of this process per second of audio, %d s each, "
-                "medians of %d rounds\n",
+    std::printf("the sound engine alone (not the program: bench_listener times VellPlayer) playing in real time on "
+                "the null device: CPU per second of audio, %d s each, medians of %d rounds\n",
                 seconds, std::max(rounds, bench::PairedRuns::kMinRounds));
     struct {
         const char* name;
@@ -76,9 +81,9 @@ int main(int argc, char** argv) {
     int status = 0;
     for (auto& s : sources) {
         bench::PairedRuns runs(rounds);
-        const int real = runs.AddWork(std::string(s.name) + ", real time",
+        const int real = runs.AddWork(std::string(s.name) + ", engine in real time",
                                       [&] { return Play(s.file, seconds, "null"); });
-        const int fast = runs.AddWork(std::string(s.name) + ", decode only",
+        const int fast = runs.AddWork(std::string(s.name) + ", engine decode only",
                                       [&] { return Play(s.file, seconds, bench::kInstantSink); });
         if (!runs.Run()) {
             status = 1;
@@ -87,11 +92,11 @@ int main(int argc, char** argv) {
         const double realMs = runs.Median(real).cpu * 1000 / seconds;
         const double fastMs = runs.Median(fast).cpu * 1000 / seconds;
         std::printf("%s:\n", s.name);
-        std::printf("  real time    %6.3f ms CPU per second of audio (%.3f%% of a core)", realMs, realMs / 10);
+        std::printf("  engine, real time  %6.3f ms CPU per second of audio (%.3f%% of a core)", realMs, realMs / 10);
         if (s.msTarget > 0)
-            std::printf("   target < %.1f ms (%.1f%% of a core): %s", s.msTarget, s.msTarget / 10,
+            std::printf("   engine target < %.1f ms (%.1f%% of a core): %s", s.msTarget, s.msTarget / 10,
                         bench::Verdict(realMs, s.msTarget, true));
-        std::printf("\n  decode only  %6.3f ms CPU per second of audio\n", fastMs);
+        std::printf("\n  engine, decode only  %6.3f ms CPU per second of audio\n", fastMs);
         runs.PrintRatio(real, fast, s.ratioTarget, s.ratioTarget > 0 ? nullptr : "recorded");
     }
     bench::PrintProcessPeak();

@@ -205,6 +205,7 @@ void CDlgOpen::AddFavoritesRows() {
     }
     if (!m_addMode) {
         CMainFrame* frame = Frame();
+        if (frame) frame->m_playlistSaver.Flush();  // a recent list not yet written counts
         if (frame && !frame->m_defaultPlaylistPath.IsEmpty() &&
             GetFileAttributes(frame->m_defaultPlaylistPath) != INVALID_FILE_ATTRIBUTES)
             AddRowById(IDS_OPEN_RECENT_PLAYLIST, OpenRowRecentPlaylist);

@@ -48,6 +48,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_MESSAGE(WM_PLAYER_TERMINATE, OnTerminationRequest)
     ON_MESSAGE(WM_PLAYER_REBUILDMENUS, OnRebuildMenus)
     ON_MESSAGE(WM_PLAYER_HELDTEXT, OnHeldText)
+    ON_MESSAGE(WM_PLAYER_LISTSAVEFAILED, OnPlaylistSaveFailed)
     ON_MESSAGE(WM_PLAYER_SKINNOTUSED, OnSkinNotUsedMessage)
 
     // ---- commands ----

@@ -16,6 +16,7 @@
 #include "frame/MainFrame.h"
 #include "kernel/Files.h"
 #include "PlayerGlobals.h"
+#include "PlayerMessages.h"
 #include "playback/ErrorList.h"
 #include "resources/TextIds.h"
 #include "text/IniMap.h"
@@ -137,6 +138,9 @@ int CMainFrame::ReadPlaylist(const CString& path, BOOL countOnly, BOOL stoppable
                              CStringArray* labels) {
     if (!paths) paths = &m_entryPaths;
     if (!labels) labels = &m_entryLabels;
+    // The player's own lists read as last saved.
+    if (path.IsEmpty() || path.CompareNoCase(m_defaultPlaylistPath) == 0 || path.CompareNoCase(m_tempPlaylistPath) == 0)
+        m_playlistSaver.Flush();
     CString ending = path.Right(4);
     int count;
     if (path.IsEmpty()) {
@@ -296,39 +300,54 @@ CString PlaylistState::ResolveEntryPath(CString entry, CString playlistFolder) {
 
 // ---- writing ------------------------------------------------------------------------------------
 
-BOOL CMainFrame::WritePlaylist(const CString& path) {
+CString CMainFrame::PlaylistText() {
     CString text = u"#utf-8\n";
-    {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        for (int row = 0; row < m_list.GetCount(); ++row) {
-            int entry = EntryOfRow(row);
-            if (entry < 0 || entry >= m_entryPaths.GetSize() || !CheckStorableName(m_entryPaths[entry])) continue;
-            CString label = entry < m_entryLabels.GetSize() ? m_entryLabels[entry] : CString();
-            if (!label.IsEmpty()) {
-                // A line break in a tag must not start a line of its own.
-                label.Replace(u'\r', u' ');
-                label.Replace(u'\n', u' ');
-                text += u"#EXTINF:-1," + label + u"\n";
-            }
-            text += m_entryPaths[entry] + u"\n";
+    CSingleLock lock(&g_playerMutex, TRUE);
+    for (int row = 0; row < m_list.GetCount(); ++row) {
+        int entry = EntryOfRow(row);
+        if (entry < 0 || entry >= m_entryPaths.GetSize() || !CheckStorableName(m_entryPaths[entry])) continue;
+        CString label = entry < m_entryLabels.GetSize() ? m_entryLabels[entry] : CString();
+        if (!label.IsEmpty()) {
+            // A line break in a tag must not start a line of its own.
+            label.Replace(u'\r', u' ');
+            label.Replace(u'\n', u' ');
+            text += u"#EXTINF:-1," + label + u"\n";
         }
+        text += m_entryPaths[entry] + u"\n";
     }
-    if (WriteTextFile(path, text, FALSE, 65001)) return TRUE;
+    return text;
+}
+
+BOOL CMainFrame::WritePlaylist(const CString& path) {
+    m_playlistSaver.Flush();  // a queued text of the same file must not follow this one
+    if (WriteTextFile(path, PlaylistText(), FALSE, 65001)) return TRUE;
+    ShowFileError(path);
+    return FALSE;
+}
+
+void CMainFrame::ShowFileError(const CString& path) {
     CString message;
     message.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)path);
     ShowMessageByCaptionId(message, IDS_ERROR_TITLE, MessageWarning, this);
-    return FALSE;
+}
+
+LRESULT CMainFrame::OnPlaylistSaveFailed(WPARAM, LPARAM) {
+    for (const CString& path : m_playlistSaver.TakeFailures()) ShowFileError(path);
+    return 0;
 }
 
 // ---- where the list lives -------------------------------------------------------------------
 
 void CMainFrame::SaveRecentPlaylist() {
+    // The files are written by the saver's thread: a burst of hand-overs
+    // never queues behind the disk, and becomes one write.
+    m_playlistSaver.SetFailureNotice(m_hWnd, WM_PLAYER_LISTSAVEFAILED);
     if (m_listPath.IsEmpty() && !m_listReplaced) {
-        WritePlaylist(m_defaultPlaylistPath);
+        m_playlistSaver.Save(m_defaultPlaylistPath, PlaylistText());
         theApp.WriteProfileString(u"Restore", u"RecentPlaylistName", u"");
     }
     if (m_listPath == u"*") {
-        WritePlaylist(m_tempPlaylistPath);
+        m_playlistSaver.Save(m_tempPlaylistPath, PlaylistText());
         theApp.WriteProfileString(u"Restore", u"RecentPlaylistName", u"*");
     }
     CString name = !m_recentPlaylistName.IsEmpty() ? m_recentPlaylistName
@@ -351,8 +370,11 @@ void CMainFrame::CloseCurrentList() {
 }
 
 BOOL CMainFrame::ConfirmSaveModified() {
-    if (theApp.m_overwriteMode != 1 && GetFileAttributes(m_defaultPlaylistPath) != INVALID_FILE_ATTRIBUTES &&
-        (!m_listPath.IsEmpty() || m_listReplaced)) {
+    const BOOL replacesRecent = theApp.m_overwriteMode != 1 && (!m_listPath.IsEmpty() || m_listReplaced);
+    // The recent list asked about and copied is the one on disk; a hand-over
+    // to the recent list itself (the usual case) does not wait for it.
+    if (replacesRecent) m_playlistSaver.Flush();
+    if (replacesRecent && GetFileAttributes(m_defaultPlaylistPath) != INVALID_FILE_ATTRIBUTES) {
         switch (ShowMessageById(IDS_OVERWRITE_PLAYLIST_QUERY, IDS_OVERWRITE_PLAYLIST_TITLE, MessageQuestion, this)) {
         case IDCANCEL: return FALSE;
         case IDYES: {
@@ -434,5 +456,6 @@ void CMainFrame::KeepSavedName(const CString& name) {
     FindCurrentFavorite();
     UpdateListNameLabel();
     // The named file holds the list now.
+    m_playlistSaver.Flush();
     DeleteFile(m_defaultPlaylistPath);
 }

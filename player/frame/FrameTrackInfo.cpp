@@ -28,6 +28,7 @@
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
 #include "text/Translate.h"
+#include "skindialogs/RegistryBatch.h"
 #include "skindialogs/RegistryHelpers.h"
 #include "TagRecord.h"
 #include "VellPlayerApp.h"
@@ -218,7 +219,9 @@ void TrackInfoState::CoverPicture::Reset(CSkinBitmap* picture) {
 // ---- the registry ---------------------------------------------------------------------------
 
 void TrackInfoState::WriteRemoteText(LPCTSTR name, LPCTSTR text) {
-    if (theApp.m_writeTrackInfos) theApp.WriteProfileString(u"Remote", name, text);
+    // Through the value helpers, so that a batch of the thread takes it.
+    if (theApp.m_writeTrackInfos)
+        WriteRegistryString(HKEY_CURRENT_USER, theApp.ProfileSectionKey(u"Remote"), name, text);
 }
 
 void TrackInfoState::DeleteMediaPlayerValues() {
@@ -233,6 +236,7 @@ void CMainFrame::PublishTrackInfo() {
                   folder = Label(LabelTrackPath).GetText(), list = Label(LabelPlaylistName).GetText(),
                   year = Label(LabelTrackYear).GetText(), number = Label(LabelTrackNumber).GetText();
     if (theApp.m_writeTrackInfos) {
+        CRegistryBatch batch;
         for (const RemoteLabel& value : kRemoteLabels) WriteRemoteText(value.name, Label(value.label).GetText());
         WriteRemoteText(u"TrackPosition", u"-");
         const CString bitrate = Label(kLabelBitrate).GetText();
@@ -294,6 +298,7 @@ void CMainFrame::ShowSelectedEntry() {
             Label(label).SetText(u"", TRUE);
         m_trackLength = 0;
         if (theApp.m_writeTrackInfos) {
+            CRegistryBatch batch;
             WriteRemoteText(u"TrackFile", Label(LabelTrackFile).GetText());
             WriteRemoteText(u"TrackPath", Label(LabelTrackPath).GetText());
             WriteRemoteText(u"TrackTitle", Label(LabelTrackTitle).GetText());
@@ -661,24 +666,27 @@ void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
     const int second = position / 1000;
     // 3.
     if (second == m_lastShownSecond) return;
-    // 4.
+    // 4, 5. The position text and the elapsed time change together, once a
+    // second while playing: one transaction of the registry.
     CString text;
-    if (m_positionOutput != 0) {
-        if (m_posDisplay)
-            text = u"-" + (m_trackLength > 0 ? TimeText(std::max(0, m_trackLength - position)) : CString(u"?:??"));
-        else
-            text = TimeText(position);
-        if (m_positionOutput == 1)
-            PositionSlider().SetCaption(text);
-        else
-            Label(kLabelTrackTime).SetText(text, TRUE);
-        WriteRemoteText(u"TrackPosition", text);
+    {
+        CRegistryBatch batch;
+        if (m_positionOutput != 0) {
+            if (m_posDisplay)
+                text = u"-" + (m_trackLength > 0 ? TimeText(std::max(0, m_trackLength - position)) : CString(u"?:??"));
+            else
+                text = TimeText(position);
+            if (m_positionOutput == 1)
+                PositionSlider().SetCaption(text);
+            else
+                Label(kLabelTrackTime).SetText(text, TRUE);
+            WriteRemoteText(u"TrackPosition", text);
+        }
+        m_lastShownSecond = second;
+        PositionSlider().SetPos(permille);
+        if (theApp.m_writeTrackInfos && !m_currentFile.IsEmpty())
+            WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"Elapsed", DWORD(position));
     }
-    // 5.
-    m_lastShownSecond = second;
-    PositionSlider().SetPos(permille);
-    if (theApp.m_writeTrackInfos && !m_currentFile.IsEmpty())
-        WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"Elapsed", DWORD(position));
     if (todayPositions) {
         CString message;
         message.Format(u"UpdPos|%s|%d", (LPCTSTR)text, permille);

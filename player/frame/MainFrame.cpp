@@ -15,6 +15,8 @@
 #include "playback/ErrorList.h"
 #include "registry/Registry.h"
 #include "resources/TextIds.h"
+#include "skindialogs/RegistryBatch.h"
+#include "skindialogs/RegistryHelpers.h"
 #include "text/Translate.h"
 #include "user/TerminationRequest.h"
 #include "VellPlayerApp.h"
@@ -327,6 +329,7 @@ void CMainFrame::ShutdownFrame() {
     ClosePhoneLines();
     SendTodayText(u"Exit");
     if (theApp.m_errors.GetSize() > 0) WriteErrorFile();
+    m_playlistSaver.Stop();  // the lists are on disk before the program ends
     // Saved: from here a termination request ends the process at once.
     PostOnTerminationRequest(nullptr, 0, 0, 0);
 }
@@ -341,15 +344,18 @@ void CMainFrame::SaveLastState(const CString& lastFile, int position) {
 }
 
 void CMainFrame::ClearPublishedState() {
-    theApp.WriteProfileInt(u"Remote", u"StateRunning", 0);
-    theApp.WriteProfileInt(u"Remote", u"StatePlaying", 0);
-    theApp.WriteProfileInt(u"Remote", u"StatePaused", 0);
-    if (!theApp.m_writeTrackInfos) return;
-    for (LPCTSTR name : {u"NextTrack", u"TrackFile", u"TrackPath", u"TrackTitle", u"TrackAlbum", u"TrackArtist",
-                         u"TrackYear", u"TrackNumber", u"TrackBitrate", u"TrackChannels", u"TrackSamplingRate",
-                         u"TrackLength", u"TrackPosition", u"Playlist"})
-        theApp.WriteProfileString(u"Remote", name, u"");
-    DeleteMediaPlayerValues();
+    const CString remote = theApp.ProfileSectionKey(u"Remote");
+    {
+        CRegistryBatch batch;
+        for (LPCTSTR name : {u"StateRunning", u"StatePlaying", u"StatePaused"})
+            WriteRegistryDWord(HKEY_CURRENT_USER, remote, name, 0);
+        if (theApp.m_writeTrackInfos)
+            for (LPCTSTR name : {u"NextTrack", u"TrackFile", u"TrackPath", u"TrackTitle", u"TrackAlbum", u"TrackArtist",
+                                 u"TrackYear", u"TrackNumber", u"TrackBitrate", u"TrackChannels",
+                                 u"TrackSamplingRate", u"TrackLength", u"TrackPosition", u"Playlist"})
+                WriteRegistryString(HKEY_CURRENT_USER, remote, name, u"");
+    }
+    if (theApp.m_writeTrackInfos) DeleteMediaPlayerValues();
 }
 
 // ---- the controls the player's code names -------------------------------------------------

@@ -84,6 +84,7 @@ public:
     BOOL HoldMessage(const MSG* pMsg);
     void ReleaseHeldMessages();
     LRESULT OnHeldText(WPARAM, LPARAM);
+    LRESULT OnPlaylistSaveFailed(WPARAM, LPARAM);
     // What a WM_COPYDATA text asks: Notify commands and paths to open, one
     // or several (CPlayerCommandLine::ItemsOf).
     void RunCopyDataText(CString text);
@@ -337,6 +338,9 @@ public:
     int ReadRssFeed(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
     // The rows as the player's own playlist; FALSE after the error box.
     BOOL WritePlaylist(const CString& path);
+    // The list as the player's list files hold it.
+    CString PlaylistText();
+    void ShowFileError(const CString& path);
 
     // ---- favorites and audiobook marks (frame/FrameFavorites.cpp) ----
     void UpdateAudiobookMark(DWORD positionMs, BOOL write);

@@ -15,6 +15,8 @@
 #include "PlayerMessages.h"
 #include "playback/PlayLog.h"
 #include "resources/TextIds.h"
+#include "skindialogs/RegistryBatch.h"
+#include "skindialogs/RegistryHelpers.h"
 #include "text/Translate.h"
 #include "user/WinShell.h"
 #include "VellPlayerApp.h"
@@ -94,8 +96,10 @@ DWORD WINAPI MonitorThreadProc(LPVOID param) {
                 if (app.m_autosaveTimespan && (position > frame->m_lastSavedPos + span ||
                                                (position < frame->m_lastSavedPos && frame->m_startPosition == 0))) {
                     frame->m_lastSavedPos = position;
-                    app.WriteProfileInt(u"Restore", u"LastPos", position);
-                    app.WriteProfileInt(u"Restore", u"LastFavoritePos", position);
+                    CRegistryBatch batch;
+                    const CString restore = app.ProfileSectionKey(u"Restore");
+                    WriteRegistryDWord(HKEY_CURRENT_USER, restore, u"LastPos", DWORD(position));
+                    WriteRegistryDWord(HKEY_CURRENT_USER, restore, u"LastFavoritePos", DWORD(position));
                     if (frame->IsAudiobookList()) frame->UpdateAudiobookMark(DWORD(position), TRUE);
                 }
                 if (!frame->m_suspended && !app.m_pWaitDlg &&

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "kernel/Collections.h"
+#include "playback/PlaylistSaver.h"
 
 class CColorListBox;
 class CSoundEngine;
@@ -38,6 +39,9 @@ struct PlaylistState {
     CString m_defaultPlaylistPath;
     CString m_tempPlaylistPath;
     CString m_prevPlaylistName;
+    // Writes the recent list and the all-favorites list: a save waits for a
+    // pause of 300 ms in a burst, and never more than two seconds.
+    CPlaylistSaver m_playlistSaver{300, 2000};
 
     // Appends entry index as a row of list (data word index); its label is
     // made again when empty or with PlaylistDisplay 2. *tagEngine is made on

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -443,6 +444,7 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
     frame->m_listPath.Empty();
     frame->m_listReplaced = 0;
     frame->SaveRecentPlaylist();
+    frame->m_playlistSaver.Flush();  // written by the saver's thread otherwise
     ASSERT_TRUE(fs::exists(recent));
     EXPECT_EQ(String(u"Restore", u"RecentPlaylistName"), CString());
 
@@ -498,6 +500,31 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
 
 // Loose files given on the command line or handed over by a second start
 // are the recent list of the next start (StartMode 3, the default).
+// Files handed over one after another: the saver writes the recent list
+// behind the hand-overs (they never wait for it), and the list on disk
+// holds every file once the saves pause, and when the player ends right
+// after a hand-over.
+TEST_F(PlayerPlaylistsTest, HandedOverFilesReachTheRecentListWithoutTheHandOversWriting) {
+    const std::string recent = ProgramFile("playlist.vpl");
+    const std::string a = m_lists + "/a.mp3", b = m_lists + "/sub/b.mp3", c = m_root + "/Music/a.mp3";
+    // The paths the file on disk lists, read past the player.
+    auto onDisk = [&] {
+        std::vector<std::string> paths;
+        std::istringstream lines(vtest::ReadWholeFile(recent));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line[0] != '#' && line[0] != '\xEF') paths.push_back(line);
+        return paths;
+    };
+    CMainFrame* frame = StartWith({});
+    ASSERT_NE(frame, nullptr);
+    Open(a);
+    Open(b);
+    EXPECT_TRUE(vtest::WaitInFolder(m_programDir, [&] { return onDisk() == std::vector<std::string>{a, b}; }));
+    Open(c);
+    Stop();
+    EXPECT_EQ(onDisk(), (std::vector<std::string>{a, b, c}));
+}
+
 TEST_F(PlayerPlaylistsTest, FilesHandedToThePlayerComeBackAtTheNextStart) {
     SetDword(u"Settings", u"PlayAssociatedFiles", 0);
     const std::string a = m_lists + "/a.mp3", b = m_lists + "/sub/b.mp3";

@@ -294,9 +294,9 @@ TEST_F(PlayerStartupTest, SimultaneousStartsMakeOnePlayerWithEveryFile) {
             if (status == -2) kill(pid, SIGKILL), vtest::WaitChild(pid);
         }
         ASSERT_EQ(players, 1);
-        // A sort writes the list to the recent playlist.
-        PostMessage(frame, WM_COMMAND, ID_SORT_FIRST, 0);
-        ASSERT_TRUE(vtest::WaitInFolder(UserFolder(), [&] { return access(playlist.c_str(), F_OK) == 0; }));
+        // The recent list on disk, once the player has ended.
+        PostMessage(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(vtest::WaitChildFor(pid_t(player), 120000), 0);
         std::multiset<std::string> listed;
         std::string text = vtest::ReadWholeFile(playlist);
         if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
@@ -306,8 +306,6 @@ TEST_F(PlayerStartupTest, SimultaneousStartsMakeOnePlayerWithEveryFile) {
             if (!line.empty() && line[0] != '#') listed.insert(line);
         }
         EXPECT_EQ(listed, std::multiset<std::string>(files.begin(), files.end()));
-        PostMessage(frame, WM_CLOSE, 0, 0);
-        EXPECT_EQ(vtest::WaitChildFor(pid_t(player), 120000), 0);
     }
 }
 

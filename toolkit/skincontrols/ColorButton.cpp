@@ -202,7 +202,7 @@ void CColorButton::ClearImages() {
 
 // ---- drawing --------------------------------------------------------------------------------------
 
-void CColorButton::Paint(HDC target) {
+void CColorButton::Paint(HDC target, const RECT* clip) {
     {
         std::lock_guard<std::recursive_mutex> g(m_lock);
         // Nothing at all, not even the background, for a see-through button
@@ -210,7 +210,7 @@ void CColorButton::Paint(HDC target) {
         if (m_look.backColor == SKIN_NO_COLOR && !m_look.showLabel && !ImageOf(m_look.normalImages, m_look.state))
             return;
     }
-    CVPStatic::Paint(target);
+    CVPStatic::Paint(target, clip);
 }
 
 void CColorButton::Render() {

@@ -51,7 +51,7 @@ public:
     void ClearImages();
 
     void Render() override;
-    void Paint(HDC target) override;
+    void Paint(HDC target, const RECT* clip = nullptr) override;
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
     BOOL OnHostPen(UINT message, UINT flags, CPoint point) override;

@@ -79,8 +79,16 @@ void CColorSlider::SetPos(int value) {
     {
         std::lock_guard<std::recursive_mutex> g(m_lock);
         if (value == m_look.position) return;
+        const RECT face = FaceRect();
+        const int W = face.right - face.left, H = face.bottom - face.top;
+        const int extent = FilledExtent(m_look, W, H);
+        const CString caption = m_look.labelMode != 0 ? CaptionOf(m_look) : CString();
         m_look.position = std::clamp(value, std::min(m_look.minimum, m_look.maximum),
                                      std::max(m_look.minimum, m_look.maximum));
+        // A step smaller than a pixel of the bar, with the same caption, is
+        // kept without a repaint: the picture would be the same.
+        if (FilledExtent(m_look, W, H) == extent && (m_look.labelMode != 0 ? CaptionOf(m_look) : CString()) == caption)
+            return;
         m_imageValid = FALSE;
     }
     RequestRedraw();
@@ -258,19 +266,29 @@ void CColorSlider::Render() {
     EndRender();
 }
 
-void CColorSlider::DrawFilledPart(const Look& look, int W, int H) {
+bool CColorSlider::PlainBar(const Look& look) {
+    return !look.progressImage || (look.progressColor == SKIN_NO_COLOR && look.backgroundLabel);
+}
+
+int CColorSlider::FilledExtent(const Look& look, int W, int H) {
+    if (look.minimum == look.maximum) return 0;
     const long long span = (long long)look.maximum - look.minimum, done = (long long)look.position - look.minimum;
-    auto part = [&](int extent) { return (int)(extent * done / span); };  // the multiplication first
+    const long long length = (look.direction == 0 || look.direction == 2 ? W : H) - (PlainBar(look) ? 2 : look.thumbSize);
+    return (int)(length * done / span);  // the multiplication first
+}
+
+void CColorSlider::DrawFilledPart(const Look& look, int W, int H) {
+    const int part = FilledExtent(look, W, H);
     RECT face{0, 0, W, H};
-    if (!look.progressImage || (look.progressColor == SKIN_NO_COLOR && look.backgroundLabel)) {
+    if (PlainBar(look)) {
         RECT r = face;
         if (look.borderColor != SKIN_NO_COLOR && (!look.backImage || look.backColor == SKIN_NO_COLOR))
             InflateRect(&r, -1, -1);
         switch (look.direction) {
-        case 0: r.right = part(W - 2) + 1; break;
-        case 1: r.top = H - part(H - 2) - 1; break;
-        case 2: r.left = W - part(W - 2) - 1; break;
-        case 3: r.bottom = part(H - 2) + 1; break;
+        case 0: r.right = part + 1; break;
+        case 1: r.top = H - part - 1; break;
+        case 2: r.left = W - part - 1; break;
+        case 3: r.bottom = part + 1; break;
         default: return;
         }
         if (look.progressColor != SKIN_NO_COLOR)
@@ -283,19 +301,19 @@ void CColorSlider::DrawFilledPart(const Look& look, int W, int H) {
     RECT filled = face, thumb = face;
     switch (look.direction) {
     case 0:
-        filled.right = part(W - T);
+        filled.right = part;
         thumb = RECT{filled.right, 0, filled.right + T, H};
         break;
     case 1:
-        filled.top = H - part(H - T) - T;
+        filled.top = H - part - T;
         thumb = RECT{0, filled.top, W, filled.top + T};
         break;
     case 2:
-        filled.left = W - part(W - T) - T;
+        filled.left = W - part - T;
         thumb = RECT{filled.left, 0, filled.left + T, H};
         break;
     case 3:
-        filled.bottom = part(H - T);
+        filled.bottom = part;
         thumb = RECT{0, filled.bottom, W, filled.bottom + T};
         break;
     default: return;

@@ -95,6 +95,10 @@ protected:
         int holdCommand = 0;
     };
     static CString CaptionOf(const Look& look);
+    // How far the filled part reaches along the slider, in pixels.
+    static int FilledExtent(const Look& look, int width, int height);
+    // A bar without a picture keeps a pixel at each end; a picture leaves the thumb's room.
+    static bool PlainBar(const Look& look);
     void DrawFilledPart(const Look& look, int width, int height);
 
     Look m_look;

@@ -91,16 +91,32 @@ void CSkinHostWnd::OnPaint() {
     CPaintDC dc(this);
     if (!m_backDC || !HasScreen()) return;
     const RECT& paint = dc.m_ps.rcPaint;
-    // Back to front: every control over the background is drawn again over
-    // what has just been composed behind it; the backmost keeps its image.
+    // Back to front: every control over the background is drawn again whole,
+    // over what has just been composed behind it; the backmost keeps its
+    // image. The area composed anew grows to hold every control drawn again
+    // (what lies behind each must be fresh), and no further: the background
+    // is copied there only, not over the whole screen.
     const int count = m_drawables.GetSize();
+    RECT area = paint;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int i = 0; i < count - 1; ++i) {
+            RECT r, common, both;
+            static_cast<CVPStatic*>(m_drawables[i])->GetRect(&r);
+            if (!IntersectRect(&common, &r, &area)) continue;
+            UnionRect(&both, &area, &r);
+            if (EqualRect(&both, &area)) continue;
+            area = both;
+            grown = true;
+        }
+    }
     for (int i = count - 1; i >= 0; --i) {
         auto* control = static_cast<CVPStatic*>(m_drawables[i]);
         RECT r, common;
         control->GetRect(&r);
-        if (!IntersectRect(&common, &r, &paint)) continue;
+        if (!IntersectRect(&common, &r, &area)) continue;
         if (i != count - 1) control->InvalidateImage();
-        control->Paint(m_backDC->m_hDC);
+        control->Paint(m_backDC->m_hDC, &area);
     }
     ::BitBlt(dc.m_hDC, paint.left, paint.top, paint.right - paint.left, paint.bottom - paint.top, m_backDC->m_hDC,
              paint.left, paint.top, SRCCOPY);

@@ -87,7 +87,7 @@ void CVPStatic::CreateBuffers(HDC target) {
     if (!target) ::ReleaseDC(m_hWnd, ref);
 }
 
-void CVPStatic::Paint(HDC target) {
+void CVPStatic::Paint(HDC target, const RECT* clip) {
     if (!m_bitmap) CreateBuffers(target);
     if (!m_bitmap) return;
     if (!m_memDC) {
@@ -99,7 +99,10 @@ void CVPStatic::Paint(HDC target) {
     if (m_imageValid && m_bitmap && !m_rendering) {
         RECT pos;
         GetRect(&pos);
-        ::BitBlt(target, pos.left, pos.top, m_bufferSize.cx, m_bufferSize.cy, m_memDC->m_hDC, 0, 0, SRCCOPY);
+        RECT part{pos.left, pos.top, pos.left + m_bufferSize.cx, pos.top + m_bufferSize.cy};
+        if (!clip || IntersectRect(&part, &part, clip))
+            ::BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, m_memDC->m_hDC,
+                     part.left - pos.left, part.top - pos.top, SRCCOPY);
     }
     if (!m_keepDC) DeleteMemoryDC();
 }

@@ -58,8 +58,9 @@ public:
     // rectangle, draws nothing without a memory DC, and clears rendering at exit.
     virtual void Render() = 0;
     // Copies the image to the target at the rectangle's top-left corner
-    // (windowless use), rendering first when it is not valid.
-    virtual void Paint(HDC target);
+    // (windowless use), rendering first when it is not valid; with a clip
+    // (in the target's coordinates) only the part of the image within it.
+    virtual void Paint(HDC target, const RECT* clip = nullptr);
     // Word wrap of text into lines that fit width in the memory DC's font:
     // breaks after a blank (dropped), "-" or "/" (kept) at index 3 or later,
     // else character by character down to two; "_" shows as a blank. The

@@ -2,6 +2,8 @@
 // checked registry access.
 #include "skindialogs/RegistryHelpers.h"
 
+#include "skindialogs/RegistryBatch.h"
+
 CString GetRegistryString(LPCTSTR subKey, LPCTSTR valueName, HKEY root) {
     CString text;
     if (!vell::RegReadString(root, subKey, valueName, text, REGISTRY_STRING_MAX)) return CString();
@@ -9,14 +11,21 @@ CString GetRegistryString(LPCTSTR subKey, LPCTSTR valueName, HKEY root) {
 }
 
 BOOL WriteRegistryString(HKEY root, LPCTSTR subKey, LPCTSTR valueName, LPCTSTR text) {
+    if (CRegistryBatch::Join(vell::RegValueWrite::String(root, subKey ? subKey : u"", valueName ? valueName : u"",
+                                                         text ? text : u"")))
+        return TRUE;
     return vell::RegWriteString(root, subKey, valueName, text ? text : u"");
 }
 
 BOOL WriteRegistryDWord(HKEY root, LPCTSTR subKey, LPCTSTR valueName, DWORD value) {
+    if (CRegistryBatch::Join(
+            vell::RegValueWrite::DWord(root, subKey ? subKey : u"", valueName ? valueName : u"", value)))
+        return TRUE;
     return vell::RegWriteDWord(root, subKey, valueName, value);
 }
 
 BOOL DeleteRegistryValue(HKEY root, LPCTSTR subKey, LPCTSTR valueName) {
+    CRegistryBatch::Forget(root, subKey, valueName);
     HKEY key = nullptr;
     if (RegOpenKeyEx(root, subKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return FALSE;
     const LONG result = RegDeleteValue(key, valueName);

@@ -17,7 +17,8 @@
 // A REG_SZ value; empty when the key or value is missing, has another type
 // or does not fit REGISTRY_STRING_MAX characters.
 CString GetRegistryString(LPCTSTR subKey, LPCTSTR valueName, HKEY root);
-// Each creates the key when needed and writes one value; TRUE when it was set.
+// Each creates the key when needed and writes one value; TRUE when it was set
+// (or, inside a CRegistryBatch of this thread, taken into the batch).
 BOOL WriteRegistryString(HKEY root, LPCTSTR subKey, LPCTSTR valueName, LPCTSTR text);
 BOOL WriteRegistryDWord(HKEY root, LPCTSTR subKey, LPCTSTR valueName, DWORD value);
 // TRUE when the value was there and is gone.

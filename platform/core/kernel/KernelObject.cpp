@@ -105,7 +105,8 @@ void SyncNotify(const KernelObject& obj) {
 
 void SyncNotify() {
     std::lock_guard<std::mutex> g(SyncLock());
-    for (SyncWaiter* w : AllWaiters()) w->Wake();
+    for (SyncWaiter* w : AllWaiters())
+        if (w->watchesMore) w->Wake();
 }
 
 }  // namespace vell

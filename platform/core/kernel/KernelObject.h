@@ -31,6 +31,10 @@ struct SyncWaiter {
     std::mutex lock;  // guards woken
     std::condition_variable cv;
     bool woken = false;
+    // The wait watches more than handles (a thread's message queue): only
+    // such waits take the wake-all, so that a posted message or a repaint
+    // does not wake every waiting thread of the process.
+    bool watchesMore = false;
     // Wakes collected by a SyncWakes, not yet delivered; the wait ends only
     // once this is 0 again, so a late wake never meets a dead record.
     std::atomic<int> pins{0};
@@ -111,7 +115,8 @@ private:
     std::vector<SyncWaiter*> waiters_;
 };
 VELL_API void SyncNotify(const KernelObject& obj);
-// After a change of state that belongs to no object: wakes every wait.
+// After a change of state that belongs to no object: wakes every wait that
+// watches more than handles (SyncWaiter::watchesMore).
 // Takes SyncLock(), so it must be called without it.
 VELL_API void SyncNotify();
 

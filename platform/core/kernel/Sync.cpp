@@ -320,6 +320,7 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
     // This wait's own condition: only changes of its objects (and the
     // wake-all path) notify it.
     SyncWaiter waiter;
+    waiter.watchesMore = static_cast<bool>(extraReady);
     std::unique_lock<std::mutex> lk(SyncLock());
     AddSyncWaiter(waiter, objs);
     for (auto* w : own)

@@ -169,9 +169,10 @@ namespace vell {
 VELL_API DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds,
                               const std::function<bool()>& extraReady);
 
-// Wakes every wait to re-check its objects, after a change of state that is
-// not guarded by SyncLock() (takes and drops the lock first, so that no wait
-// between its check and its sleep can miss the change).
+// Wakes every wait that has an extraReady to re-check it, after a change of
+// state that is not guarded by SyncLock() (takes and drops the lock first, so
+// that no wait between its check and its sleep can miss the change). Waits
+// on handles alone are woken by their objects' changes only.
 VELL_API void WakeWaiters();
 
 }  // namespace vell

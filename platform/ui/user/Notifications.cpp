@@ -6,12 +6,15 @@
 // record is written in one transaction afterwards, and a key without a
 // readable record (being registered, or damaged) is not a notification.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -340,9 +343,8 @@ bool IsTimeTrigger(DWORD type) { return type == CNT_TIME || type == CNT_CLASSICT
 
 struct Scheduler {
     std::mutex lock;
-    std::condition_variable wake;
     std::thread* thread = nullptr;
-    bool stop = false;
+    int stopFd = -1;  // an eventfd: written to end the thread
 };
 
 Scheduler& S() {
@@ -352,7 +354,8 @@ Scheduler& S() {
 
 // The time notifications as the scheduler last read them, with their due
 // times. They are read again when the stamp changed, and at least every
-// kRereadSeconds in case of a change made past this file.
+// kRereadSeconds in case of a change made past this file (a store replaced
+// under the program).
 struct DueList {
     std::mutex lock;
     bool valid = false;
@@ -362,8 +365,10 @@ struct DueList {
     uint64_t nextDue = 0;  // FILETIME of the earliest one not yet due; 0 none
 };
 constexpr int kRereadSeconds = 10;
-// How often the scheduler looks for other programs' changes.
-constexpr uint64_t kLookMs = 1000;
+// The longest the scheduler sleeps with nothing due: it wakes on every
+// change of the stamp and of the system clock, so this only bounds a change
+// made past the stamp.
+constexpr uint64_t kLongestSleepMs = 60000;
 
 DueList& Due() {
     static DueList* d = new DueList;  // lives until exit
@@ -421,28 +426,98 @@ int vell::FireEventNotifications(DWORD event) {
     return fired;
 }
 
+namespace {
+
+// What wakes the sleeping scheduler besides its stop: a change of the stamp
+// (inotify on the file itself: its folder holds the store, whose every write
+// would wake it) and a change of the system clock (a timer that is cancelled
+// when the clock is set), so that it needs no look while nothing is due.
+class SchedulerWakers {
+public:
+    SchedulerWakers() {
+        inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        clock_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+        ArmClock();
+    }
+    ~SchedulerWakers() {
+        for (int fd : {inotify_, clock_})
+            if (fd >= 0) close(fd);
+    }
+    // Watches the stamp (made when missing; again when VELL_HOME moved or
+    // the file went).
+    void Watch(const std::string& stamp) {
+        if (inotify_ < 0 || stamp == watched_) return;
+        if (watch_ >= 0) inotify_rm_watch(inotify_, watch_);
+        watch_ = -1;
+        watched_.clear();
+        if (stamp.empty()) return;
+        const int fd = open(stamp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) close(fd);
+        watch_ = inotify_add_watch(inotify_, stamp.c_str(), IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+        if (watch_ >= 0) watched_ = stamp;
+    }
+    // Sleeps until stopFd is written (false), or until a wake or waitMs (true).
+    bool Sleep(int stopFd, uint64_t waitMs) {
+        pollfd fds[3] = {{stopFd, POLLIN, 0}, {inotify_, POLLIN, 0}, {clock_, POLLIN, 0}};
+        const int timeout = int(std::min<uint64_t>(waitMs, kLongestSleepMs));
+        if (poll(fds, 3, timeout) <= 0) return true;
+        if (fds[0].revents) return false;
+        if (fds[1].revents) Drain();
+        if (fds[2].revents) ArmClock();
+        return true;
+    }
+
+private:
+    void ArmClock() {
+        if (clock_ < 0) return;
+        // Far away: it never expires, it is only cancelled when the clock is set.
+        itimerspec distant{};
+        distant.it_value.tv_sec = time(nullptr) + 10L * 365 * 24 * 3600;
+        (void)timerfd_settime(clock_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &distant, nullptr);
+        uint64_t expired;
+        (void)!read(clock_, &expired, sizeof expired);
+    }
+    void Drain() {
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = read(inotify_, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->mask & IN_IGNORED) watched_.clear();  // the file went: watch again
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+    }
+
+    int inotify_ = -1;
+    int clock_ = -1;
+    int watch_ = -1;
+    std::string watched_;
+};
+
+}  // namespace
+
 void vell::StartNotificationScheduler() {
     Scheduler& s = S();
     std::lock_guard<std::mutex> g(s.lock);
     if (s.thread) return;
-    s.stop = false;
-    s.thread = new std::thread([&s] {
-        std::unique_lock<std::mutex> lk(s.lock);
-        while (!s.stop) {
-            lk.unlock();
+    s.stopFd = eventfd(0, EFD_CLOEXEC);
+    if (s.stopFd < 0) return;
+    const int stopFd = s.stopFd;
+    s.thread = new std::thread([stopFd] {
+        SchedulerWakers wakers;
+        for (;;) {
+            wakers.Watch(StampPath());
             FireDueNotifications();
-            uint64_t waitMs = kLookMs;
+            // Until the next one is due; with none, until something changes.
+            uint64_t waitMs = UINT64_MAX;
             {
-                // Until the next one is due, when that comes before the next look.
                 DueList& list = Due();
                 std::lock_guard<std::mutex> g(list.lock);
                 FILETIME now{};
                 GetSystemTimeAsFileTime(&now);
                 const uint64_t at = uint64_t(now.dwHighDateTime) << 32 | now.dwLowDateTime;
-                if (list.nextDue) waitMs = std::min<uint64_t>(waitMs, list.nextDue > at ? (list.nextDue - at) / 10000 + 1 : 0);
+                if (list.nextDue) waitMs = list.nextDue > at ? (list.nextDue - at) / 10000 + 1 : 0;
             }
-            lk.lock();
-            s.wake.wait_for(lk, std::chrono::milliseconds(waitMs), [&s] { return s.stop; });
+            if (!wakers.Sleep(stopFd, waitMs)) break;
         }
     });
 }
@@ -450,14 +525,18 @@ void vell::StartNotificationScheduler() {
 void vell::StopNotificationScheduler() {
     Scheduler& s = S();
     std::thread* thread;
+    int stopFd;
     {
         std::lock_guard<std::mutex> g(s.lock);
         thread = s.thread;
+        stopFd = s.stopFd;
         s.thread = nullptr;
-        s.stop = true;
+        s.stopFd = -1;
     }
     if (!thread) return;
-    s.wake.notify_all();
+    const uint64_t one = 1;
+    (void)!write(stopFd, &one, sizeof one);
     thread->join();
     delete thread;
+    close(stopFd);
 }

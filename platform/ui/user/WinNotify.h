@@ -95,7 +95,8 @@ VELL_API BOOL CeGetUserNotification(HANDLE hNotification, DWORD cBufferSize, LPD
 namespace vell {
 
 // The scheduler of this program: a thread that fires each time notification
-// when it is due and looks for other programs' new ones once a second (it
+// when it is due. It sleeps until the next one is due, and wakes early when
+// any program changes the notifications or the system clock is set (it
 // reads them again only when they changed). Start and stop may be called
 // repeatedly.
 VELL_API void StartNotificationScheduler();

@@ -129,7 +129,7 @@ TEST_F(SkinControlHost, APaintDrawsEveryControlOverTheBackgroundAgainButNotTheBa
         int front, middle, back;  // renders
     } cases[] = {
         {{160, 160, 190, 190}, 1, 1, 0},  // all three overlap
-        {{20, 20, 40, 40}, 0, 1, 0},      // the middle alone over the back
+        {{20, 20, 40, 40}, 1, 1, 0},      // the middle, drawn whole, and the front over it again
         {{300, 300, 310, 310}, 0, 0, 0},  // only the back
     };
     for (const Case& c : cases) {
@@ -139,6 +139,7 @@ TEST_F(SkinControlHost, APaintDrawsEveryControlOverTheBackgroundAgainButNotTheBa
         EXPECT_EQ(front.renders, c.front);
         EXPECT_EQ(middle.renders, c.middle);
         EXPECT_EQ(back.renders, c.back);
+        EXPECT_EQ(Pixel(160, 160), RGB(255, 0, 0));  // the front still wins the overlap
     }
     // Without a back buffer nothing is drawn.
     host_->FreeBackBuffer();

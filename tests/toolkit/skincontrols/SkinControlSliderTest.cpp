@@ -142,6 +142,30 @@ TEST_F(SkinControlSlider, CaptionsFollowTheNumberFormat) {
     EXPECT_EQ(s.GetShownCaption(), CString(u"50%"));
 }
 
+// A position a long track moves by a few per mille a second: a step that
+// the bar cannot show (less than a pixel, the caption unchanged) repaints
+// nothing; one that it shows repaints the slider.
+TEST_F(SkinControlSlider, OnlyAStepThePictureShowsRepaints) {
+    CColorSlider& s = MakeSlider(RECT{100, 100, 202, 120}, 0, 1000, 0);  // 100 pixels of bar
+    auto repaints = [&](int position) {
+        ::ValidateRect(host_->m_hWnd, nullptr);
+        s.SetPos(position);
+        RECT update{};
+        return ::GetUpdateRect(host_->m_hWnd, &update, FALSE) != FALSE;
+    };
+    EXPECT_FALSE(repaints(3));
+    EXPECT_EQ(s.GetPos(), 3);
+    EXPECT_TRUE(repaints(10));  // the first pixel
+    EXPECT_FALSE(repaints(19));
+    s.SetLabelMode(3);  // position/maximum: every step is a new caption
+    EXPECT_TRUE(repaints(11));
+    s.SetLabelMode(0);
+    EXPECT_TRUE(repaints(21));
+    Repaint();
+    EXPECT_EQ(Pixel(102, 110), kRed);  // two pixels filled, as 21 per mille of 100 shows
+    EXPECT_EQ(Pixel(103, 110), kWhite);
+}
+
 TEST_F(SkinControlSlider, TheFilledPartGrowsFromItsDirectionOrShowsTheBackground) {
     CColorSlider& up = MakeSlider(RECT{100, 100, 120, 202}, 0, 100, 1);
     up.SetPos(50);

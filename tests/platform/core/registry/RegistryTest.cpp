@@ -2,6 +2,8 @@
 // ignore case but keep it, enumeration has a fixed order, deletes take the
 // subtree, and several threads and processes share the database safely.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/VellHome.h"
 #include "registry/Registry.h"
 #include "TestSupport.h"
 #include "kernel/Utf.h"
@@ -432,4 +435,40 @@ TEST(Registry, FreshDatabaseCreatedByTwoProcessesAtOnce) {
     EXPECT_EQ(vtest::WaitChild(b), 0);
     EXPECT_EQ(vtest::RunChild("registry_check_first_use"), 0);
     setenv("VELL_HOME", oldHome.c_str(), 1);
+}
+
+// A value written again with its own type and bytes leaves the store's log
+// alone (the store compares a row before it writes the page): a publisher
+// that writes the same state each pass costs no write.
+TEST(Registry, AValueWrittenAsItIsWritesNothing) {
+    RegKey k(u"Same");
+    const DWORD number = 7;
+    const std::u16string text = u"0:07";
+    auto writeBoth = [&](DWORD n, const std::u16string& t) {
+        EXPECT_EQ(RegSetValueEx(k.get(), u"Elapsed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), sizeof n),
+                  ERROR_SUCCESS);
+        EXPECT_TRUE(vell::RegWriteString(HKEY_CURRENT_USER, k.path(), u"Position", t.c_str()));
+        EXPECT_EQ(vell::RegWriteValuesAt({vell::RegValueWrite::DWord(HKEY_CURRENT_USER, k.path(), u"ELAPSED", n),
+                                          vell::RegValueWrite::String(HKEY_CURRENT_USER, k.path(), u"position", t)}),
+                  ERROR_SUCCESS);
+    };
+    writeBoth(number, text);
+    const std::string wal = vell::HomeDir() + "/registry.db-wal";
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, wal.c_str(), IN_MODIFY), 0);
+    auto logWritten = [&] {
+        alignas(inotify_event) char buf[4096];
+        bool any = false;
+        while (read(watch, buf, sizeof buf) > 0) any = true;
+        return any;
+    };
+    writeBoth(number, text);
+    EXPECT_FALSE(logWritten());
+    writeBoth(number + 1, text);  // one changed value is written
+    EXPECT_TRUE(logWritten());
+    close(watch);
+    DWORD back = 0;
+    EXPECT_TRUE(vell::RegReadDWord(HKEY_CURRENT_USER, k.path(), u"Elapsed", back));
+    EXPECT_EQ(back, number + 1);
 }

@@ -215,6 +215,30 @@ TEST_F(ShellServicesTest, ALookSeesTheNotificationsSetSinceTheLastOne) {
     EXPECT_EQ(vell::FireDueNotifications(), 0);
 }
 
+// The scheduler sleeps while nothing is due; a notification set meanwhile
+// (here by this program, as another program would) wakes it, and one due
+// shortly after fires when its time comes.
+TEST_F(ShellServicesTest, TheSleepingSchedulerFiresWhatIsSetMeanwhile) {
+    std::string dir = vtest::MakeTempSubdir("scheduled");
+    vell::StartNotificationScheduler();
+    SYSTEMTIME past{}, soon{};
+    GetLocalTime(&past);
+    past.wYear -= 1;
+    ASSERT_NE(TouchNotification(CNT_TIME, 0, past, dir + "/due"), nullptr);
+    EXPECT_TRUE(WaitForFile(dir + "/due"));
+    FILETIME at{};
+    GetLocalTime(&soon);
+    SystemTimeToFileTime(&soon, &at);
+    ULARGE_INTEGER t{{at.dwLowDateTime, at.dwHighDateTime}};
+    t.QuadPart += 2 * 10000000ull;  // two seconds on
+    at = {t.LowPart, t.HighPart};
+    FileTimeToSystemTime(&at, &soon);
+    ASSERT_NE(TouchNotification(CNT_TIME, 0, soon, dir + "/soon"), nullptr);
+    EXPECT_TRUE(WaitForFile(dir + "/soon"));
+    vell::StopNotificationScheduler();
+    EXPECT_TRUE(AllNotifications().empty());
+}
+
 TEST_F(ShellServicesTest, WakingFromThePowerKeyFiresTheWakeUpNotifications) {
     std::string dir = vtest::MakeTempSubdir("woke");
     HANDLE wake = TouchNotification(CNT_EVENT, NOTIFICATION_EVENT_WAKEUP, SYSTEMTIME{}, dir + "/wake");
