@@ -172,3 +172,25 @@ TEST_F(EngineRealTime, NothingWaitsForTheEndOfTheLastTrackButItsOwnThread) {
     CloseHandle(returned);
     CloseHandle(reached);
 }
+
+// SDL's device starts with the first audio to play: the recording of SDL's
+// disk driver starts with the track's first frame, not with a period of
+// silence that a device started ahead of its audio plays first.
+TEST_F(EngineRealTime, TheFirstSoundIsTheTracksFirstFrame) {
+    vtest::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    UseDevice("sdl");
+    for (int feeder : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << "feeder " << feeder);
+        const std::string path = vtest::MakeTempSubdir("sdlstart") + "/out.raw";
+        vtest::ScopedEnv file("SDL_DISKAUDIOFILE", path);
+        SetOptions(500, 50, 0, 0, feeder);
+        ASSERT_TRUE(EngineOpenPcmSource(engine_, Source16(2, 44100, 22050, FrameSample)));
+        recorder_->Clear();
+        ASSERT_TRUE(PlayToEnd());
+        EngineCloseOutput(engine_);
+        const std::vector<uint8_t> raw = vtest::ReadBytes(path);
+        ASSERT_GE(raw.size(), 4u);
+        EXPECT_EQ(HeardFrames(raw.data(), 4), std::vector<int64_t>{0});
+        EXPECT_TRUE(HoldsEveryFrameInOrder(HeardFrames(raw.data(), raw.size()), 22050));
+    }
+}
