@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kTracks = 30;
+const int kTracks = bench::Sized(30, 4);
 constexpr double kBoundMs = 199.0;
 constexpr double kTarget = 0.25;
 
