@@ -5,8 +5,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -141,10 +142,11 @@ void WaveOutSdl::AfterQueueChange() {
             TakeLocked(UINT64_MAX);
         }
     }
+    static std::atomic<bool> said{false};
     if (dev != 0)
         sdl.SDL_PauseAudioDevice(dev, 0);
-    else
-        std::fprintf(stderr, "vell: the sound device did not open (%s); this stream is not heard\n", why.c_str());
+    else if (!said.exchange(true))
+        std::fprintf(stderr, "vell: the sound device did not open (%s); what it was given is not heard\n", why.c_str());
 }
 
 void WaveOutSdl::OnWrittenLocked() {
