@@ -13,6 +13,10 @@
 
 #include "kernel/LazyLibrary.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace vell {
 
 namespace {
@@ -54,6 +58,16 @@ std::string DriverSetting() {
     return d ? d : "";
 }
 
+// SDL's audio start-up keeps an entry of its device list that its quit does
+// not free (seen with the disk driver); the leak checker is told that it is
+// SDL's own.
+int InitSdlAudio(const SdlAudioCalls& sdl) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler sdlsOwn;
+#endif
+    return sdl.SDL_InitSubSystem(SDL_INIT_AUDIO);
+}
+
 bool AcquireSdl(std::string* error) {
     const SdlAudioCalls* sdl = Sdl(error);
     if (!sdl) return false;
@@ -62,7 +76,7 @@ bool AcquireSdl(std::string* error) {
         *error = "no audio device";
         return false;
     }
-    if (g_sdlUsers == 0 && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (g_sdlUsers == 0 && InitSdlAudio(*sdl) != 0) {
         *error = sdl->SDL_GetError();
         g_sdlUnavailable = true;
         g_sdlUnavailableFor = DriverSetting();
