@@ -1,7 +1,8 @@
 // The engine on the devices that play in real time (the null device's clock,
 // the wav: recording of it, SDL's disk driver): short sources one after the
-// other play to their end in both output modes, pauses lose nothing, and no
-// call of another thread waits while the end of a track plays out.
+// other play to their end in both output modes, pauses lose nothing, SDL's
+// device starts with the first audio, and no call of another thread waits
+// while the end of a track plays out.
 #include <gtest/gtest.h>
 
 #include <thread>
