@@ -122,6 +122,7 @@ BOOL CWaveOutput::Open(int channels, int sampleRate, int bits) {
             m_device = hwo;
             SetVolume();
             m_feederPause = false;
+            m_devicePaused = false;
             m_samplesWritten = 0;
             if (!AllocateBuffers() || (m_feederThread && !StartFeeder())) {
                 CloseLocked();
@@ -417,6 +418,7 @@ void CWaveOutput::Pause(BOOL pause) {
             waveOutPause(m_device);
         else
             waveOutRestart(m_device);
+        m_devicePaused = pause != FALSE;
     }
     if (m_feederThread && !pause) {
         m_feederPause = false;
@@ -435,6 +437,7 @@ void CWaveOutput::HoldForPrebuffer() {
     }
     CSectionLock device(m_deviceLock);
     if (m_device) waveOutPause(m_device);
+    m_devicePaused = true;
 }
 
 void CWaveOutput::Reset() {
@@ -442,6 +445,13 @@ void CWaveOutput::Reset() {
     if (!m_device) return;
     if (m_feederThread) {
         m_feederPause = true;  // silence until the engine restarts the output
+        if (m_devicePaused) {
+            // What a paused device holds would play at the restart, ahead
+            // of the new audio: it goes now.
+            waveOutReset(m_device);
+            m_deviceFramesWritten = 0;
+            m_engineAudioEnd = 0;
+        }
         CSectionLock buffers(m_bufferLock);
         m_samplesWritten = 0;
         EmptyQueue();

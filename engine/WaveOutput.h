@@ -65,7 +65,7 @@ public:
     void HoldForPrebuffer();
     // Drops everything queued, zeroes the counters and re-arms the fade-in;
     // the device is left paused. In feeder mode what the device buffers
-    // already hold still plays, unless the device is closed.
+    // already hold still plays, unless the device is closed or paused.
     void Reset();
     // End of playback: feeder mode resets, direct mode closes. Called at a
     // natural end (or an error), after the engine's drain: everything
@@ -189,6 +189,8 @@ private:
     uint64_t m_deviceFramesWritten = 0;
     uint64_t m_engineAudioEnd = 0;
     bool m_playOutTail = false;
+    // Under the device lock: the device itself is paused.
+    bool m_devicePaused = false;
 
     HANDLE m_abortEvent = nullptr;
 };

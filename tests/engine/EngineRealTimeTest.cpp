@@ -5,6 +5,7 @@
 // while the end of a track plays out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "EngineFaults.h"
@@ -131,6 +132,34 @@ TEST_F(EngineRealTime, PausesLoseNothingOnTheRecordingDevice) {
         ASSERT_TRUE(ReadWav(path, &w));
         EXPECT_TRUE(HoldsEveryFrameInOrder(HeardFrames(w.data.data(), w.data.size()), total));
     }
+}
+
+// A stop while paused drops what the paused device holds: played again, the
+// source starts at its first frame, with no part of the stopped play ahead.
+TEST_F(EngineRealTime, AStopWhilePausedLeavesNothingForTheNextPlay) {
+    const std::string path = vtest::MakeTempSubdir("pausestop") + "/out.wav";
+    UseDevice("wav:" + path);
+    const int64_t total = 44100;
+    SetOptions(500, 50, 0, 0, 1);
+    ASSERT_TRUE(EngineOpenPcmSource(engine_, Source16(2, 44100, total, FrameSample)));
+    ASSERT_TRUE(EnginePlay(engine_));
+    ASSERT_TRUE(vell::WaveOutWaitDone(vell::WaveOutDoneCount() + 3, 20000));
+    EngineTogglePause(engine_);
+    WavFile atPause;  // what was heard up to the pause
+    ASSERT_TRUE(ReadWav(path, &atPause));
+    const int64_t beforePause = (int64_t)HeardFrames(atPause.data.data(), atPause.data.size()).size();
+    EngineStop(engine_);
+    recorder_->Clear();
+    ASSERT_TRUE(PlayToEnd());
+    EngineCloseOutput(engine_);
+    WavFile w;
+    ASSERT_TRUE(ReadWav(path, &w));
+    const std::vector<int64_t> heard = HeardFrames(w.data.data(), w.data.size());
+    // The first play up to the pause, then the whole second one.
+    const auto second = std::find(heard.begin() + 1, heard.end(), 0);
+    ASSERT_NE(second, heard.end());
+    EXPECT_TRUE(HoldsEveryFrameInOrder(std::vector<int64_t>(heard.begin(), second), beforePause));
+    EXPECT_TRUE(HoldsEveryFrameInOrder(std::vector<int64_t>(second, heard.end()), total));
 }
 
 // The same through SDL's disk driver, whose recording also holds the
