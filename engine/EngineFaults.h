@@ -1,6 +1,7 @@
 // EngineFaults.h: the faults tests inject into the engine and what they see
 // of its threads, for tests only: reads that fail, a pre-read thread stuck
-// in slow storage, the wave output's busy retries held for a stop to find.
+// in slow storage, the wave output's busy retries and the end of a track's
+// audio held for a stop to find.
 // Process-wide; each holds until it is undone.
 #pragma once
 
@@ -22,5 +23,9 @@ BOOL WaitPrereadThreadsEnded(DWORD ms);
 // While held, the busy retries of CWaveOutput::Open wait for the abort event
 // alone, not 100 ms, so that a stop always finds the thread among them.
 void HoldBusyRetries(bool hold);
+// While held (reached not null), the end of a track that the output plays
+// out before it closes is never played: the wait for it sets `reached` and
+// then ends only by the abort event, so a test sees who waits for it.
+void HoldTail(HANDLE reached);
 
 }  // namespace vell::test

@@ -246,6 +246,10 @@ void CSoundEngine::PlayFile() {
 
 BOOL CSoundEngine::PrepareOutput() {
     if (m_stopFlag) return FALSE;
+    // The end of a previous track of another format plays out before the
+    // device closes for this one: waited for here, not under the API lock,
+    // so that nothing of the UI thread waits for audio to play.
+    m_output.PlayOutTailBefore(m_format.channels, m_format.sampleRate, BitsPerSample());
     CEngineLockHold api(m_apiLock);
     // Looked at again under the lock: EngineStop raises it before it locks.
     if (m_stopFlag) return FALSE;
@@ -256,7 +260,7 @@ BOOL CSoundEngine::PrepareOutput() {
     m_bufferSize = m_output.GetBufferSize();
     m_outputBits = bits;
     m_outputChannels = channels;
-    m_output.Pause(TRUE);  // held until the prebuffer share is queued
+    m_output.HoldForPrebuffer();
     m_mp3.Create(channels);
     m_bassBoost.Prepare(channels, rate);
     m_echo.Prepare(channels, rate);

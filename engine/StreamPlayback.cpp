@@ -318,7 +318,7 @@ int CSoundEngine::StreamGapWait() {
             if (result != kGapGo) return result;
             m_streamWrittenMark = m_output.GetWrittenSamples();
             CEngineLockHold hold(m_pauseLock);
-            m_output.Pause(TRUE);
+            m_output.HoldForPrebuffer();
             m_pausedForPrebuffer = true;
             return kGapReconnected;
         }

@@ -42,10 +42,12 @@ int BufferSizeFor(int base, int channels, int bits, int blockAlign) {
 }
 
 std::atomic<bool> g_holdBusyRetries{false};
+std::atomic<HANDLE> g_tailHeld{nullptr};
 
 }  // namespace
 
 void vell::test::HoldBusyRetries(bool hold) { g_holdBusyRetries = hold; }
+void vell::test::HoldTail(HANDLE reached) { g_tailHeld = reached; }
 
 CWaveOutput::CWaveOutput() {
     InitializeCriticalSection(&m_bufferLock);
@@ -120,6 +122,7 @@ BOOL CWaveOutput::Open(int channels, int sampleRate, int bits) {
             m_device = hwo;
             SetVolume();
             m_feederPause = false;
+            m_devicePaused = false;
             m_samplesWritten = 0;
             if (!AllocateBuffers() || (m_feederThread && !StartFeeder())) {
                 CloseLocked();
@@ -405,20 +408,36 @@ void CWaveOutput::Write(WAVEHDR* header) {
 
 void CWaveOutput::Pause(BOOL pause) {
     if (!m_device) return;
+    // The feeder stops before the device: what it queues next waits behind
+    // what the device holds, which plays first at the restart.
+    if (m_feederThread && pause) m_feederPause = true;
+    {
+        CSectionLock device(m_deviceLock);
+        if (!m_device) return;
+        if (pause)
+            waveOutPause(m_device);
+        else
+            waveOutRestart(m_device);
+        m_devicePaused = pause != FALSE;
+    }
+    if (m_feederThread && !pause) {
+        m_feederPause = false;
+        CSectionLock buffers(m_bufferLock);
+        WakeStarvedFeeder();
+    }
+}
+
+void CWaveOutput::HoldForPrebuffer() {
+    if (!m_device) return;
+    // In feeder mode the device may still play the end of the previous
+    // track: only the feeder waits, so that end is not held up.
     if (m_feederThread) {
-        m_feederPause = pause != FALSE;
-        if (!pause) {
-            CSectionLock buffers(m_bufferLock);
-            WakeStarvedFeeder();
-        }
+        m_feederPause = true;
         return;
     }
     CSectionLock device(m_deviceLock);
-    if (!m_device) return;
-    if (pause)
-        waveOutPause(m_device);
-    else
-        waveOutRestart(m_device);
+    if (m_device) waveOutPause(m_device);
+    m_devicePaused = true;
 }
 
 void CWaveOutput::Reset() {
@@ -426,6 +445,13 @@ void CWaveOutput::Reset() {
     if (!m_device) return;
     if (m_feederThread) {
         m_feederPause = true;  // silence until the engine restarts the output
+        if (m_devicePaused) {
+            // What a paused device holds would play at the restart, ahead
+            // of the new audio: it goes now.
+            waveOutReset(m_device);
+            m_deviceFramesWritten = 0;
+            m_engineAudioEnd = 0;
+        }
         CSectionLock buffers(m_bufferLock);
         m_samplesWritten = 0;
         EmptyQueue();
@@ -457,15 +483,27 @@ void CWaveOutput::DropTail() {
     m_playOutTail = false;
 }
 
+void CWaveOutput::PlayOutTailBefore(int channels, int sampleRate, int bits) {
+    {
+        CSectionLock device(m_deviceLock);
+        if (!m_device || (m_format.wf.nChannels == channels && (int)m_format.wf.nSamplesPerSec == sampleRate &&
+                          m_format.wBitsPerSample == bits))
+            return;
+    }
+    PlayOutTail();
+}
+
 void CWaveOutput::PlayOutTail() {
     const DWORD start = GetTickCount();
     for (;;) {
-        int32_t left;
-        int rate;
-        DWORD capMs;
+        int32_t left = 0;
+        int rate = 0;
+        DWORD capMs = 0;
+        bool held;
         {
             CSectionLock device(m_deviceLock);
             if (!m_device || !m_feederThread || !m_playOutTail) return;
+            held = g_tailHeld && m_abortEvent;
             rate = (int)m_format.wf.nSamplesPerSec;
             // The eight device buffers at most, and a second for a device that is late.
             capMs = (DWORD)((uint64_t)kDeviceBufferCount * (uint64_t)m_deviceBufferSize * 1000 /
@@ -477,9 +515,15 @@ void CWaveOutput::PlayOutTail() {
             // below that, so the difference of the low words tells it.
             left = (int32_t)((uint32_t)m_engineAudioEnd - t.u.sample);
         }
+        if (held) {
+            // A test holds the tail unplayed: only the abort ends the wait.
+            SetEvent(g_tailHeld);
+            WaitAborted(INFINITE);
+            return;
+        }
         const DWORD waited = GetTickCount() - start;
         if (left <= 0 || waited >= capMs) return;
-        Sleep(std::min<DWORD>((DWORD)((int64_t)left * 1000 / rate) + 1, capMs - waited));
+        if (WaitAborted(std::min<DWORD>((DWORD)((int64_t)left * 1000 / rate) + 1, capMs - waited))) return;
     }
 }
 

@@ -57,11 +57,15 @@ public:
     // Queues a filled engine buffer of dwBytesRecorded bytes (whole frames).
     // A length of 0 gives the buffer back unplayed.
     void Write(WAVEHDR* header);
-    // Holds or restarts the device.
+    // Holds or restarts the output: the device keeps what it holds (in
+    // feeder mode its buffers too) and plays it first at the restart.
     void Pause(BOOL pause);
+    // Holds the engine's audio until the prebuffer share is queued (a
+    // Pause(FALSE) restarts); in feeder mode the device plays on what it holds.
+    void HoldForPrebuffer();
     // Drops everything queued, zeroes the counters and re-arms the fade-in;
     // the device is left paused. In feeder mode what the device buffers
-    // already hold still plays, unless the device is closed.
+    // already hold still plays, unless the device is closed or paused.
     void Reset();
     // End of playback: feeder mode resets, direct mode closes. Called at a
     // natural end (or an error), after the engine's drain: everything
@@ -73,8 +77,15 @@ public:
     // audio that the device buffers still hold.
     void DropTail();
     // Closes the device; in feeder mode after a Stop, once the device has
-    // played what it holds of the engine's audio (at most its eight buffers).
+    // played what it holds of the engine's audio (at most its eight buffers),
+    // or the abort event is set.
     void Close();
+    // When the device is open with another format: waits as Close does for
+    // the end of the audio it still holds, so that the Open of this format
+    // that follows closes it at once. The player thread waits here without
+    // the engine's API lock, which the UI thread must never wait for while
+    // audio plays.
+    void PlayOutTailBefore(int channels, int sampleRate, int bits);
 
     // Samples per channel played (direct) or handed to the device (feeder)
     // since open or reset.
@@ -131,8 +142,9 @@ private:
     void ApplyFadeIn(BYTE* data, int length);
     void CloseLocked();
     BOOL WaitAborted(DWORD ms);
-    // Feeder mode, after a Stop: waits (a bounded time) until the device
-    // has played the last frame of engine audio handed to it.
+    // Feeder mode, after a Stop: waits (a bounded time, ended by the abort
+    // event) until the device has played the last frame of engine audio
+    // handed to it.
     void PlayOutTail();
 
     int m_bufferMs = 500;
@@ -177,6 +189,8 @@ private:
     uint64_t m_deviceFramesWritten = 0;
     uint64_t m_engineAudioEnd = 0;
     bool m_playOutTail = false;
+    // Under the device lock: the device itself is paused.
+    bool m_devicePaused = false;
 
     HANDLE m_abortEvent = nullptr;
 };

@@ -13,24 +13,35 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <string>
 
 extern char** environ;
 
 namespace bench {
 
+bool Smoke() {
+    static const bool smoke = [] {
+        const char* v = std::getenv("VELL_BENCH_SMOKE");
+        return v && *v && std::string(v) != "0";
+    }();
+    return smoke;
+}
+
 int Run(const std::string& command) { return std::system(command.c_str()); }
 
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
+bool OnPath(const std::string& program) { return Run("command -v " + program + " >/dev/null 2>&1") == 0; }
+
 std::string WorkFolder(int argc, char** argv, const std::string& fallback) {
-    const std::string work = argc >= 2 ? argv[1] : fallback;
+    const std::string work = argc >= 2 ? argv[1] : Smoke() ? fallback + "-smoke" : fallback;
     Run("mkdir -p '" + work + "'");
     return work;
 }
 
 void MakeMusic(const std::string& path) {
     if (!Exists(path))
-        Run("sox -n -r 44100 -c 2 -b 16 '" + path + "' synth 600 sine 220 sine 330 pinknoise vol 0.3 2>/dev/null");
+        Run("sox -n -r 44100 -c 2 -b 16 '" + path + "' synth " + std::to_string(Sized(600, 3)) + " sine 220 sine 330 pinknoise vol 0.3 2>/dev/null");
 }
 
 Usage RunChild(const std::vector<std::string>& argv, const std::string& out) {

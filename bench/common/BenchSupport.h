@@ -17,16 +17,27 @@ struct Usage {
     bool ok = false;
 };
 
+// The smoke pass (VELL_BENCH_SMOKE set and not "0"), which CI runs: every
+// line of a bench once, on small inputs, so that a bench that hangs or fails
+// fails CI. Its figures mean nothing. Sized gives the smoke value then.
+bool Smoke();
+inline int Sized(int normal, int smoke) { return Smoke() ? smoke : normal; }
+
 // Runs a shell command for setting things up (making files); its exit code.
 int Run(const std::string& command);
 
 bool Exists(const std::string& path);
 
-// The work folder: the first argument, or `fallback`; made when missing.
+// The program is found on PATH.
+bool OnPath(const std::string& program);
+
+// The work folder: the first argument, or `fallback` (with "-smoke" added in
+// the smoke pass, whose small files must not stand in for the real ones);
+// made when missing.
 std::string WorkFolder(int argc, char** argv, const std::string& fallback);
 
-// Ten minutes of 44.1 kHz stereo 16-bit music (two sines and pink noise), made
-// by sox unless the file is there.
+// Ten minutes (three seconds in the smoke pass) of 44.1 kHz stereo 16-bit
+// music (two sines and pink noise), made by sox unless the file is there.
 void MakeMusic(const std::string& path);
 
 // Runs argv (argv[0] looked up on PATH) with its standard output going to

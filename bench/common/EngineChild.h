@@ -11,8 +11,10 @@
 namespace bench {
 
 // The headline sink: buffers come back from the device's own thread, as a
-// sound card's do, and every buffer is written out by a system call.
-inline const char* const kDeviceSink = "wav:/dev/null";
+// sound card's do, and every buffer is written out by a system call, as
+// soon as it comes (the real-time wav: device would make a pass of ten
+// minutes of audio last ten minutes).
+inline const char* const kDeviceSink = "wav:fast:/dev/null";
 // The instant sink: buffers come back inside the write. What a run costs on
 // it is a lower bound of what playing costs.
 inline const char* const kInstantSink = "null:fast";

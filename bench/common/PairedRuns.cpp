@@ -17,10 +17,15 @@ const char* Verdict(double value, double limit, bool below) {
     return (below ? value < limit : value <= limit) ? "MET" : "MISSED";
 }
 
-PairedRuns::PairedRuns(int rounds) : rounds_(std::max(rounds, kMinRounds)) {}
+PairedRuns::PairedRuns(int rounds) : rounds_(Smoke() ? 1 : std::max(rounds, kMinRounds)) {}
 
 int PairedRuns::AddCommand(const std::string& label, const std::vector<std::string>& argv, const std::string& out) {
     entries_.push_back(Entry{label, argv, out, nullptr, {}});
+    const std::string& program = argv.empty() ? std::string() : argv[0];
+    if (Smoke() && program.find('/') == std::string::npos && !OnPath(program)) {
+        std::printf("skipped: %s (%s is not installed)\n", label.c_str(), program.c_str());
+        entries_.back().skipped = true;
+    }
     return (int)entries_.size() - 1;
 }
 
@@ -47,6 +52,7 @@ bool PairedRuns::Run() {
     for (int round = 0; round < rounds_; ++round) {
         for (int k = 0; k < n; ++k) {
             Entry& e = entries_[(size_t)(round % 2 ? n - 1 - k : k)];
+            if (e.skipped) continue;
             Usage u = RunEntry(e);
             if (!u.ok) {
                 std::fprintf(stderr, "bench: %s failed\n", e.label.c_str());

@@ -28,11 +28,13 @@ public:
         bool ok = false;
     };
 
-    // rounds below kMinRounds count as kMinRounds.
+    // rounds below kMinRounds count as kMinRounds; the smoke pass runs one.
     explicit PairedRuns(int rounds);
 
     // An entry that is a program: what the kernel accounts to the child.
-    // out: where its standard output goes (empty: nowhere).
+    // out: where its standard output goes (empty: nowhere). In the smoke
+    // pass a peer program that is not installed is skipped with a line
+    // saying so (its figures are then 0).
     int AddCommand(const std::string& label, const std::vector<std::string>& argv,
                    const std::string& out = std::string());
     // An entry that is work in this process: work() returns false on
@@ -70,6 +72,7 @@ private:
         std::string out;
         std::function<Usage()> work;
         std::vector<Usage> runs;
+        bool skipped = false;
     };
 
     Usage RunEntry(const Entry& e) const;

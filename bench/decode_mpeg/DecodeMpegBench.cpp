@@ -72,7 +72,7 @@ bool MakeHour(const std::string& tenMinutes, const std::string& hour) {
 // when the engine's samples are madplay's, byte for byte.
 bool BitIdentical(const std::string& self, const std::string& work, const std::string& file, size_t* bytes) {
     const std::string wav = work + "/engine.wav", raw = work + "/madplay.raw";
-    const bool ran = bench::RunChild({self, "--play", file, "0", "wav:" + wav}).ok &&
+    const bool ran = bench::RunChild({self, "--play", file, "0", "wav:fast:" + wav}).ok &&
                      bench::RunChild({"madplay", "-Q", "-d", "-o", "raw:" + raw, file}).ok;
     const std::string a = ReadAll(wav), b = ReadAll(raw);
     std::remove(wav.c_str());
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     if (!Exists(tone))
         // Ten minutes of a chord with noise, so the encoders have real work.
         Run("sox -n -r 44100 -c 2 -b 16 '" + tone +
-            "' synth 600 sine 220 sine 330 sine 1250 pinknoise vol 0.3 2>/dev/null");
+            "' synth " + std::to_string(bench::Sized(600, 3)) + " sine 220 sine 330 sine 1250 pinknoise vol 0.3 2>/dev/null");
     if (!Exists(cbr)) Run("lame --quiet -b 320 '" + tone + "' '" + cbr + "'");
     if (!Exists(vbr)) Run("lame --quiet -V 2 '" + tone + "' '" + vbr + "'");
     if (!Exists(cbr) || !Exists(vbr)) {

@@ -73,7 +73,7 @@ bool RunMemcpy(int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::Sized(600, 1);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     const int copySeconds = seconds * 20;  // long enough to measure
     bench::PairedRuns runs(rounds);

@@ -96,10 +96,6 @@ std::string LoadAverage() {
     return a + " " + b + " " + c;
 }
 
-bool OnPath(const std::string& program) {
-    return bench::Run("command -v " + program + " >/dev/null 2>&1") == 0;
-}
-
 // The thread run time (ns) and context switches of a process, from its
 // live threads.
 struct Account {
@@ -406,7 +402,7 @@ bool MakeReturningHome(const std::string& player, const std::string& seeded, con
 class Xvfb {
 public:
     Xvfb() {
-        if (!OnPath("Xvfb")) return;
+        if (!bench::OnPath("Xvfb")) return;
         int fds[2];
         if (pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -544,8 +540,8 @@ int main(int argc, char** argv) {
     const std::string self = bench::SelfPath();
     const std::string bin = self.substr(0, self.rfind('/') + 1);
     const std::string work = bench::WorkFolder(argc, argv, "/tmp/vell_bench_listener");
-    const double window = argc >= 3 ? std::max(2.0, std::atof(argv[2])) : 60;
-    const int rounds = std::max(argc >= 4 ? std::atoi(argv[3]) : 5, bench::PairedRuns::kMinRounds);
+    const double window = argc >= 3 ? std::max(2.0, std::atof(argv[2])) : bench::Sized(60, 2);
+    const int rounds = bench::Smoke() ? 1 : std::max(argc >= 4 ? std::atoi(argv[3]) : 5, bench::PairedRuns::kMinRounds);
     const std::string only = argc >= 5 ? std::string(",") + argv[4] + "," : std::string();
     auto wanted = [&](const char* w) { return only.empty() || only.find(std::string(",") + w + ",") != std::string::npos; };
     const double warmup = 3;
@@ -602,7 +598,7 @@ int main(int argc, char** argv) {
     };
 
     // audacious with its SDL output plug-in chosen, from a configuration made once.
-    const bool haveAudacious = OnPath("audacious");
+    const bool haveAudacious = bench::OnPath("audacious");
     const std::string audConfig = work + "/audacious-config";
     if (haveAudacious && !bench::Exists(audConfig + "/audacious/plugin-registry")) {
         bench::Run("mkdir -p '" + audConfig + "' && XDG_CONFIG_HOME='" + audConfig +
@@ -637,7 +633,7 @@ int main(int argc, char** argv) {
     Xvfb xvfb;
     const std::string display = xvfb.Display();
     if (!haveAudacious) std::printf("audacious is not installed (apt-get install audacious): its comparisons are skipped\n");
-    if (!OnPath("mpg123")) std::printf("mpg123 is not installed (apt-get install mpg123): its comparisons are skipped\n");
+    if (!bench::OnPath("mpg123")) std::printf("mpg123 is not installed (apt-get install mpg123): its comparisons are skipped\n");
     if (display.empty()) std::printf("Xvfb is not installed (apt-get install xvfb): the window workloads are skipped\n");
     std::printf("what a listener pays: whole programs side by side, %.0f s measured after %.0f s, medians of %d rounds\n",
                 window, warmup, rounds);
@@ -661,7 +657,7 @@ int main(int argc, char** argv) {
             std::vector<Launch> e{ours("VellPlayer headless", "", {s.file}, seeded)};
             if (haveAudacious) e.push_back(audacious("audacious -H", "", {s.file}));
             const bool mp3 = s.file.size() > 4 && s.file.substr(s.file.size() - 4) == ".mp3";
-            if (mp3 && OnPath("mpg123")) e.push_back(mpg123(s.file));
+            if (mp3 && bench::OnPath("mpg123")) e.push_back(mpg123(s.file));
             workload((std::string("playing ") + s.name + " through SDL audio, headless").c_str(), e,
                      [&](const auto& entries, const auto& samples) {
                          const double wakeups = bench::MedianOf(Values(samples[0], [](const Sample& x) { return x.wakeupsPerSecond; }));

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "../common/BenchSupport.h"
 #include "dialogs/DlgOpen.h"
 #include "VellPlayerApp.h"
 
@@ -88,5 +89,5 @@ int main() {
         std::printf("%s tree: %.2f us per list at 1000 lists, %.2f us at 20000; ratio %.2f (target < 2) %s\n",
                     deep ? "deep" : "flat", small * 1e6, large * 1e6, ratio, ok ? "MET" : "MISSED");
     }
-    return met ? 0 : 1;
+    return met || bench::Smoke() ? 0 : 1;
 }

@@ -24,7 +24,7 @@ const double kTargetMs = 5.0;
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : bench::Sized(200, 10);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
 
     bench::PaintScene scene;

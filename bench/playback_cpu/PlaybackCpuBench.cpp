@@ -50,7 +50,7 @@ bool Play(const std::string& file, int seconds, const char* sink) {
 
 int main(int argc, char** argv) {
     const std::string work = bench::WorkFolder(argc, argv, "/tmp/vell_bench_playback");
-    const int seconds = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 60;
+    const int seconds = argc >= 3 ? std::max(1, std::atoi(argv[2])) : bench::Sized(60, 1);
     const int rounds = argc >= 4 ? std::atoi(argv[3]) : 5;
     const std::string tone = work + "/music" + std::to_string(seconds) + ".wav";
     const std::string mp3 = work + "/cbr320-" + std::to_string(seconds) + ".mp3";

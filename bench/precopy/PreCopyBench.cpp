@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr long long kFileBytes = 200LL * 1000 * 1000;
+const long long kFileBytes = bench::Sized(200, 8) * 1000LL * 1000;
 constexpr double kTarget = 1.3;
 
 }  // namespace

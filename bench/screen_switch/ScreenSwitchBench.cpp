@@ -23,7 +23,7 @@ const double kTargetRatio = 10.0;
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int switches = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
+    const int switches = argc > 1 ? std::max(2, std::atoi(argv[1])) : bench::Sized(20, 2);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     char* folderArgs[] = {argv[0], argc > 3 ? argv[3] : nullptr};
     const std::string work = bench::WorkFolder(argc > 3 ? 2 : 1, folderArgs, "/tmp/vell-bench-screen-switch");

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     char home[] = "/tmp/vell-bench-setup-XXXXXX";
     if (!mkdtemp(home)) return 1;
     setenv("VELL_HOME", home, 1);
-    const int refills = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    const int refills = argc > 1 ? std::max(10, std::atoi(argv[1])) : bench::Sized(300, 10);
 
     CSetupApp& app = theApp;
     app.m_descriptionPath = CString(vell::ProgramDir()) + u"/setup.ini";

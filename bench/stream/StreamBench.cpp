@@ -64,7 +64,7 @@ double TimeToFirstBuffer(CSoundEngine* engine, const std::u16string& url) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::Sized(10, 1);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     std::random_device rd;
     const std::filesystem::path dir =

@@ -199,7 +199,7 @@ bool RunAndPrint(bench::PairedRuns& runs, double scale, int a, int b, double tar
 
 int main(int argc, char** argv) {
     setenv("VELL_DISPLAY", "headless", 1);
-    const int renders = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    const int renders = argc > 1 ? std::max(10, std::atoi(argv[1])) : bench::Sized(300, 10);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
     const int repaints = std::max(10, renders / 10);
     BenchApp app;

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kTracks = 30;
+const int kTracks = bench::Sized(30, 4);
 constexpr double kBoundMs = 199.0;
 constexpr double kTarget = 0.25;
 
@@ -55,7 +55,7 @@ class BackgroundCopy {
 public:
     // Made before the player starts, so that making it disturbs nothing measured.
     static void MakeSource(const std::string& work) {
-        if (!bench::Exists(work + "/large.bin")) bench::Run("head -c 200000000 /dev/urandom > '" + work + "/large.bin'");
+        if (!bench::Exists(work + "/large.bin")) bench::Run("head -c " + std::to_string(bench::Sized(200, 8)) + "000000 /dev/urandom > '" + work + "/large.bin'");
     }
     explicit BackgroundCopy(const std::string& work) : m_source(work + "/large.bin") {
         m_copier->m_preCopySource = vell::FromUtf8(m_source).c_str();
@@ -84,7 +84,11 @@ public:
 
 private:
     std::string m_source;
-    CMainFrame* m_copier = new CMainFrame;  // lives as long as the program, as the player's frame does
+    // Lives as long as the program, as the player's frame does.
+    CMainFrame* const m_copier = [] {
+        static CMainFrame* copier = new CMainFrame;
+        return copier;
+    }();
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_copies{0};
@@ -160,7 +164,7 @@ int main(int argc, char** argv) {
     };
     print("alone:               ", g_gaps.ms);
     print("with a copy running: ", g_gaps.msWithCopy);
-    std::printf("  (%d copies of 200 MB meanwhile)\n", copy.Copies());
+    std::printf("  (%d copies of %d MB meanwhile)\n", copy.Copies(), bench::Sized(200, 8));
     bench::PrintProcessPeak();
     return 0;
 }

@@ -104,7 +104,7 @@ bool Batch(F f, int opens) {
 
 int main(int argc, char** argv) {
     setenv("VELL_DISPLAY", "headless", 1);
-    const int opens = argc > 1 ? std::max(10, std::atoi(argv[1])) : 100;
+    const int opens = argc > 1 ? std::max(10, std::atoi(argv[1])) : bench::Sized(100, 10);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
 
     WNDCLASS wc{};

@@ -118,6 +118,8 @@ MMRESULT WaveOutDevice::Write(WAVEHDR* hdr) {
     queue_.push_back({hdr, hdr->lpData ? hdr->dwBufferLength / (DWORD)format_.blockAlign : 0});
     OnWrittenLocked();
     DeliverPendingLocked(lk);
+    lk.unlock();
+    AfterQueueChange();
     return MMSYSERR_NOERROR;
 }
 
@@ -137,6 +139,8 @@ MMRESULT WaveOutDevice::Restart() {
     OnPauseLocked();
     workCv_.notify_all();
     DeliverPendingLocked(lk);
+    lk.unlock();
+    AfterQueueChange();
     return MMSYSERR_NOERROR;
 }
 

@@ -87,6 +87,9 @@ protected:
     virtual void OnPauseLocked() {}
     // A header joined the queue; the default wakes the back end's thread.
     virtual void OnWrittenLocked() { workCv_.notify_all(); }
+    // After a write or a restart, with no lock of ours held: a back end that
+    // starts only once there is audio to play starts here.
+    virtual void AfterQueueChange() {}
 
     // Consumes up to maxFrames frames from the queue head, calling EmitLocked
     // for each run; headers used up (and empty ones reached) are returned.

@@ -5,11 +5,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "kernel/LazyLibrary.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace vell {
 
@@ -22,6 +28,7 @@ struct SdlAudioCalls {
     decltype(&::SDL_OpenAudioDevice) SDL_OpenAudioDevice;
     decltype(&::SDL_PauseAudioDevice) SDL_PauseAudioDevice;
     decltype(&::SDL_CloseAudioDevice) SDL_CloseAudioDevice;
+    decltype(&::SDL_GetNumAudioDevices) SDL_GetNumAudioDevices;
 };
 
 // SDL's audio calls, loaded once; null (with *error saying why) when SDL is
@@ -31,7 +38,8 @@ const SdlAudioCalls* Sdl(std::string* error) {
     const SdlAudioCalls* calls = ResolveOnce<SdlAudioCalls>(lib, [](LazyLibrary& l, SdlAudioCalls& c) {
         return VELL_RESOLVE(l, c, SDL_InitSubSystem) && VELL_RESOLVE(l, c, SDL_QuitSubSystem) &&
                VELL_RESOLVE(l, c, SDL_GetError) && VELL_RESOLVE(l, c, SDL_OpenAudioDevice) &&
-               VELL_RESOLVE(l, c, SDL_PauseAudioDevice) && VELL_RESOLVE(l, c, SDL_CloseAudioDevice);
+               VELL_RESOLVE(l, c, SDL_PauseAudioDevice) && VELL_RESOLVE(l, c, SDL_CloseAudioDevice) &&
+               VELL_RESOLVE(l, c, SDL_GetNumAudioDevices);
     });
     if (!calls && error) *error = lib.Error();
     return calls;
@@ -50,6 +58,16 @@ std::string DriverSetting() {
     return d ? d : "";
 }
 
+// SDL's audio start-up keeps an entry of its device list that its quit does
+// not free (seen with the disk driver); the leak checker is told that it is
+// SDL's own.
+int InitSdlAudio(const SdlAudioCalls& sdl) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler sdlsOwn;
+#endif
+    return sdl.SDL_InitSubSystem(SDL_INIT_AUDIO);
+}
+
 bool AcquireSdl(std::string* error) {
     const SdlAudioCalls* sdl = Sdl(error);
     if (!sdl) return false;
@@ -58,7 +76,7 @@ bool AcquireSdl(std::string* error) {
         *error = "no audio device";
         return false;
     }
-    if (g_sdlUsers == 0 && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (g_sdlUsers == 0 && InitSdlAudio(*sdl) != 0) {
         *error = sdl->SDL_GetError();
         g_sdlUnavailable = true;
         g_sdlUnavailableFor = DriverSetting();
@@ -87,55 +105,89 @@ WaveOutSdl::~WaveOutSdl() { WaveOutSdl::StopBackend(); }
 
 MMRESULT WaveOutSdl::StartBackend() {
     if (!AcquireSdl(&error_)) return MMSYSERR_NODRIVER;
-    const SdlAudioCalls& sdl = *Sdl(nullptr);  // loaded: AcquireSdl succeeded
-    SDL_AudioSpec want{}, have{};
-    want.freq = format_.rate;
-    want.format = format_.bits == 8 ? AUDIO_U8 : format_.bits == 16 ? AUDIO_S16SYS : AUDIO_S32SYS;
-    want.channels = (Uint8)format_.channels;
+    // A driver that lists no output device has none to open later; one that
+    // cannot tell (-1) is tried when the audio comes.
+    if (Sdl(nullptr)->SDL_GetNumAudioDevices(0) == 0) {
+        error_ = "no audio device";
+        ReleaseSdl(true);
+        return MMSYSERR_NODRIVER;
+    }
+    acquired_ = true;
     // The largest power of two of frames within a tenth of a second per SDL
     // buffer (4096 frames, 93 ms, at 44.1 kHz): each pull takes two of the
     // engine's 46 ms device buffers at once, so SDL's thread and our notifier
     // wake half as often as those buffers pass, while pause and position
     // stay within a tenth of a second.
-    Uint16 samples = 256;
+    int samples = 256;
     while (samples < 8192 && samples * 2 <= format_.rate / 10) samples *= 2;
-    want.samples = samples;
+    samples_ = samples;
+    outFrameBytes_ = format_.channels * (format_.bits == 24 ? 4 : format_.bits / 8);
+    return MMSYSERR_NOERROR;
+}
+
+void WaveOutSdl::AfterQueueChange() {
+    {
+        std::lock_guard<std::mutex> g(mu_);
+        if (started_ || closed_ || paused_ || QueueEmptyLocked()) return;
+        started_ = opening_ = true;
+    }
+    const SdlAudioCalls& sdl = *Sdl(nullptr);  // loaded: StartBackend acquired it
+    SDL_AudioSpec want{}, have{};
+    want.freq = format_.rate;
+    want.format = format_.bits == 8 ? AUDIO_U8 : format_.bits == 16 ? AUDIO_S16SYS : AUDIO_S32SYS;
+    want.channels = (Uint8)format_.channels;
+    want.samples = (Uint16)samples_;
     want.callback = &WaveOutSdl::SdlCallback;
     want.userdata = this;
     // No changes allowed: SDL converts to whatever the hardware wants.
-    SDL_AudioDeviceID dev = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (dev == 0) {
-        error_ = sdl.SDL_GetError();
-        ReleaseSdl(true);
-        return MMSYSERR_NODRIVER;
-    }
-    outFrameBytes_ = format_.channels * (format_.bits == 24 ? 4 : format_.bits / 8);
-    period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>((double)have.samples / format_.rate));
+    const SDL_AudioDeviceID dev = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    std::string why = dev == 0 ? sdl.SDL_GetError() : std::string();
     {
         std::lock_guard<std::mutex> g(mu_);
-        device_ = dev;
+        opening_ = false;
+        workCv_.notify_all();
+        if (dev != 0) {
+            device_ = dev;
+            period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>((double)have.samples / format_.rate));
+        } else {
+            error_ = why;
+            failed_ = true;
+            TakeLocked(UINT64_MAX);
+        }
     }
-    sdl.SDL_PauseAudioDevice(dev, 0);
-    return MMSYSERR_NOERROR;
+    static std::atomic<bool> said{false};
+    if (dev != 0)
+        sdl.SDL_PauseAudioDevice(dev, 0);
+    else if (!said.exchange(true))
+        std::fprintf(stderr, "vell: the sound device did not open (%s); what it was given is not heard\n", why.c_str());
+}
+
+void WaveOutSdl::OnWrittenLocked() {
+    if (failed_) TakeLocked(UINT64_MAX);
 }
 
 void WaveOutSdl::StopBackend() {
     uint32_t dev;
     std::chrono::steady_clock::duration wait{};
     {
-        std::lock_guard<std::mutex> g(mu_);
+        std::unique_lock<std::mutex> lk(mu_);
+        // Close set closed_ first, so no open starts after this one ends.
+        workCv_.wait(lk, [&] { return !opening_; });
         dev = device_;
         device_ = 0;
         auto now = std::chrono::steady_clock::now();
         if (audibleUntil_ > now) wait = std::min<std::chrono::steady_clock::duration>(audibleUntil_ - now, std::chrono::seconds(1));
     }
-    if (dev == 0) return;
-    if (wait.count() > 0) std::this_thread::sleep_for(wait);
-    // Not under mu_: SDL waits for a running Fill, which takes mu_. A device
-    // was opened, so SDL is loaded.
-    Sdl(nullptr)->SDL_CloseAudioDevice(dev);
-    ReleaseSdl(false);
+    if (dev != 0) {
+        if (wait.count() > 0) std::this_thread::sleep_for(wait);
+        // Not under mu_: SDL waits for a running Fill, which takes mu_.
+        Sdl(nullptr)->SDL_CloseAudioDevice(dev);
+    }
+    if (acquired_) {
+        acquired_ = false;
+        ReleaseSdl(false);
+    }
 }
 
 void WaveOutSdl::OnResetLocked() { audibleUntil_ = std::chrono::steady_clock::time_point{}; }
@@ -148,22 +200,32 @@ void WaveOutSdl::Fill(unsigned char* stream, int len) {
     uint64_t frames = outFrameBytes_ > 0 ? (uint64_t)len / (uint64_t)outFrameBytes_ : 0;
     uint64_t got = 0;
     bool wakeNotifier = false;
+    uint64_t lead = 0;  // frames of silence ahead of the audio
     {
         std::lock_guard<std::mutex> g(mu_);
         if (!paused_ && !closed_) {
-            out_ = stream;
-            got = TakeLocked(frames, &wakeNotifier);
+            // The first pull that finds less than it takes puts its audio at
+            // its end, where the next pull continues it, not before a gap.
+            const uint64_t queued = QueuedFramesLocked();
+            if (!pulled_ && queued > 0 && queued < frames) lead = frames - queued;
+            out_ = stream + lead * (uint64_t)outFrameBytes_;
+            got = TakeLocked(frames - lead, &wakeNotifier);
             out_ = nullptr;
+            if (got > 0) pulled_ = true;
         }
         // What SDL got now is heard during its next buffer or two.
         if (got > 0) audibleUntil_ = std::chrono::steady_clock::now() + 2 * period_;
     }
     if (wakeNotifier) WakeNotifier();
-    size_t used = (size_t)(got * (uint64_t)outFrameBytes_);
-    if (used < (size_t)len) std::memset(stream + used, format_.bits == 8 ? 0x80 : 0, (size_t)len - used);
+    const int silence = format_.bits == 8 ? 0x80 : 0;
+    const size_t before = (size_t)(lead * (uint64_t)outFrameBytes_);
+    const size_t used = before + (size_t)(got * (uint64_t)outFrameBytes_);
+    if (before > 0) std::memset(stream, silence, before);
+    if (used < (size_t)len) std::memset(stream + used, silence, (size_t)len - used);
 }
 
 void WaveOutSdl::EmitLocked(const BYTE* data, uint64_t frames) {
+    if (!out_) return;  // consumed unplayed: the device did not open
     ScaleFrames(format_, data, out_, frames, MixVolume(volume_), true);
     out_ += frames * (uint64_t)outFrameBytes_;
 }

@@ -3,8 +3,11 @@
 // SDL pulls frames from its own audio thread through Fill, which holds SDL's
 // device lock; it only copies (with the stream volume applied, 24-bit widened
 // to 32) and hands finished headers to the notifier, never calling back. The
-// SDL device runs from open to close; pause simply stops the pulling, so
-// pause and restart act at once and never wait for SDL's lock.
+// SDL device opens with the first audio to play (the first write while not
+// paused, or the restart after writes while paused), so that its first pull
+// takes that audio instead of a period of silence ahead of it; it then runs
+// until the close. Pause simply stops the pulling, so pause and restart act
+// at once and never wait for SDL's lock.
 #pragma once
 
 #include "mm/WaveOutDevice.h"
@@ -29,11 +32,23 @@ protected:
     void StopBackend() override;
     void EmitLocked(const BYTE* data, uint64_t frames) override;
     void OnResetLocked() override;
+    void OnWrittenLocked() override;
+    // Opens SDL's device once there is audio to play.
+    void AfterQueueChange() override;
 
 private:
     static void SdlCallback(void* self, unsigned char* stream, int len);
     void Fill(unsigned char* stream, int len);
 
+    bool acquired_ = false;  // SDL's audio is initialised for this stream
+    int samples_ = 0;        // frames per SDL buffer asked for
+    // Under mu_: a thread opens SDL's device (started_), it is open (device_),
+    // or it could not be opened (failed_: every buffer comes back at once,
+    // unplayed, so that no writer waits for it forever).
+    bool started_ = false;
+    bool opening_ = false;
+    bool failed_ = false;
+    bool pulled_ = false;  // the first pull with audio has been made
     uint32_t device_ = 0;  // SDL_AudioDeviceID
     int outFrameBytes_ = 0;
     std::chrono::steady_clock::duration period_{};  // one SDL buffer
