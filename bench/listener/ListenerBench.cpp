@@ -755,7 +755,7 @@ int main(int argc, char** argv) {
         // window shown (headless without Xvfb); one program at a time, alternating.
         const std::vector<std::string> five{f.mp3, f.vbr, f.ogg, f.wav, f.mp3};
         std::vector<Launch> e{ours(display.empty() ? "VellPlayer headless, 5 tracks" : "VellPlayer with its window, 5 tracks",
-                                   display, five)};
+                                   display, five, seeded)};
         if (haveAudacious)
             e.push_back(audacious(display.empty() ? "audacious -H, 5 tracks" : "audacious with its window, 5 tracks",
                                   display, five));
