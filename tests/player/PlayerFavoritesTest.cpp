@@ -375,7 +375,7 @@ TEST_F(PlayerFavoritesTest, SortedAndShuffledPlayOfAllFavorites) {
     EXPECT_FALSE(Playing());
     // The all-favorites list survives in templist.vpl.
     CStringArray saved, labels;
-    frame->ReadPlaylist(Wide(ProgramFile("templist.vpl")), FALSE, FALSE, &saved, &labels);
+    frame->ReadPlaylist(Wide(ProgramPath("templist.vpl")), FALSE, FALSE, &saved, &labels);
     EXPECT_EQ(saved.GetSize(), int(all.size()));
 
     Command(11013);

@@ -417,7 +417,7 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
         // The edited list is the recent list now: closed, and written over the earlier one.
         EXPECT_EQ(frame->m_listPath.IsEmpty(), c.edited);
         if (c.edited)
-            EXPECT_EQ(Read(recent), (Entries{{b, "b"}, {a, "a"}}));
+            EXPECT_EQ(Read(ProgramPath("playlist.vpl")), (Entries{{b, "b"}, {a, "a"}}));  // as the player reads it
         else
             EXPECT_EQ(vtest::ReadWholeFile(recent), earlier);
         EXPECT_EQ(fs::exists(saved), c.copied);
@@ -494,6 +494,7 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
     // The all-favorites list goes to templist.vpl.
     frame->m_listPath = u"*";
     frame->SaveRecentPlaylist();
+    frame->m_playlistSaver.Flush();  // written by the saver's thread otherwise
     EXPECT_EQ(Read(ProgramFile("templist.vpl")).size(), 2u);
     EXPECT_EQ(String(u"Restore", u"RecentPlaylistName"), CString(u"*"));
 }
