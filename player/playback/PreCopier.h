@@ -92,8 +92,9 @@ private:
     IPreCopyListener* const m_listener;
     // Taken by StartBackground and Stop, which make and end the copy thread
     // (the monitor starts copies; shutting down and the settings stop them).
-    // Never held by the copy thread nor across a wait window; taken after
-    // the player's mutex where both are.
+    // Never held by the copy thread nor across a wait window (UseCopy runs
+    // under the player's mutex, which the monitor holds to start a copy);
+    // taken after the player's mutex where both are.
     std::mutex m_lock;
     CString m_playedCopy;  // the copy being played, deleted after it
     CString m_source;
