@@ -1,5 +1,5 @@
 // PreCopyBench.cpp: copying a track from slow storage to the pre-copy
-// folder. The player's own copy (PreCopyFile, the loop the copy thread and
+// folder. The player's own copy (CPreCopier::CopyNow, the loop the copy thread and
 // the wait window's job run) copies a 200 MB file in this process, against
 // `cp` copying the same file on the same disk, in alternating rounds
 // (PairedRuns.h); both overwrite their target each round and start warm
@@ -16,8 +16,8 @@
 
 #include "../common/BenchSupport.h"
 #include "../common/PairedRuns.h"
-#include "frame/MainFrame.h"
 #include "kernel/Utf.h"
+#include "playback/PreCopier.h"
 #include "VellPlayerApp.h"
 
 namespace {
@@ -38,16 +38,14 @@ int main(int argc, char** argv) {
     }
     setenv("VELL_HOME", (work + "/home").c_str(), 1);
 
-    // The copy needs the frame object but no window; it lives as long as the program.
-    static CMainFrame* frame = new CMainFrame;
-    frame->m_preCopySource = vell::FromUtf8(source).c_str();
-    frame->m_copyTarget = vell::FromUtf8(ours).c_str();
+    CPreCopier copier(nullptr);
+    copier.SetCopy(vell::FromUtf8(source).c_str(), vell::FromUtf8(ours).c_str());
 
     bench::PairedRuns runs(rounds);
     const int copy = runs.AddWork("PreCopyFile", [&] {
-        frame->m_preCopyCancel = false;
-        frame->PreCopyFile();
-        return frame->m_copyDone.load();
+        copier.ClearCancel();
+        copier.CopyNow();
+        return copier.IsDone() != FALSE;
     });
     const int cp = runs.AddCommand("cp", {"cp", source, peer});
     const int dd = runs.AddCommand("dd bs=256K conv=fsync",

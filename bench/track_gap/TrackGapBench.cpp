@@ -29,6 +29,7 @@
 #include "frame/MainFrame.h"
 #include "kernel/Module.h"
 #include "kernel/Utf.h"
+#include "playback/PreCopier.h"
 #include "PlayerMessages.h"
 #include "registry/Registry.h"
 #include "VellPlayerApp.h"
@@ -49,7 +50,7 @@ struct Gaps {
 Gaps g_gaps;
 WNDPROC g_frameProc = nullptr;
 
-// The background copy of the second half: a frame object of its own (no
+// The background copy of the second half: a pre-copier of its own (no
 // window) runs the pre-copy loop over a large file until it is told to end.
 class BackgroundCopy {
 public:
@@ -58,37 +59,32 @@ public:
         if (!bench::Exists(work + "/large.bin")) bench::Run("head -c " + std::to_string(bench::Sized(200, 8)) + "000000 /dev/urandom > '" + work + "/large.bin'");
     }
     explicit BackgroundCopy(const std::string& work) : m_source(work + "/large.bin") {
-        m_copier->m_preCopySource = vell::FromUtf8(m_source).c_str();
-        m_copier->m_copyTarget = vell::FromUtf8(work + "/large-copy.bin").c_str();
+        m_copier.SetCopy(vell::FromUtf8(m_source).c_str(), vell::FromUtf8(work + "/large-copy.bin").c_str());
     }
     ~BackgroundCopy() { Stop(); }
     void Start() {
         if (m_thread.joinable()) return;
         m_thread = std::thread([this] {
             while (!m_stop) {
-                m_copier->m_preCopyCancel = false;
-                m_copier->PreCopyFile();
-                if (m_copier->m_copyDone) ++m_copies;
+                m_copier.ClearCancel();
+                m_copier.CopyNow();
+                if (m_copier.IsDone()) ++m_copies;
             }
         });
     }
     void Stop() {
         if (!m_thread.joinable()) return;
         m_stop = true;
-        m_copier->m_preCopyCancel = true;
+        m_copier.Cancel();
         m_thread.join();
-        DeleteFile(m_copier->m_copyTarget);
+        DeleteFile(m_copier.Target());
     }
     bool Running() const { return m_thread.joinable(); }
     int Copies() const { return m_copies; }
 
 private:
     std::string m_source;
-    // Lives as long as the program, as the player's frame does.
-    CMainFrame* const m_copier = [] {
-        static CMainFrame* copier = new CMainFrame;
-        return copier;
-    }();
+    CPreCopier m_copier{nullptr};
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_copies{0};

@@ -126,7 +126,7 @@ CString CDlgWait::GetJobText(int index) const {
     case WaitJobReadList: {
         // The label would take a single "&" as a mnemonic mark.
         const BOOL copy = m_jobs[index] != WaitJobReadList;
-        CString name = CMainFrame::FileNameOf(copy ? m_frame->m_preCopySource : m_jobPath);
+        CString name = CMainFrame::FileNameOf(copy ? m_frame->m_preCopier.Source() : m_jobPath);
         name.Replace(u"&", u"&&");
         text.Format(Translate(copy ? IDS_WAIT_PRECOPY : IDS_WAIT_READ_LIST), (LPCTSTR)name);
         return text;
@@ -361,7 +361,7 @@ void CDlgWait::OnLButtonDown(UINT, CPoint point) {
     if (!PtInRect(&m_boxRect, point)) return;
     const DWORD job = m_runningJob;
     if (job == WaitJobWaitPreCopy || job == WaitJobResumePreCopy) {
-        m_frame->m_preCopyCancel = true;
+        m_frame->m_preCopier.Cancel();
     } else if (IsLockWindow() && (theApp.m_lockTap || theApp.GetScreenToggleKey() == 0)) {
         m_frame->SetDisplayPower(0);
         m_frame->m_displayState = 0;
@@ -452,12 +452,16 @@ void CDlgWait::RunJob(DWORD job) {
     case WaitJobAddFavoritesSorted: m_frame->AddFavoritesRangeSorted(); break;
     case WaitJobAddFavoritesShuffled: m_frame->AddFavoritesRangeShuffled(); break;
     case WaitJobPreCopy:
+    case WaitJobWaitPreCopy:
+    case WaitJobResumePreCopy:
+        // Copy now (job 11); wait for the background copy (job 12), letting a held one go on first (job 14).
         m_frame->m_copyProgressLabel = progressLabel;
-        m_frame->PreCopyFile();
+        if (job == WaitJobPreCopy)
+            m_frame->m_preCopier.CopyNow();
+        else
+            m_frame->m_preCopier.WaitForCopy(job == WaitJobResumePreCopy);
         m_frame->m_copyProgressLabel = nullptr;
         break;
-    case WaitJobWaitPreCopy: m_frame->WaitForPreCopy(FALSE, progressLabel); break;
-    case WaitJobResumePreCopy: m_frame->WaitForPreCopy(TRUE, progressLabel); break;
     case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
     case WaitJobLock:
         while (m_frame->m_displayState >= 3) Sleep(100);

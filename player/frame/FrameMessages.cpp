@@ -196,7 +196,7 @@ void CMainFrame::OnSettingsChangedCommand() {
     if (app.m_playlistFont != oldFont || app.m_playlistFontSize != oldFontSize || app.m_playlistFontBold != oldBold ||
         app.m_playlistFontItalics != oldItalic)
         CreateSkinFont(TRUE);
-    if (!app.m_preCopy) StopPreCopy();
+    if (!app.m_preCopy) m_preCopier.Stop();
     SetOpenButtonCommands();
     LeaveBusy(TRUE);
 }

@@ -460,7 +460,7 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
         m_list.SetCurSel(-1, FALSE, TRUE);
     }
     if (!m_playing) {
-        StopPreCopy();
+        m_preCopier.Stop();
         ReleaseEngine();
         if (theApp.m_logActive && theApp.m_logDelStop) DeleteLogFile();
     } else {

@@ -108,15 +108,13 @@ BOOL CMainFrame::OpenTrack(int index, BOOL usePreCopy) {
     CString path = EntryPathOfRow(index);
     m_isStream = path.Left(7) == u"http://";
     CString played = path;
-    if (usePreCopy && theApp.m_preCopy && !m_isStream && UsePreCopiedFile(played)) m_playedCopy = played;
+    if (usePreCopy && theApp.m_preCopy && !m_isStream && m_preCopier.UseCopy(played, theApp.m_preCopyBG))
+        m_preCopier.SetPlayedCopy(played);
     // An entry cut at the name bound names no file nor stream it could be opened as.
     BOOL opened = m_engine && path.GetLength() < kMaxEntryName &&
                   (m_isStream ? EngineOpenUrl(m_engine, played) : EngineOpen(m_engine, played));
     if (!opened) {
-        if (!m_playedCopy.IsEmpty()) {
-            DeleteFile(m_playedCopy);
-            m_playedCopy.Empty();
-        }
+        m_preCopier.DeletePlayedCopy();
         CountOpenFailure(path);
     }
     return opened;
@@ -167,10 +165,7 @@ void CMainFrame::StopPlayback(BOOL releaseEngine) {
     m_streamAdvanceDue = 0;
     StopTrackInfoThread();
     if (m_isStream) ShowStoppedStream();
-    if (releaseEngine && !m_playedCopy.IsEmpty() && m_playing) {
-        DeleteFile(m_playedCopy);
-        m_playedCopy.Empty();
-    }
+    if (releaseEngine && m_playing) m_preCopier.DeletePlayedCopy();
     if (m_playing) {
         // The monitor may be opening the next track: it gets the processor until it is done.
         CSingleLock lock(&g_playerMutex);
@@ -216,10 +211,7 @@ void CMainFrame::StopPlayback(BOOL releaseEngine) {
     } else if (releaseEngine) {
         ReleaseEngine();
     }
-    if (!m_playedCopy.IsEmpty()) {
-        DeleteFile(m_playedCopy);
-        m_playedCopy.Empty();
-    }
+    m_preCopier.DeletePlayedCopy();
     theApp.WriteProfileInt(u"Remote", u"StatePlaying", 0);
     theApp.WriteProfileInt(u"Remote", u"StatePaused", 0);
     if (releaseEngine) UpdateLengthDisplay();
@@ -339,7 +331,7 @@ void CMainFrame::OnStop() {
     } else if (m_playing) {
         StopPlayback(TRUE);
         StopVolumeRamp();
-        StopPreCopy();
+        m_preCopier.Stop();
         if (m_alarmTimer != -1) {
             KillTimer(TimerAlarmStart);
             m_alarmTimer = -1;

@@ -259,7 +259,7 @@ void CMainFrame::ShutdownFrame() {
     if (m_alarmPending) ScheduleAlarm();
     StopTrackInfoThread();
     if (m_monitorThread) SetEvent(g_monitorQuitEvent);
-    StopPreCopy();
+    m_preCopier.Stop();
 
     // 5, 6. The state of this run: last file, list, position.
     theApp.WriteProfileInt(u"Restore", u"RelVolume", m_relativeVolume);
@@ -295,7 +295,7 @@ void CMainFrame::ShutdownFrame() {
     ReleaseEngine();
     m_playing = 0;
     m_paused = 0;
-    DeletePreCopiedFiles();
+    m_preCopier.DeleteCopies();
 
     // 9 to 11. Start effect, system volume, play modes.
     if (theApp.GetProfileInt(u"Settings", u"SavePreset", 1))

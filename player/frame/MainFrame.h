@@ -29,13 +29,14 @@
 #include "frame/PlaybackState.h"
 #include "frame/PlaylistState.h"
 #include "frame/PlayOrderState.h"
-#include "frame/PreCopyState.h"
 #include "frame/ScreenState.h"
 #include "frame/TrackInfoState.h"
 #include "frame/VolumeEffectState.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
+#include "playback/IPreCopyListener.h"
 #include "playback/PlayLog.h"
+#include "playback/PreCopier.h"
 #include "skin/SkinFrameWnd.h"
 
 class CDlgOpen;
@@ -47,7 +48,7 @@ DWORD WINAPI MonitorThreadProc(LPVOID frame);
 
 class CMainFrame : public CSkinFrameWnd, public PlaybackState, public PlaylistState, public PlayOrderState,
                    public ScreenState, public ButtonPenState, public VolumeEffectState, public AlarmState,
-                   public PreCopyState, public TrackInfoState, public PhoneState, public MenuState {
+                   public TrackInfoState, public PhoneState, public MenuState, public IPreCopyListener {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -259,27 +260,16 @@ public:
     void OnCallState(HCALL call, DWORD state);
     void PauseForCall();
 
-    // ---- pre-copy (frame/FramePreCopy.cpp) ----
+    // ---- pre-copy (frame/FramePreCopy.cpp; the copies: playback/PreCopier.h) ----
     // The monitor's seventh pass of a track: copy m_nextFile in the background.
     void StartPreCopy();
-    // OpenTrack's pre-copy rules for a file (not a stream): TRUE when the
-    // copy is played instead, path becoming the copy's.
-    BOOL UsePreCopiedFile(CString& path);
-    // Cancels the copy and waits for its thread; deletes a done copy nobody plays.
-    void StopPreCopy();
-    // At the end: the played copy and the done copy are deleted.
-    void DeletePreCopiedFiles();
-    // The wait window's pre-copy jobs: copy m_preCopySource now (job 11);
-    // wait for the background copy to end (job 12), letting a held copy go
-    // on first (job 14).
-    void PreCopyFile();
-    void WaitForPreCopy(BOOL resume, CColorStatic* progressLabel);
-    // Holds the copy thread at its next block boundary: TRUE once it waits
-    // there, FALSE when it has ended (or did not stop within a second).
-    BOOL HoldPreCopy();
-    // "%d%% - Copying %s" once the copy has written a block, else empty;
-    // the wait window's label shows it (an "&" of the name doubled).
-    CString GetPreCopyProgress() const;
+    void OnPreCopyProgress(const CString& text) override;
+    void OnPreCopyFailed(const CString& text) override;
+    void WaitForPreCopyInWindow() override;
+    // The label of the wait window that waits for a copy (jobs 11, 12 and
+    // 14), null while none does: the copy shows its progress there.
+    std::atomic<CColorStatic*> m_copyProgressLabel{nullptr};
+    CPreCopier m_preCopier{this};
 
     // ---- playlist (frame/FramePlaylist.cpp, frame/FrameSorting.cpp, frame/FramePlaylistFiles.cpp) ----
     void ClearPlaylist();

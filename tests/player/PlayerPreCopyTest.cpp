@@ -36,11 +36,11 @@ void CALLBACK TapDuringJob14(HWND, UINT, UINT_PTR, DWORD) {
     g_tapArmed = false;
     CMainFrame* frame = theApp.m_pFrame;
     std::lock_guard<std::recursive_mutex> hold(LabelLock::Of(wait->GetLabel()));
-    if (!PumpUntil([&] { return wait->GetRunningJob() == WaitJobResumePreCopy; }) || frame->m_preCopyCancel) return;
+    if (!PumpUntil([&] { return wait->GetRunningJob() == WaitJobResumePreCopy; }) || frame->m_preCopier.IsCancelled()) return;
     RECT box = wait->GetBoxRect(), window;
     wait->GetWindowRect(&window);
     vell::test::Tap(window.left + (box.left + box.right) / 2, window.top + (box.top + box.bottom) / 2);
-    g_tappedDuringJob14 = PumpUntil([&] { return frame->m_preCopyCancel.load(); });
+    g_tappedDuringJob14 = PumpUntil([&] { return frame->m_preCopier.IsCancelled() != FALSE; });
 }
 
 class PlayerPreCopyTest : public PlayerTest {
@@ -72,7 +72,7 @@ protected:
     CString PlayedCopy() {
         Settle();
         CSingleLock lock(&g_playerMutex, TRUE);
-        return Frame()->m_playedCopy;
+        return Frame()->m_preCopier.PlayedCopy();
     }
     // The file the played copy is, wherever the player's path for it leads
     // (the user's copy of the program folder's Temp); empty for none.
@@ -85,9 +85,7 @@ protected:
     void PretendCopied(const std::string& file) {
         const std::string name = file.substr(file.rfind('/') + 1);
         CopyAs(file, Temp(name));
-        Frame()->m_preCopySource = Wide(file);
-        Frame()->m_copyTarget = Wide(Temp(name));
-        Frame()->m_copyDone = true;
+        Frame()->m_preCopier.SetCopy(Wide(file), Wide(Temp(name)), TRUE);
     }
     // The monitor starts the background copy at its seventh pass of a track,
     // which a loaded machine may make before the test has set the next
@@ -98,14 +96,14 @@ protected:
         Frame()->StartPreCopy();
     }
     bool WaitCopyHeld() {
-        return PumpUntil([&] { return WaitForSingleObject(Frame()->m_copyHeldEvent, 0) == WAIT_OBJECT_0; });
+        return PumpUntil([&] { return Frame()->m_preCopier.IsHeld() != FALSE; });
     }
     // Under the player's mutex: a copy OpenTrack has just taken over for
     // playback is no longer "done".
     bool WaitCopyDone() {
         return PumpUntil([&] {
             CSingleLock lock(&g_playerMutex, TRUE);
-            return Frame()->m_copyDone.load() && !Frame()->m_copyRunning.load();
+            return Frame()->m_preCopier.IsDone() && !Frame()->m_preCopier.IsRunning();
         });
     }
     // The next track, as the track-information worker names it once a track
@@ -154,17 +152,15 @@ TEST_F(PlayerPreCopyTest, CopyFileTable) {
         if (c.freeSpace) vell::test::FakeDiskFreeSpace(c.freeSpace);
         if (c.memory) vell::test::FakeAvailablePhysicalMemory(c.memory);
         const std::string name = c.source.substr(c.source.rfind('/') + 1);
-        frame->m_preCopySource = Wide(c.source);
-        frame->m_copyTarget = Wide(Temp(name));
-        frame->m_preCopyCancel = false;
-        frame->PreCopyFile();
+        frame->m_preCopier.SetCopy(Wide(c.source), Wide(Temp(name)));
+        frame->m_preCopier.CopyNow();
         vell::test::ClearFakeDiskFreeSpace();
         vell::test::ClearFakeAvailablePhysicalMemory();
-        EXPECT_EQ(frame->m_copyDone.load(), c.copied);
-        EXPECT_EQ(frame->m_preCopyCancel.load(), !c.copied);
+        EXPECT_EQ(frame->m_preCopier.IsDone() != FALSE, c.copied);
+        EXPECT_EQ(frame->m_preCopier.IsCancelled() != FALSE, !c.copied);
         if (c.copied) {
             EXPECT_TRUE(SameBytes(c.source, Temp(name)));
-            EXPECT_EQ(frame->GetPreCopyProgress(), Wide("100% - Copying " + name));
+            EXPECT_EQ(frame->m_preCopier.Progress(), Wide("100% - Copying " + name));
             unlink(Temp(name).c_str());
         } else if (c.source != inTemp) {
             EXPECT_FALSE(Exists(Temp(name)));
@@ -201,7 +197,7 @@ TEST_F(PlayerPreCopyTest, CopyBeforeEachTrack) {
             EXPECT_TRUE(SameBytes(Temp("second.wav"), Wav("second.wav", 30)));
         }
         Command(ID_STOP);
-        EXPECT_EQ(frame->m_playedCopy, CString());
+        EXPECT_EQ(frame->m_preCopier.PlayedCopy(), CString());
         EXPECT_FALSE(Exists(Temp("second.wav")));
         EXPECT_EQ(theApp.m_errors.GetSize(), 0);
         Stop();
@@ -222,12 +218,10 @@ void CALLBACK ReadLabelDuringCopy(HWND, UINT, UINT_PTR, DWORD) {
         return;
     }
     g_readArmed = false;
-    ResetEvent(frame->m_copyGoEvent);
-    PumpUntil([&] {
-        return WaitForSingleObject(frame->m_copyHeldEvent, 0) == WAIT_OBJECT_0 || !frame->m_copyRunning;
-    });
+    frame->m_preCopier.StopAtNextBlock();
+    PumpUntil([&] { return frame->m_preCopier.IsHeld() || !frame->m_preCopier.IsRunning(); });
     g_labelDuringCopy = wait->GetLabel().GetText();
-    SetEvent(frame->m_copyGoEvent);
+    frame->m_preCopier.GoOn();
 }
 
 TEST_F(PlayerPreCopyTest, TheWaitWindowShowsTheProgress) {
@@ -254,7 +248,7 @@ TEST_F(PlayerPreCopyTest, NextTrackCopiedInTheBackground) {
     EXPECT_EQ(PlayedFile(), Temp("bg1.wav"));
     SetNext(Wav("bg2.wav", 2));
     ASSERT_TRUE(WaitCopyDone());
-    EXPECT_EQ(frame->m_preCopySource, Wide(Wav("bg2.wav", 2)));
+    EXPECT_EQ(frame->m_preCopier.Source(), Wide(Wav("bg2.wav", 2)));
     EXPECT_TRUE(SameBytes(Temp("bg2.wav"), Wav("bg2.wav", 2)));
     ASSERT_TRUE(WaitEntry(1));  // the first track ended by itself
     EXPECT_EQ(PlayedFile(), Temp("bg2.wav"));
@@ -273,9 +267,9 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
     StartCopyAsTheMonitor();
     ASSERT_TRUE(WaitCopyDone());
     CSingleLock lock(&g_playerMutex, TRUE);
-    frame->StopPreCopy();
+    frame->m_preCopier.Stop();
     EXPECT_FALSE(Exists(Temp("next.wav")));  // a done copy nobody plays goes
-    const CString playedCopy = frame->m_playedCopy, nextFile = frame->m_nextFile;
+    const CString playedCopy = frame->m_preCopier.PlayedCopy(), nextFile = frame->m_nextFile;
     struct Case {
         const char* what;
         std::function<void()> change;
@@ -284,22 +278,22 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
         {"as the monitor does", [] {}, true},
         {"repeat track", [&] { frame->m_repeatMode = 3; }, false},
         {"stop after track", [&] { frame->m_repeatMode = 5; }, false},
-        {"playing the file itself", [&] { frame->m_playedCopy.Empty(); }, false},
+        {"playing the file itself", [&] { frame->m_preCopier.SetPlayedCopy(CString()); }, false},
         {"the next is a stream", [&] { frame->m_nextFile = u"http://127.0.0.1:9/radio"; }, false},
         {"no next", [&] { frame->m_nextFile.Empty(); }, false},
-        {"a copy was cancelled", [&] { frame->m_preCopyCancel = true; }, false},
+        {"a copy was cancelled", [&] { frame->m_preCopier.Cancel(); }, false},
         {"PreCopyBG off", [&] { theApp.m_preCopyBG = 0; }, false},
     };
     const BYTE repeat = frame->m_repeatMode;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        frame->m_preCopyCancel = false;
+        frame->m_preCopier.ClearCancel();
         c.change();
         frame->StartPreCopy();
-        EXPECT_EQ(frame->m_copyThread != nullptr, c.starts);
-        frame->StopPreCopy();
+        EXPECT_EQ(frame->m_preCopier.HasThread() != FALSE, c.starts);
+        frame->m_preCopier.Stop();
         frame->m_repeatMode = repeat;
-        frame->m_playedCopy = playedCopy;
+        frame->m_preCopier.SetPlayedCopy(playedCopy);
         frame->m_nextFile = nextFile;
         theApp.m_preCopyBG = 1;
     }
@@ -317,13 +311,13 @@ TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
         CMainFrame* frame = StartCopying({Wav("playing.wav", 30), Wav("copied.wav", 3), Wav("other.wav", 1)}, true);
         ClearErrors();
         PretendCopied(Wav("playing.wav", 30));
-        frame->HoldPreCopy();  // the background copy stops after its first block
+        frame->m_preCopier.Hold();  // the background copy stops after its first block
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
         SetNext(Wav("copied.wav", 3));
         ASSERT_TRUE(WaitCopyHeld());
         EXPECT_TRUE(Exists(Temp("copied.wav")));
-        EXPECT_EQ(frame->GetPreCopyProgress().Right(20), CString(u"- Copying copied.wav"));
+        EXPECT_EQ(frame->m_preCopier.Progress().Right(20), CString(u"- Copying copied.wav"));
         if (skip == Elsewhere) {
             frame->m_list.SetCurSel(2, TRUE, FALSE);
             Command(ID_PLAY_PAUSE);  // another row while playing: that row plays
@@ -340,7 +334,7 @@ TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
             g_tapArmed = false;
             EXPECT_EQ(g_tappedDuringJob14, skip == OntoItTapped);
             ASSERT_TRUE(WaitEntry(1));
-            EXPECT_EQ(frame->m_copyThread, nullptr);
+            EXPECT_FALSE(frame->m_preCopier.HasThread());
             if (skip == OntoIt) {
                 EXPECT_EQ(PlayedFile(), Temp("copied.wav"));
                 EXPECT_TRUE(SameBytes(Temp("copied.wav"), Wav("copied.wav", 3)));

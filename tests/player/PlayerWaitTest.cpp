@@ -56,7 +56,7 @@ class PlayerWaitTextTest : public PlayerTest {};
 TEST_F(PlayerWaitTextTest, EachJobShowsItsText) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    frame->m_preCopySource = Wide(FixtureFolder() + "/far away.mp3");
+    frame->m_preCopier.SetCopy(Wide(FixtureFolder() + "/far away.mp3"), CString());
     struct Case {
         DWORD job;
         CString text;

@@ -1,0 +1,111 @@
+// PreCopier.h: plays files of slow storage from copies in a fast folder
+// (Settings\PreCopyPath): copies a file before it plays, or the next one in
+// the background while the current one plays, and deletes each copy once
+// nobody needs it. Streams are never copied.
+//
+// One copy at a time, made by the copier's own thread (or by CopyNow on the
+// caller's): idle -> running -> done (complete, nobody plays it) -> played
+// (PlayedCopy, deleted when playback stops); a cancelled copy is deleted.
+// The copy thread writes the running and done flags; the UI thread, the
+// monitor and the wait window's tap may cancel. Source and target change
+// only while no copy thread lives.
+//
+// No thread is ever suspended where it stands: the copy stops at a block
+// boundary when told to, and goes on when let go.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "kernel/CString.h"
+#include "kernel/WinTypes.h"
+
+class IPreCopyListener;
+
+class CPreCopier {
+public:
+    // listener may be null (a copier with nobody to tell: the benches).
+    explicit CPreCopier(IPreCopyListener* listener) : m_listener(listener) {}
+    // Ends a copy thread still running (cancelled; its files stay).
+    ~CPreCopier();
+    CPreCopier(const CPreCopier&) = delete;
+    CPreCopier& operator=(const CPreCopier&) = delete;
+
+    // ---- the verbs of playback ----
+    // The monitor's background copy of the track after the one playing from
+    // its copy (the caller has checked the settings and the play mode):
+    // nothing while a copy runs, is done or was cancelled, or for a stream.
+    void StartBackground(const CString& next);
+    // OpenTrack's rules for a file (not a stream) with Settings\PreCopy on:
+    // TRUE when the copy is played instead, path becoming the copy's, which
+    // from then on is the played copy.
+    BOOL UseCopy(CString& path, BOOL background);
+    // Cancels the copy and waits for its thread; deletes a done copy nobody plays.
+    void Stop();
+    // At the end: the played copy and the done copy are deleted.
+    void DeleteCopies();
+    // The played copy once playback no longer needs it.
+    void DeletePlayedCopy();
+    const CString& PlayedCopy() const { return m_playedCopy; }
+    void SetPlayedCopy(const CString& path) { m_playedCopy = path; }
+
+    // ---- the verbs of the wait window ----
+    // Copies Source to Target on the calling thread.
+    void CopyNow();
+    // Waits for the copy thread to end, letting a held copy go on first
+    // (resume) at a higher priority.
+    void WaitForCopy(BOOL resume);
+    // The copy stops at its next block boundary (Hold waits up to a second
+    // for that: TRUE once it stands there, FALSE when it has ended); GoOn
+    // lets it go on.
+    void StopAtNextBlock();
+    BOOL Hold();
+    void GoOn();
+    // A tap on the wait window (it also marks a copy that failed).
+    void Cancel() { m_cancel = true; }
+    void ClearCancel() { m_cancel = false; }
+    // "%d%% - Copying %s" once the copy has written a block, else empty (an
+    // "&" of the name doubled: the label shows "&&" as one "&").
+    CString Progress() const;
+
+    // The copy to make next by CopyNow, or (made) one that is made already.
+    void SetCopy(const CString& source, const CString& target, BOOL made = FALSE);
+    const CString& Source() const { return m_source; }
+    const CString& Target() const { return m_target; }
+    BOOL IsRunning() const { return m_running; }
+    BOOL IsDone() const { return m_done; }
+    BOOL IsCancelled() const { return m_cancel; }
+    BOOL HasThread() const { return m_thread != nullptr; }
+    // The copy stands at a block boundary, held.
+    BOOL IsHeld() const;
+
+private:
+    static DWORD WINAPI ThreadProc(LPVOID param);
+    void MakeEvents();
+    void WaitWhileHeld();
+    // Sets source and target and makes the copy thread, suspended; FALSE
+    // (done and running off) when there is no target or no thread.
+    BOOL CreateCopyThread(const CString& source);
+    void CloseCopyThread();
+    void Fail(UINT textId);
+
+    IPreCopyListener* const m_listener;
+    // Taken by StartBackground and Stop, which make and end the copy thread
+    // (the monitor starts copies; shutting down and the settings stop them).
+    // Never held by the copy thread nor across a wait window (UseCopy runs
+    // under the player's mutex, which the monitor holds to start a copy);
+    // taken after the player's mutex where both are.
+    std::mutex m_lock;
+    CString m_playedCopy;  // the copy being played, deleted after it
+    CString m_source;
+    CString m_target;  // PreCopyPath + "/" + the source's file name
+    HANDLE m_thread = nullptr;
+    std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_done{false};
+    // Set: the copy goes on; reset: it stops at its next block boundary,
+    // where it sets the held event until it may go on.
+    HANDLE m_goEvent = nullptr;
+    HANDLE m_heldEvent = nullptr;
+    std::atomic<int> m_percent{-1};  // of the copy running, -1 before its first block
+};
