@@ -1,4 +1,4 @@
-// DlgSelectSkin.h: the skin chooser (command 16063): "-" for the built-in
+// DlgSelectSkin.h: the skin chooser (ID_CHOOSE_SKIN): "-" for the built-in
 // skin, then the skin descriptions and packages of the skin folder, sorted
 // by name without regard to case. After IDOK m_skinName holds the chosen
 // row's text.

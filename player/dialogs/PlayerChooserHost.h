@@ -1,7 +1,7 @@
 // PlayerChooserHost.h: CPlayerChooserHost, the player's side of the folder
 // and file choosers: templates 107 and 120, paths classified and folders
 // read and sorted by the application and the frame, the player's texts and
-// command bar, and message 2007 for a folder the chooser cannot take.
+// command bar, and IDS_NO_DIRECTORY_ERROR for a folder the chooser cannot take.
 #pragma once
 
 #include "ChooserHost.h"

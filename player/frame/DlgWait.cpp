@@ -454,7 +454,7 @@ void CDlgWait::RunJob(DWORD job) {
     case WaitJobPreCopy:
     case WaitJobWaitPreCopy:
     case WaitJobResumePreCopy:
-        // Copy now (job 11); wait for the background copy (job 12), letting a held one go on first (job 14).
+        // Copy now (WaitJobPreCopy); wait for the background copy (WaitJobWaitPreCopy), letting a held one go on first (WaitJobResumePreCopy).
         m_frame->m_copyProgressLabel = progressLabel;
         if (job == WaitJobPreCopy)
             m_frame->m_preCopier.CopyNow();

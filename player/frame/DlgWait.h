@@ -5,7 +5,7 @@
 // shows at a time: a wait window opened while another shows runs its jobs at
 // once on the calling thread and shows their texts in the window showing.
 //
-// With job 16 the same window is the lock window: it stays until the display
+// With WaitJobLock the same window is the lock window: it stays until the display
 // leaves the lock states and meanwhile hands the hardware keys to the frame.
 //
 // Threads: the window lives on the frame's UI thread; a wait window asked for
@@ -67,7 +67,7 @@ public:
     void AddJob(WaitJob job) { m_jobs.Add(job); }
     void SetJobParam(int param) { m_jobParam = param; }
     void SetJobPath(LPCTSTR path) { m_jobPath = path; }
-    // Job 17: the sort kind and the number of entries sorted.
+    // WaitJobSort: the sort kind and the number of entries sorted.
     void SetSortJob(int kind, int count) {
         m_sortKind = kind;
         m_sortCount = count;

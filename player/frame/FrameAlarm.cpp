@@ -2,8 +2,8 @@
 // that start them.
 //
 // An alarm is a time notification that starts VPNotify with "NotifyAlert";
-// VPNotify hands the text to the running player (command 16041), or starts
-// the player with it. The alarm start (timer 6) plays the alarm file, the
+// VPNotify hands the text to the running player (ID_ALARM), or starts
+// the player with it. The alarm start (TimerAlarmStart) plays the alarm file, the
 // list or the reminder sound and registers the next alarm at once, so at
 // most one alarm notification exists at a time.
 #include <ctime>
@@ -195,7 +195,7 @@ void CMainFrame::OnAlarmStartTimer() {
     BOOL startFile = SleepValue(u"AlarmStartFile", 0) != 0;
     CString file = theApp.GetProfileString(kSleep, u"AlarmStartFilename", u"");
 
-    // 6. The alarm volume, reached at once or by the ramp (timer 8).
+    // 6. The alarm volume, reached at once or by the ramp (TimerVolumeRamp).
     if (!m_playing) {
         BYTE alarmVolume = BYTE(SleepValue(u"RelPreamp", 230));
         if (SleepValue(u"IncreaseVolume", 0) == 0 || alarmVolume < 17) {

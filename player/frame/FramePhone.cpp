@@ -1,10 +1,10 @@
 // FramePhone.cpp: pausing for phone calls. The frame watches every phone
 // line (OpenPhoneLines at start-up); a ringing or connected voice call
 // pauses playback, and its end resumes what the call paused, at once or
-// after Settings\CallContinueDelay seconds (timer 15).
+// after Settings\CallContinueDelay seconds (TimerCallResume).
 //
 // The callback runs on the UI thread, from its message loop. It posts the
-// line reset (16080) rather than sending it, so the lines are never shut
+// line reset (ID_RESET_PHONE_LINES) rather than sending it, so the lines are never shut
 // down inside their own callback.
 #include "EngineApi.h"
 #include "frame/MainFrame.h"

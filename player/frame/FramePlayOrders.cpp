@@ -549,7 +549,7 @@ int CMainFrame::SelectNextList(int direction, BOOL preRead, BOOL userChange, BOO
             } else {
                 m_listPath = theApp.m_favoriteLists[taken];
                 m_currentFavorite = taken;
-                // The list itself is read when the choice has settled (timer 16).
+                // The list itself is read when the choice has settled (TimerListChoice).
                 m_list.ResetContent();
                 m_entryPaths.RemoveAll();
                 m_entryLabels.RemoveAll();

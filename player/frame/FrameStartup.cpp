@@ -1,6 +1,6 @@
 // FrameStartup.cpp: the frame's start-up in two stages. InitFrame runs
 // inside InitInstance and leaves a frame that shows the skin; OnAutoStart
-// (command 16000, posted by InitFrame) opens what the command line named,
+// (ID_AUTO_START, posted by InitFrame) opens what the command line named,
 // restores the state of the last run and starts the monitor thread.
 #include <algorithm>
 

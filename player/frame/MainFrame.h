@@ -246,10 +246,10 @@ public:
     void OnAlarmStartTimer();
     void OnSleepTimer();
     void OnVolumeRampTimer();
-    // Timer 7 from now, and off (m_sleepTimerMark marks the start).
+    // TimerSleep from now, and off (m_sleepTimerMark marks the start).
     void StartSleepTimer();
     void StopSleepTimer();
-    // Ends the volume ramp (timer 8), the relative volume back to its start value.
+    // Ends the volume ramp (TimerVolumeRamp), the relative volume back to its start value.
     void StopVolumeRamp();
 
     // ---- phone lines (frame/FramePhone.cpp) ----
@@ -266,8 +266,9 @@ public:
     void OnPreCopyProgress(const CString& text) override;
     void OnPreCopyFailed(const CString& text) override;
     void WaitForPreCopyInWindow() override;
-    // The label of the wait window that waits for a copy (jobs 11, 12 and
-    // 14), null while none does: the copy shows its progress there.
+    // The label of the wait window that waits for a copy (WaitJobPreCopy,
+    // WaitJobWaitPreCopy, WaitJobResumePreCopy), null while none does: the
+    // copy shows its progress there.
     std::atomic<CColorStatic*> m_copyProgressLabel{nullptr};
     CPreCopier m_preCopier{this};
 
@@ -418,7 +419,7 @@ public:
     LRESULT OnSkinChangedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnFreeSkinImages(WPARAM wParam, LPARAM lParam);
     // A skin that could not be used (any thread that loads): the reason goes
-    // to the error list, and the user reads text 1282 once per skin in a run,
+    // to the error list, and the user reads IDS_MISSING_SKIN_ERROR once per skin in a run,
     // once the start-up is done and no wait window works. The skin a fresh
     // installation names, which nobody chose and is not there, stays quiet.
     void OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) override;

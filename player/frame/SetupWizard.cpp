@@ -1,4 +1,4 @@
-// SetupWizard.cpp: the install wizard (command 14000, and the first start):
+// SetupWizard.cpp: the install wizard (ID_SETUP_WIZARD, and the first start):
 // its pages one after another, each answer written to Settings and set in
 // the running player at once. Cancel on any page ends the wizard; what the
 // pages before it wrote stays.

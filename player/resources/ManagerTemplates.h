@@ -14,7 +14,7 @@
 #define IDD_OPEN_CONFIG 406
 #define IDD_OPEN_CONFIG_WIDE 407
 
-// Shared by the list managers; command 9 opens their help page.
+// Shared by the list managers; ID_MANAGER_HELP opens their help page.
 #define ID_MANAGER_HELP 9
 #define IDC_MANAGER_ADD 11001
 #define IDC_MANAGER_DOWN 12102
