@@ -39,10 +39,10 @@ BYTE ReadStartMode(CWinApp& app, LPCTSTR entry, int restoreDefault) {
 }  // namespace
 
 void CVellPlayerApp::LoadSettings() {
-    // 1. Other programs find the player by this path.
+    // Other programs find the player by this path.
     WriteProfileString(u"Remote", u"Path", GetModulePath(u"exe"));
 
-    // 2. The engine's options.
+    // The engine's options.
     m_bufferSize = ReadSize(*this, u"BufferSize", 750);
     m_preBuffer = (int)GetProfileInt(kSettings, u"PreBuffer", 50);
     m_preBufferBlockSize = (int)GetProfileInt(kSettings, u"PreBufferBlockSize", 32768);
@@ -54,7 +54,7 @@ void CVellPlayerApp::LoadSettings() {
     m_preBufferStr = (int)GetProfileInt(kSettings, u"PreBufferStr", 80);
     m_proxy = GetProfileString(kSettings, u"Proxy", u"");
 
-    // 3. Folders.
+    // Folders.
     m_plugInFolder = GetProfileString(u"Paths", u"DecoderPlugIns", u"");
     if (m_plugInFolder.IsEmpty()) {
         m_plugInFolder = GetProgramFilePath(u"PlugIns");
@@ -63,7 +63,7 @@ void CVellPlayerApp::LoadSettings() {
     m_favoritesPath = GetProfileString(u"Paths", u"Favorites", u"");
     if (m_favoritesPath.IsEmpty()) m_favoritesPath = CString(vell::ProgramDir().c_str());
 
-    // 4. The Settings values in table order.
+    // The Settings values in table order.
     m_initSysVolume = BYTE(GetProfileInt(kSettings, u"InitSysVolume", 128));
     m_initSysVolumeNoChange = (int)GetProfileInt(kSettings, u"InitSysVolumeNoChange", 1);
     m_exitSysVolume = BYTE(GetProfileInt(kSettings, u"ExitSysVolume", 128));
@@ -119,10 +119,10 @@ void CVellPlayerApp::LoadSettings() {
     m_autoBookmarkLastFileOnly = (int)GetProfileInt(kSettings, u"AutoBookmarkLastFileOnly", 0);
     m_autoBookmarkSetBack = (int)GetProfileInt(kSettings, u"AutoBookmarkSetBack", 1);
 
-    // 5. Buttons.
+    // Buttons.
     LoadButtons();
 
-    // 6. The remaining Settings values, then the older single alarm.
+    // The remaining Settings values, then the older single alarm.
     m_appendAssociatedFiles = (int)GetProfileInt(kSettings, u"AppendAssociatedFiles", 1);
     m_playAssociatedFiles = (int)GetProfileInt(kSettings, u"PlayAssociatedFiles", 1);
     m_dontSkipWhenPlaying = (int)GetProfileInt(kSettings, u"DontSkipWhenPlaying", 1);
@@ -133,17 +133,17 @@ void CVellPlayerApp::LoadSettings() {
     m_wakeUpMinute = BYTE(GetProfileInt(kSleep, u"WakeUpMinute", 0));
     m_wakeUpType = BYTE(GetProfileInt(kSleep, u"WakeUpType", 0));
 
-    // 7. An older registry with one alarm time gets the weekly alarms.
+    // An older registry with one alarm time gets the weekly alarms.
     MigrateSingleAlarm();
 
-    // 8.
+    // The pending alarm's notification and the switch-off after this track.
     m_alarmNotification = (HANDLE)(uintptr_t)GetProfileInt(u"Notifications", u"AlarmNotificationHandle", 0);
     m_switchOffAfterSong = (int)GetProfileInt(kSleep, u"SwitchOffAfterSong", 0);
 
-    // 9. The skin and the extended screen switching.
+    // The skin and the extended screen switching.
     LoadSkinSettings();
 
-    // 10. The rest.
+    // The rest.
     m_cacheSkin = GetProfileInt(kSettings, u"CacheSkin", 0);
     m_preCopy = (int)GetProfileInt(kSettings, u"PreCopy", 0);
     m_preCopyBG = (int)GetProfileInt(kSettings, u"PreCopyBG", 0);

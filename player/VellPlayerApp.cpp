@@ -87,10 +87,10 @@ BOOL CVellPlayerApp::InitInstance() {
     RegisterPlayerResources();
     RegisterToolkitResources();  // the list dialog and the message box
     CPlayerChooserHost::Install();
-    // 1. Every setting lives under HKEY_CURRENT_USER\Software\Vell\VellPlayer\<section>.
+    // Every setting lives under HKEY_CURRENT_USER\Software\Vell\VellPlayer\<section>.
     SetRegistryKey(u"Vell");
 
-    // 2. The command line: "NotifyAlert" is an alarm start; any other Notify
+    // The command line: "NotifyAlert" is an alarm start; any other Notify
     // text is meant for a running player, so without one there is nothing to do.
     // Each argument is an item; the first is the one the start opens.
     CPlayerCommandLine cmdInfo;
@@ -106,23 +106,23 @@ BOOL CVellPlayerApp::InitInstance() {
         commandFile.Empty();
     }
 
-    // 3. The document template makes the document and the frame.
+    // The document template makes the document and the frame.
     AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CVellPlayerDoc), RUNTIME_CLASS(CMainFrame), nullptr));
     cmdInfo.m_nShellCommand = CCommandLineInfo::FileNew;
     if (!ProcessShellCommand(cmdInfo)) return FALSE;
     CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd);
     if (!frame) return FALSE;
 
-    // 4. Notifications of an earlier run go.
+    // Notifications of an earlier run go.
     ClearErrors();
     m_notificationsArmed = 1;
     ClearOwnNotifications();
 
-    // 5, 6. The notifier program and the wake-up notification.
+    // The notifier program and the wake-up notification.
     CopyNotifier();
     RegisterWakeUpNotification();
 
-    // 7. What the command line names: a skin to load, or an item to open.
+    // What the command line names: a skin to load, or an item to open.
     frame->m_commandLineItem.Empty();
     if (!commandFile.IsEmpty()) {
         CString ending = commandFile.Right(4);
@@ -139,10 +139,10 @@ BOOL CVellPlayerApp::InitInstance() {
     if (cmdInfo.m_items.size() > 1)
         frame->m_commandLineMore.assign(cmdInfo.m_items.begin() + 1, cmdInfo.m_items.end());
 
-    // 8. The user's language.
+    // The user's language.
     LoadPlayerLanguage();
 
-    // 9. The command bars' pictures.
+    // The command bars' pictures.
     OSVERSIONINFO version{};
     version.dwOSVersionInfoSize = sizeof version;
     if (GetVersionEx(&version) && version.dwMajorVersion < 5) {
@@ -154,7 +154,7 @@ BOOL CVellPlayerApp::InitInstance() {
         m_commandBarImageSize = small ? MAKELONG(16, 15) : MAKELONG(32, 32);
     }
 
-    // 10. The frame's own start-up; then it shows.
+    // The frame's own start-up; then it shows.
     frame->InitFrame();
     frame->ShowWindow(SW_SHOW);
     frame->UpdateWindow();

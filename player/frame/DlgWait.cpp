@@ -454,7 +454,7 @@ void CDlgWait::RunJob(DWORD job) {
     case WaitJobPreCopy:
     case WaitJobWaitPreCopy:
     case WaitJobResumePreCopy:
-        // Copy now (WaitJobPreCopy); wait for the background copy (WaitJobWaitPreCopy), letting a held one go on first (WaitJobResumePreCopy).
+        // Copy now, or wait for the background copy, letting a held one go on first.
         m_frame->m_copyProgressLabel = progressLabel;
         if (job == WaitJobPreCopy)
             m_frame->m_preCopier.CopyNow();

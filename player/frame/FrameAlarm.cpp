@@ -105,17 +105,17 @@ void AlarmState::RegisterAlarm(const SYSTEMTIME& when) {
 }
 
 void CMainFrame::ScheduleAlarm() {
-    // 1.
+    // The alarm registered before goes; none is set when the alarm is off.
     RemovePendingAlarm();
     if (theApp.m_wakeUpType == 0) return;
 
-    // 2.
+    // Today and this minute.
     SYSTEMTIME now{};
     GetLocalTime(&now);
     int today = now.wDayOfWeek == 0 ? 7 : now.wDayOfWeek;
     int nowMinutes = now.wHour * 60 + now.wMinute;
 
-    // 3. The weekly alarm: today (only later than this minute), the next six days, today a week on.
+    // The weekly alarm: today (only later than this minute), the next six days, today a week on.
     int64_t weekly = -1;
     for (int step = 0; step < 8 && weekly < 0; ++step) {
         CString day = GetAlarmDayKey((today - 1 + step) % 7 + 1 + 3);
@@ -132,7 +132,7 @@ void CMainFrame::ScheduleAlarm() {
         weekly = MomentOf(date, t);
     }
 
-    // 4. The one-time alarm: its moment is kept in OnceTimestamp until it has passed.
+    // The one-time alarm: its moment is kept in OnceTimestamp until it has passed.
     int64_t once = -1;
     if (SleepValue(u"OnceActive", 0)) {
         int64_t stamp = SleepValue(u"OnceTimestamp", 0);
@@ -152,7 +152,7 @@ void CMainFrame::ScheduleAlarm() {
         }
     }
 
-    // 5 to 7. Ties go to the weekly alarm.
+    // The earlier of the two is the alarm; ties go to the weekly alarm.
     int64_t chosen = weekly >= 0 && (once < 0 || weekly <= once) ? weekly : once;
     if (chosen < 0) {
         theApp.m_wakeUpHour = 25;
@@ -180,22 +180,22 @@ void CMainFrame::OnAlarm() {
 }
 
 void CMainFrame::OnAlarmStartTimer() {
-    // 1.
+    // The worker stops, and the alarm start runs once.
     StopTrackInfoThread();
     KillTimer(TimerAlarmStart);
     m_alarmTimer = -1;
 
-    // 2, 3, 4.
+    // The system volume, the next alarm and the alarm screen.
     if (SleepValue(u"VolNoChange", 1) == 0) waveOutSetVolume(nullptr, (SleepValue(u"Volume", 128) & 0xFF) * 0x01010101u);
     ScheduleAlarm();
     ShowAlarmScreen();
 
-    // 5.
+    // What the alarm plays: the list, the file or neither.
     m_alarmPlayList = (int)SleepValue(u"AlarmStartPlaylist", 1);
     BOOL startFile = SleepValue(u"AlarmStartFile", 0) != 0;
     CString file = theApp.GetProfileString(kSleep, u"AlarmStartFilename", u"");
 
-    // 6. The alarm volume, reached at once or by the ramp (TimerVolumeRamp).
+    // The alarm volume, reached at once or by the ramp (TimerVolumeRamp).
     if (!m_playing) {
         BYTE alarmVolume = BYTE(SleepValue(u"RelPreamp", 230));
         if (SleepValue(u"IncreaseVolume", 0) == 0 || alarmVolume < 17) {
@@ -213,7 +213,7 @@ void CMainFrame::OnAlarmStartTimer() {
         EngineSetVolume(m_engine, m_relativeVolume);
     }
 
-    // 7. The alarm file; a snoozed alarm with a repeating file and a list goes to the list.
+    // The alarm file; a snoozed alarm with a repeating file and a list goes to the list.
     BOOL toList = m_alarmPending && m_alarmPlayList && SleepValue(u"AlarmStartFileRepeat", 0) == 1 &&
                   m_list.GetCount() > 0;
     if (startFile && !toList) {
@@ -253,14 +253,14 @@ void CMainFrame::OnAlarmStartTimer() {
         }
     }
 
-    // 8. The list, else the reminder sound.
+    // The list, else the reminder sound.
     if (m_alarmPlayList && (!m_playing || m_paused)) {
         m_alarmPlayList = 0;
         OnPlayPause();
     }
     if (!m_playing) PlayReminderSound();
 
-    // 9.
+    // The alarm is no longer pending; the player comes to the front.
     m_alarmPending = 0;
     BringToFront(this);
 }
@@ -302,7 +302,7 @@ void CMainFrame::StopAlarmPlayback(BOOL stopAll) {
 
 void CMainFrame::OnSnooze() {
     EnterBusy();
-    // 1, 2.
+    // The sleep timer and what plays stop.
     StopSleepTimer();
     if (m_playing) {
         if (theApp.m_alarmPlayback) {
@@ -313,7 +313,7 @@ void CMainFrame::OnSnooze() {
             UpdatePositionDisplay(DWORD(m_startPosition));
         }
     }
-    // 3, 4. A short-term alarm.
+    // A short-term alarm.
     RemovePendingAlarm();
     int minutes = (int)SleepValue(u"Snooze", 5);
     if (minutes < 3) minutes = 2;
@@ -321,7 +321,7 @@ void CMainFrame::OnSnooze() {
     m_alarmPending = 1;
     UpdateSleepLabel();
     LeaveBusy(TRUE);
-    // 5.
+    // The device switches off, or the display comes on.
     UINT type = SleepValue(u"SnoozeType", 0);
     if (type == 0) {
         SwitchDeviceOff();

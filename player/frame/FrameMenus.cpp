@@ -212,7 +212,7 @@ void CMainFrame::UpdateControlStates() {
     const FrameState st = StateOf(*this);
     auto button = [&](LPCTSTR key) -> CColorButton& { return m_buttons[SlotOf(key)]; };
 
-    // 1 to 7. What can be used.
+    // What can be used.
     for (LPCTSTR key : {u"SortPlay", u"ShufflePlay", u"Changer"}) button(key).Enable(st.favs);
     const BOOL skipTracks = st.rows > 1 || st.changer;
     CColorButton* trackPair[2] = {&m_buttons[SkinBtnPrev], &m_buttons[SkinBtnNext]};
@@ -234,7 +234,7 @@ void CMainFrame::UpdateControlStates() {
     for (LPCTSTR key : {u"Top", u"Up"}) button(key).Enable(st.rows > 1 && st.sel > 0);
     for (LPCTSTR key : {u"Down", u"Bottom"}) button(key).Enable(st.rows > 1 && st.sel != -1 && st.sel != st.rows - 1);
 
-    // 8, 9. Pictures and symbols.
+    // Pictures and symbols.
     for (int slot : {SkinBtnPrev, SkinBtnNext, SkinBtnDirPrev, SkinBtnDirNext}) m_buttons[slot].SetState(m_skipMode);
     CColorButton& play = m_buttons[SkinBtnPlay];
     // What plays without an entry of the list (the alarm's file) is what the button pauses.
@@ -246,12 +246,12 @@ void CMainFrame::UpdateControlStates() {
         play.SetState(0);
     }
 
-    // 10. Changer.
+    // The changer button shows the mode: changer or playlist.
     CColorButton& changer = button(u"Changer");
     changer.SetText(Translate(st.changer ? IDS_CHANGER_MODE : IDS_PLAYLIST_MODE) + kChoiceMark);
     changer.SetState(st.changer ? 1 : 0);
 
-    // 11. The pair that skips tracks: held for spooling while a file plays, else tap and hold.
+    // The pair that skips tracks: held for spooling while a file plays, else tap and hold.
     CColorButton& back = *trackPair[0];
     CColorButton& forward = *trackPair[1];
     const BOOL spool = st.playing && !m_isStream;
@@ -262,14 +262,14 @@ void CMainFrame::UpdateControlStates() {
     back.SetPressReleaseMode(spool);
     forward.SetPressReleaseMode(spool);
 
-    // 12. SwitchSkip.
+    // The skip switch shows whether the pair skips lists or tracks.
     CColorButton& switchSkip = m_buttons[SkinBtnSwitchSkip];
     switchSkip.SetState(m_skipMode);
     switchSkip.SetText(Translate(m_skipMode == 1 ? IDS_SKIP_LIST : IDS_SKIP_TRACK) + kChoiceMark);
     switchSkip.SetCommand(ID_TOGGLE_SKIP_MODE);
     switchSkip.Enable(TRUE);
 
-    // 13, 14.
+    // The Today item gets the play state.
     if (m_todayWnd) {
         CString state;
         state.Format(u"UpdState|%d|%d|%d|%d|%d|%d|%d", st.playing, st.paused, m_repeatMode, m_shuffleMode, st.favs,

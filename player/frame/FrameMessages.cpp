@@ -143,7 +143,7 @@ LRESULT CMainFrame::OnSettingsChanged(WPARAM, LPARAM) {
 void CMainFrame::OnSettingsChangedCommand() {
     CVellPlayerApp& app = theApp;
     EnterBusy();
-    // 1. What changes need more than the new values.
+    // What changes need more than the new values.
     struct Buttons {
         int useAppButtons, appButtonsBg;
         BOOL switchSkip;
@@ -168,10 +168,10 @@ void CMainFrame::OnSettingsChangedCommand() {
     CString oldFont = app.m_playlistFont;
     int oldFontSize = app.m_playlistFontSize, oldBold = app.m_playlistFontBold, oldItalic = app.m_playlistFontItalics;
 
-    // 2.
+    // The new values are read.
     app.LoadSettings();
 
-    // 3, 4.
+    // Changed buttons are registered again; a changed engine or proxy restarts the track.
     Buttons newButtons = buttons();
     if (newButtons.useAppButtons != oldButtons.useAppButtons || newButtons.appButtonsBg != oldButtons.appButtonsBg ||
         newButtons.switchSkip != oldButtons.switchSkip || newButtons.actions != oldButtons.actions ||
@@ -179,7 +179,7 @@ void CMainFrame::OnSettingsChangedCommand() {
         RegisterAppButtons();
     if ((engine() != oldEngine || app.m_proxy != oldProxy) && m_engine) RestartCurrentTrack(TRUE);
 
-    // 5, 6.
+    // Swapped volume sliders rebuild the screen; the volume slider shows the volume in use.
     if (app.m_swapVolSliders != oldSwap) {
         ApplyScreen(BYTE(m_currentScreen));
         EnterFullScreen(TRUE);
@@ -192,7 +192,7 @@ void CMainFrame::OnSettingsChangedCommand() {
     else if (waveOutGetVolume(nullptr, &volume) == MMSYSERR_NOERROR)
         VolumeSlider().SetPos(int((volume >> 8) & 0xFF));
 
-    // 7.
+    // A changed list font, the pre-copy and the open buttons.
     if (app.m_playlistFont != oldFont || app.m_playlistFontSize != oldFontSize || app.m_playlistFontBold != oldBold ||
         app.m_playlistFontItalics != oldItalic)
         CreateSkinFont(TRUE);

@@ -125,20 +125,20 @@ void CMainFrame::BuildFavoritesOrder(CColorStatic* progressLabel) {
     int current = m_currentFavorite < FavoriteCount() ? m_currentFavorite : -1;
     int maxFiles = theApp.m_shAllMaxFiles, maxPaths = theApp.m_shAllMaxPaths;
 
-    // 1. The current entry: the chosen one, else a random one of the current list (none when it is empty).
+    // The current entry: the chosen one, else a random one of the current list (none when it is empty).
     int currentEntry = m_listPath.IsEmpty() ? -1 : ChosenEntry();
     if (currentEntry < 0 && current >= 0 && FavoriteFiles(current) > 0) {
         srand(m_randomSeed);
         currentEntry = rand() % FavoriteFiles(current);
         m_randomSeed = DWORD(rand());
     }
-    // 2. The other lists with files; audiobooks are never shuffled in.
+    // The other lists with files; audiobooks are never shuffled in.
     int first, last;
     FavoriteRange(&first, &last);
     std::vector<int> lists;
     for (int f = first; f <= last; ++f)
         if (f != current && !IsAudiobookFavorite(f) && FavoriteFiles(f) > 0) lists.push_back(f);
-    // 3. The current list's entries.
+    // The current list's entries.
     std::vector<DWORD> pool;
     int taken = 0;
     if (current >= 0 && !m_listPath.IsEmpty() && (!IsAudiobookFavorite(current) || lists.empty())) {
@@ -148,7 +148,7 @@ void CMainFrame::BuildFavoritesOrder(CColorStatic* progressLabel) {
         }
         taken = 1;
     }
-    // 4. Random lists until enough lists or twice the files wanted are in the pool.
+    // Random lists until enough lists or twice the files wanted are in the pool.
     srand(m_randomSeed);
     while (taken < maxPaths && !lists.empty() && pool.size() < size_t(maxFiles) * 2) {
         size_t k = size_t(rand()) % lists.size();
@@ -169,11 +169,11 @@ void CMainFrame::BuildFavoritesOrder(CColorStatic* progressLabel) {
         ++taken;
     }
     m_randomSeed = DWORD(rand());
-    // 5.
+    // The current entry first, then the pool drawn at random.
     if (progressLabel) progressLabel->SetText(Translate(IDS_WAIT_SHUFFLE_ORDER), TRUE);
     if (current >= 0 && currentEntry >= 0) m_playOrder.Add(PlayOrderEntry(current, currentEntry));
     DrawRandomOrder(pool, m_playOrder, maxFiles);
-    // 6.
+    // Without a current entry, the order's first list is read.
     if (m_playOrder.GetSize() > 0 && current < 0) LoadFavoriteList(OrderFavorite(m_playOrder[0]), FALSE);
 }
 
@@ -396,9 +396,9 @@ int PlayOrderState::PlaceInNextOrder(int entry) const {
 void CMainFrame::AdvanceAfterTrack(int direction) {
     CSingleLock lock(&g_playerMutex, TRUE);
     BYTE mode = m_repeatMode;
-    // 1. The sleep timer's switch-off after this track: nothing more plays.
+    // The sleep timer's switch-off after this track: nothing more plays.
     if (m_switchOffAfterTrack && mode != 3) mode = 5;
-    // 2. The track once more, from the start.
+    // The track once more, from the start.
     if (mode == 3 && m_engine) {
         SelectRowSilently(m_currentEntry);
         m_startPosition = 0;
@@ -408,12 +408,12 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
         if (theApp.m_repeatTrackMult == 0) SetRepeatMode(m_changerMode ? theApp.m_repeatCM : theApp.m_repeatPM);
         return;
     }
-    // 3.
+    // What plays stops; the next track starts from its beginning.
     StopPlayback(FALSE);
     m_startPosition = 0;
     int next = -1;
     if (m_engine) {
-        // 4. Unplayable tracks are passed over, up to ten in a row (modes 0 to 2),
+        // Unplayable tracks are passed over, up to ten in a row (modes 0 to 2),
         // never more than a round of the list without one that plays.
         auto mayTry = [&] {
             if (m_playing) return false;
@@ -454,7 +454,7 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
             }
         }
     }
-    // 5.
+    // Nothing left to play clears the selection; a stopped player lets go of the engine.
     if (next < 0) {
         m_startPosition = 0;
         m_list.SetCurSel(-1, FALSE, TRUE);
@@ -582,7 +582,7 @@ BOOL CMainFrame::LoadFavoriteList(int favorite, BOOL preRead) {
         m_entryLabels.RemoveAll();
     }
     if (favorite == m_nextFavorite && m_nextPaths.GetSize() > 0) {
-        // 2. The list read ahead becomes the current one.
+        // The list read ahead becomes the current one.
         if (!preRead) {
             m_entryPaths.Copy(m_nextPaths);
             m_entryLabels.Copy(m_nextLabels);
@@ -593,7 +593,7 @@ BOOL CMainFrame::LoadFavoriteList(int favorite, BOOL preRead) {
             EmptyNextList();
         }
     } else {
-        // 3. Read it: behind the wait window on the UI thread, directly elsewhere.
+        // Read it: behind the wait window on the UI thread, directly elsewhere.
         if (preRead) EmptyNextList();
         int result;
         if (!preRead && !theApp.m_pWaitDlg && IsUiThread()) {
@@ -617,7 +617,7 @@ BOOL CMainFrame::LoadFavoriteList(int favorite, BOOL preRead) {
             m_queuedEntry = -1;
         }
     }
-    // 4.
+    // Unless read ahead, the list is the current one from now on, at its start entry.
     if (!preRead) {
         m_listPath = path;
         m_currentFavorite = favorite;

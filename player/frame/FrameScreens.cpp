@@ -45,7 +45,7 @@ int CMainFrame::SwitchableScreenCount() const {
 }
 
 void CMainFrame::ApplyScreen(BYTE screen) {
-    // 1. Links above 100 lead back to the screen shown so far (not from the alarm screen).
+    // Links above 100 lead back to the screen shown so far (not from the alarm screen).
     if (m_currentScreen != SKIN_ALARM_SCREEN) {
         m_nextScreen = m_currentScreen;
         m_prevScreen = m_currentScreen;
@@ -53,7 +53,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
     m_currentScreen = screen;
     m_screen = nullptr;
 
-    // 2, 3. Neither the monitor nor a cover search touches the controls while they are rebuilt.
+    // Neither the monitor nor a cover search touches the controls while they are rebuilt.
     StopTrackInfoThread();
     {
         CSingleLock player(&g_playerMutex, TRUE);
@@ -63,10 +63,10 @@ void CMainFrame::ApplyScreen(BYTE screen) {
     m_layoutWidth = m_screenWidth;
     m_layoutHeight = m_screenHeight;
 
-    // 4.
+    // The screen's stay-on-top mode.
     m_onTopMode = m_screen ? m_screen->m_onTopMode : 0;
 
-    // 5. The extended list: the entry shown, and its neighbours' labels on the buttons.
+    // The extended list: the entry shown, and its neighbours' labels on the buttons.
     const int count = SwitchableScreenCount();
     if (UsesExtendedScreenList() && count > 0) {
         int shown = 0;
@@ -82,7 +82,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
         if (m_prevScreenButton) m_prevScreenButton->SetText(theApp.m_extSkinLabels[m_prevScreen]);
     }
 
-    // 6. With one screen there is nothing to switch to (the alarm screen still leads back).
+    // With one screen there is nothing to switch to (the alarm screen still leads back).
     const BOOL single = screen != SKIN_ALARM_SCREEN && count == 1;
     if (single) {
         if (m_nextScreenButton) m_nextScreenButton->SetText(Translate(kNextScreenText));
@@ -91,7 +91,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
     for (CColorButton* button : {m_nextScreenButton, m_prevScreenButton, m_chooseScreenButton})
         if (button) button->Enable(!single);
 
-    // 7. Where the position text goes.
+    // Where the position text goes.
     if (m_screen && m_screen->m_labels[SkinLblTrackTime].present) {
         m_positionOutput = 2;
         PositionSlider().SetLabelMode(0);
@@ -99,7 +99,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
         m_positionOutput = PositionSlider().GetLabelMode() != 0 ? 1 : 0;
     }
 
-    // 8 to 12.
+    // The length, the skip buttons, the list's font, the labels and the cover.
     if (!m_playing) UpdateLengthDisplay();
     if (m_skipMode == 1)
         ToggleSkipMode();
@@ -109,10 +109,10 @@ void CMainFrame::ApplyScreen(BYTE screen) {
     UpdateTrackCombination();
     FindCover(m_currentFile);
 
-    // 13. The layout gave the press-and-release buttons the skin's commands.
+    // The layout gave the press-and-release buttons the skin's commands.
     WirePressReleaseButtons();
 
-    // 14 to 16.
+    // The labels, the menus and the open buttons follow the new screen.
     UpdateSleepLabel();
     UpdateModeLabels();
     UpdateEffectLabel();

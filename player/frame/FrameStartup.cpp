@@ -35,7 +35,7 @@ const WCHAR kSkippedPlugin[] = u"{A03F7E46-78BF-4166-ABA5-E9AF49F2B28C}";
 }  // namespace
 
 void CMainFrame::InitFrame() {
-    // 1.
+    // The window's title, the remote state and the screen metrics.
     SetWindowText(u"VellPlayer");
     theApp.WriteProfileInt(u"Remote", u"StateRunning", 0);
     theApp.m_pFrame = this;
@@ -45,13 +45,13 @@ void CMainFrame::InitFrame() {
     m_startTime = GetTickCount();
     m_randomSeed = m_startTime;
 
-    // 2, 3.
+    // The Today item, the list paths and the phone lines.
     FindTodayItem();
     m_defaultPlaylistPath = CVellPlayerApp::GetProgramFilePath(u"playlist.vpl");
     m_tempPlaylistPath = CVellPlayerApp::GetProgramFilePath(u"templist.vpl");
     OpenPhoneLines();
 
-    // 4.
+    // The menus and the images.
     EnterBusy();
     m_initialising = 1;
     BuildMenus();
@@ -59,7 +59,7 @@ void CMainFrame::InitFrame() {
     BeginWaitCursor();
     BindImageLibrary();
 
-    // 5. The skin: the command line's, else the configured one.
+    // The skin: the command line's, else the configured one.
     theApp.m_skinsPath = theApp.GetProfileString(u"Paths", u"Skins", u"");
     theApp.m_cacheSkin = theApp.GetProfileInt(u"Settings", u"CacheSkin", 0);
     theApp.m_preCopyPath = theApp.GetProfileString(u"Settings", u"PreCopyPath", u"");
@@ -74,7 +74,7 @@ void CMainFrame::InitFrame() {
     }
     BYTE screen = LoadSkinToShow();
 
-    // 6, 7.
+    // The start-up settings and the relative volume to start with.
     LoadStartupSettings();
     theApp.m_extendedSkins = (int)theApp.GetProfileInt(u"Skin", u"Extended", 0);
     if (theApp.m_alarmPlayback && theApp.GetProfileInt(u"Sleep", u"IncreaseVolume", 0))
@@ -84,10 +84,10 @@ void CMainFrame::InitFrame() {
     else
         m_relativeVolume = BYTE(theApp.GetProfileInt(u"Settings", u"InitRelPreamp", 204));
 
-    // 8.
+    // The extensions the plug-ins play.
     CollectPlugInExtensions();
 
-    // 9. The screen, the controls' commands and the play modes.
+    // The screen, the controls' commands and the play modes.
     ApplyScreen(screen);
     EnterFullScreen(TRUE);
     WireControls();
@@ -99,14 +99,14 @@ void CMainFrame::InitFrame() {
     SetRepeatMode(theApp.m_repeatPM);
     SetShuffleMode(theApp.m_shufflePM);
 
-    // 10. The system volume found at start, and the one to start with.
+    // The system volume found at start, and the one to start with.
     waveOutGetVolume(nullptr, &m_savedSystemVolume);
     if (theApp.m_initSysVolumeNoChange == 0) {
         DWORD v = theApp.m_initSysVolume;
         waveOutSetVolume(nullptr, v | v << 8 | v << 16 | v << 24);
     }
 
-    // 11.
+    // The sliders, the list's font and the labels; the window shows.
     SetUpSliders();
     UpdateStatusDisplay(FALSE);
     m_list.SetOwner(this);
@@ -118,13 +118,13 @@ void CMainFrame::InitFrame() {
     UpdateSleepLabel();
     EndWaitCursor();
 
-    // 12, 13.
+    // The hidden media-player window and the tray icon.
     g_wmpButtonWnd = new CWmpButtonWnd;
     g_wmpButtonWnd->Create();
     m_icon = theApp.LoadIcon(128);
     if (theApp.GetProfileInt(u"Settings", u"ShowTray", 1) == 1) AddTrayIcon();
 
-    // 14.
+    // The rest of the start-up follows as ID_AUTO_START.
     Invalidate();
     m_initialising = 0;
     LeaveBusy(TRUE);
@@ -229,16 +229,16 @@ void CMainFrame::AddTrayIcon() {
 // ---- the deferred start-up ------------------------------------------------------------------
 
 void CMainFrame::OnAutoStart() {
-    // 1, 2. Other programs find the window from now on; the command line's item opens.
+    // Other programs find the window from now on; the command line's item opens.
     EnterBusy();
     theApp.WriteProfileInt(u"Remote", u"Wnd", (DWORD)(uintptr_t)m_hWnd);
     m_startItemKind = 0;
     if (!m_commandLineItem.IsEmpty()) OpenItem(m_commandLineItem, FALSE, TRUE);
 
-    // 3.
+    // The log of an earlier run goes when the user asks so.
     if (theApp.m_logActive && theApp.m_logDelStart == 1) DeleteLogFile();
 
-    // 4. How many application keys the device has.
+    // How many application keys the device has.
     m_appKeyCount = 0;
     for (int code = 0xC1; code <= 0xC8; ++code) {
         CString key;
@@ -246,24 +246,24 @@ void CMainFrame::OnAutoStart() {
         if (vell::RegKeyExists(HKEY_LOCAL_MACHINE, key)) m_appKeyCount = code - 0xC1;
     }
 
-    // 5, 6.
+    // The favorites, the alarm and the pre-copy folder.
     LoadStartFavorites();
     if (theApp.m_wakeUpType == 1) ScheduleAlarm();
     CreateDirectory(theApp.m_preCopyPath, nullptr);
 
-    // 7, 8, 9.
+    // The serial port, the headset plug-ins and the buttons.
     AskComPort();
     LoadHeadsetPlugIns();
     RegisterAppButtons();
 
-    // 10, 11.
+    // The state of the last run; an audiobook list plays in order.
     RestoreStartState();
     if (IsAudiobookList()) SetShuffleMode(255);
 
-    // 12. The monitor thread.
+    // The monitor thread.
     StartMonitorThread();
 
-    // 13 to 16.
+    // The start-up is done: the Today item, the status timer, a pending alarm, the sleep timer.
     SendTodayText(u"InitFinished");
     UpdateControlStates();
     if (m_statusTimer == -1) m_statusTimer = (int)SetTimer(TimerStatus, 2000, nullptr);

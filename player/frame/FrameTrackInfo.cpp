@@ -263,14 +263,14 @@ void CMainFrame::PublishTrackInfo() {
 // ---- the selected entry -----------------------------------------------------------------------
 
 void CMainFrame::ShowSelectedEntry() {
-    // 1.
+    // The worker stops; the entry shown is the one that plays, else the selected one.
     StopTrackInfoThread();
     const int row = m_playing ? m_currentEntry : m_list.GetCurSel();
     const CString path = EntryPathOfRow(row);
     const BOOL current = row >= 0 && !path.IsEmpty() && path.CompareNoCase(m_currentFile) == 0;
     if (!current) {
         if (row < 0) {
-            // 2. An entry selected again afterwards is read again.
+            // An entry selected again afterwards is read again.
             m_currentFile.Empty();
             const CString none = Translate(IDS_NO_FILE_SELECTED);
             for (int label : {int(LabelTrackFile), int(LabelTrackTitle), int(kLabelCombination)})
@@ -281,7 +281,7 @@ void CMainFrame::ShowSelectedEntry() {
             position.Format(Translate(IDS_TRACK_PLAYLIST_POS), 0, m_list.GetCount());
             Label(kLabelPlaylistPos).SetText(position, TRUE);
         } else {
-            // 3. The labels show this entry's name only until it is read: the
+            // The labels show this entry's name only until it is read: the
             // file read before is no longer what they show.
             if (!m_playing) m_currentFile.Empty();
             const CString file = DoubleAmpersands(FileNameOf(path)), folder = DoubleAmpersands(FolderNameOf(path));
@@ -292,7 +292,7 @@ void CMainFrame::ShowSelectedEntry() {
             Label(kLabelCombination).SetText(title, TRUE);
             Label(LabelTrackAlbum).SetText(UnderscoresAsBlanks(folder), TRUE);
         }
-        // 4.
+        // Nothing is read yet: the other labels are empty until it is.
         for (int label : {int(LabelTrackArtist), int(LabelTrackYear), int(LabelTrackNumber), int(kLabelChannels),
                           int(kLabelRate), int(kLabelBitrate)})
             Label(label).SetText(u"", TRUE);
@@ -310,10 +310,10 @@ void CMainFrame::ShowSelectedEntry() {
             DeleteMediaPlayerValues();
         }
     }
-    // 5.
+    // The list's name and the length.
     UpdateListNameLabel();
     UpdateLengthDisplay();
-    // 6.
+    // The current file is read already; another entry is read by the worker.
     if (current) return;
     if (!theApp.m_backgroundFetch) {
         if (m_playing) EnsurePlayOrder(TRUE);
@@ -323,7 +323,7 @@ void CMainFrame::ShowSelectedEntry() {
 }
 
 void CMainFrame::LoadSelectedEntryInfo() {
-    // 1.
+    // The entry that plays, else the selected one; none tells the Today item so.
     const int row = m_playing ? m_currentEntry : m_list.GetCurSel();
     if (row < 0) {
         const CString none = Translate(IDS_NO_FILE_SELECTED);
@@ -332,11 +332,11 @@ void CMainFrame::LoadSelectedEntryInfo() {
         SendTodayText(info);
         return;
     }
-    // 2.
+    // The same file is not read again.
     const CString path = EntryPathOfRow(row);
     if (path.CompareNoCase(m_currentFile) == 0) return;
     m_currentFile = path;
-    // 3.
+    // A playing file is read through the engine that plays it.
     if (m_playing) {
         UpdateTrackInfo(m_currentFile, FALSE);
         return;
@@ -426,7 +426,7 @@ void CMainFrame::ShowTrackTexts(const TrackTexts& texts) {
 void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
     if (!pathText) return;
     const CString path = pathText;
-    // 1.
+    // Unless read ahead, the file and folder names go on the labels at once.
     const CString file = DoubleAmpersands(FileNameOf(path)), folder = DoubleAmpersands(FolderNameOf(path));
     if (!prefetch) {
         SetEvent(g_monitorResetEvent);
@@ -436,7 +436,7 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
         position.Format(Translate(IDS_TRACK_PLAYLIST_POS), m_list.GetCurSel() + 1, m_list.GetCount());
         Label(kLabelPlaylistPos).SetText(position, TRUE);
     }
-    // 2.
+    // Until the tags are read, the title is the file name and the album the folder.
     TrackTexts texts;
     texts.title = UnderscoresAsBlanks(WithoutExtension(file));
     texts.album = UnderscoresAsBlanks(folder);
@@ -447,12 +447,12 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
         }
         UpdateListNameLabel();
     }
-    // 3. A stream tells its state and title itself; nothing is read ahead of one.
+    // A stream tells its state and title itself; nothing is read ahead of one.
     if (path.Left(7) == u"http://" || (!prefetch && m_isStream)) {
         if (prefetch) return;
         UpdateStreamStatus();
     } else {
-        // 4. Files that carry no tag of the engine's are known by their extension.
+        // Files that carry no tag of the engine's are known by their extension.
         const CString extension = path.Mid(path.ReverseFind(u'.') + 1);
         BOOL untagged = extension.CompareNoCase(u"wav") == 0;
         for (int i = 0; !untagged && i < theApp.m_pluginExtensions.GetSize(); ++i)
@@ -462,7 +462,7 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
             m_coverData.TakeFrom(m_nextCoverData);
             m_nextInfoPath.Empty();
         } else {
-            // 5.
+            // The tags and the cover; read ahead, they wait for the next track.
             CoverData& cover = prefetch ? m_nextCoverData : m_coverData;
             cover.Release();
             const BOOL frameEngine = !prefetch && m_engine && path.CompareNoCase(m_currentFile) == 0;
@@ -473,7 +473,7 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
                 return;
             }
         }
-        // 6.
+        // The texts show, and the restore point is written.
         ShowTrackTexts(texts);
         for (LPCTSTR name : {u"LastFile", u"LastFavoriteFile"}) theApp.WriteProfileString(u"Restore", name, path);
         for (LPCTSTR name : {u"LastDirectory", u"LastFavorite"}) theApp.WriteProfileString(u"Restore", name, m_listPath);
@@ -481,7 +481,7 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
         // The monitor saves the position again once it passes the start by the autosave span.
         m_lastSavedPos = m_startPosition;
     }
-    // 7.
+    // Other programs and the display learn of it.
     PublishTrackInfo();
     if (GetWindowThreadProcessId(m_hWnd, nullptr) == GetCurrentThreadId())
         RefreshTrackDisplay(0, 0);
@@ -517,17 +517,17 @@ void CMainFrame::FindCover(const CString& path) {
             if (!picture) picture = LoadImageFile(candidate, m_hWnd, SKIN_COLOR_NONE, width, height);
         };
         const BOOL file = path.GetLength() > 4 && path.Left(7) != u"http://";
-        // 1. Beside the file, under its name.
+        // Beside the file, under its name.
         if (file) {
             const CString stem = path.Left(path.GetLength() - 4);
             fromFile(stem + u".jpg");
             fromFile(stem + u".png");
         }
-        // 2. The picture of the tag.
+        // The picture of the tag.
         if (!picture && m_coverData.data)
             picture = LoadImageFromMemory(m_coverData.data, size_t(m_coverData.size), m_coverData.format, m_hWnd,
                                           SKIN_COLOR_NONE, width, height);
-        // 3. The folder's picture.
+        // The folder's picture.
         if (file) {
             const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
             if (slash > 0) {
@@ -538,7 +538,7 @@ void CMainFrame::FindCover(const CString& path) {
                 fromFile(dir + own + u".png");
             }
         }
-        // 4. The playlist's picture.
+        // The playlist's picture.
         if (m_listPath.GetLength() > 4 && theApp.ClassifyPath(m_listPath, ClassifyByName) == PathPlaylist) {
             const CString stem = m_listPath.Left(m_listPath.GetLength() - 4);
             fromFile(stem + u".jpg");
@@ -575,10 +575,10 @@ void CMainFrame::UpdateNextTrackInfo() {
     CString shown;  // the label's form of text where it differs (a stream's "&" doubled)
     const int rows = m_list.GetCount();
     if (m_repeatMode == 3 && m_list.GetCurSel() >= 0) {
-        // 1.
+        // The same track again: the next track is this one.
         text = Label(LabelTrackFile).GetText();
     } else if ((m_changerMode && m_repeatMode != 4) || rows > 0) {
-        // 2.
+        // The next entry of the play order, read under the lock.
         int next;
         CString path, label;
         {
@@ -608,10 +608,10 @@ void CMainFrame::UpdateNextTrackInfo() {
             text = Translate(rows > 0 ? IDS_NO_NEXT_TRACK : IDS_NO_TRACKS);
         }
     } else {
-        // 3.
+        // Nothing comes next.
         text = Translate(IDS_NO_NEXT_TRACK);
     }
-    // 4.
+    // The remote values, the Today item and the label.
     WriteRemoteText(u"NextTrack", text);
     SendTodayText(u"NextTrack|" + text);
     Label(kLabelNextTrack)
@@ -643,7 +643,7 @@ void CMainFrame::UpdateLengthDisplay() {
 
 void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
     const BOOL todayPositions = m_todayWnd && m_todayVersion >= kTodayPositionVersion;
-    // 1.
+    // A stream has no position.
     if (m_isStream) {
         m_position = 0;
         if (todayPositions) SendTodayText(u"UpdPos|-|0");
@@ -652,7 +652,7 @@ void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
         PositionSlider().SetPos(0);
         return;
     }
-    // 2.
+    // The engine's position unless the caller gave one.
     int position = int(positionMs);
     if (positionMs == DWORD(-1)) {
         TrackInfoLock lock;
@@ -664,9 +664,9 @@ void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
     const int permille =
         m_trackLength > 0 ? std::min(1000, int(double(position) * 1000.0 / double(m_trackLength))) : 0;
     const int second = position / 1000;
-    // 3.
+    // Nothing changes within the same second.
     if (second == m_lastShownSecond) return;
-    // 4, 5. The position text and the elapsed time change together, once a
+    // The position text and the elapsed time change together, once a
     // second while playing: one transaction of the registry.
     CString text;
     {
@@ -700,14 +700,14 @@ void CMainFrame::UpdateStreamStatus() {
     // written and read under the player's mutex.
     TrackInfoLock lock;
     if (!lock.Held() || !m_engine) return;
-    // 1.
+    // The station's name and address.
     WCHAR name[260] = {}, genre[260] = {}, url[260] = {};
     if (EngineGetStationInfo(m_engine, name, genre, url)) {
         Label(LabelTrackAlbum).SetText(DoubleAmpersands(name), TRUE);
         Label(LabelTrackPath).SetText(DoubleAmpersands(url), TRUE);
     }
     Label(LabelTrackArtist).SetText(u"", TRUE);
-    // 2.
+    // What the stream is doing, or its title.
     CString text;
     switch (EngineGetStreamState(m_engine)) {
     case EngineStreamConnecting: text = Translate(IDS_STREAM_CONNECT); break;
@@ -725,7 +725,7 @@ void CMainFrame::UpdateStreamStatus() {
     }
     default: break;
     }
-    // 3.
+    // The labels and the remote values show it.
     for (int label : {int(LabelTrackTitle), int(LabelPlaylistName), int(kLabelCombination)})
         Label(label).SetText(text, TRUE);
     if (!theApp.m_writeTrackInfos) return;

@@ -229,11 +229,11 @@ void CMainFrame::OnDestroy() {
 }
 
 void CMainFrame::ShutdownFrame() {
-    // 1. The buttons go back to the system on every call.
+    // The buttons go back to the system on every call.
     UnregisterAppButtons();
     if (!g_wmpButtonWnd) return;  // shut down already
 
-    // 2, 3. The hidden media-player window, the tray icon, the serial port, the plug-ins.
+    // The hidden media-player window, the tray icon, the serial port, the plug-ins.
     g_wmpButtonWnd->DestroyWindow();
     delete g_wmpButtonWnd;
     g_wmpButtonWnd = nullptr;
@@ -255,13 +255,13 @@ void CMainFrame::ShutdownFrame() {
     }
     ReleaseHeadsetPlugIns();
 
-    // 4. A pending alarm is scheduled again; the workers are told to end.
+    // A pending alarm is scheduled again; the workers are told to end.
     if (m_alarmPending) ScheduleAlarm();
     StopTrackInfoThread();
     if (m_monitorThread) SetEvent(g_monitorQuitEvent);
     m_preCopier.Stop();
 
-    // 5, 6. The state of this run: last file, list, position.
+    // The state of this run: last file, list, position.
     theApp.WriteProfileInt(u"Restore", u"RelVolume", m_relativeVolume);
     theApp.WriteProfileInt(u"Restore", u"PosDisplay", m_posDisplay);
     CString lastFile = EntryPathOfRow(m_playing ? m_currentEntry : m_list.GetCurSel());
@@ -282,7 +282,7 @@ void CMainFrame::ShutdownFrame() {
     }
     SaveLastState(lastFile, position);
 
-    // 7. The monitor ends by itself once it sees the quit event; nothing is killed.
+    // The monitor ends by itself once it sees the quit event; nothing is killed.
     if (m_monitorThread) {
         WaitForSingleObject(m_monitorThread, INFINITE);
         CloseHandle(m_monitorThread);
@@ -291,13 +291,13 @@ void CMainFrame::ShutdownFrame() {
     // A track end the monitor handled meanwhile may have started a worker.
     StopTrackInfoThread();
 
-    // 8. The engine and the pre-copied files.
+    // The engine and the pre-copied files.
     ReleaseEngine();
     m_playing = 0;
     m_paused = 0;
     m_preCopier.DeleteCopies();
 
-    // 9 to 11. Start effect, system volume, play modes.
+    // Start effect, system volume, play modes.
     if (theApp.GetProfileInt(u"Settings", u"SavePreset", 1))
         theApp.WriteProfileInt(u"Settings", u"StartupEffect", m_presetIndex);
     if (theApp.m_exitSysVolumeNoChange == 0) {
@@ -319,11 +319,11 @@ void CMainFrame::ShutdownFrame() {
     theApp.WriteProfileInt(u"Restore", u"RepeatCM", m_savedModes[3]);
     theApp.WriteProfileInt(u"Restore", u"RepeatPM", m_savedModes[1]);
 
-    // 12, 13. What other programs read of the player; the log.
+    // What other programs read of the player; the log.
     ClearPublishedState();
     if (theApp.m_logActive && (theApp.m_logDelStop || theApp.m_logDelExit == 1)) DeleteLogFile();
 
-    // 14 to 17. Pictures, menus, phone lines, the Today item, the error file.
+    // Pictures, menus, phone lines, the Today item, the error file.
     theApp.FreeSkinImages(FALSE);
     DestroyMenus();
     ClosePhoneLines();

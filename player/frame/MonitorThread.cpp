@@ -58,7 +58,7 @@ DWORD WINAPI MonitorThreadProc(LPVOID param) {
     BOOL quit = WaitForSingleObject(g_monitorQuitEvent, 0) == WAIT_OBJECT_0;
     DWORD woke = WAIT_TIMEOUT;
     while (!quit) {
-        // 1. A track ended by itself; an end of the program comes first. When
+        // A track ended by itself; an end of the program comes first. When
         // a stop of the frame's own (the user's Stop, Next or Previous)
         // overtook the end, that end is over: the user has moved on already,
         // and the engine, just started on another track, may still read as
@@ -81,11 +81,11 @@ DWORD WINAPI MonitorThreadProc(LPVOID param) {
             g_playerMutex.Unlock();
         }
 
-        // 2. Front or behind.
+        // Front or behind.
         int inFront = FrameInFront(frame->m_hWnd) ? 1 : 0;
         if (inFront != frame->m_foreground.exchange(inFront)) PostMessage(frame->m_hWnd, WM_PLAYER_FOREGROUND, inFront, 0);
 
-        // 3. Position, autosave and the pre-copy, when the engine is free.
+        // Position, autosave and the pre-copy, when the engine is free.
         if (g_monitorMayRun && TakePlayerMutex(100, &quit)) {
             CSoundEngine* engine = frame->m_engine;
             if (engine && frame->m_isStream && EngineGetPlayState(engine) == EnginePlayOpening) {
@@ -114,7 +114,7 @@ DWORD WINAPI MonitorThreadProc(LPVOID param) {
         }
         if (quit) break;
 
-        // 4. A new track starts the count again; every eighth pass the slow work.
+        // A new track starts the count again; every eighth pass the slow work.
         if (WaitForSingleObject(g_monitorResetEvent, 0) == WAIT_OBJECT_0) {
             pass = 0;
             preCopyStarted = FALSE;
@@ -128,7 +128,7 @@ DWORD WINAPI MonitorThreadProc(LPVOID param) {
             pass = 0;
         }
 
-        // 5.
+        // The next pass: woken, ended, or after 199 ms.
         ++pass;
         woke = WaitForMultipleObjects(3, events, FALSE, 199);
         if (woke == WAIT_OBJECT_0 + 1) quit = TRUE;

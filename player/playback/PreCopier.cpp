@@ -248,13 +248,13 @@ CString CPreCopier::Progress() const {
 void CPreCopier::CopyNow() {
     m_done = false;
     m_percent = -1;
-    // 1. Room in the target's folder and memory.
+    // Room in the target's folder and memory.
     CString folder = m_target.Left(m_target.GetLength() - PlaylistState::FileNameOf(m_target).GetLength());
     ULARGE_INTEGER freeBytes{};
     if (!GetDiskFreeSpaceEx(folder, &freeBytes, nullptr, nullptr)) freeBytes.QuadPart = 0;
     SIZE_T available = AvailablePhysicalMemory();
 
-    // 2, 3. The source; too big a file, or one that is its own target, is
+    // The source; too big a file, or one that is its own target, is
     // left where it is without a word.
     HANDLE source = CreateFile(m_source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (source == INVALID_HANDLE_VALUE) {
@@ -269,7 +269,7 @@ void CPreCopier::CopyNow() {
         return;
     }
 
-    // 4. The block: 256 KB, less when memory is short; 64 KB less after
+    // The block: 256 KB, less when memory is short; 64 KB less after
     // each failed allocation. Below 64 KB nothing is copied.
     DWORD block = kCopyBlock;
     if (available - kMemoryReserve < kCopyBlock) block = DWORD(available - kMemoryReserve);
@@ -284,7 +284,7 @@ void CPreCopier::CopyNow() {
         return;
     }
 
-    // 5. The target, always new.
+    // The target, always new.
     HANDLE target = CreateFile(m_target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (target == INVALID_HANDLE_VALUE) {
         CloseHandle(source);
@@ -292,7 +292,7 @@ void CPreCopier::CopyNow() {
         return;
     }
 
-    // 6, 7. Block by block while nobody cancels; the user may hold the copy
+    // Block by block while nobody cancels; the user may hold the copy
     // between blocks.
     uint64_t total = 0;
     DWORD got = 0;
@@ -317,7 +317,7 @@ void CPreCopier::CopyNow() {
         Fail(lowMemory ? IDS_PRECOPY_MEMORY_ERROR : IDS_PRECOPY_ERROR);
     }
 
-    // 8. A cancelled copy is cut to nothing and deleted.
+    // A cancelled copy is cut to nothing and deleted.
     BOOL cancelled = m_cancel;
     if (cancelled) {
         SetFilePointer(target, 0, nullptr, FILE_BEGIN);
