@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
+#include <utility>
 
 #include "EngineFaults.h"
 #include "EngineTestSupport.h"
@@ -117,6 +119,91 @@ TEST_F(EngineRealTime, ShortSourcesPlayToTheirEndInBothModes) {
                 EXPECT_EQ(States().back(), (std::pair<int, int>{0, 0}));
             }
         }
+    }
+}
+
+// Short plays, each disturbed in one way as it starts (a pause and resume,
+// a seek, a stop and a new play, a close of the output after it), on the
+// real-time and the instant null device, in both output modes: every play
+// reaches its end. A lost buffer or a lost wake leaves the player thread
+// waiting for a free buffer, and that play never ends.
+TEST_F(EngineRealTime, DisturbedShortPlaysAllEnd) {
+    const int64_t buffer = 4096;
+    const int64_t lengths[] = {1, 700, buffer - 1, buffer, buffer + 1, 2 * buffer + 3, 3 * buffer};
+    const char* actions[] = {"none",  "pause",        "seek",      "stop", "close", "pause at a buffer",
+                             "seek at a buffer", "seek while paused", "stop while paused"};
+    // The queues of a short buffer and of the player's long one, with each prebuffer share.
+    const std::pair<int, int> queues[] = {{100, 50}, {750, 100}, {250, 0}};
+    // Another sequence of cases with --gtest_random_seed.
+    unsigned seed = 42u + (unsigned)::testing::UnitTest::GetInstance()->random_seed();
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int mode = 0; mode < 4 * (int)std::size(queues); ++mode) {
+        const char* device = mode / 2 / (int)std::size(queues) ? "null:fast" : "null";
+        const int feeder = mode / (int)std::size(queues) % 2;
+        const auto [bufferMs, prebuffer] = queues[mode % std::size(queues)];
+        UseDevice(device);
+        SetOptions(bufferMs, prebuffer, 0, 0, feeder);
+        for (int round = 0; round < 6; ++round) {
+            const int64_t frames = lengths[next(std::size(lengths))];
+            const unsigned action = next(std::size(actions));
+            SCOPED_TRACE(::testing::Message() << device << ", feeder " << feeder << ", " << bufferMs << " ms, "
+                                              << prebuffer << "%, round " << round << ", " << frames << " frames, "
+                                              << actions[action]);
+            ASSERT_TRUE(EngineOpenPcmSource(engine_, Source16(2, 44100, frames, FrameSample)));
+            recorder_->Clear();
+            const unsigned done = vell::WaveOutDoneCount();
+            ASSERT_TRUE(EnginePlay(engine_));
+            if (action >= 5) vell::WaveOutWaitDone(done, 2000);
+            if (action >= 7) EngineTogglePause(engine_);
+            switch (action) {
+                case 1:
+                case 5:
+                    EngineTogglePause(engine_);
+                    EngineTogglePause(engine_);
+                    break;
+                case 2:
+                case 6:
+                case 7: EngineSeek(engine_, (int)next(3)); break;
+                case 3:
+                case 8:
+                    EngineStop(engine_);
+                    recorder_->Clear();
+                    ASSERT_TRUE(EnginePlay(engine_));
+                    break;
+                default: break;
+            }
+            // A pause that came while the play was still opening did nothing,
+            // and the toggle after it paused: this resumes.
+            if (EngineGetPlayState(engine_) == EnginePlayPaused) EngineTogglePause(engine_);
+            ASSERT_TRUE(WaitState(EnginePlayStopped, 20000)) << "state " << EngineGetPlayState(engine_);
+            if (action == 4) EngineCloseOutput(engine_);
+        }
+    }
+}
+
+// With the player's long queue the player thread refills in batches: it is
+// woken only once half the queue is free. A pause and resume between two
+// batches must still wake it (the output restarts only once the prebuffer
+// share is queued again), in both modes: the play ends.
+TEST_F(EngineRealTime, AResumeBetweenTwoRefillsPlaysOn) {
+    for (int feeder : {1, 0}) {
+        SCOPED_TRACE(::testing::Message() << "feeder " << feeder);
+        SetOptions(750, 50, 0, 0, feeder);
+        ASSERT_TRUE(EngineOpenPcmSource(engine_, Source16(2, 44100, 66000, FrameSample)));
+        recorder_->Clear();
+        ASSERT_TRUE(EnginePlay(engine_));
+        // A pause and resume as each batch of device buffers comes back:
+        // some come while the queue is part empty and not yet half.
+        for (int batch = 0; batch < 4; ++batch) {
+            if (!vell::WaveOutWaitDone(vell::WaveOutDoneCount(), 1000)) break;
+            EngineTogglePause(engine_);
+            EngineTogglePause(engine_);
+        }
+        EXPECT_TRUE(WaitState(EnginePlayStopped, 20000));
+        if (EngineGetPlayState(engine_) != EnginePlayStopped) EngineStop(engine_);
     }
 }
 
