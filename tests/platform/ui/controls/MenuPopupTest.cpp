@@ -228,6 +228,8 @@ TEST_F(MenuPopupTest, AMenuTallerThanTheScreenScrollsToItsLastItem) {
     DestroyMenu(tall);
 }
 
+namespace {
+
 // A list menu of the player's kind, with its two submenus, under a main
 // menu of the player's kind.
 struct ListMenus {
@@ -315,6 +317,8 @@ OpenedSubmenu OpenChain(HWND owner, HMENU root, int x, int y, UINT align,
     TrackPopupMenuEx(root, TPM_RETURNCMD | align, x, y, owner, nullptr);
     return out;
 }
+
+}  // namespace
 
 // Where a submenu finds no room beside its parent it opens where it covers
 // none of the starts of the parent's labels (each row's first quarter: the
