@@ -23,6 +23,8 @@
 #include <atomic>
 #include <vector>
 
+#include "dialogs/IFavoritesHost.h"
+#include "dialogs/IOpenHost.h"
 #include "frame/AlarmState.h"
 #include "frame/ButtonPenState.h"
 #include "frame/FrameIds.h"
@@ -36,8 +38,6 @@
 #include "frame/VolumeEffectState.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
-#include "dialogs/IFavoritesHost.h"
-#include "dialogs/IOpenHost.h"
 #include "playback/IEffectHost.h"
 #include "playback/IPlaylistReader.h"
 #include "playback/IPreCopyListener.h"
