@@ -39,6 +39,9 @@ public:
     WaveOutDevice(const WaveOutDevice&) = delete;
     WaveOutDevice& operator=(const WaveOutDevice&) = delete;
 
+    // CALLBACK_EVENT: buffers that come back set this event (in batches)
+    // instead of a callback, and no notifier thread runs. Before Open.
+    void UseEvent(HANDLE event) { event_ = event; }
     // Starts the notifier and the back end; on failure nothing runs.
     MMRESULT Open();
     MMRESULT Write(WAVEHDR* hdr);
@@ -142,7 +145,9 @@ private:
     void NotifierLoop();
     // Delivers one pending WOM_DONE; called with lk held, returns with it held.
     bool DeliverOne(std::unique_lock<std::mutex>& lk);
-    void FinishLocked(WAVEHDR* hdr, bool* wakeNotifier = nullptr);
+    void FinishLocked(WAVEHDR* hdr, uint64_t frames, bool* wakeNotifier = nullptr);
+    // Event mode: sets the event for what came back since it was last set.
+    void SignalLocked();
     // Waits until every WOM_DONE owed so far has been delivered.
     void WaitDeliveredLocked(std::unique_lock<std::mutex>& lk);
     // Inline delivery: delivers what is owed unless a thread already does.
@@ -153,6 +158,11 @@ private:
     const HWAVEOUT handle_;
     const LPWAVECALLBACK callback_;
     const DWORD_PTR instance_;
+    HANDLE event_ = nullptr;
+    // Event mode, under mu_: frames come back since the event was last set,
+    // and the most frames queued at once since the open or the last reset.
+    uint64_t eventOwedFrames_ = 0;
+    uint64_t eventRing_ = 0;
 
     std::deque<Queued> queue_;
     uint64_t headOffset_ = 0;  // frames of queue_.front() already consumed

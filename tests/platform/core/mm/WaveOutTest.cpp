@@ -730,6 +730,38 @@ TEST_F(WaveOutTest, SdlPlaysAndSlowCallbacksDoNotStallIt) {
     }
 }
 
+// SDL's device is closed on the device thread, never on the caller's: a
+// close returns while that thread is held (the device still open), a device
+// opened at once after it is accepted and plays once the thread goes on,
+// after the first one is closed.
+TEST_F(WaveOutTest, SdlCloseReturnsWithoutWaitingForTheDevice) {
+    Use("sdl");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::unique_ptr<Buffer>> first, second;
+    first.push_back(std::make_unique<Buffer>(Pattern(4410 * 4, 1)));
+    second.push_back(std::make_unique<Buffer>(Pattern(4410 * 4, 2)));
+    Recorder a, b;
+    HWAVEOUT h = Open(a);
+    ASSERT_NE(h, nullptr);
+    Write(h, *first[0]);
+    ASSERT_TRUE(a.WaitDone(1));
+    vell::WaveOutFaultHoldDeviceThread(true);
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        CloseAll(h, first);
+        closed = true;
+    });
+    EXPECT_TRUE(Eventually([&] { return closed.load(); })) << "the close waited for the device";
+    HWAVEOUT again = Open(b);
+    ASSERT_NE(again, nullptr);
+    Write(again, *second[0]);
+    vell::WaveOutFaultHoldDeviceThread(false);
+    EXPECT_TRUE(b.WaitDone(1));
+    closer.join();
+    CloseAll(again, second);
+    vell::WaveOutWaitDeviceThread();
+}
+
 // Without a sound device the sdl choice plays silently in real time on the
 // null device and says so once on stderr, however often it opens.
 VELL_TEST_CHILD(waveout_fallback) {
