@@ -16,7 +16,14 @@ CTailCloser& CTailCloser::Instance() {
     return closer;
 }
 
-void CTailCloser::HoldTails(HANDLE reached) { g_tailsHeld = reached; }
+void CTailCloser::HoldTails(HANDLE reached) {
+    CTailCloser& closer = Instance();
+    {
+        std::lock_guard<std::mutex> g(closer.m_lock);
+        g_tailsHeld = reached;
+    }
+    closer.m_changed.notify_all();
+}
 HANDLE CTailCloser::HeldTails() { return g_tailsHeld; }
 
 CTailCloser::~CTailCloser() {
@@ -87,8 +94,8 @@ void CTailCloser::PlayOut(const Tail& tail) {
     if (HANDLE reached = g_tailsHeld.load()) {
         SetEvent(reached);
         std::unique_lock<std::mutex> lk(m_lock);
-        m_changed.wait(lk, dropped);
-        return;
+        m_changed.wait(lk, [&] { return dropped() || !g_tailsHeld.load(); });
+        if (dropped()) return;
     }
     for (;;) {
         MMTIME t{};

@@ -38,8 +38,8 @@ public:
     // Every device handed over is closed.
     bool Idle();
 
-    // For tests: while set, a tail is never played: the wait for it sets
-    // `reached` and ends only by DropAll.
+    // For tests: while set, a tail is not played: the wait for it sets
+    // `reached` and ends by DropAll, or plays on once the hold is lifted.
     static void HoldTails(HANDLE reached);
     static HANDLE HeldTails();
 

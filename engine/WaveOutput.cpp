@@ -571,7 +571,9 @@ void CWaveOutput::Close() {
 void CWaveOutput::CloseLocked() {
     HWAVEOUT dev = m_device;
     if (dev) {
-        if (m_feederThread && m_playOutTail && m_ring) {
+        // A stop (the abort event) cuts the end as well.
+        const bool stopping = m_abortEvent && WaitForSingleObject(m_abortEvent, 0) == WAIT_OBJECT_0;
+        if (m_feederThread && m_playOutTail && m_ring && !stopping) {
             // The end of the last track still plays: the device goes to the
             // tail closer with its buffers, and this output is free at once.
             CTailCloser::Instance().Post(dev, std::move(m_ring), m_engineAudioEnd, (int)m_format.wf.nSamplesPerSec,
