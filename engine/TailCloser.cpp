@@ -26,15 +26,17 @@ void CTailCloser::HoldTails(HANDLE reached) {
 }
 HANDLE CTailCloser::HeldTails() { return g_tailsHeld; }
 
+CTailCloser::CTailCloser() : m_idle(CreateEvent(nullptr, TRUE, TRUE, nullptr)) {}
+
 CTailCloser::~CTailCloser() {
     std::thread t;
     {
         std::lock_guard<std::mutex> g(m_lock);
-        m_quit = true;
         t = std::move(m_thread);
     }
     m_changed.notify_all();
     if (t.joinable()) t.join();
+    if (m_idle) CloseHandle(m_idle);
 }
 
 void CTailCloser::Post(HWAVEOUT device, std::unique_ptr<FeederRing> ring, uint64_t audioEnd, int rate, DWORD capMs) {
@@ -42,6 +44,7 @@ void CTailCloser::Post(HWAVEOUT device, std::unique_ptr<FeederRing> ring, uint64
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_tails.push_back(Tail{device, std::move(ring), audioEnd, rate, capMs, ++m_posted});
+        ResetEvent(m_idle);
         if (!m_running) {
             // The last thread ended with nothing left to do; it is joined here.
             finished = std::move(m_thread);
@@ -67,11 +70,6 @@ void CTailCloser::WaitIdle() {
     m_changed.wait(lk, [&] { return m_closed >= target; });
 }
 
-bool CTailCloser::Idle() {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_closed >= m_posted;
-}
-
 void CTailCloser::Run() {
     std::unique_lock<std::mutex> lk(m_lock);
     while (!m_tails.empty()) {
@@ -81,7 +79,7 @@ void CTailCloser::Run() {
         PlayOut(tail);
         CloseDevice(tail);
         lk.lock();
-        ++m_closed;
+        if (++m_closed >= m_posted) SetEvent(m_idle);
         m_changed.notify_all();
     }
     m_running = false;

@@ -18,6 +18,8 @@
 #include <thread>
 
 #include "FeederRing.h"
+#include "kernel/KernelObject.h"
+#include "kernel/Sync.h"
 
 class CTailCloser {
 public:
@@ -35,8 +37,8 @@ public:
     void DropAll();
     // Returns once every device handed over so far is closed.
     void WaitIdle();
-    // Every device handed over is closed.
-    bool Idle();
+    // An event (manual reset) set while every device handed over is closed.
+    HANDLE IdleEvent() const { return m_idle; }
 
     // For tests: while set, a tail is not played: the wait for it sets
     // `reached` and ends by DropAll, or plays on once the hold is lifted.
@@ -53,7 +55,7 @@ private:
         uint64_t seq;
     };
 
-    CTailCloser() = default;
+    CTailCloser();
     void Run();
     void PlayOut(const Tail& tail);
     static void CloseDevice(Tail& tail);
@@ -62,7 +64,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Tail> m_tails;
     uint64_t m_posted = 0, m_closed = 0, m_dropUpTo = 0;
-    bool m_quit = false;
     bool m_running = false;
     std::thread m_thread;
+    HANDLE m_idle = nullptr;
 };

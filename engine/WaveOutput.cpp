@@ -504,8 +504,13 @@ void CWaveOutput::PlayOutTailBefore(int channels, int sampleRate, int bits) {
     // A device handed to the tail closer may still play the end of a track
     // (of this engine or of one released before): the next device opens
     // once it is closed, so that two never play at once.
-    while (!CTailCloser::Instance().Idle())
-        if (WaitAborted(5)) return;
+    const HANDLE idle = CTailCloser::Instance().IdleEvent();
+    if (m_abortEvent) {
+        const HANDLE waits[2] = {m_abortEvent, idle};
+        WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    } else {
+        WaitForSingleObject(idle, INFINITE);
+    }
 }
 
 void CWaveOutput::PlayOutTail() {
