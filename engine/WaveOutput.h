@@ -10,7 +10,10 @@
 // buffers of half the size. It queues engine audio only (a buffer that the
 // engine's last bytes leave part-filled is completed with silence): while
 // the engine has nothing, the device plays its own silence, and audio that
-// comes later starts at once instead of behind queued silence.
+// comes later starts at once instead of behind queued silence. The device
+// wakes the feeder itself, through an event it sets once half of the device
+// buffers are back (no thread in between); after a track's end the device
+// and its buffers may go to the tail closer (TailCloser.h) to play that end.
 //
 // Lock order: device lock, then buffer lock. The buffer lock guards the queue
 // counters, indexes and the free-buffer event; the device lock guards the

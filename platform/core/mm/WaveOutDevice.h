@@ -10,7 +10,10 @@
 // calling thread then delivers the WOM_DONEs before its call returns, still
 // in order and with no lock of ours held, and no notifier thread runs. A back
 // end with a thread of its own that is free to call back (the real-time null
-// device) delivers them itself: one thread wakes where two would.
+// device) delivers them itself: one thread wakes where two would. A stream
+// opened with an event (CALLBACK_EVENT) has no callback to deliver: the
+// back end sets the event itself as a batch of headers comes back, and the
+// waiting writer is the only thread woken.
 #pragma once
 
 #include "mm/MMSystem.h"

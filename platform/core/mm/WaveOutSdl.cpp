@@ -116,8 +116,9 @@ MMRESULT WaveOutSdl::StartBackend() {
     acquired_ = true;
     // The largest power of two of frames within a tenth of a second per SDL
     // buffer (4096 frames, 93 ms, at 44.1 kHz): each pull takes two of the
-    // engine's 46 ms device buffers at once, so SDL's thread and our notifier
-    // wake half as often as those buffers pass, while pause and position
+    // engine's 46 ms device buffers at once, so SDL's thread wakes half as
+    // often as those buffers pass (and the writer, woken by the event once
+    // half its ring is back, a quarter as often), while pause and position
     // stay within a tenth of a second.
     int samples = 256;
     while (samples < 8192 && samples * 2 <= format_.rate / 10) samples *= 2;

@@ -2,7 +2,8 @@
 //
 // SDL pulls frames from its own audio thread through Fill, which holds SDL's
 // device lock; it only copies (with the stream volume applied, 24-bit widened
-// to 32) and hands finished headers to the notifier, never calling back. The
+// to 32) and hands finished headers to the notifier (or sets the stream's
+// event), never calling back. The
 // SDL device opens with the first audio to play (the first write while not
 // paused, or the restart after writes while paused), so that its first pull
 // takes that audio instead of a period of silence ahead of it; it then runs
