@@ -8,6 +8,7 @@
 #include "Genres.h"
 #include "MpegInfo.h"
 #include "SoundEngine.h"
+#include "TailCloser.h"
 #include "kernel/WideString.h"
 
 std::atomic<int> g_engineInstanceCount{0};
@@ -161,6 +162,15 @@ void EngineCloseOutput(CSoundEngine* engine) {
     engine->RequestStop();
     CEngineLockHold api(engine->ApiLock());
     engine->CloseOutput();
+}
+
+void EngineEndOutput(CSoundEngine* engine) {
+    if (engine) {
+        engine->RequestStop();
+        CEngineLockHold api(engine->ApiLock());
+        engine->CloseOutput(TRUE);
+    }
+    CTailCloser::Instance().DropAll();
 }
 
 void EngineGetBufferInfo(CSoundEngine* engine, int* outputBytes, int* outputQueuedBytes, int* streamBytes,

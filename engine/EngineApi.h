@@ -105,7 +105,14 @@ void EngineSetVolume(CSoundEngine* engine, BYTE volume);
 // below 10; bufferMs above 10000 is taken as 10000.
 BOOL EngineSetOutputOptions(CSoundEngine* engine, const OutputOptions* options);
 void EngineGetOutputOptions(CSoundEngine* engine, OutputOptions* options);
+// Closes the output at once; the end of a track that the device still
+// holds plays out on the tail closer's thread.
 void EngineCloseOutput(CSoundEngine* engine);
+// The end of the session: stops playback and closes the output without
+// playing out what the device still holds, of this engine (may be null) or
+// of any released before. Only the program's exit calls it: during a
+// session the end of every track is heard.
+void EngineEndOutput(CSoundEngine* engine);
 // Any output may be null.
 void EngineGetBufferInfo(CSoundEngine* engine, int* outputBytes, int* outputQueuedBytes, int* streamBytes,
                          int* streamFilledBytes);

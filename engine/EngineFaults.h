@@ -25,7 +25,13 @@ BOOL WaitPrereadThreadsEnded(DWORD ms);
 void HoldBusyRetries(bool hold);
 // While held (reached not null), the end of a track that the output plays
 // out before it closes is never played: the wait for it sets `reached` and
-// then ends only by the abort event, so a test sees who waits for it.
+// then ends only by the abort event (on the player thread), or on the tail
+// closer's thread by EngineEndOutput (or plays on once the hold is lifted),
+// so a test sees who waits.
 void HoldTail(HANDLE reached);
+// Returns once every output closed so far is closed on its device as well:
+// the ends of tracks handed to the tail closer have played and every device
+// has closed on its own thread (a recording is then complete).
+void WaitOutputsClosed();
 
 }  // namespace vell::test

@@ -201,7 +201,7 @@ BOOL CSoundEngine::SetOutputOptions(const OutputOptions& options) {
     return TRUE;
 }
 
-void CSoundEngine::CloseOutput() {
+void CSoundEngine::CloseOutput(BOOL dropTail) {
     // Right after EnginePlay the state is still stopped while the new thread
     // starts: the thread flag, not the state, tells whether one owns the
     // buffers. A thread that reported its end no longer touches them.
@@ -212,6 +212,7 @@ void CSoundEngine::CloseOutput() {
         m_stopFlag = false;
         ResetEvent(m_stopEvent);
     }
+    if (dropTail) m_output.DropTail();
     m_output.Close();
 }
 

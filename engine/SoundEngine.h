@@ -84,8 +84,9 @@ public:
     BOOL SetOutputOptions(const OutputOptions& options);
     void GetOutputOptions(OutputOptions* options) const { *options = m_options; }
     // API lock held: stops a player thread that is starting or running (it
-    // owns the buffers), then closes the device.
-    void CloseOutput();
+    // owns the buffers), then closes the device; with dropTail without
+    // playing out what it still holds.
+    void CloseOutput(BOOL dropTail = FALSE);
     void GetBufferInfo(int* outputBytes, int* outputQueuedBytes, int* streamBytes, int* streamFilledBytes);
     BOOL SetStreamSettings(const StreamSettings& settings);
     void GetStreamSettings(StreamSettings* settings) const { *settings = m_streamSettings; }

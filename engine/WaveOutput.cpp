@@ -9,9 +9,12 @@
 #include "EffectMath.h"
 #include "EngineApi.h"
 #include "EngineFaults.h"
+#include "TailCloser.h"
 #include "kernel/Thread.h"
 #include "kernel/Time.h"
 #include "mm/WaveOut.h"
+#include "mm/WaveOutFaults.h"
+#include "mm/WaveOutFaults.h"
 
 namespace {
 
@@ -42,12 +45,15 @@ int BufferSizeFor(int base, int channels, int bits, int blockAlign) {
 }
 
 std::atomic<bool> g_holdBusyRetries{false};
-std::atomic<HANDLE> g_tailHeld{nullptr};
 
 }  // namespace
 
 void vell::test::HoldBusyRetries(bool hold) { g_holdBusyRetries = hold; }
-void vell::test::HoldTail(HANDLE reached) { g_tailHeld = reached; }
+void vell::test::HoldTail(HANDLE reached) { CTailCloser::HoldTails(reached); }
+void vell::test::WaitOutputsClosed() {
+    CTailCloser::Instance().WaitIdle();
+    vell::WaveOutWaitDeviceThread();
+}
 
 CWaveOutput::CWaveOutput() {
     InitializeCriticalSection(&m_bufferLock);
@@ -114,10 +120,25 @@ BOOL CWaveOutput::Open(int channels, int sampleRate, int bits) {
     WAVEFORMATEX wfx{};
     std::memcpy(&wfx, &m_format, sizeof m_format);
     wfx.cbSize = 0;
-    LPWAVECALLBACK callback = m_feederThread ? WaveOutFeederCallback : WaveOutDirectCallback;
+    // Feeder mode: the device sets the ring's event as a batch of its buffers
+    // comes back, which wakes the feeder directly, with no thread between.
+    if (m_feederThread) {
+        try {
+            m_ring = std::make_unique<FeederRing>();
+        } catch (const std::bad_alloc&) {
+            return FALSE;
+        }
+        m_ring->event = m_feederEvent = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+        if (!m_feederEvent) {
+            CloseLocked();
+            return FALSE;
+        }
+    }
+    const DWORD_PTR target = m_feederThread ? (DWORD_PTR)m_feederEvent : (DWORD_PTR)&WaveOutDirectCallback;
+    const DWORD kind = m_feederThread ? CALLBACK_EVENT : CALLBACK_FUNCTION;
     for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
         HWAVEOUT hwo = nullptr;
-        MMRESULT r = waveOutOpen(&hwo, WAVE_MAPPER, &wfx, (DWORD_PTR)callback, 0, CALLBACK_FUNCTION);
+        MMRESULT r = waveOutOpen(&hwo, WAVE_MAPPER, &wfx, target, 0, kind);
         if (r == MMSYSERR_NOERROR) {
             m_device = hwo;
             SetVolume();
@@ -194,19 +215,17 @@ BOOL CWaveOutput::StartFeeder() {
     m_deviceBufferSize = size;
     BYTE silence = m_format.wBitsPerSample == 8 ? 128 : 0;
     try {
-        m_deviceMemory.assign((size_t)size * kDeviceBufferCount, silence);
+        m_ring->memory.assign((size_t)size * kDeviceBufferCount, silence);
     } catch (const std::bad_alloc&) {
         return FALSE;
     }
     for (int i = 0; i < kDeviceBufferCount; ++i) {
-        WAVEHDR& h = m_deviceHeaders[i];
+        WAVEHDR& h = m_ring->headers[i];
         h = WAVEHDR{};
-        h.lpData = (LPSTR)&m_deviceMemory[(size_t)i * (size_t)size];
+        h.lpData = (LPSTR)&m_ring->memory[(size_t)i * (size_t)size];
         h.dwBufferLength = (DWORD)size;
-        h.dwUser = (DWORD_PTR)this;
         waveOutPrepareHeader(m_device, &h, sizeof h);
     }
-    InterlockedExchange(&m_freeDeviceBuffers, kDeviceBufferCount);
     m_nextDevice = 0;
     m_deviceFramesWritten = 0;
     m_engineAudioEnd = 0;
@@ -214,9 +233,9 @@ BOOL CWaveOutput::StartFeeder() {
     m_feedIndex = 0;
     m_playedSamples = 0;
     m_feederStarved = false;
-    m_feederEvent = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+    SetEvent(m_feederEvent);
     m_feederQuit = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    if (!m_feederEvent || !m_feederQuit) return FALSE;
+    if (!m_feederQuit) return FALSE;
     m_feederHandle = CreateThread(nullptr, 0, FeederThreadProc, this, CREATE_SUSPENDED, &m_feederId);
     if (!m_feederHandle) return FALSE;
     SetThreadPriority(m_feederHandle, THREAD_PRIORITY_TIME_CRITICAL);
@@ -234,26 +253,27 @@ void CWaveOutput::FeedDevice() {
     const HANDLE waits[2] = {m_feederQuit, m_feederEvent};
     const BYTE silence = m_format.wBitsPerSample == 8 ? 128 : 0;
     const int blockAlign = m_format.wf.nBlockAlign;
+    // The ring stays while this thread runs: it is handed over or freed only
+    // after the thread has ended.
+    FeederRing& ring = *m_ring;
     for (;;) {
         if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
-        // Only this thread takes device buffers, so a count above 0 stays so
-        // until it takes one. The callback raises the count and then sets the
-        // event: a set that comes late, after this thread has already taken
-        // the count to 0, wakes it with no buffer free. Taking one then would
-        // fill a buffer the device still plays (the write is refused, the
-        // engine's audio is lost and counted as played, and the buffer order
-        // slips for good): it looks again instead.
-        if (m_freeDeviceBuffers <= 0) {
+        // The device returns its buffers in order and only this thread
+        // queues them, so the next one to fill is free once the device has
+        // returned it. The device sets the event once a batch has come back
+        // (or the engine wakes this thread): a wake with the next buffer
+        // still queued waits for the next batch.
+        if (std::atomic_ref<DWORD>(ring.headers[m_nextDevice].dwFlags).load() & WHDR_INQUEUE) {
             ResetEvent(m_feederEvent);
-            // A buffer returned between the look and the reset must not be lost.
-            if (m_freeDeviceBuffers > 0) SetEvent(m_feederEvent);
+            // A batch that came back between the look and the reset must not be lost.
+            if (!(std::atomic_ref<DWORD>(ring.headers[m_nextDevice].dwFlags).load() & WHDR_INQUEUE))
+                SetEvent(m_feederEvent);
             continue;
         }
-        InterlockedDecrement(&m_freeDeviceBuffers);
         CSectionLock device(m_deviceLock);
         if (!m_device) return;
         const int i = m_nextDevice;
-        WAVEHDR& dh = m_deviceHeaders[i];
+        WAVEHDR& dh = ring.headers[i];
         BYTE* out = (BYTE*)dh.lpData;
         int filled = 0;
         int audioEnd = 0;  // bytes of this buffer up to the last engine byte
@@ -269,7 +289,6 @@ void CWaveOutput::FeedDevice() {
                 m_feederStarved = true;
                 ResetEvent(m_feederEvent);
                 LeaveCriticalSection(&m_bufferLock);
-                InterlockedIncrement(&m_freeDeviceBuffers);
                 break;
             }
             if (empty) {
@@ -305,7 +324,6 @@ void CWaveOutput::FeedDevice() {
         dh.dwBufferLength = (DWORD)m_deviceBufferSize;
         if (waveOutWrite(m_device, &dh, sizeof dh) != MMSYSERR_NOERROR) {
             // Not queued: it stays free, and stays the next one to fill.
-            InterlockedIncrement(&m_freeDeviceBuffers);
             SetEvent(m_feederEvent);
             continue;
         }
@@ -319,14 +337,6 @@ void CWaveOutput::WakeStarvedFeeder() {
     if (!m_feederStarved) return;
     m_feederStarved = false;
     if (m_feederEvent) SetEvent(m_feederEvent);
-}
-
-void CALLBACK CWaveOutput::WaveOutFeederCallback(HWAVEOUT, UINT msg, DWORD_PTR, DWORD_PTR param1, DWORD_PTR) {
-    if (msg != WOM_DONE) return;
-    auto* self = reinterpret_cast<CWaveOutput*>(reinterpret_cast<WAVEHDR*>(param1)->dwUser);
-    // The feeder refills the device in batches: it is woken once half the
-    // device buffers are back (the other half still plays), not for each one.
-    if (InterlockedIncrement(&self->m_freeDeviceBuffers) >= kDeviceBufferCount / 2) SetEvent(self->m_feederEvent);
 }
 
 void CALLBACK CWaveOutput::WaveOutDirectCallback(HWAVEOUT, UINT msg, DWORD_PTR, DWORD_PTR param1, DWORD_PTR) {
@@ -486,11 +496,21 @@ void CWaveOutput::DropTail() {
 void CWaveOutput::PlayOutTailBefore(int channels, int sampleRate, int bits) {
     {
         CSectionLock device(m_deviceLock);
-        if (!m_device || (m_format.wf.nChannels == channels && (int)m_format.wf.nSamplesPerSec == sampleRate &&
-                          m_format.wBitsPerSample == bits))
+        if (m_device && m_format.wf.nChannels == channels && (int)m_format.wf.nSamplesPerSec == sampleRate &&
+            m_format.wBitsPerSample == bits)
             return;
     }
     PlayOutTail();
+    // A device handed to the tail closer may still play the end of a track
+    // (of this engine or of one released before): the next device opens
+    // once it is closed, so that two never play at once.
+    const HANDLE idle = CTailCloser::Instance().IdleEvent();
+    if (m_abortEvent) {
+        const HANDLE waits[2] = {m_abortEvent, idle};
+        WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    } else {
+        WaitForSingleObject(idle, INFINITE);
+    }
 }
 
 void CWaveOutput::PlayOutTail() {
@@ -503,11 +523,9 @@ void CWaveOutput::PlayOutTail() {
         {
             CSectionLock device(m_deviceLock);
             if (!m_device || !m_feederThread || !m_playOutTail) return;
-            held = g_tailHeld && m_abortEvent;
+            held = CTailCloser::HeldTails() && m_abortEvent;
             rate = (int)m_format.wf.nSamplesPerSec;
-            // The eight device buffers at most, and a second for a device that is late.
-            capMs = (DWORD)((uint64_t)kDeviceBufferCount * (uint64_t)m_deviceBufferSize * 1000 /
-                            m_format.wf.nAvgBytesPerSec) + 1000;
+            capMs = TailCapMs();
             MMTIME t{};
             t.wType = TIME_SAMPLES;
             if (waveOutGetPosition(m_device, &t, sizeof t) != MMSYSERR_NOERROR) return;
@@ -517,7 +535,7 @@ void CWaveOutput::PlayOutTail() {
         }
         if (held) {
             // A test holds the tail unplayed: only the abort ends the wait.
-            SetEvent(g_tailHeld);
+            SetEvent(CTailCloser::HeldTails());
             WaitAborted(INFINITE);
             return;
         }
@@ -541,8 +559,13 @@ void CWaveOutput::StopFeederThread() {
     CloseHandle(thread);
 }
 
+DWORD CWaveOutput::TailCapMs() const {
+    // The eight device buffers at most, and a second for a device that is late.
+    return (DWORD)((uint64_t)kDeviceBufferCount * (uint64_t)m_deviceBufferSize * 1000 / m_format.wf.nAvgBytesPerSec) +
+           1000;
+}
+
 void CWaveOutput::Close() {
-    PlayOutTail();
     StopFeederThread();
     CSectionLock device(m_deviceLock);
     CloseLocked();
@@ -553,27 +576,41 @@ void CWaveOutput::Close() {
 void CWaveOutput::CloseLocked() {
     HWAVEOUT dev = m_device;
     if (dev) {
-        if (m_feederThread) {
+        // A stop (the abort event) cuts the end as well.
+        const bool stopping = m_abortEvent && WaitForSingleObject(m_abortEvent, 0) == WAIT_OBJECT_0;
+        if (m_feederThread && m_playOutTail && m_ring && !stopping) {
+            // The end of the last track still plays: the device goes to the
+            // tail closer with its buffers, and this output is free at once.
+            CTailCloser::Instance().Post(dev, std::move(m_ring), m_engineAudioEnd, (int)m_format.wf.nSamplesPerSec,
+                                         TailCapMs());
+        } else if (m_feederThread) {
             m_feederPause = true;
             waveOutReset(dev);
-            for (auto& h : m_deviceHeaders)
-                if (h.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(dev, &h, sizeof h);
+            if (m_ring)
+                for (auto& h : m_ring->headers)
+                    if (h.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(dev, &h, sizeof h);
+            waveOutClose(dev);
         } else {
             waveOutPause(dev);
             waveOutReset(dev);
-            CSectionLock buffers(m_bufferLock);
-            for (auto& h : m_headers)
-                if (h.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(dev, &h, sizeof h);
+            {
+                CSectionLock buffers(m_bufferLock);
+                for (auto& h : m_headers)
+                    if (h.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(dev, &h, sizeof h);
+            }
+            waveOutClose(dev);
         }
-        waveOutClose(dev);
         m_device = nullptr;
     }
-    if (m_feederEvent) CloseHandle(m_feederEvent);
+    {
+        // A writer that wakes the feeder looks at the event under the buffer lock.
+        CSectionLock buffers(m_bufferLock);
+        m_feederEvent = nullptr;
+    }
+    m_ring.reset();  // closes the ring's event
     if (m_feederQuit) CloseHandle(m_feederQuit);
-    m_feederEvent = m_feederQuit = nullptr;
-    m_deviceMemory.clear();
+    m_feederQuit = nullptr;
     m_playOutTail = false;
-    for (auto& h : m_deviceHeaders) h = WAVEHDR{};
     FreeBuffers();
     m_samplesWritten = 0;
     m_playedSamples = 0;

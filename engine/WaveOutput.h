@@ -10,7 +10,10 @@
 // buffers of half the size. It queues engine audio only (a buffer that the
 // engine's last bytes leave part-filled is completed with silence): while
 // the engine has nothing, the device plays its own silence, and audio that
-// comes later starts at once instead of behind queued silence.
+// comes later starts at once instead of behind queued silence. The device
+// wakes the feeder itself, through an event it sets once half of the device
+// buffers are back (no thread in between); after a track's end the device
+// and its buffers may go to the tail closer (TailCloser.h) to play that end.
 //
 // Lock order: device lock, then buffer lock. The buffer lock guards the queue
 // counters, indexes and the free-buffer event; the device lock guards the
@@ -19,8 +22,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "FeederRing.h"
 #include "mm/MMSystem.h"
 #include "kernel/KernelObject.h"
 #include "kernel/Sync.h"
@@ -30,7 +35,7 @@ class CWaveOutput {
 public:
     // Longest queue accepted; longer requests are cut to it.
     static constexpr int kMaxBufferMs = 10000;
-    static constexpr int kDeviceBufferCount = 8;
+    static constexpr int kDeviceBufferCount = FeederRing::kCount;
     static constexpr int kOpenAttempts = 10;
     static constexpr int kFadeInMs = 750;
 
@@ -71,20 +76,23 @@ public:
     // natural end (or an error), after the engine's drain: everything
     // written has reached the device. In feeder mode the device buffers may
     // still hold the end of it; the device keeps playing, and a Close that
-    // follows lets that end play first, unless DropTail came in between.
+    // follows lets that end play out (on the tail closer's thread), unless
+    // DropTail came in between.
     void Stop();
     // The user stopped playback: a Close need not wait for the end of the
     // audio that the device buffers still hold.
     void DropTail();
-    // Closes the device; in feeder mode after a Stop, once the device has
-    // played what it holds of the engine's audio (at most its eight buffers),
-    // or the abort event is set.
+    // Closes the output at once. In feeder mode after a Stop, the device
+    // with what it holds of the engine's audio (at most its eight buffers)
+    // goes to the tail closer, which closes it once that has played: no
+    // caller waits for audio to play out here.
     void Close();
-    // When the device is open with another format: waits as Close does for
-    // the end of the audio it still holds, so that the Open of this format
-    // that follows closes it at once. The player thread waits here without
-    // the engine's API lock, which the UI thread must never wait for while
-    // audio plays.
+    // When the device is open with another format: waits for the end of the
+    // audio it still holds, and for the tail closer to close the devices
+    // handed to it, so that the Open of this format that follows closes the
+    // device at once and opens the next one after every other is gone. The
+    // player thread waits here without the engine's API lock, which the UI
+    // thread must never wait for while audio plays; the abort event ends it.
     void PlayOutTailBefore(int channels, int sampleRate, int bits);
 
     // Samples per channel played (direct) or handed to the device (feeder)
@@ -123,8 +131,6 @@ public:
 
     static void CALLBACK WaveOutDirectCallback(HWAVEOUT hwo, UINT msg, DWORD_PTR instance, DWORD_PTR param1,
                                                DWORD_PTR param2);
-    static void CALLBACK WaveOutFeederCallback(HWAVEOUT hwo, UINT msg, DWORD_PTR instance, DWORD_PTR param1,
-                                               DWORD_PTR param2);
     static DWORD FeederThreadProc(LPVOID param);
 
 private:
@@ -146,6 +152,8 @@ private:
     // event) until the device has played the last frame of engine audio
     // handed to it.
     void PlayOutTail();
+    // The longest a device may take to play what its buffers hold.
+    DWORD TailCapMs() const;
 
     int m_bufferMs = 500;
     std::atomic<HWAVEOUT> m_device{nullptr};
@@ -169,20 +177,20 @@ private:
     std::atomic<bool> m_feederPause{false};
     std::atomic<uint64_t> m_playedSamples{0};
     BOOL m_feederThread = FALSE;
-    HANDLE m_feederEvent = nullptr;  // manual reset: set while a device buffer is free
+    // The device buffers; the ring's event (manual reset: set while a device
+    // buffer is free or the feeder is woken) is also m_feederEvent.
+    std::unique_ptr<FeederRing> m_ring;
+    HANDLE m_feederEvent = nullptr;
     HANDLE m_feederQuit = nullptr;
     HANDLE m_feederHandle = nullptr;
     DWORD m_feederId = 0;
     int m_feedIndex = 0;            // the engine buffer the feeder copies from next
     std::vector<int> m_copyPos;     // per engine buffer: bytes already copied
-    LONG volatile m_freeDeviceBuffers = 0;
-    WAVEHDR m_deviceHeaders[kDeviceBufferCount] = {};
     // Under the buffer lock: the feeder found nothing to play and waits for
     // a write or a restart, which set the feeder event.
     bool m_feederStarved = false;
     int m_nextDevice = 0;
     int m_deviceBufferSize = 0;
-    std::vector<BYTE> m_deviceMemory;
     // Under the device lock: frames written to the device since it opened,
     // the device frame just after the last one of engine audio, and whether
     // Close lets that audio play first (set by Stop, cleared by DropTail).

@@ -279,6 +279,9 @@ void CMainFrame::ShutdownFrame() {
         } else {
             position = lastFile.CompareNoCase(m_lastStoppedFile) == 0 ? m_lastStoppedPos : m_startPosition;
         }
+        // The end of the session: what the device still holds is not played
+        // out, and the device closes on its own thread while the state is saved.
+        EngineEndOutput(m_engine);
     }
     SaveLastState(lastFile, position);
 

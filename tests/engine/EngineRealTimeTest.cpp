@@ -96,6 +96,7 @@ protected:
         }
         EXPECT_TRUE(WaitState(EnginePlayStopped));
         EngineCloseOutput(engine_);
+        vell::test::WaitOutputsClosed();
         return total;
     }
 };
@@ -239,6 +240,7 @@ TEST_F(EngineRealTime, AStopWhilePausedLeavesNothingForTheNextPlay) {
     recorder_->Clear();
     ASSERT_TRUE(PlayToEnd());
     EngineCloseOutput(engine_);
+    vell::test::WaitOutputsClosed();
     WavFile w;
     ASSERT_TRUE(ReadWav(path, &w));
     const std::vector<int64_t> heard = HeardFrames(w.data.data(), w.data.size());
@@ -290,6 +292,51 @@ TEST_F(EngineRealTime, NothingWaitsForTheEndOfTheLastTrackButItsOwnThread) {
     CloseHandle(reached);
 }
 
+// The end of a track that the device still holds plays out after the output
+// has closed, on the tail closer's thread: a close of the output, a change
+// of its options and the release of the engine, each on another thread,
+// return while that end is held unplayed there; the end of the session
+// drops it. Before, each of them waited on its caller's thread (the UI
+// thread, holding the engine's API lock) until the end had played.
+TEST_F(EngineRealTime, ClosingTheOutputNeverWaitsForTheEndOfATrack) {
+    for (const char* call : {"close", "options", "release"}) {
+        SCOPED_TRACE(call);
+        SetOptions(500, 50, 0, 0, 1);
+        ASSERT_TRUE(EngineOpenPcmSource(engine_, Source16(2, 44100, 44100, FrameSample)));
+        recorder_->Clear();
+        ASSERT_TRUE(PlayToEnd());
+        HANDLE reached = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        HANDLE returned = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        vell::test::HoldTail(reached);
+        std::thread ui([&] {
+            if (call[0] == 'c') {
+                EngineCloseOutput(engine_);
+            } else if (call[0] == 'o') {
+                OutputOptions o{2, 250, 50, 0, 0, 0, 1};
+                EXPECT_TRUE(EngineSetOutputOptions(engine_, &o));
+            } else {
+                EngineDestroy(engine_);
+                engine_ = nullptr;
+            }
+            SetEvent(returned);
+        });
+        EXPECT_EQ(WaitForSingleObject(returned, 20000), WAIT_OBJECT_0);
+        EXPECT_EQ(WaitForSingleObject(reached, 20000), WAIT_OBJECT_0) << "the end went to the tail closer";
+        vell::test::HoldTail(nullptr);
+        EngineEndOutput(nullptr);
+        ui.join();
+        vell::test::WaitOutputsClosed();
+        CloseHandle(returned);
+        CloseHandle(reached);
+        if (!engine_) {
+            engine_ = EngineCreate();
+            ASSERT_NE(engine_, nullptr);
+            EngineSetWindow(engine_, kWindow);
+            EngineSetCallback(engine_, &EngineFixture::Callback, this);
+        }
+    }
+}
+
 // SDL's device starts with the first audio to play: the recording of SDL's
 // disk driver starts with the track's first frame, not with a period of
 // silence that a device started ahead of its audio plays first.
@@ -305,6 +352,7 @@ TEST_F(EngineRealTime, TheFirstSoundIsTheTracksFirstFrame) {
         recorder_->Clear();
         ASSERT_TRUE(PlayToEnd());
         EngineCloseOutput(engine_);
+        vell::test::WaitOutputsClosed();
         const std::vector<uint8_t> raw = vtest::ReadBytes(path);
         ASSERT_GE(raw.size(), 4u);
         EXPECT_EQ(HeardFrames(raw.data(), 4), std::vector<int64_t>{0});

@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "EngineFaults.h"
 #include "EngineTestSupport.h"
 #include "IcecastServer.h"
 #include "mm/WaveOutFaults.h"
@@ -222,7 +223,8 @@ TEST_F(PlayerPlaybackTest, RecordingHoldsEveryTrackWholeInRealTime) {
     const auto start = std::chrono::steady_clock::now();
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
-    ASSERT_TRUE(WaitPlaying(false));  // the end of the list: the engine and its device are gone
+    ASSERT_TRUE(WaitPlaying(false));  // the end of the list: the engine is gone
+    vell::test::WaitOutputsClosed();  // and its device, once it has played the end
     const auto took = std::chrono::steady_clock::now() - start;
 
     enginetest::WavFile played, a, b;

@@ -2,6 +2,7 @@
 // of back end by VELL_AUDIO and the injectable faults.
 #include "mm/WaveOut.h"
 
+#include "mm/WaveOutCloser.h"
 #include "mm/WaveOutDevice.h"
 #include "mm/WaveOutFaults.h"
 #include "mm/WaveOutNull.h"
@@ -93,7 +94,7 @@ std::atomic<bool> g_saidUnknownKind{false};
 std::atomic<bool> g_saidNoDevice{false};
 
 // Makes and opens the stream's back end as VELL_AUDIO asks.
-MMRESULT OpenBackend(const WaveOutFormat& f, HWAVEOUT h, LPWAVECALLBACK cb, DWORD_PTR inst,
+MMRESULT OpenBackend(const WaveOutFormat& f, HWAVEOUT h, LPWAVECALLBACK cb, DWORD_PTR inst, HANDLE event,
                      DevicePtr* out) {
     const char* env = std::getenv("VELL_AUDIO");
     std::string kind = env && *env ? env : "sdl";
@@ -109,6 +110,7 @@ MMRESULT OpenBackend(const WaveOutFormat& f, HWAVEOUT h, LPWAVECALLBACK cb, DWOR
     } else {
         if (kind != "sdl") NoticeOnce(g_saidUnknownKind, "unknown VELL_AUDIO \"" + kind + "\"; using sdl");
         auto sdl = std::make_shared<WaveOutSdl>(f, h, cb, inst);
+        sdl->UseEvent(event);
         MMRESULT r = sdl->Open();
         if (r == MMSYSERR_NOERROR) {
             *out = sdl;
@@ -118,6 +120,7 @@ MMRESULT OpenBackend(const WaveOutFormat& f, HWAVEOUT h, LPWAVECALLBACK cb, DWOR
         NoticeOnce(g_saidNoDevice, "no sound device (" + sdl->Error() + "); playing silently");
         dev = std::make_shared<WaveOutNull>(f, h, cb, inst, false);
     }
+    dev->UseEvent(event);
     MMRESULT r = dev->Open();
     if (r == MMSYSERR_NOERROR) *out = dev;
     return r;
@@ -134,7 +137,10 @@ void WaveOutFaultRefuseFormat(int channels, int rate, int bits) {
     x.refuseBits = bits;
     x.refuse = true;
 }
+void WaveOutFaultHoldDeviceThread(bool hold) { WaveOutCloser::Instance().Hold(hold); }
+void WaveOutWaitDeviceThread() { WaveOutCloser::Instance().WaitIdle(); }
 void WaveOutClearFaults() {
+    WaveOutCloser::Instance().Hold(false);
     Faults& x = TheFaults();
     x.noDevice = false;
     x.busy = 0;
@@ -170,8 +176,8 @@ MMRESULT waveOutOpen(LPHWAVEOUT phwo, UINT uDeviceID, LPCWAVEFORMATEX pwfx, DWOR
     vell::Faults& faults = vell::TheFaults();
     if (!pwfx) return MMSYSERR_INVALPARAM;
     DWORD kind = fdwOpen & CALLBACK_TYPEMASK;
-    if (kind != CALLBACK_NULL && kind != CALLBACK_FUNCTION) return MMSYSERR_INVALFLAG;
-    if (kind == CALLBACK_FUNCTION && dwCallback == 0) return MMSYSERR_INVALPARAM;
+    if (kind != CALLBACK_NULL && kind != CALLBACK_FUNCTION && kind != CALLBACK_EVENT) return MMSYSERR_INVALFLAG;
+    if ((kind == CALLBACK_FUNCTION || kind == CALLBACK_EVENT) && dwCallback == 0) return MMSYSERR_INVALPARAM;
     if (uDeviceID != WAVE_MAPPER && uDeviceID != 0) return MMSYSERR_BADDEVICEID;
     if (faults.noDevice) return uDeviceID == 0 ? MMSYSERR_BADDEVICEID : MMSYSERR_NODRIVER;
     vell::WaveOutFormat f;
@@ -191,8 +197,9 @@ MMRESULT waveOutOpen(LPHWAVEOUT phwo, UINT uDeviceID, LPCWAVEFORMATEX pwfx, DWOR
         t.next += 4;
     }
     auto cb = kind == CALLBACK_FUNCTION ? reinterpret_cast<LPWAVECALLBACK>(dwCallback) : nullptr;
+    HANDLE event = kind == CALLBACK_EVENT ? reinterpret_cast<HANDLE>(dwCallback) : nullptr;
     DevicePtr dev;
-    if (MMRESULT r = vell::OpenBackend(f, h, cb, dwInstance, &dev)) return r;
+    if (MMRESULT r = vell::OpenBackend(f, h, cb, dwInstance, event, &dev)) return r;
     {
         vell::StreamTable& t = vell::Streams();
         std::lock_guard<std::mutex> g(t.lock);

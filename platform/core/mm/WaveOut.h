@@ -43,8 +43,15 @@
 VELL_API UINT waveOutGetNumDevs();
 // uDeviceID: 0, WAVE_MAPPER or an open HWAVEOUT.
 VELL_API MMRESULT waveOutGetDevCaps(UINT_PTR uDeviceID, LPWAVEOUTCAPS pwoc, UINT cbwoc);
-// fdwOpen: CALLBACK_NULL or CALLBACK_FUNCTION (dwCallback is an
-// LPWAVECALLBACK), optionally WAVE_FORMAT_QUERY (checks the format only).
+// fdwOpen: CALLBACK_NULL, CALLBACK_FUNCTION (dwCallback is an
+// LPWAVECALLBACK) or CALLBACK_EVENT (dwCallback is an event HANDLE),
+// optionally WAVE_FORMAT_QUERY (checks the format only). With an event no
+// thread of the layer calls back: the event is set at the open and the
+// close, and as buffers come back (WHDR_DONE set, WHDR_INQUEUE cleared),
+// in batches as a sound card's interrupt returns them: once half of the
+// most audio queued at once has come back, or the queue is empty, or a
+// reset returned everything. The thread that waits on it is the only one
+// woken, once a batch.
 // Errors: MMSYSERR_BADDEVICEID, MMSYSERR_NODRIVER (no device),
 // WAVERR_BADFORMAT, MMSYSERR_ALLOCATED (busy), MMSYSERR_INVALFLAG (other
 // callback kinds), MMSYSERR_INVALPARAM, MMSYSERR_ERROR (the back end failed).

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "kernel/Sync.h"
 #include "mm/WaveOutFaults.h"
 
 namespace vell {
@@ -77,6 +78,10 @@ WaveOutDevice::~WaveOutDevice() {
 }
 
 void WaveOutDevice::Notify(UINT msg, DWORD_PTR p1, DWORD_PTR p2) {
+    if (event_) {
+        SetEvent(event_);
+        return;
+    }
     if (callback_) callback_(handle_, msg, instance_, p1, p2);
     if (msg == WOM_DONE) {
         std::lock_guard<std::mutex> g(g_done.lock);
@@ -86,7 +91,7 @@ void WaveOutDevice::Notify(UINT msg, DWORD_PTR p1, DWORD_PTR p2) {
 }
 
 MMRESULT WaveOutDevice::Open() {
-    if (!inlineDelivery_ && !backendDelivers_) {
+    if (!inlineDelivery_ && !backendDelivers_ && !event_) {
         notifier_ = std::thread(&WaveOutDevice::NotifierLoop, this);
         std::lock_guard<std::mutex> g(mu_);
         notifierId_ = notifier_.get_id();
@@ -116,6 +121,7 @@ MMRESULT WaveOutDevice::Write(WAVEHDR* hdr) {
     hdr->lpNext = nullptr;
     // A length that is not a whole number of frames plays its whole frames.
     queue_.push_back({hdr, hdr->lpData ? hdr->dwBufferLength / (DWORD)format_.blockAlign : 0});
+    if (event_) eventRing_ = std::max(eventRing_, QueuedFramesLocked());
     OnWrittenLocked();
     DeliverPendingLocked(lk);
     lk.unlock();
@@ -149,12 +155,16 @@ MMRESULT WaveOutDevice::Reset() {
     if (closed_) return MMSYSERR_INVALHANDLE;
     CatchUpLocked();
     while (!queue_.empty()) {
-        WAVEHDR* h = queue_.front().hdr;
+        const Queued q = queue_.front();
         queue_.pop_front();
-        FinishLocked(h);
+        FinishLocked(q.hdr, q.frames);
     }
     headOffset_ = 0;
     played_ = 0;
+    if (event_) {
+        SignalLocked();
+        eventRing_ = 0;
+    }
     OnResetLocked();
     workCv_.notify_all();
     WaitDeliveredLocked(lk);
@@ -244,10 +254,10 @@ uint64_t WaveOutDevice::TakeLocked(uint64_t maxFrames, bool* wakeNotifier) {
             maxFrames -= n;
             if (headOffset_ < q.frames) break;
         }
-        WAVEHDR* h = q.hdr;
+        const Queued done = q;
         queue_.pop_front();
         headOffset_ = 0;
-        FinishLocked(h, wakeNotifier);
+        FinishLocked(done.hdr, done.frames, wakeNotifier);
     }
     return total;
 }
@@ -265,8 +275,19 @@ uint64_t WaveOutDevice::FramesToHeaderEndWithinLocked(uint64_t atMost) const {
     return n;
 }
 
-void WaveOutDevice::FinishLocked(WAVEHDR* hdr, bool* wakeNotifier) {
+void WaveOutDevice::FinishLocked(WAVEHDR* hdr, uint64_t frames, bool* wakeNotifier) {
     SetDoneFlags(hdr);
+    if (event_) {
+        {
+            std::lock_guard<std::mutex> g(g_done.lock);
+            ++g_done.count;
+            g_done.more.notify_all();
+        }
+        // A batch: half the writer's ring has come back, or nothing is left.
+        eventOwedFrames_ += std::max<uint64_t>(frames, 1);
+        if (queue_.empty() || eventOwedFrames_ * 2 >= eventRing_) SignalLocked();
+        return;
+    }
     done_.push_back({hdr, ++doneSeq_});
     if (backendDelivers_)
         workCv_.notify_all();
@@ -276,6 +297,11 @@ void WaveOutDevice::FinishLocked(WAVEHDR* hdr, bool* wakeNotifier) {
         *wakeNotifier = true;
     else
         doneCv_.notify_one();
+}
+
+void WaveOutDevice::SignalLocked() {
+    eventOwedFrames_ = 0;
+    SetEvent(event_);
 }
 
 void WaveOutDevice::NotifierLoop() {

@@ -10,7 +10,10 @@
 // calling thread then delivers the WOM_DONEs before its call returns, still
 // in order and with no lock of ours held, and no notifier thread runs. A back
 // end with a thread of its own that is free to call back (the real-time null
-// device) delivers them itself: one thread wakes where two would.
+// device) delivers them itself: one thread wakes where two would. A stream
+// opened with an event (CALLBACK_EVENT) has no callback to deliver: the
+// back end sets the event itself as a batch of headers comes back, and the
+// waiting writer is the only thread woken.
 #pragma once
 
 #include "mm/MMSystem.h"
@@ -39,6 +42,9 @@ public:
     WaveOutDevice(const WaveOutDevice&) = delete;
     WaveOutDevice& operator=(const WaveOutDevice&) = delete;
 
+    // CALLBACK_EVENT: buffers that come back set this event (in batches)
+    // instead of a callback, and no notifier thread runs. Before Open.
+    void UseEvent(HANDLE event) { event_ = event; }
     // Starts the notifier and the back end; on failure nothing runs.
     MMRESULT Open();
     MMRESULT Write(WAVEHDR* hdr);
@@ -142,7 +148,9 @@ private:
     void NotifierLoop();
     // Delivers one pending WOM_DONE; called with lk held, returns with it held.
     bool DeliverOne(std::unique_lock<std::mutex>& lk);
-    void FinishLocked(WAVEHDR* hdr, bool* wakeNotifier = nullptr);
+    void FinishLocked(WAVEHDR* hdr, uint64_t frames, bool* wakeNotifier = nullptr);
+    // Event mode: sets the event for what came back since it was last set.
+    void SignalLocked();
     // Waits until every WOM_DONE owed so far has been delivered.
     void WaitDeliveredLocked(std::unique_lock<std::mutex>& lk);
     // Inline delivery: delivers what is owed unless a thread already does.
@@ -153,6 +161,11 @@ private:
     const HWAVEOUT handle_;
     const LPWAVECALLBACK callback_;
     const DWORD_PTR instance_;
+    HANDLE event_ = nullptr;
+    // Event mode, under mu_: frames come back since the event was last set,
+    // and the most frames queued at once since the open or the last reset.
+    uint64_t eventOwedFrames_ = 0;
+    uint64_t eventRing_ = 0;
 
     std::deque<Queued> queue_;
     uint64_t headOffset_ = 0;  // frames of queue_.front() already consumed

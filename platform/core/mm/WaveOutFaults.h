@@ -17,6 +17,11 @@ VELL_API void WaveOutFaultBusy(int times);
 // Opens (and queries) of a matching format fail with WAVERR_BADFORMAT; 0
 // matches any value, so (0, 0, 0) refuses every format.
 VELL_API void WaveOutFaultRefuseFormat(int channels, int rate, int bits);
+// While held, the thread that opens and closes sound devices starts no
+// open or close: a close returns to its caller, the device stays open.
+VELL_API void WaveOutFaultHoldDeviceThread(bool hold);
+// Returns once every device open and close handed over so far is done.
+VELL_API void WaveOutWaitDeviceThread();
 VELL_API void WaveOutClearFaults();
 // waveOutOpen calls that reached the device (not queries, not bad arguments),
 // since the start or the last WaveOutClearFaults.

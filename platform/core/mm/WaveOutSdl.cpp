@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "kernel/LazyLibrary.h"
+#include "mm/WaveOutCloser.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -115,8 +116,9 @@ MMRESULT WaveOutSdl::StartBackend() {
     acquired_ = true;
     // The largest power of two of frames within a tenth of a second per SDL
     // buffer (4096 frames, 93 ms, at 44.1 kHz): each pull takes two of the
-    // engine's 46 ms device buffers at once, so SDL's thread and our notifier
-    // wake half as often as those buffers pass, while pause and position
+    // engine's 46 ms device buffers at once, so SDL's thread wakes half as
+    // often as those buffers pass (and the writer, woken by the event once
+    // half its ring is back, a quarter as often), while pause and position
     // stay within a tenth of a second.
     int samples = 256;
     while (samples < 8192 && samples * 2 <= format_.rate / 10) samples *= 2;
@@ -129,8 +131,15 @@ void WaveOutSdl::AfterQueueChange() {
     {
         std::lock_guard<std::mutex> g(mu_);
         if (started_ || closed_ || paused_ || QueueEmptyLocked()) return;
-        started_ = opening_ = true;
+        started_ = true;
     }
+    // The writer goes on queueing while the closer thread opens the device
+    // (after any device it still closes), so the first pull finds more.
+    std::shared_ptr<WaveOutSdl> self = shared_from_this();
+    WaveOutCloser::Instance().Post([self] { self->OpenDevice(); });
+}
+
+void WaveOutSdl::OpenDevice() {
     const SdlAudioCalls& sdl = *Sdl(nullptr);  // loaded: StartBackend acquired it
     SDL_AudioSpec want{}, have{};
     want.freq = format_.rate;
@@ -142,11 +151,13 @@ void WaveOutSdl::AfterQueueChange() {
     // No changes allowed: SDL converts to whatever the hardware wants.
     const SDL_AudioDeviceID dev = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     std::string why = dev == 0 ? sdl.SDL_GetError() : std::string();
+    bool closedMeanwhile = false;
     {
         std::lock_guard<std::mutex> g(mu_);
-        opening_ = false;
-        workCv_.notify_all();
-        if (dev != 0) {
+        if (dev != 0 && closed_) {
+            // Closed while it opened: StopBackend saw no device, so it goes here.
+            closedMeanwhile = true;
+        } else if (dev != 0) {
             device_ = dev;
             period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>((double)have.samples / format_.rate));
@@ -157,7 +168,11 @@ void WaveOutSdl::AfterQueueChange() {
         }
     }
     static std::atomic<bool> said{false};
-    if (dev != 0)
+    if (closedMeanwhile)
+        sdl.SDL_CloseAudioDevice(dev);
+    else if (dev != 0)
+        // Started here, on the thread that also closes it: a close posted
+        // meanwhile runs only after this.
         sdl.SDL_PauseAudioDevice(dev, 0);
     else if (!said.exchange(true))
         std::fprintf(stderr, "vell: the sound device did not open (%s); what it was given is not heard\n", why.c_str());
@@ -171,23 +186,35 @@ void WaveOutSdl::StopBackend() {
     uint32_t dev;
     std::chrono::steady_clock::duration wait{};
     {
-        std::unique_lock<std::mutex> lk(mu_);
-        // Close set closed_ first, so no open starts after this one ends.
-        workCv_.wait(lk, [&] { return !opening_; });
+        std::lock_guard<std::mutex> g(mu_);
+        // Close set closed_ first: Fill takes nothing more, and no open
+        // starts after this one; one that is under way closes what it opens.
         dev = device_;
         device_ = 0;
         auto now = std::chrono::steady_clock::now();
         if (audibleUntil_ > now) wait = std::min<std::chrono::steady_clock::duration>(audibleUntil_ - now, std::chrono::seconds(1));
     }
-    if (dev != 0) {
-        if (wait.count() > 0) std::this_thread::sleep_for(wait);
-        // Not under mu_: SDL waits for a running Fill, which takes mu_.
-        Sdl(nullptr)->SDL_CloseAudioDevice(dev);
+    const bool release = acquired_;
+    acquired_ = false;
+    if (dev == 0 && !release) return;
+    auto close = [dev, wait, release] {
+        if (dev != 0) {
+            if (wait.count() > 0) std::this_thread::sleep_for(wait);
+            // SDL lets what it holds play out and ends its thread, which waits
+            // for a running Fill.
+            Sdl(nullptr)->SDL_CloseAudioDevice(dev);
+        }
+        if (release) ReleaseSdl(false);
+    };
+    // SDL may call Fill until its device is closed: the job keeps this
+    // stream alive until then. From the destructor (a failed open) there is
+    // no device and nothing to keep.
+    std::shared_ptr<WaveOutSdl> self = weak_from_this().lock();
+    if (!self) {
+        close();
+        return;
     }
-    if (acquired_) {
-        acquired_ = false;
-        ReleaseSdl(false);
-    }
+    WaveOutCloser::Instance().Post([self, close] { close(); });
 }
 
 void WaveOutSdl::OnResetLocked() { audibleUntil_ = std::chrono::steady_clock::time_point{}; }

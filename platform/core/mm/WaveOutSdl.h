@@ -2,22 +2,30 @@
 //
 // SDL pulls frames from its own audio thread through Fill, which holds SDL's
 // device lock; it only copies (with the stream volume applied, 24-bit widened
-// to 32) and hands finished headers to the notifier, never calling back. The
+// to 32) and hands finished headers to the notifier (or sets the stream's
+// event), never calling back. The
 // SDL device opens with the first audio to play (the first write while not
 // paused, or the restart after writes while paused), so that its first pull
 // takes that audio instead of a period of silence ahead of it; it then runs
 // until the close. Pause simply stops the pulling, so pause and restart act
 // at once and never wait for SDL's lock.
+//
+// SDL's device is opened and closed on the process's closer thread
+// (WaveOutCloser), never on the caller's: closing it lets what SDL holds play
+// out and takes a quarter of a second, and opening it must not hold a writer.
+// Until that thread has closed the device the stream object lives on (the
+// job holds it) and Fill, seeing the stream closed, takes nothing.
 #pragma once
 
 #include "mm/WaveOutDevice.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace vell {
 
-class WaveOutSdl : public WaveOutDevice {
+class WaveOutSdl : public WaveOutDevice, public std::enable_shared_from_this<WaveOutSdl> {
 public:
     WaveOutSdl(const WaveOutFormat& format, HWAVEOUT handle, LPWAVECALLBACK callback,
                DWORD_PTR instance);
@@ -28,7 +36,8 @@ public:
 
 protected:
     MMRESULT StartBackend() override;
-    // Lets the audio already handed to SDL play out, then closes SDL's device.
+    // Fill takes nothing from here on; the closer thread lets the audio
+    // already handed to SDL play out, then closes SDL's device.
     void StopBackend() override;
     void EmitLocked(const BYTE* data, uint64_t frames) override;
     void OnResetLocked() override;
@@ -39,14 +48,16 @@ protected:
 private:
     static void SdlCallback(void* self, unsigned char* stream, int len);
     void Fill(unsigned char* stream, int len);
+    // On the closer thread: opens SDL's device and starts its pulls, or
+    // closes it at once when the stream was closed meanwhile.
+    void OpenDevice();
 
     bool acquired_ = false;  // SDL's audio is initialised for this stream
     int samples_ = 0;        // frames per SDL buffer asked for
-    // Under mu_: a thread opens SDL's device (started_), it is open (device_),
-    // or it could not be opened (failed_: every buffer comes back at once,
-    // unplayed, so that no writer waits for it forever).
+    // Under mu_: the closer thread opens SDL's device (started_), it is open
+    // (device_), or it could not be opened (failed_: every buffer comes back
+    // at once, unplayed, so that no writer waits for it forever).
     bool started_ = false;
-    bool opening_ = false;
     bool failed_ = false;
     bool pulled_ = false;  // the first pull with audio has been made
     uint32_t device_ = 0;  // SDL_AudioDeviceID

@@ -3,6 +3,8 @@
 // formats, volume), on the null, wav and SDL devices, plus the test faults.
 #include <gtest/gtest.h>
 
+#include "kernel/KernelObject.h"
+#include "kernel/Sync.h"
 #include "mm/MMSystem.h"
 #include "TestSupport.h"
 #include "mm/WaveOut.h"
@@ -700,6 +702,43 @@ TEST_F(WaveOutTest, InjectedFaults) {
     EXPECT_EQ(waveOutClose(h), (MMRESULT)MMSYSERR_NOERROR);
 }
 
+// With CALLBACK_EVENT no thread of the layer calls back: the event is set
+// at the open, and as buffers come back in batches: the first wake finds at
+// least half of the eight written buffers back (not one), the next one all
+// of them (the queue ran empty), each with WHDR_DONE; a reset sets it too.
+TEST_F(WaveOutTest, AnEventWakesItsWaiterOnceABatchIsBack) {
+    for (const char* device : {"null", "sdl"}) {
+        SCOPED_TRACE(device);
+        Use(device);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        WAVEFORMATEX f = Format(2, 44100, 16);
+        HWAVEOUT h = nullptr;
+        ASSERT_EQ(waveOutOpen(&h, WAVE_MAPPER, &f, (DWORD_PTR)event, 0, CALLBACK_EVENT), (MMRESULT)MMSYSERR_NOERROR);
+        EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0) << "set at the open";
+        ResetEvent(event);
+        std::vector<std::unique_ptr<Buffer>> bufs;
+        for (int i = 0; i < 8; ++i) bufs.push_back(std::make_unique<Buffer>(Pattern(2048 * 4, i)));
+        for (auto& b : bufs) Write(h, *b);
+        auto back = [&] {
+            int n = 0;
+            for (auto& b : bufs) n += (b->hdr.dwFlags & WHDR_DONE) && !(b->hdr.dwFlags & WHDR_INQUEUE);
+            return n;
+        };
+        ASSERT_EQ(WaitForSingleObject(event, 20000), WAIT_OBJECT_0);
+        EXPECT_GE(back(), 4);
+        ResetEvent(event);
+        ASSERT_EQ(WaitForSingleObject(event, 20000), WAIT_OBJECT_0);
+        EXPECT_EQ(back(), 8);
+        ResetEvent(event);
+        EXPECT_EQ(waveOutReset(h), (MMRESULT)MMSYSERR_NOERROR);
+        EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0) << "set by the reset";
+        CloseAll(h, bufs);
+        CloseHandle(event);
+    }
+    vell::WaveOutWaitDeviceThread();
+}
+
 // SDL (its dummy driver stands in for a sound card): every format plays to
 // the end, and WOM_DONE is not delivered on SDL's audio thread: a callback
 // that blocks until the rest has played does not hold playback up.
@@ -728,6 +767,38 @@ TEST_F(WaveOutTest, SdlPlaysAndSlowCallbacksDoNotStallIt) {
         EXPECT_NE(rec.doneThreads[0], std::this_thread::get_id());
         CloseAll(h, bufs);
     }
+}
+
+// SDL's device is closed on the device thread, never on the caller's: a
+// close returns while that thread is held (the device still open), a device
+// opened at once after it is accepted and plays once the thread goes on,
+// after the first one is closed.
+TEST_F(WaveOutTest, SdlCloseReturnsWithoutWaitingForTheDevice) {
+    Use("sdl");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::unique_ptr<Buffer>> first, second;
+    first.push_back(std::make_unique<Buffer>(Pattern(4410 * 4, 1)));
+    second.push_back(std::make_unique<Buffer>(Pattern(4410 * 4, 2)));
+    Recorder a, b;
+    HWAVEOUT h = Open(a);
+    ASSERT_NE(h, nullptr);
+    Write(h, *first[0]);
+    ASSERT_TRUE(a.WaitDone(1));
+    vell::WaveOutFaultHoldDeviceThread(true);
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        CloseAll(h, first);
+        closed = true;
+    });
+    EXPECT_TRUE(Eventually([&] { return closed.load(); })) << "the close waited for the device";
+    HWAVEOUT again = Open(b);
+    ASSERT_NE(again, nullptr);
+    Write(again, *second[0]);
+    vell::WaveOutFaultHoldDeviceThread(false);
+    EXPECT_TRUE(b.WaitDone(1));
+    closer.join();
+    CloseAll(again, second);
+    vell::WaveOutWaitDeviceThread();
 }
 
 // Without a sound device the sdl choice plays silently in real time on the
