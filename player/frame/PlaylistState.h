@@ -47,6 +47,10 @@ struct PlaylistState {
     // made again when empty or with PlaylistDisplay 2. *tagEngine is made on
     // first need; the caller destroys it after the batch.
     void ListEntry(CColorListBox* list, int index, CSoundEngine** tagEngine);
+    // After rows were listed: a large batch hands what its reading and
+    // labelling freed back to the system (a long list's file text and
+    // label temporaries would otherwise stay with the program).
+    static void ReleaseListingMemory(int rows);
     // The indices first to last-1 of paths (last -1: to the end) in the order
     // of sort kind 0 to 14; the file chooser sorts its own arrays with it.
     static void ComputeSortOrder(int kind, int first, int last, CStringArray* paths, CStringArray* labels,
