@@ -13,6 +13,7 @@
 #include "skincontrols/DlgMessage.h"
 #include "frame/MainFrame.h"
 #include "kernel/Files.h"
+#include "kernel/SystemInfo.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "TagRecord.h"
@@ -115,6 +116,7 @@ void CMainFrame::ListEntries(int sorted, int first, int last, BOOL toNextList) {
     for (int i = first; i < last; ++i) ListEntry(&m_list, i, &tagEngine);
     if (tagEngine) EngineDestroy(tagEngine);
     RefreshList();
+    ReleaseListingMemory(last - first);
 }
 
 void CMainFrame::ListEntriesShuffled(int first, int last) {
@@ -135,6 +137,12 @@ void CMainFrame::ListEntriesShuffled(int first, int last) {
     m_randomSeed = DWORD(rand());
     if (tagEngine) EngineDestroy(tagEngine);
     RefreshList();
+    ReleaseListingMemory(last - first);
+}
+
+void PlaylistState::ReleaseListingMemory(int rows) {
+    constexpr int kLargeBatch = 1000;
+    if (rows >= kLargeBatch) HeapCompact(GetProcessHeap(), 0);
 }
 
 void CMainFrame::RefreshList() { m_list.SetCurSel(m_list.GetCurSel(), FALSE, TRUE); }

@@ -46,6 +46,7 @@ void CMainFrame::ListEntriesSorted(int kind, int first, int last, BOOL toNextLis
     for (DWORD entry : order) ListEntry(&m_list, int(entry), &tagEngine);
     if (tagEngine) EngineDestroy(tagEngine);
     RefreshList();
+    ReleaseListingMemory(order.GetSize());
 }
 
 BOOL CMainFrame::SortPlaylist(UINT command) {

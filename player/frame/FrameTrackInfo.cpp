@@ -695,23 +695,25 @@ void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
     // The position text and the elapsed time change together, once a
     // second while playing: one transaction of the registry.
     CString text;
+    if (m_positionOutput != 0) {
+        if (m_posDisplay)
+            text = u"-" + (m_trackLength > 0 ? TimeText(std::max(0, m_trackLength - position)) : CString(u"?:??"));
+        else
+            text = TimeText(position);
+    }
     {
         CRegistryBatch batch;
-        if (m_positionOutput != 0) {
-            if (m_posDisplay)
-                text = u"-" + (m_trackLength > 0 ? TimeText(std::max(0, m_trackLength - position)) : CString(u"?:??"));
-            else
-                text = TimeText(position);
-            if (m_positionOutput == 1)
-                PositionSlider().SetCaption(text);
-            else
-                Label(kLabelTrackTime).SetText(text, TRUE);
-            WriteRemoteText(u"TrackPosition", text);
-        }
-        m_lastShownSecond = second;
-        PositionSlider().SetPos(permille);
+        if (m_positionOutput != 0) WriteRemoteText(u"TrackPosition", text);
         if (theApp.m_writeTrackInfos && !m_currentFile.IsEmpty())
             WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"Elapsed", DWORD(position));
+    }
+    // The controls one after the other, so that one paint shows them both.
+    m_lastShownSecond = second;
+    if (m_positionOutput == 1) {
+        PositionSlider().SetPosAndCaption(permille, text);
+    } else {
+        if (m_positionOutput == 2) Label(kLabelTrackTime).SetText(text, TRUE);
+        PositionSlider().SetPos(permille);
     }
     if (todayPositions) {
         CString message;

@@ -49,6 +49,10 @@ struct PlaylistState {
     // made again when empty or with PlaylistDisplay 2. *tagEngine is made on
     // first need; the caller destroys it after the batch.
     void ListEntry(CColorListBox* list, int index, CSoundEngine** tagEngine);
+    // After rows were listed: a large batch hands what its reading and
+    // labelling freed back to the system (a long list's file text and
+    // label temporaries would otherwise stay with the program).
+    static void ReleaseListingMemory(int rows);
     // text: a path on entry, its label on return.
     static void MakeEntryLabel(CString& text, CSoundEngine** tagEngine);
     // The tag label of an MP3, MP2 or Ogg file in a label style; FALSE without one.

@@ -75,23 +75,42 @@ void CColorSlider::SetRange(int minimum, int maximum, BOOL redraw) {
     if (redraw) RequestRedraw();
 }
 
+BOOL CColorSlider::StorePos(int value) {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    if (value == m_look.position) return FALSE;
+    const RECT face = FaceRect();
+    const int W = face.right - face.left, H = face.bottom - face.top;
+    const int extent = FilledExtent(m_look, W, H);
+    const CString caption = m_look.labelMode != 0 ? CaptionOf(m_look) : CString();
+    m_look.position =
+        std::clamp(value, std::min(m_look.minimum, m_look.maximum), std::max(m_look.minimum, m_look.maximum));
+    // A step smaller than a pixel of the bar, with the same caption, is
+    // kept without a repaint: the picture would be the same.
+    if (FilledExtent(m_look, W, H) == extent && (m_look.labelMode != 0 ? CaptionOf(m_look) : CString()) == caption)
+        return FALSE;
+    m_imageValid = FALSE;
+    return TRUE;
+}
+
 void CColorSlider::SetPos(int value) {
+    if (StorePos(value)) RequestRedraw();
+}
+
+void CColorSlider::SetPosAndCaption(int value, LPCTSTR caption) {
+    // One request for both: two would let the UI thread paint the slider
+    // between them, and then once more.
+    BOOL changed = FALSE;
     {
         std::lock_guard<std::recursive_mutex> g(m_lock);
-        if (value == m_look.position) return;
-        const RECT face = FaceRect();
-        const int W = face.right - face.left, H = face.bottom - face.top;
-        const int extent = FilledExtent(m_look, W, H);
-        const CString caption = m_look.labelMode != 0 ? CaptionOf(m_look) : CString();
-        m_look.position = std::clamp(value, std::min(m_look.minimum, m_look.maximum),
-                                     std::max(m_look.minimum, m_look.maximum));
-        // A step smaller than a pixel of the bar, with the same caption, is
-        // kept without a repaint: the picture would be the same.
-        if (FilledExtent(m_look, W, H) == extent && (m_look.labelMode != 0 ? CaptionOf(m_look) : CString()) == caption)
-            return;
-        m_imageValid = FALSE;
+        const CString text(caption);
+        if (m_look.caption != text) {
+            m_look.caption = text;
+            m_imageValid = FALSE;
+            changed = TRUE;
+        }
+        if (StorePos(value)) changed = TRUE;
     }
-    RequestRedraw();
+    if (changed) RequestRedraw();
 }
 
 int CColorSlider::GetPos() const {

@@ -38,6 +38,9 @@ public:
     void SetPos(int value);
     int GetPos() const;
     void SetCaption(LPCTSTR caption);
+    // A position with its caption (the player's position display, once a
+    // second): drawn again once, when either shows differently.
+    void SetPosAndCaption(int value, LPCTSTR caption);
     // 0 no caption; 2 also makes the number format a percentage, 3 "position/maximum".
     void SetLabelMode(int mode);
     int GetLabelMode() const;
@@ -95,6 +98,9 @@ protected:
         int holdCommand = 0;
     };
     static CString CaptionOf(const Look& look);
+    // Stores the position under the lock; TRUE (the image invalid) when the
+    // picture changes.
+    BOOL StorePos(int value);
     // How far the filled part reaches along the slider, in pixels.
     static int FilledExtent(const Look& look, int width, int height);
     // A bar without a picture keeps a pixel at each end; a picture leaves the thumb's room.

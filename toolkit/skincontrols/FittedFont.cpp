@@ -1,8 +1,19 @@
 // FittedFont.cpp: a font size that fits (FittedFont.h).
 #include "skincontrols/FittedFont.h"
 
-CFittedFont::CFittedFont(CDC* dc, LPCTSTR text, int height) : m_dc(dc) {
-    const int tall = dc->GetTextExtent(text && *text ? text : u" ").cy;
+namespace {
+
+// A line's height in the selected font: the font's, whatever the text (the
+// text is not measured, which a caption drawn each second would pay for).
+int LineHeight(CDC* dc) {
+    TEXTMETRIC tm{};
+    return ::GetTextMetrics(dc->m_hDC, &tm) ? int(tm.tmHeight) : dc->GetTextExtent(u" ").cy;
+}
+
+}  // namespace
+
+CFittedFont::CFittedFont(CDC* dc, LPCTSTR, int height) : m_dc(dc) {
+    const int tall = LineHeight(dc);
     LOGFONT lf{};
     // Below a few pixels no size is readable: the text stays as it is.
     if (tall <= height || height < 6 || !::GetObject(::GetCurrentObject(dc->m_hDC, OBJ_FONT), sizeof lf, &lf)) return;
@@ -16,7 +27,7 @@ CFittedFont::CFittedFont(CDC* dc, LPCTSTR text, int height) : m_dc(dc) {
         if (!m_unfitted) m_unfitted = previous;
         if (m_fitted) ::DeleteObject(m_fitted);
         m_fitted = next;
-        if (dc->GetTextExtent(text && *text ? text : u" ").cy <= height) return;
+        if (LineHeight(dc) <= height) return;
     }
 }
 

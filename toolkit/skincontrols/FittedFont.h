@@ -9,7 +9,8 @@
 class CFittedFont {
 public:
     // Selects, when a line of text is taller than height, the largest size
-    // of the current font whose line fits; otherwise nothing changes.
+    // of the current font whose line fits; otherwise nothing changes. A
+    // line's height is the font's whatever its text, so text is not read.
     CFittedFont(CDC* dc, LPCTSTR text, int height);
     ~CFittedFont();
     CFittedFont(const CFittedFont&) = delete;

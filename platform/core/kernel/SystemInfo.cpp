@@ -1,6 +1,7 @@
 // SystemInfo.cpp: version, memory, processor and power answers, and the device folders.
 #include "kernel/SystemInfo.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,16 @@ void vell::test::FakeAvailablePhysicalMemory(uint64_t bytes) {
     g_fakeAvailable = bytes > uint64_t(LLONG_MAX) ? LLONG_MAX : (long long)bytes;
 }
 void vell::test::ClearFakeAvailablePhysicalMemory() { g_fakeAvailable = -1; }
+
+HANDLE GetProcessHeap() {
+    static char heap;  // a handle of its own, never a kernel object
+    return &heap;
+}
+
+UINT HeapCompact(HANDLE heap, DWORD) {
+    if (heap != GetProcessHeap()) return 0;
+    return UINT(malloc_trim(0));
+}
 
 void GlobalMemoryStatus(LPMEMORYSTATUS status) {
     if (!status) return;

@@ -42,6 +42,16 @@ typedef struct _MEMORYSTATUS {
 // Fills the record from the kernel's memory counters (byte counts).
 VELL_API void GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer);
 
+// The process's heap: there is one, the C library's, whatever thread allocates.
+VELL_API HANDLE GetProcessHeap();
+// Hands the free pages of the process's heap (of every thread's part of it)
+// back to the system, so that memory a large temporary job freed no longer
+// counts as the program's. The flags are not used. Returns nonzero when
+// pages were handed back, 0 when there were none (or for another handle
+// than GetProcessHeap's); the platform's count of the largest free block is
+// not kept.
+VELL_API UINT HeapCompact(HANDLE hHeap, DWORD dwFlags);
+
 // ---- processor -------------------------------------------------------------------
 
 #define PROCESSOR_ARCHITECTURE_INTEL 0

@@ -30,9 +30,11 @@ std::string UsableDir(std::string path, const char* what) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     std::string why;
     struct stat st;
-    if (int err = CreateMissingFolders(path)) {
+    // One look when the folder is there, as it is at every call but the first.
+    const bool there = stat(path.c_str(), &st) == 0;
+    if (int err = there ? 0 : CreateMissingFolders(path)) {
         why = std::string("it cannot be created (") + std::strerror(err) + ")";
-    } else if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    } else if ((!there && stat(path.c_str(), &st) != 0) || !S_ISDIR(st.st_mode)) {
         why = "it is not a folder";
     } else if (st.st_uid != geteuid()) {
         why = "it belongs to another user (uid " + std::to_string(st.st_uid) + ")";

@@ -58,6 +58,20 @@ sqlite3_stmt* StoreConnection::Prepare(const char* sql) {
     return s;
 }
 
+int StoreConnection::RunCached(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (auto it = stmts_.find(sql); it != stmts_.end()) {
+        s = it->second;
+    } else {
+        const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        stmts_.emplace(sql, s);
+    }
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
 void StoreConnection::Close() {
     for (auto& [sql, s] : stmts_) sqlite3_finalize(s);
     stmts_.clear();
@@ -107,21 +121,21 @@ LONG RegistryStore::Run(bool write, const std::function<LONG(StoreConnection&)>&
             return MapError(rc, write);
         }
         c->err_ = SQLITE_OK;
-        rc = c->Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+        rc = c->RunCached(write ? "BEGIN IMMEDIATE" : "BEGIN");
         bool done = false;
         LONG result = ERROR_SUCCESS;
         if (rc == SQLITE_OK) {
             result = body(*c);
             if (result == kDbFailed) {
                 rc = c->err_ != SQLITE_OK ? c->err_ : SQLITE_ERROR;
-                c->Exec("ROLLBACK");
+                c->RunCached("ROLLBACK");
             } else if (write && result != ERROR_SUCCESS) {
-                c->Exec("ROLLBACK");
+                c->RunCached("ROLLBACK");
                 done = true;
             } else {
-                rc = c->Exec("COMMIT");
+                rc = c->RunCached("COMMIT");
                 done = rc == SQLITE_OK;
-                if (!done) c->Exec("ROLLBACK");
+                if (!done) c->RunCached("ROLLBACK");
             }
         }
         if (!done && !IsBusy(rc) && !IsDamage(rc)) ExplainFailure(c->path_, rc);

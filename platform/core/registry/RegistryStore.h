@@ -57,6 +57,10 @@ public:
     }
     int Error() const { return err_; }
     int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    // A statement without rows run from the cache (the BEGIN, COMMIT and
+    // ROLLBACK around every call, which Exec would parse each time); its
+    // code, SQLITE_OK when done, not recorded.
+    int RunCached(const char* sql);
 
 private:
     friend class RegistryStore;

@@ -164,6 +164,25 @@ TEST_F(SkinControlSlider, OnlyAStepThePictureShowsRepaints) {
     Repaint();
     EXPECT_EQ(Pixel(102, 110), kRed);  // two pixels filled, as 21 per mille of 100 shows
     EXPECT_EQ(Pixel(103, 110), kWhite);
+
+    // The position display's step, position and caption at once: a new
+    // caption repaints even when the step is too small to show, and a step
+    // that changes neither repaints nothing.
+    s.SetLabelMode(1);
+    s.SetNumberFormat(0);  // the caption as set
+    auto repaintsWith = [&](int position, LPCTSTR caption) {
+        ::ValidateRect(host_->m_hWnd, nullptr);
+        s.SetPosAndCaption(position, caption);
+        RECT update{};
+        return ::GetUpdateRect(host_->m_hWnd, &update, FALSE) != FALSE;
+    };
+    EXPECT_TRUE(repaintsWith(22, u"0:01"));
+    EXPECT_EQ(s.GetShownCaption(), CString(u"0:01"));
+    EXPECT_EQ(s.GetPos(), 22);
+    EXPECT_FALSE(repaintsWith(23, u"0:01"));
+    EXPECT_TRUE(repaintsWith(23, u"0:02"));
+    EXPECT_TRUE(repaintsWith(35, u"0:02"));  // the fourth pixel
+    EXPECT_EQ(s.GetShownCaption(), CString(u"0:02"));
 }
 
 TEST_F(SkinControlSlider, TheFilledPartGrowsFromItsDirectionOrShowsTheBackground) {

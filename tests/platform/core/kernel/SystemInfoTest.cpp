@@ -1,10 +1,14 @@
-// System information: the fixed version, memory counters, the power status
-// (and its test override) and the device folders under VELL_HOME.
+// System information: the fixed version, memory counters, the heap's
+// compaction, the power status (and its test override) and the device
+// folders under VELL_HOME.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
 
 #include "kernel/FakeResources.h"
 #include "kernel/SystemInfo.h"
@@ -49,6 +53,47 @@ TEST(SystemInfo, MemoryStatusIsConsistent) {
     vell::test::ClearFakeAvailablePhysicalMemory();
     GlobalMemoryStatus(&low);
     EXPECT_GT(low.dwAvailPhys, SIZE_T(300 * 1024));
+}
+
+namespace {
+
+long ResidentPages() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident;
+}
+
+}  // namespace
+
+// What a worker thread allocated in small blocks and freed stays with the
+// process (a block still held after it keeps the heap from shrinking by
+// itself) until the heap is compacted.
+TEST(SystemInfo, HeapCompactHandsAWorkersFreedBlocksBack) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its pages whatever the C library's heap does";
+#endif
+    EXPECT_EQ(HeapCompact(nullptr, 0), 0u);
+    SYSTEM_INFO si{};
+    GetSystemInfo(&si);
+    const long page = long(si.dwPageSize);
+    constexpr size_t kBlock = 400, kBlocks = 100000;  // 40 MB in blocks the heap keeps
+    std::vector<char*> held;
+    std::thread worker([&] {
+        std::vector<char*> blocks;
+        for (size_t i = 0; i < kBlocks; ++i) {
+            blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+            std::memset(blocks.back(), 1, kBlock);
+        }
+        held.push_back(static_cast<char*>(std::malloc(kBlock)));
+        for (char* b : blocks) std::free(b);
+    });
+    worker.join();
+    const long before = ResidentPages();
+    EXPECT_NE(HeapCompact(GetProcessHeap(), 0), 0u);
+    const long after = ResidentPages();
+    EXPECT_GT((before - after) * page, long(kBlock * kBlocks / 2)) << before << " -> " << after << " pages";
+    for (char* b : held) std::free(b);
 }
 
 TEST(SystemInfo, PowerStatus) {
