@@ -89,7 +89,7 @@ void CDlgStreams::OnUrlChange() {
 
 void CDlgStreams::OnAdd() {
     CString url = u"http://stream.example.org:8000";
-    if (CMainFrame* frame = Frame(); frame && frame->m_currentFile.Left(7) == u"http://") url = frame->m_currentFile;
+    if (CMainFrame* frame = Frame(); frame && frame->m_playback.CurrentFile().Left(7) == u"http://") url = frame->m_playback.CurrentFile();
     m_workNames.Add(Translate(IDS_DLG_STREAM_NEW_NAME));
     m_workUrls.Add(url);
     m_listBox.SetCurSel(AddListEditorRow(m_listBox, Translate(IDS_DLG_STREAM_NEW_NAME)));

@@ -4,7 +4,6 @@
 #include "dialogs/PageEffects.h"
 #include "dialogs/PageEqualizer.h"
 #include "frame/MainFrame.h"
-#include "PlayerGlobals.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -16,8 +15,7 @@ CMainFrame* EffectsFrame() { return theApp.m_pFrame; }
 void ApplyLiveEffectWhilePlaying() {
     CMainFrame* frame = EffectsFrame();
     if (!frame) return;
-    CSingleLock lock(&g_playerMutex, TRUE);
-    if (frame->m_playing && frame->m_engine) frame->m_effect.ApplyTo(frame->m_engine);
+    if (frame->m_playback.IsPlaying()) frame->ApplyEffectToEngine();
 }
 
 CSheetEffects::CSheetEffects(EffectPreset* preset, CWnd* parent, UINT startPage)

@@ -13,9 +13,16 @@
 // (PlaybackState.h, PlaylistState.h, PlayOrderState.h, ...), with what works
 // on that state alone; what works on more of the frame is declared here.
 //
+// The playback (the engine, what plays, the track end and the monitor thread)
+// is m_playback's; the frame listens to it (IPlaybackListener) and keeps the
+// reactions: labels, list selection, the Remote values, the
+// track-information worker.
+//
 // Threads: the UI thread runs everything but the monitor thread's track-end
-// handling (HandleTrackStopMessage) and its periodic work; both hold
-// g_playerMutex while they touch the engine or the playlist state.
+// handling (OnTrackEnded, HandleTrackStopMessage) and its periodic work
+// (OnMonitorPass); both hold g_playerMutex, the list's lock, while they
+// touch the playlist state. The engine is guarded by the playback's own
+// lock, taken after g_playerMutex (playback/Playback.h).
 #pragma once
 
 #include <atomic>
@@ -34,21 +41,19 @@
 #include "frame/VolumeEffectState.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
+#include "playback/IPlaybackListener.h"
 #include "playback/IPreCopyListener.h"
+#include "playback/Playback.h"
 #include "playback/PlayLog.h"
 #include "playback/PreCopier.h"
 #include "skin/SkinFrameWnd.h"
 
 class CDlgOpen;
 
-// The engine's state callback: a track that ended by itself wakes the monitor.
-void TrackEndCallback(void* frame, intptr_t state);
-// The monitor thread: track ends, position saving and display, keep-alive.
-DWORD WINAPI MonitorThreadProc(LPVOID frame);
-
 class CMainFrame : public CSkinFrameWnd, public PlaybackState, public PlaylistState, public PlayOrderState,
                    public ScreenState, public ButtonPenState, public VolumeEffectState, public AlarmState,
-                   public TrackInfoState, public PhoneState, public MenuState, public IPreCopyListener {
+                   public TrackInfoState, public PhoneState, public MenuState, public IPreCopyListener,
+                   public IPlaybackListener {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -109,7 +114,9 @@ public:
     void RunSettingsEditor();
     void RunLanguageChooser();
 
-    // ---- playback (frame/FramePlayback.cpp) ----
+    // ---- playback (frame/FramePlayback.cpp; the engine: playback/Playback.h) ----
+    // Declared before the state the monitor's passes read, ended before it.
+    CPlayback m_playback;
     void InitSoundSystem();
     void PlayEntry(int index);
     BOOL OpenTrack(int index, BOOL usePreCopy);
@@ -117,9 +124,6 @@ public:
     void StopPlayback(BOOL releaseEngine);
     void PlaySelected();
     void RestartCurrentTrack(BOOL keepPosition);
-    // The engine's track once more from its start, its end told afresh
-    // (the repeat of one track, the alarm file's repeat).
-    void ReplayFromStart();
     void OnPlayPause();
     void OnStop();
     void OnPreviousTrack();
@@ -137,6 +141,12 @@ public:
     LRESULT OnPlayerNotify(WPARAM state, LPARAM error);
     LRESULT OnEngineFailed(WPARAM, LPARAM);
     LRESULT OnTerminationRequest(WPARAM, LPARAM);
+    // What the playback tells (frame/FramePlayback.cpp, frame/MonitorThread.cpp).
+    void OnTrackStarted() override;
+    void OnTrackStopped() override;
+    void OnTrackEnded() override;
+    void OnTrackFailed(const CString& path) override;
+    void OnMonitorPass(int pass, BOOL newTrack) override;
     // The monitor thread's track end (frame/MonitorThread.cpp).
     void HandleTrackStopMessage();
     // What follows a track's end by itself: the next track, or the end.
@@ -234,6 +244,8 @@ public:
     void AddBookmarkWithDialog();
     void CreateAutoBookmark();
     void UpdateEffectLabel();
+    // The frame's effect settings to the engine, when there is one.
+    void ApplyEffectToEngine();
 
     // ---- alarm clock and sleep timer (frame/FrameAlarm.cpp) ----
     void ScheduleAlarm();
@@ -517,7 +529,6 @@ private:
     void RestoreStartState();
     void RestoreStartList(BOOL play);
     void MigrateFirstStart();
-    void StartMonitorThread();
     // Shut-down steps.
     void SaveLastState(const CString& lastFile, int position);
     void ClearPublishedState();

@@ -99,7 +99,7 @@ HRESULT CDummyWMPCore::get_currentPlaylist(IUnknown** out) { return HandOut<IWMP
 
 HRESULT CDummyWMPCore::get_URL(BSTR* out) {
     CMainFrame* frame = Frame();
-    return PutText(out, frame ? (LPCTSTR)frame->m_currentFile : u"");
+    return PutText(out, frame ? (LPCTSTR)frame->m_playback.CurrentFile() : u"");
 }
 
 HRESULT CDummyWMPCore::put_URL(BSTR) { return S_OK; }
@@ -111,8 +111,8 @@ HRESULT CDummyWMPCore::get_openState(LONG* out) {
 
 HRESULT CDummyWMPCore::get_playState(LONG* out) {
     CMainFrame* frame = Frame();
-    if (!frame || !frame->m_playing) return PutLong(out, 1);
-    return PutLong(out, frame->m_paused ? 2 : 3);
+    if (!frame || !frame->m_playback.IsPlaying()) return PutLong(out, 1);
+    return PutLong(out, frame->m_playback.IsPaused() ? 2 : 3);
 }
 
 HRESULT CDummyWMPCore::get_settings(IUnknown** out) { return HandOut<IWMPSettings>(m_settings, out); }

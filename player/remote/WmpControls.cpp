@@ -23,7 +23,7 @@ STDMETHODIMP CWmpControls::play() {
     CMainFrame* frame = Frame();
     if (!frame) return E_UNEXPECTED;
     // Play/pause on another row than the playing one would start that row.
-    if (frame->m_playing && !frame->m_paused) frame->SelectRowSilently(frame->m_currentEntry);
+    if (frame->m_playback.IsPlaying() && !frame->m_playback.IsPaused()) frame->SelectRowSilently(frame->m_currentEntry);
     SendCommand(ID_PLAY_PAUSE);
     return S_OK;
 }
@@ -36,7 +36,7 @@ STDMETHODIMP CWmpControls::stop() {
 STDMETHODIMP CWmpControls::pause() {
     // A pause the phone made is the phone's to end.
     CMainFrame* frame = Frame();
-    if (frame && !frame->m_pausedByCall) SendCommand(ID_PLAY_PAUSE);
+    if (frame && !frame->m_playback.IsPausedByCall()) SendCommand(ID_PLAY_PAUSE);
     return S_OK;
 }
 
@@ -53,10 +53,7 @@ STDMETHODIMP CWmpControls::fastReverse() {
 STDMETHODIMP CWmpControls::get_currentPosition(double* out) {
     CMainFrame* frame = Frame();
     int position = 0;
-    if (frame && frame->m_playing) {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        if (frame->m_engine) position = EngineGetPosition(frame->m_engine);
-    }
+    if (frame && frame->m_playback.IsPlaying()) position = frame->m_playback.Position();
     return PutDouble(out, position);
 }
 

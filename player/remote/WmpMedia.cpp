@@ -17,7 +17,7 @@ STDMETHODIMP CWmpMedia::get_isIdentical(IWMPMedia* other, VARIANT_BOOL* out) {
     bool same = false;
     if (m_isCurrent && frame && other) {
         BSTR url = nullptr;
-        if (SUCCEEDED(other->get_sourceURL(&url))) same = frame->m_currentFile.CompareNoCase(Text(url)) == 0;
+        if (SUCCEEDED(other->get_sourceURL(&url))) same = frame->m_playback.CurrentFile().CompareNoCase(Text(url)) == 0;
         SysFreeString(url);
     }
     return PutBool(out, same);
@@ -25,7 +25,7 @@ STDMETHODIMP CWmpMedia::get_isIdentical(IWMPMedia* other, VARIANT_BOOL* out) {
 
 STDMETHODIMP CWmpMedia::get_sourceURL(BSTR* out) {
     CMainFrame* frame = Frame();
-    return PutText(out, m_isCurrent && frame ? (LPCTSTR)frame->m_currentFile : u"dummy.mp3");
+    return PutText(out, m_isCurrent && frame ? (LPCTSTR)frame->m_playback.CurrentFile() : u"dummy.mp3");
 }
 
 STDMETHODIMP CWmpMedia::get_name(BSTR* out) {
@@ -36,7 +36,7 @@ STDMETHODIMP CWmpMedia::get_name(BSTR* out) {
 
 STDMETHODIMP CWmpMedia::get_duration(double* out) {
     CMainFrame* frame = Frame();
-    return PutDouble(out, m_isCurrent && frame ? frame->m_trackLength : 0);
+    return PutDouble(out, m_isCurrent && frame ? frame->m_playback.TrackLength() : 0);
 }
 
 STDMETHODIMP CWmpMedia::put_name(BSTR) { return S_FALSE; }

@@ -19,14 +19,14 @@ STDMETHODIMP CWmpSettings::get_autoStart(VARIANT_BOOL* out) {
 
 STDMETHODIMP CWmpSettings::get_mute(VARIANT_BOOL* out) {
     CMainFrame* frame = Frame();
-    return PutBool(out, frame && (frame->VolumeSlider().GetPos() == 0 || (frame->m_playing && frame->m_paused)));
+    return PutBool(out, frame && (frame->VolumeSlider().GetPos() == 0 || (frame->m_playback.IsPlaying() && frame->m_playback.IsPaused())));
 }
 
 STDMETHODIMP CWmpSettings::put_mute(VARIANT_BOOL mute) {
     // The player mutes by pausing: at volume 0 there is nothing to mute.
     CMainFrame* frame = Frame();
-    if (!frame || frame->VolumeSlider().GetPos() == 0 || !frame->m_playing) return S_OK;
-    if ((mute != VARIANT_FALSE) != (frame->m_paused != 0)) SendCommand(ID_PLAY_PAUSE);
+    if (!frame || frame->VolumeSlider().GetPos() == 0 || !frame->m_playback.IsPlaying()) return S_OK;
+    if ((mute != VARIANT_FALSE) != (frame->m_playback.IsPaused() != 0)) SendCommand(ID_PLAY_PAUSE);
     return S_OK;
 }
 
