@@ -1,12 +1,12 @@
 // MainFrame.h: CMainFrame, the player's one window. It embeds the skin and
-// every skin control (through its base, the skinned frame), holds the sound
-// engine, the playlist and the play orders, and takes every command of the
-// player by number: from the skin controls, the menus, the button actions,
-// other programs (WM_COPYDATA), the settings editor (WM_PLAYER_SETTINGSCHANGED)
-// and itself.
+// every skin control (through its base, the skinned frame), coordinates the
+// playback (m_playback) with the playlist and the play orders it holds, and
+// takes every command of the player by number: from the skin controls, the
+// menus, the button actions, other programs (WM_COPYDATA), the settings
+// editor (WM_PLAYER_SETTINGSCHANGED) and itself.
 //
 // The frame's code is split by concern, all in frame/: its life, start-up
-// and messages, playback and the monitor thread, and one file per further
+// and messages, playback and the monitor's passes, and one file per further
 // concern (play orders, buttons, pen, volume, alarm, phone, pre-copy,
 // playlist, favorites, track information, screens, menus, opening items).
 // Each concern's state is a base of the frame with its own header
@@ -19,7 +19,7 @@
 // track-information worker.
 //
 // Threads: the UI thread runs everything but the monitor thread's track-end
-// handling (OnTrackEnded, HandleTrackStopMessage) and its periodic work
+// handling (OnTrackEnded) and its periodic work
 // (OnMonitorPass); both hold g_playerMutex, the list's lock, while they
 // touch the playlist state. The engine is guarded by the playback's own
 // lock, taken after g_playerMutex (playback/Playback.h).
@@ -144,11 +144,10 @@ public:
     // What the playback tells (frame/FramePlayback.cpp, frame/MonitorThread.cpp).
     void OnTrackStarted() override;
     void OnTrackStopped() override;
+    // The monitor thread's track end (frame/MonitorThread.cpp).
     void OnTrackEnded() override;
     void OnTrackFailed(const CString& path) override;
     void OnMonitorPass(int pass, BOOL newTrack) override;
-    // The monitor thread's track end (frame/MonitorThread.cpp).
-    void HandleTrackStopMessage();
     // What follows a track's end by itself: the next track, or the end.
     void ContinueAfterTrack();
     // The played-tracks log record of the track that just started.

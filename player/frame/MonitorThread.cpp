@@ -40,8 +40,6 @@ BOOL FrameInFront(HWND frame) {
 
 }  // namespace
 
-void CMainFrame::OnTrackEnded() { HandleTrackStopMessage(); }
-
 void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
     CVellPlayerApp& app = theApp;
     if (newTrack) m_preCopyStarted = FALSE;
@@ -102,7 +100,7 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
     }
 }
 
-void CMainFrame::HandleTrackStopMessage() {
+void CMainFrame::OnTrackEnded() {
     StopTrackInfoThread();
     if (!m_playback.IsPlaying()) return;
     if (theApp.m_alarmPlayback) {
