@@ -35,6 +35,9 @@ public:
     CPlayback* playback = nullptr;
     // Called on the monitor thread at each end, before the listener goes on.
     std::function<void()> onEnd;
+    // Ends handed over for a track the engine had not said it played: an
+    // end left over from a track stopped before (under the list's lock).
+    int endsOfUnplayedTracks = 0;
 
     // Opens entries from m_next on until one opens and starts it; FALSE at the list's end.
     BOOL PlayNext() {
@@ -53,6 +56,7 @@ public:
     void OnTrackFailed(const CString& path) override { Add("failed " + playertest::Narrow(path)); }
     void OnTrackEnded() override {
         Add("ended");
+        endsOfUnplayedTracks += playback->TakeTrackPlayed() ? 0 : 1;
         if (onEnd) onEnd();
         playback->Stop(FALSE);
         if (!PlayNext()) Add("done");
@@ -119,11 +123,13 @@ TEST_F(PlaybackTest, ShortListTellsStartedEndedAndFailedInOrder) {
     EXPECT_EQ(playertest::Narrow(playback.CurrentFile()), Wav("two.wav", 0.3));
 }
 
-// The user's stop comes from the UI thread under the list's lock while the
-// monitor holds that lock to hand an end over, and the monitor's passes read
-// the engine meanwhile: every stop and every end finishes.
+// The user's stop comes from the UI thread under the list's lock: right after
+// the monitor handed an end over (while it still holds that lock), or while
+// the engine has told an end that the monitor waits to hand over; the
+// monitor's passes read the engine meanwhile. Every stop and every end
+// finishes, and an end the stop overtook is not handed over for the next track.
 TEST_F(PlaybackTest, StopFromAnotherThreadWhileTheMonitorEndsATrackDoesNotDeadlock) {
-    constexpr int kRounds = 12;
+    constexpr int kRounds = 20;
     const std::string track = Wav("short.wav", 0.1);
     ListListener listener(std::vector<std::string>(1000, track));
     CPlayback playback(&listener, &m_listLock);
@@ -141,6 +147,10 @@ TEST_F(PlaybackTest, StopFromAnotherThreadWhileTheMonitorEndsATrackDoesNotDeadlo
         }
         endCame.notify_all();
     };
+    auto engineStopped = [&] {
+        CPlayback::CEngineLock engine = playback.LockEngine();
+        return !engine || EngineGetPlayState(engine.Get()) == EnginePlayStopped;
+    };
     playback.StartMonitor();
     {
         CSingleLock lock(&m_listLock, TRUE);
@@ -154,6 +164,12 @@ TEST_F(PlaybackTest, StopFromAnotherThreadWhileTheMonitorEndsATrackDoesNotDeadlo
                 if (!endCame.wait_for(lock, kHangBound, [&] { return ends > round; })) return;
             }
             CSingleLock lock(&m_listLock, TRUE);
+            // Every other round the track plays to its end first: the engine
+            // tells it, and the monitor waits for the list's lock.
+            if (round % 2 == 1) {
+                const auto bound = std::chrono::steady_clock::now() + kHangBound;
+                while (!engineStopped() && std::chrono::steady_clock::now() < bound) std::this_thread::yield();
+            }
             playback.Stop(FALSE);
             listener.PlayNext();
             ++stops;
@@ -168,6 +184,7 @@ TEST_F(PlaybackTest, StopFromAnotherThreadWhileTheMonitorEndsATrackDoesNotDeadlo
     {
         CSingleLock lock(&m_listLock, TRUE);
         playback.Stop(TRUE);
+        EXPECT_EQ(listener.endsOfUnplayedTracks, 0);
     }
     EXPECT_FALSE(playback.HasEngine());
 }
