@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "skincontrols/DlgMessage.h"
-#include "frame/MainFrame.h"
 #include "playback/ErrorList.h"
 #include "resources/TextIds.h"
 #include "text/DataLines.h"
@@ -32,9 +31,7 @@ void CBookmarkList::Add(LPCTSTR name, LPCTSTR file, DWORD positionMs, LPCTSTR li
         stored = FolderOf(file);
     } else {
         stored = list;
-        CMainFrame* frame = theApp.m_pFrame;
-        if (frame && !frame->m_defaultPlaylistPath.IsEmpty() && stored.CompareNoCase(frame->m_defaultPlaylistPath) == 0)
-            stored.Empty();
+        if (!m_recentPlaylist.IsEmpty() && stored.CompareNoCase(m_recentPlaylist) == 0) stored.Empty();
     }
     m_names.Add(name ? name : u"");
     m_files.Add(file ? file : u"");
@@ -92,6 +89,6 @@ BOOL CBookmarkList::Save() {
     if (WriteTextFile(path, text, FALSE, 65001)) return TRUE;
     CString message;
     message.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)path);
-    ShowMessageByCaptionId(message, IDS_ERROR_TITLE, MessageWarning, theApp.m_pFrame);
+    ShowMessageByCaptionId(message, IDS_ERROR_TITLE, MessageWarning, AfxGetMainWnd());
     return FALSE;
 }

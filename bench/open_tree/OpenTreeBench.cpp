@@ -18,7 +18,7 @@ double CpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 // The dialog's steps without its window: the rows go to the windowless list.
 class TreeBench : public CDlgOpen {
 public:
-    TreeBench() : CDlgOpen(1165, nullptr) {}
+    TreeBench() : CDlgOpen(1165, nullptr, nullptr) {}
     void OpenEveryFolder() {
         for (int i = 0; i < m_treePaths.GetSize(); ++i) {
             if (!HasSubEntries(i, m_treePaths[i])) continue;

@@ -33,6 +33,7 @@
 #include "frame/MainFrame.h"
 #include "kernel/Module.h"
 #include "kernel/Utf.h"
+#include "playback/EntrySortOrder.h"
 #include "registry/Registry.h"
 #include "VellPlayerApp.h"
 
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     }
     const int sort = runs.AddWork("sort by entry name, 100000", [&] {
         CDWordArray order;
-        for (int r = 0; r < kReps; ++r) CMainFrame::ComputeSortOrder(3, 0, -1, &paths, &labels, &order);
+        for (int r = 0; r < kReps; ++r) ComputeSortOrder(3, 0, -1, &paths, &labels, &order);
         return order.GetSize() == paths.GetSize();
     });
     const int sortLimit = runs.AddWork("std::sort, 100000 (the limit)", [&] {

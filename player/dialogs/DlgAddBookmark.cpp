@@ -92,7 +92,7 @@ void CDlgAddBookmark::OnOK() {
         return;
     }
     m_position = position;
-    CBookmarkList bookmarks;
+    CBookmarkList bookmarks(m_recentPlaylist);
     bookmarks.Load();
     bookmarks.InsertAt(0, m_name, m_filePath, m_position, m_listPath);
     bookmarks.Save();

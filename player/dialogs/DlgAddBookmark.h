@@ -1,6 +1,7 @@
 // DlgAddBookmark.h: the add-bookmark dialog. The caller fills the position,
-// the file path and the list path; on OK the bookmark is saved already, as
-// the first of bookmarks.data.
+// the file path, the list path and the recently modified playlist's path
+// (which bookmarks.data stores as an empty list); on OK the bookmark is
+// saved already, as the first of bookmarks.data.
 #pragma once
 
 #include "VellAfx.h"
@@ -18,6 +19,7 @@ public:
     DWORD m_position = 0;  // ms
     CString m_filePath;
     CString m_listPath;
+    CString m_recentPlaylist;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

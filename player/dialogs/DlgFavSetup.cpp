@@ -5,7 +5,6 @@
 #include "DlgBrowseDir.h"
 #include "dialogs/DlgFavSource.h"
 #include "dialogs/FavoritesGroup.h"
-#include "frame/MainFrame.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -20,7 +19,7 @@ BEGIN_MESSAGE_MAP(CDlgFavSetup, CDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CDlgFavSetup::CDlgFavSetup(CWnd* parent) : CDialog(IDD_FAV_SETUP, parent) {}
+CDlgFavSetup::CDlgFavSetup(IFavoritesHost* host, CWnd* parent) : CDialog(IDD_FAV_SETUP, parent), m_host(host) {}
 
 void CDlgFavSetup::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -101,7 +100,7 @@ void CDlgFavSetup::OnOK() {
     CString name = theApp.GetProfileString(u"Directories", u"LastDirectoryList", u"");
     if (name.IsEmpty()) {
         name = Translate(IDS_DEFAULT_FAVORITES_NAME);
-        if (theApp.m_pFrame) theApp.m_pFrame->m_favoritesFile = FavoritesGroupFile(name);
+        if (m_host) m_host->SetFavoritesFile(FavoritesGroupFile(name));
         theApp.WriteProfileString(u"Directories", u"LastDirectoryList", name);
     }
     if (!WriteFavoritesGroup(name, text)) {

@@ -1,11 +1,13 @@
 // DlgFavSetup.h: CDlgFavSetup, the favorites quick setup: one music and one
 // audiobook path, written as the current favorites group. DoModal returns
 // IDOK (group written, the application's entries replaced), IDCANCEL, or
-// IDC_FAV_ADVANCED when the user asks for the favorites manager.
+// IDC_FAV_ADVANCED when the user asks for the favorites manager. A first
+// group, named by default, becomes the host's group file (host may be null).
 #pragma once
 
 #include "VellAfx.h"
 #include "afx/CeCommandBar.h"
+#include "dialogs/IFavoritesHost.h"
 
 #define IDD_FAV_SETUP 424
 #define IDC_FAV_AUDIOBOOK_BROWSE 1025
@@ -22,7 +24,7 @@
 class CDlgFavSetup : public CDialog {
     DECLARE_DYNAMIC(CDlgFavSetup)
 public:
-    explicit CDlgFavSetup(CWnd* parent);
+    CDlgFavSetup(IFavoritesHost* host, CWnd* parent);
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -33,6 +35,8 @@ public:
     CCeCommandBar m_commandBar;
 
 protected:
+    IFavoritesHost* m_host;
+
     void DoDataExchange(CDataExchange* pDX) override;
     void OnMusicChanged();
     void OnBrowseMusic();

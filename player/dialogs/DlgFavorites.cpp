@@ -9,7 +9,6 @@
 #include "dialogs/DlgFavName.h"
 #include "dialogs/DlgFavSource.h"
 #include "dialogs/FavoritesGroup.h"
-#include "frame/MainFrame.h"
 #include "resources/TextIds.h"
 #include "text/TextFile.h"
 #include "text/Translate.h"
@@ -41,7 +40,7 @@ const TCHAR kLastGroup[] = u"LastDirectoryList";
 
 }  // namespace
 
-CDlgFavorites::CDlgFavorites(CWnd* parent) : CDialog(IDD_FAVORITES, parent) {}
+CDlgFavorites::CDlgFavorites(IFavoritesHost* host, CWnd* parent) : CDialog(IDD_FAVORITES, parent), m_host(host) {}
 
 CDlgFavorites::~CDlgFavorites() {
     if (m_menu) DestroyMenu(m_menu);
@@ -373,18 +372,15 @@ void CDlgFavorites::OnOK() {
         theApp.m_favoriteSources.Add(RowPath(row));
         theApp.m_favoriteSourceFlags.Add(m_list.GetItemData(row) & 0xFF);
     }
-    if (CMainFrame* frame = theApp.m_pFrame) {
+    if (m_host) {
         if (!m_modified && m_list.GetCount() > 0) {
             const CString file = FavoritesGroupFile(m_groupName);
-            if (frame->m_favoritesFile.CompareNoCase(file) != 0) {
-                frame->StopPlayback(TRUE);
-                frame->WriteAudiobookMarks();
-                frame->m_favoritesFile = file;
+            if (m_host->FavoritesFile().CompareNoCase(file) != 0) {
+                m_host->SwitchFavoritesFile(file);
                 theApp.WriteProfileString(kDirectories, kLastGroup, m_groupName);
-                frame->ReadAudiobookMarks();
             }
         } else {
-            frame->m_favoritesFile.Empty();
+            m_host->SetFavoritesFile(CString());
         }
     }
     EndDialog(IDOK);

@@ -6,7 +6,8 @@
 // The list shows the group m_currentGroup; m_groupName is the text of the
 // group combo box (they differ while the user picks another group). Every
 // change marks the list modified, and the user is asked to save before
-// the list is replaced or the dialog ends.
+// the list is replaced or the dialog ends. OK with the saved group chosen
+// makes it the host's group file (host may be null).
 #pragma once
 
 #include "VellAfx.h"
@@ -15,6 +16,7 @@
 #include "afx/ImageListObject.h"
 #include "skincontrols/ColorButton.h"
 #include "skincontrols/ColorListBox.h"
+#include "dialogs/IFavoritesHost.h"
 
 #define IDD_FAVORITES 161
 #define IDC_FAV_ENTRIES 11005
@@ -34,7 +36,7 @@
 class CDlgFavorites : public CDialog {
     DECLARE_DYNAMIC(CDlgFavorites)
 public:
-    explicit CDlgFavorites(CWnd* parent);
+    CDlgFavorites(IFavoritesHost* host, CWnd* parent);
     ~CDlgFavorites() override;
 
     BOOL OnInitDialog() override;
@@ -63,6 +65,8 @@ public:
     void OnDeleteGroup();
 
 protected:
+    IFavoritesHost* m_host;
+
     void DoDataExchange(CDataExchange* pDX) override;
     void OnGroupSelected();
     void OnAddEntry();

@@ -2,7 +2,6 @@
 // the source menu and what choosing each row does.
 #include "dialogs/DlgOpen.h"
 
-#include <cstdlib>
 #include <string>
 #include <unordered_set>
 
@@ -12,9 +11,6 @@
 #include "DlgBrowseDir.h"
 #include "dialogs/DlgOpenConfig.h"
 #include "dialogs/DlgStreams.h"
-#include "frame/DlgWait.h"
-#include "frame/MainFrame.h"
-#include "PlayerGlobals.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -56,14 +52,13 @@ CString RowText(CString text) {
 
 }  // namespace
 
-CDlgOpen::CDlgOpen(int titleId, CWnd* parent) : CDlgSelectList((UINT)titleId, parent), m_titleId(titleId) {}
+CDlgOpen::CDlgOpen(int titleId, IOpenHost* host, CWnd* parent)
+    : CDlgSelectList((UINT)titleId, parent),
+      m_titleId(titleId),
+      m_bookmarks(host ? host->RecentPlaylistPath() : CString()),
+      m_host(host) {}
 
 CDlgOpen::~CDlgOpen() = default;
-
-CMainFrame* CDlgOpen::Frame() const {
-    auto* frame = DYNAMIC_DOWNCAST(CMainFrame, m_pParentWnd);
-    return frame ? frame : theApp.m_pFrame;
-}
 
 // ---- start -----------------------------------------------------------------------------------
 
@@ -204,10 +199,9 @@ void CDlgOpen::AddFavoritesRows() {
         }
     }
     if (!m_addMode) {
-        CMainFrame* frame = Frame();
-        if (frame) frame->m_playlistSaver.Flush();  // a recent list not yet written counts
-        if (frame && !frame->m_defaultPlaylistPath.IsEmpty() &&
-            GetFileAttributes(frame->m_defaultPlaylistPath) != INVALID_FILE_ATTRIBUTES)
+        if (m_host) m_host->FlushPlaylistWrites();  // a recent list not yet written counts
+        const CString recent = m_host ? m_host->RecentPlaylistPath() : CString();
+        if (!recent.IsEmpty() && GetFileAttributes(recent) != INVALID_FILE_ATTRIBUTES)
             AddRowById(IDS_OPEN_RECENT_PLAYLIST, OpenRowRecentPlaylist);
         if (m_showManagement[SourceFavorites]) AddBracketRow(IDS_DLG_FAVORITES, OpenRowManage - int(SourceFavorites));
     }
@@ -401,8 +395,7 @@ BOOL CDlgOpen::ResultWithStartFile(int result) {
 }
 
 BOOL CDlgOpen::ChooseLeafFolder() {
-    CMainFrame* frame = Frame();
-    const BOOL changer = frame && frame->m_changerMode;
+    const BOOL changer = m_host && m_host->InChangerMode();
     switch (theApp.m_dirDefault) {
     case 0: return ResultWithStartFile(changer ? OpenSelectInChanger : OpenFolderContents);
     case 2: return ResultWithStartFile(OpenSelectInChanger);
@@ -428,8 +421,7 @@ void CDlgOpen::AddDirDefaultRows(BOOL withSelectFiles) {
 }
 
 BOOL CDlgOpen::ChooseFolderActions(int code) {
-    CMainFrame* frame = Frame();
-    const BOOL changer = frame && frame->m_changerMode;
+    const BOOL changer = m_host && m_host->InChangerMode();
     const int treeResult = changer ? OpenInChanger : OpenCompleteTree;  // SubdirDefault 5
     const BYTE dirDefault = theApp.m_dirDefault;
     switch (theApp.m_subdirDefault) {
@@ -500,17 +492,16 @@ void CDlgOpen::ListFiles(int code) {
     CChooserHost* host = CChooserHost::Get();
     const int read = host ? host->ReadPlaylist(m_path, m_filePaths, m_fileLabels) : -1;
     while (m_fileLabels.GetSize() < m_filePaths.GetSize()) m_fileLabels.Add(LastPart(m_filePaths[m_fileLabels.GetSize()]));
-    CMainFrame* frame = Frame();
     BOOL audiobook = FALSE;
     CString lastFile;
     if (!m_addMode) {
         EnterLevel(code);
         const CDWordArray& flags = theApp.m_favoriteListFlags;
         audiobook = m_favoriteIndex >= 0 && m_favoriteIndex < flags.GetSize() && (flags[m_favoriteIndex] & kAudiobook);
-        if (audiobook && frame) {
+        if (audiobook && m_host) {
             CString list = theApp.m_favoriteLists[m_favoriteIndex];
             list.MakeLower();
-            frame->m_listLastFile.Lookup(list, lastFile);
+            lastFile = m_host->AudiobookLastFile(list);
         }
     }
     CDWordArray order;
@@ -534,14 +525,10 @@ void CDlgOpen::ListFiles(int code) {
         row = 0;
     } else if (lastFileRow >= 0) {
         row = lastFileRow;
-    } else if (audiobook || !frame || frame->m_shuffleMode == 0 || (frame->m_changerMode && frame->m_shuffleMode == 1)) {
+    } else if (audiobook || !m_host || !m_host->StartsListAtRandom()) {
         row = firstRow;
     } else {
-        // Every draw of the player runs under its mutex, so seeded sequences do not interleave.
-        CSingleLock lock(&g_playerMutex, TRUE);
-        srand(frame->m_randomSeed);
-        row = rand() % count + firstRow;
-        frame->m_randomSeed = (DWORD)rand();
+        row = m_host->DrawRandom(count) + firstRow;
     }
     m_list.SetCurSel(row, TRUE, TRUE);
 }
@@ -565,16 +552,10 @@ BOOL CDlgOpen::RunManagement(int section) {
     // The nested dialog shows with the task bar, the command bar and the input-panel button.
     SHFullScreen(m_hWnd, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
     if (m_commandBar.m_hWnd) m_commandBar.Show(TRUE);
-    CMainFrame* frame = Frame();
     BOOL changed = FALSE;
     if (section == SourceFavorites) {
-        if (frame) frame->WriteAudiobookMarks();
-        if (frame && theApp.ChooseFavoritesSource(frame)) {
+        if (m_host && m_host->ChangeFavoritesSources(this)) {
             changed = TRUE;
-            CDlgWait wait(frame, this);
-            wait.AddJob(WaitJobBuildFavorites);
-            wait.DoModal();
-            if (!frame->m_listPath.IsEmpty()) frame->SelectCurrentFavorite(FALSE);
             BuildFavoritesTree();
             m_levelStack.RemoveAll();
             m_rowStack.RemoveAll();
@@ -591,7 +572,7 @@ BOOL CDlgOpen::RunManagement(int section) {
         }
         changed = result == IDOK;
     } else {
-        CDlgStreams streams(&m_streamNames, &m_streamUrls, this);
+        CDlgStreams streams(&m_streamNames, &m_streamUrls, m_host, this);
         changed = streams.DoModal() == IDOK;
     }
     ApplyScreenMode();

@@ -3,7 +3,8 @@
 // their folders, bookmarks, streams, another path or playlist, other files)
 // down to something to play or add.
 //
-// The frame sets m_addMode (1 for Add) and runs DoModal; after IDOK
+// The frame makes it with its host (null: a player without a list, modes
+// or marks), sets m_addMode (1 for Add) and runs DoModal; after IDOK
 // m_resultCode (an OpenResultCode) says what was chosen and the result
 // members name it; m_position stays -1 when no start file was chosen.
 //
@@ -14,10 +15,9 @@
 #pragma once
 
 #include "BookmarkList.h"
+#include "dialogs/IOpenHost.h"
 #include "skindialogs/DlgSelectList.h"
 #include "SourceSelection.h"
-
-class CMainFrame;
 
 // What a row does when it is chosen (its data word); tree indexes are 0 and
 // up, a file of the listed folder is OpenRowFirstFile - its index.
@@ -56,7 +56,7 @@ enum OpenResultCode : int {
 class CDlgOpen : public CDlgSelectList {
     DECLARE_DYNAMIC(CDlgOpen)
 public:
-    CDlgOpen(int titleId, CWnd* parent);
+    CDlgOpen(int titleId, IOpenHost* host, CWnd* parent);
     ~CDlgOpen() override;
 
     BOOL OnInitDialog() override;
@@ -102,6 +102,8 @@ public:
     CStringArray m_fileLabels;
 
 protected:
+    IOpenHost* m_host;
+
     void CreateCommandBar() override;
 
     void AddFavoritesRows();
@@ -118,7 +120,6 @@ protected:
     BOOL ChooseOtherPath();
     BOOL RunManagement(int section);
 
-    CMainFrame* Frame() const;
     void AddRow(const CString& text, int code);
     void AddRowById(UINT textId, int code);
     // "<" + the text + ">".

@@ -6,8 +6,8 @@
 #include "skincontrols/DlgMessage.h"
 #include "skindialogs/DialogConventions.h"
 #include "skindialogs/DialogHelpers.h"
+#include "skincontrols/SkinHostWnd.h"
 #include "dialogs/SheetEffects.h"
-#include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"
 #include "text/TextFile.h"
@@ -36,7 +36,7 @@ EffectPreset* At(const CPtrArray& presets, int i) { return static_cast<EffectPre
 
 }  // namespace
 
-CDlgPresets::CDlgPresets(CWnd* parent) : CListEditorDialog(IDD_PRESETS, parent) {}
+CDlgPresets::CDlgPresets(IEffectHost* host, CWnd* parent) : CListEditorDialog(IDD_PRESETS, parent), m_host(host) {}
 
 CDlgPresets::~CDlgPresets() {
     for (int i = 0; i < m_presets.GetSize(); ++i) delete At(m_presets, i);
@@ -58,20 +58,20 @@ BOOL CDlgPresets::OnInitDialog() {
     InitListEditor(IDS_DLG_PRESETS);
     m_add.SetText(u"+");
     m_remove.SetText(u"-");
-    CMainFrame* frame = Frame();
     m_startIndex = theApp.m_startupEffect;
     for (int i = 0; i < theApp.GetPresetCount(); ++i) {
         m_names.Add(theApp.m_presetNames[i]);
         m_presets.Add(new EffectPreset(*theApp.GetPreset(i)));
         m_listBox.AddString(RowText(i));
     }
-    m_listBox.SetTabStops(8 * (frame ? frame->m_hiRes : 1));
+    const CSkinHostWnd* screen = CSkinHostWnd::GetMain();
+    m_listBox.SetTabStops(8 * (screen ? screen->m_hiRes : 1));
     m_listBox.SetCurSel(0);
     SetListHorizontalExtent(&m_listBox);
     UpdateControls();
-    if (frame) {
-        m_currentIndex = (short)frame->m_presetIndex;
-        m_liveAtOpen = frame->m_effect;
+    if (m_host) {
+        m_currentIndex = (short)m_host->PresetIndex();
+        m_liveAtOpen = m_host->LiveEffect();
     }
     return TRUE;
 }
@@ -97,9 +97,8 @@ void CDlgPresets::OnNameChange() {
 }
 
 void CDlgPresets::OnAdd() {
-    CMainFrame* frame = Frame();
     m_names.Add(Translate(IDS_NEW_PRESET_NAME));
-    m_presets.Add(frame ? new EffectPreset(frame->m_effect) : new EffectPreset);
+    m_presets.Add(m_host ? new EffectPreset(m_host->LiveEffect()) : new EffectPreset);
     const int row = AddListEditorRow(m_listBox, RowText(m_names.GetSize() - 1));
     m_listBox.SetCurSel(row);
     UpdateControls();
@@ -158,7 +157,7 @@ void CDlgPresets::OnStartupClicked() {
 void CDlgPresets::EditSelected(UINT page) {
     const int row = m_listBox.GetCurSel();
     if (row < 0) return;
-    CSheetEffects sheet(At(m_presets, row), this, page);
+    CSheetEffects sheet(At(m_presets, row), m_host, this, page);
     if (sheet.DoModal() == IDOK) m_currentIndex = (short)row;
     m_commandBar.Show(TRUE);
 }
@@ -200,19 +199,16 @@ void CDlgPresets::OnOK() {
     }
     theApp.m_startupEffect = m_startIndex;
     theApp.WriteProfileInt(u"Settings", u"StartupEffect", m_startIndex);
-    if (CMainFrame* frame = Frame()) {
-        frame->m_presetIndex = m_currentIndex;
-        frame->UpdateEffectLabel();
-    }
+    if (m_host) m_host->SetPresetIndex(m_currentIndex);
     EndDialog(IDOK);
 }
 
 void CDlgPresets::OnCancel() {
     // The live record may hold a working preset edited in the sheet, whatever
     // the current index is: the sound of the opening comes back.
-    if (CMainFrame* frame = Frame()) {
-        frame->m_effect = m_liveAtOpen;
-        ApplyLiveEffectWhilePlaying();
+    if (m_host) {
+        m_host->LiveEffect() = m_liveAtOpen;
+        m_host->ApplyEffectWhilePlaying();
     }
     EndDialog(IDCANCEL);
 }

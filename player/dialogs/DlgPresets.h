@@ -1,18 +1,19 @@
 // DlgPresets.h: the effect presets manager: rename, reorder, add from the
 // current sound, delete, edit a preset in the effects sheet and mark the
 // preset applied at start. OK writes effects.data, the application's table
-// and Settings\StartupEffect; Cancel gives the frame back the sound it had
+// and Settings\StartupEffect; Cancel gives the host back the sound it had
 // when the manager opened.
 #pragma once
 
 #include "skincontrols/MenuEdit.h"
 #include "dialogs/ListEditorDialog.h"
 #include "playback/EffectPreset.h"
+#include "playback/IEffectHost.h"
 
 class CDlgPresets : public CListEditorDialog {
     DECLARE_DYNAMIC(CDlgPresets)
 public:
-    explicit CDlgPresets(CWnd* parent);
+    CDlgPresets(IEffectHost* host, CWnd* parent);
     ~CDlgPresets() override;
 
     BOOL OnInitDialog() override;
@@ -30,9 +31,11 @@ public:
     CPtrArray m_presets;   // the working presets (EffectPreset*, owned)
     short m_startIndex = -1;
     short m_currentIndex = -1;
-    EffectPreset m_liveAtOpen;  // what Cancel gives back to the frame
+    EffectPreset m_liveAtOpen;  // what Cancel gives back to the host
 
 protected:
+    IEffectHost* m_host;  // null: no live sound to follow
+
     void DoDataExchange(CDataExchange* pDX) override;
     CString RowText(int index) const;
     void UpdateControls();

@@ -2,13 +2,13 @@
 #include "dialogs/DlgSelectPreset.h"
 
 #include "dialogs/DlgPresets.h"
-#include "frame/MainFrame.h"
 #include "VellPlayerApp.h"
 #include "resources/TextIds.h"
 
 IMPLEMENT_DYNAMIC(CDlgSelectPreset, CDlgSelectList)
 
-CDlgSelectPreset::CDlgSelectPreset(CWnd* parent) : CDlgSelectList(IDS_PRESETS, parent) {}
+CDlgSelectPreset::CDlgSelectPreset(IEffectHost* host, CWnd* parent)
+    : CDlgSelectList(IDS_PRESETS, parent), m_host(host) {}
 
 void CDlgSelectPreset::FillRows() {
     m_itemTexts.RemoveAll();
@@ -22,7 +22,7 @@ void CDlgSelectPreset::FillRows() {
 BOOL CDlgSelectPreset::OnInitDialog() {
     FillRows();
     m_pPreset = nullptr;
-    const int index = theApp.m_pFrame ? theApp.m_pFrame->m_presetIndex : -1;
+    const int index = m_host ? m_host->PresetIndex() : -1;
     if (index == -2)
         m_selectedData = RowUserEffects;
     else if (index >= 0 && index < theApp.GetPresetCount())
@@ -37,7 +37,7 @@ void CDlgSelectPreset::OnOK() {
     if (row < 0) return;
     const int data = (int)m_list.GetItemData(row);
     if (data == RowManage) {
-        CDlgPresets presets(this);
+        CDlgPresets presets(m_host, this);
         if (presets.DoModal() == IDOK) {
             FillRows();
             m_list.ResetContent();

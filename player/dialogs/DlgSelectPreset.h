@@ -6,11 +6,13 @@
 
 #include "skindialogs/DlgSelectList.h"
 #include "playback/EffectPreset.h"
+#include "playback/IEffectHost.h"
 
 class CDlgSelectPreset : public CDlgSelectList {
     DECLARE_DYNAMIC(CDlgSelectPreset)
 public:
-    explicit CDlgSelectPreset(CWnd* parent);
+    // host: the preset the live sound came from is the row chosen at first.
+    CDlgSelectPreset(IEffectHost* host, CWnd* parent);
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -20,6 +22,7 @@ public:
 
 protected:
     // The rows' data: the three fixed rows, then the preset indexes.
+    IEffectHost* m_host;
     enum { RowManage = -1, RowNoEffects = -2, RowUserEffects = -3 };
     void FillRows();
 };

@@ -6,7 +6,6 @@
 #include "skincontrols/DlgMessage.h"
 #include "skindialogs/DialogConventions.h"
 #include "skindialogs/DialogHelpers.h"
-#include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"
 #include "text/TextFile.h"
@@ -27,8 +26,8 @@ BEGIN_MESSAGE_MAP(CDlgStreams, CListEditorDialog)
     ON_COMMAND(ID_MANAGER_HELP, OnHelp)
 END_MESSAGE_MAP()
 
-CDlgStreams::CDlgStreams(CStringArray* names, CStringArray* urls, CWnd* parent)
-    : CListEditorDialog(IDD_STREAMS, parent), m_names(names), m_urls(urls) {}
+CDlgStreams::CDlgStreams(CStringArray* names, CStringArray* urls, const INowPlaying* nowPlaying, CWnd* parent)
+    : CListEditorDialog(IDD_STREAMS, parent), m_names(names), m_urls(urls), m_nowPlaying(nowPlaying) {}
 
 void CDlgStreams::DoDataExchange(CDataExchange* pDX) {
     CListEditorDialog::DoDataExchange(pDX);
@@ -89,7 +88,8 @@ void CDlgStreams::OnUrlChange() {
 
 void CDlgStreams::OnAdd() {
     CString url = u"http://stream.example.org:8000";
-    if (CMainFrame* frame = Frame(); frame && frame->m_playback.CurrentFile().Left(7) == u"http://") url = frame->m_playback.CurrentFile();
+    if (const CString playing = m_nowPlaying ? m_nowPlaying->CurrentFile() : CString(); playing.Left(7) == u"http://")
+        url = playing;
     m_workNames.Add(Translate(IDS_DLG_STREAM_NEW_NAME));
     m_workUrls.Add(url);
     m_listBox.SetCurSel(AddListEditorRow(m_listBox, Translate(IDS_DLG_STREAM_NEW_NAME)));

@@ -1,16 +1,18 @@
 // DlgStreams.h: the streams manager over the caller's names and addresses.
 // It edits copies; OK checks every stream, writes streams.data and hands
-// the lists back to the caller.
+// the lists back to the caller. A new stream starts from the address that
+// plays, when a stream plays (nowPlaying may be null).
 #pragma once
 
 #include "skincontrols/MenuEdit.h"
 #include "dialogs/ListEditorDialog.h"
 #include "kernel/Collections.h"
+#include "playback/INowPlaying.h"
 
 class CDlgStreams : public CListEditorDialog {
     DECLARE_DYNAMIC(CDlgStreams)
 public:
-    CDlgStreams(CStringArray* names, CStringArray* urls, CWnd* parent);
+    CDlgStreams(CStringArray* names, CStringArray* urls, const INowPlaying* nowPlaying, CWnd* parent);
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -27,6 +29,7 @@ public:
     CStringArray* m_urls;
     CStringArray m_workNames;
     CStringArray m_workUrls;
+    const INowPlaying* m_nowPlaying;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

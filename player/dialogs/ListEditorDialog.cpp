@@ -17,8 +17,6 @@ END_MESSAGE_MAP()
 
 CListEditorDialog::CListEditorDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
 
-CMainFrame* CListEditorDialog::Frame() { return theApp.m_pFrame; }
-
 CString CListEditorDialog::OneLine(CString text) {
     text.Replace(u'\t', u' ');
     text.Replace(u'\r', u' ');

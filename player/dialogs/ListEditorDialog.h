@@ -10,8 +10,6 @@
 #include "afx/ListBox.h"
 #include "skincontrols/ColorButton.h"
 
-class CMainFrame;
-
 class CListEditorDialog : public CDialog {
     DECLARE_DYNAMIC(CListEditorDialog)
 public:
@@ -46,8 +44,6 @@ protected:
                             const int* stretched, int stretchedCount, int groupId);
     // A name for a line of a data file: TAB, CR and LF become blanks.
     static CString OneLine(CString text);
-    // The player's frame, for its live effect and its playing file.
-    static CMainFrame* Frame();
 
     DECLARE_MESSAGE_MAP()
 };

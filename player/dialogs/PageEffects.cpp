@@ -5,8 +5,6 @@
 #include <iterator>
 
 #include "skindialogs/DialogHelpers.h"
-#include "dialogs/SheetEffects.h"
-#include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
@@ -23,7 +21,7 @@ BEGIN_MESSAGE_MAP(CPageEffects, CPropertyPage)
     ON_COMMAND_RANGE(IDC_FX_CHORUS, IDC_FX_SURROUND, OnSliderMoved)
 END_MESSAGE_MAP()
 
-CPageEffects::CPageEffects() : CPropertyPage(IDD_PAGE_EFFECTS) {}
+CPageEffects::CPageEffects(IEffectHost* host) : CPropertyPage(IDD_PAGE_EFFECTS), m_host(host) {}
 
 void CPageEffects::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
@@ -40,8 +38,7 @@ void CPageEffects::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CPageEffects::OnSetActive() {
-    CMainFrame* frame = EffectsFrame();
-    m_live = frame ? &frame->m_effect : nullptr;
+    m_live = m_host ? &m_host->LiveEffect() : nullptr;
     if (m_live) {
         m_chorusOn = m_live->chorusOn ? 1 : 0;
         m_bassOn = m_live->bassBoostOn ? 1 : 0;
@@ -87,7 +84,7 @@ void CPageEffects::Apply() {
     m_live->echoLevel = m_echo.GetPos();
     m_live->reverbLevel = m_reverb.GetPos();
     m_live->surroundValue = m_surround.GetPos();
-    ApplyLiveEffectWhilePlaying();
+    m_host->ApplyEffectWhilePlaying();
 }
 
 void CPageEffects::OnSize(UINT nType, int cx, int cy) {

@@ -7,11 +7,13 @@
 #include "afx/PropertyPage.h"
 #include "skincontrols/ColorSlider.h"
 #include "playback/EffectPreset.h"
+#include "playback/IEffectHost.h"
 
 class CPageEffects : public CPropertyPage {
     DECLARE_DYNAMIC(CPageEffects)
 public:
-    CPageEffects();
+    // The page edits the live record of host (nothing without one).
+    explicit CPageEffects(IEffectHost* host);
 
     BOOL OnSetActive() override;
 
@@ -25,7 +27,8 @@ public:
     int m_echoOn = 0;
     int m_reverbOn = 0;
     int m_surroundOn = 0;
-    EffectPreset* m_live = nullptr;  // the frame's live record
+    IEffectHost* m_host;
+    EffectPreset* m_live = nullptr;  // the host's live record while the page shows
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

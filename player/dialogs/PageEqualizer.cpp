@@ -4,8 +4,6 @@
 #include <algorithm>
 
 #include "skindialogs/DialogHelpers.h"
-#include "dialogs/SheetEffects.h"
-#include "frame/MainFrame.h"
 #include "resources/ManagerTemplates.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
@@ -27,7 +25,7 @@ const int kPage = 8;
 
 }  // namespace
 
-CPageEqualizer::CPageEqualizer() : CPropertyPage(IDD_PAGE_EQUALIZER) {}
+CPageEqualizer::CPageEqualizer(IEffectHost* host) : CPropertyPage(IDD_PAGE_EQUALIZER), m_host(host) {}
 
 void CPageEqualizer::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
@@ -37,8 +35,7 @@ void CPageEqualizer::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CPageEqualizer::OnSetActive() {
-    CMainFrame* frame = EffectsFrame();
-    m_live = frame ? &frame->m_effect : nullptr;
+    m_live = m_host ? &m_host->LiveEffect() : nullptr;
     if (m_live) {
         m_eqOn = m_live->equalizerOn ? 1 : 0;
         for (int k = 0; k < 10; ++k) {
@@ -80,7 +77,7 @@ void CPageEqualizer::Apply() {
     m_live->equalizerOn = m_eqOn;
     for (int k = 0; k < 10; ++k) m_live->bands[k] = kTop - m_bands[k].GetScrollPos();
     m_live->preamp = kTop - m_preampBar.GetScrollPos();
-    ApplyLiveEffectWhilePlaying();
+    m_host->ApplyEffectWhilePlaying();
 }
 
 void CPageEqualizer::OnFlat() {

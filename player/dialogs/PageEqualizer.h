@@ -8,18 +8,21 @@
 #include "afx/PropertyPage.h"
 #include "afx/ScrollBar.h"
 #include "playback/EffectPreset.h"
+#include "playback/IEffectHost.h"
 
 class CPageEqualizer : public CPropertyPage {
     DECLARE_DYNAMIC(CPageEqualizer)
 public:
-    CPageEqualizer();
+    // The page edits the live record of host (nothing without one).
+    explicit CPageEqualizer(IEffectHost* host);
 
     BOOL OnSetActive() override;
 
     CScrollBar m_preampBar;
     CScrollBar m_bands[10];  // band 1 (left) to band 10
     int m_eqOn = 0;
-    EffectPreset* m_live = nullptr;  // the frame's live record
+    IEffectHost* m_host;
+    EffectPreset* m_live = nullptr;  // the host's live record while the page shows
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

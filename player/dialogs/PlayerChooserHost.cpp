@@ -1,17 +1,31 @@
-// PlayerChooserHost.cpp: the choosers' host over the player's application and frame.
+// PlayerChooserHost.cpp: the choosers' host over the player's application and list reader.
 #include "dialogs/PlayerChooserHost.h"
 
 #include "skincontrols/DlgMessage.h"
 #include "ChooserTemplates.h"
-#include "frame/MainFrame.h"
+#include "playback/EntrySortOrder.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
-void CPlayerChooserHost::Install() {
+namespace {
+
+CPlayerChooserHost& PlayerHost() {
     static CPlayerChooserHost host;
+    return host;
+}
+
+}  // namespace
+
+void CPlayerChooserHost::Install() {
     RegisterChooserTemplates(ChooserPlayer);
-    Set(&host);
+    Set(&PlayerHost());
+}
+
+void CPlayerChooserHost::SetPlaylistReader(IPlaylistReader* reader) { PlayerHost().m_reader = reader; }
+
+void CPlayerChooserHost::RemovePlaylistReader(IPlaylistReader* reader) {
+    if (PlayerHost().m_reader == reader) PlayerHost().m_reader = nullptr;
 }
 
 UINT CPlayerChooserHost::GetBrowseDirTemplate() const { return IDD_BROWSE_DIR; }
@@ -21,12 +35,11 @@ UINT CPlayerChooserHost::GetSelectFilesTemplate() const { return IDD_SELECT_FILE
 int CPlayerChooserHost::ClassifyPath(LPCTSTR path) { return theApp.ClassifyPath(path, ClassifyOnDisk); }
 
 int CPlayerChooserHost::ReadPlaylist(LPCTSTR path, CStringArray& paths, CStringArray& labels) {
-    CMainFrame* frame = theApp.m_pFrame;
-    return frame ? frame->ReadPlaylist(path, FALSE, FALSE, &paths, &labels) : -1;
+    return m_reader ? m_reader->ReadPlaylistInto(path, &paths, &labels) : -1;
 }
 
 void CPlayerChooserHost::ComputeSortOrder(int kind, CStringArray& paths, CStringArray& labels, CDWordArray& order) {
-    CMainFrame::ComputeSortOrder(kind, 0, -1, &paths, &labels, &order);
+    ::ComputeSortOrder(kind, 0, -1, &paths, &labels, &order);
 }
 
 int CPlayerChooserHost::GetDefaultSorting() { return theApp.m_defaultSorting; }

@@ -3,26 +3,18 @@
 
 #include "dialogs/PageEffects.h"
 #include "dialogs/PageEqualizer.h"
-#include "frame/MainFrame.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
 IMPLEMENT_DYNAMIC(CSheetEffects, CPropertySheet)
 
-CMainFrame* EffectsFrame() { return theApp.m_pFrame; }
-
-void ApplyLiveEffectWhilePlaying() {
-    CMainFrame* frame = EffectsFrame();
-    if (!frame) return;
-    if (frame->m_playback.IsPlaying()) frame->ApplyEffectToEngine();
-}
-
-CSheetEffects::CSheetEffects(EffectPreset* preset, CWnd* parent, UINT startPage)
+CSheetEffects::CSheetEffects(EffectPreset* preset, IEffectHost* host, CWnd* parent, UINT startPage)
     : CPropertySheet(Translate(IDS_EQUALIZER_EFFECTS), parent, startPage),
-      m_pageEffects(new CPageEffects),
-      m_pageEqualizer(new CPageEqualizer),
+      m_pageEffects(new CPageEffects(host)),
+      m_pageEqualizer(new CPageEqualizer(host)),
       m_preset(preset),
+      m_host(host),
       m_startPage(startPage) {
     AddPage(m_pageEqualizer);
     AddPage(m_pageEffects);
@@ -34,17 +26,17 @@ CSheetEffects::~CSheetEffects() {
 }
 
 INT_PTR CSheetEffects::DoModal() {
-    CMainFrame* frame = EffectsFrame();
-    if (!frame) return IDCANCEL;
-    m_backup = frame->m_effect;
-    frame->m_effect = *m_preset;
-    ApplyLiveEffectWhilePlaying();
+    if (!m_host) return IDCANCEL;
+    EffectPreset& live = m_host->LiveEffect();
+    m_backup = live;
+    live = *m_preset;
+    m_host->ApplyEffectWhilePlaying();
     const INT_PTR result = CPropertySheet::DoModal();
     if (result == IDOK) {
-        *m_preset = frame->m_effect;
+        *m_preset = live;
     } else {
-        frame->m_effect = m_backup;
-        ApplyLiveEffectWhilePlaying();
+        live = m_backup;
+        m_host->ApplyEffectWhilePlaying();
     }
     return result;
 }

@@ -1,6 +1,7 @@
 // AlarmState.h: the alarm clock and sleep timer of the frame (a base of
 // CMainFrame): their timers, the alarm that waits to start and the list it
 // plays, the switch-off after the track, and the alarm's notification.
+// Its code is in FrameAlarm.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // ButtonPenState.h: the hardware buttons, pen and display power of the frame
 // (a base of CMainFrame): keys held, repeated and long-pressed, the keys
 // grabbed as hot keys, the display state with its screen-off timer, and the
-// on-top mode.
+// on-top mode. Its code is in FrameButtons.cpp.
 #pragma once
 
 #include "kernel/Collections.h"

@@ -176,17 +176,17 @@ void CMainFrame::ShowErrorList() { RunModal<CDlgErrorList>(this, this); }
 
 void CMainFrame::ShowAbout() { RunModal<CDlgAbout>(this); }
 
-void CMainFrame::ShowPresetsManager() { RunModal<CDlgPresets>(this, this); }
+void CMainFrame::ShowPresetsManager() { RunModal<CDlgPresets>(this, &m_effectHost, this); }
 
 void CMainFrame::ShowStreams() {
     CStringArray names, urls;
     theApp.ReadStreamsFile(names, urls);
-    RunModal<CDlgStreams>(this, &names, &urls, this);
+    RunModal<CDlgStreams>(this, &names, &urls, &m_openHost, this);
 }
 
 void CMainFrame::ShowBookmarks() {
     BeginModal();
-    CBookmarkList bookmarks;
+    CBookmarkList bookmarks(m_defaultPlaylistPath);
     bookmarks.Load();
     CDlgBookmarks dialog(&bookmarks, this);
     int result = dialog.DoModal();

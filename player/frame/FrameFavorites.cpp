@@ -542,7 +542,7 @@ BOOL CVellPlayerApp::ChooseFavoritesSource(CMainFrame* frame) {
         }
     }
     if (allSubfolders && audiobooks <= 1 && music <= 1) {
-        CDlgFavSetup setup(frame);
+        CDlgFavSetup setup(&frame->m_favoritesHost, frame);
         setup.m_musicPath = musicPath;
         setup.m_audiobookPath = audiobookPath;
         setup.m_showOnlySubfolders = hideMainFolder;
@@ -550,6 +550,6 @@ BOOL CVellPlayerApp::ChooseFavoritesSource(CMainFrame* frame) {
         if (result == IDOK) return TRUE;
         if (result != IDC_FAV_ADVANCED) return FALSE;
     }
-    CDlgFavorites manager(frame);
+    CDlgFavorites manager(&frame->m_favoritesHost, frame);
     return manager.DoModal() == IDOK;
 }

@@ -251,7 +251,7 @@ void CMainFrame::OnOpen() {
     BeginModal();
     BOOL wasPlaying = m_playback.IsPlaying();
     CString favoritesFile = m_favoritesFile;
-    CDlgOpen dialog(IDS_OPEN, this);
+    CDlgOpen dialog(IDS_OPEN, &m_openHost, this);
     if (dialog.DoModal() != IDOK) {
         // The dialog may have switched the favorites.
         if (m_currentFavorite != kNoFavorite && m_favoritesFile != favoritesFile) {
@@ -414,7 +414,7 @@ void CMainFrame::StartInChanger(BOOL noShuffleAll) {
 void CMainFrame::OnAdd() {
     BeginModal();
     if (ConfirmSaveModified()) {
-        CDlgOpen dialog(IDS_ADD_TITLE, this);
+        CDlgOpen dialog(IDS_ADD_TITLE, &m_openHost, this);
         dialog.m_addMode = 1;
         if (dialog.DoModal() == IDOK) {
             StopTrackInfoThread();

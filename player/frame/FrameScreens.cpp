@@ -17,7 +17,6 @@
 #include "resources/TextIds.h"
 #include "skin/SkinPaths.h"
 #include "text/IniMap.h"
-#include "text/SplitString.h"
 #include "text/Translate.h"
 #include "user/WinShell.h"
 #include "VellPlayerApp.h"
@@ -214,29 +213,6 @@ void CMainFrame::ApplyPendingScreenChange() {
 
 void CMainFrame::ShowAlarmScreen() {
     if (m_skin.GetVariants(SKIN_ALARM_SCREEN)) ApplyScreen(SKIN_ALARM_SCREEN);
-}
-
-CString TrackInfoState::CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
-                                      const CString& album) {
-    if (artist.IsEmpty() && album.IsEmpty()) return title;
-    if (format.IsEmpty()) return CString();
-    CStringArray parts;
-    SplitString(format, u'|', parts, FALSE);
-    CString separator = parts.GetSize() > 0 ? parts[0] : CString();
-    separator.Replace(u"\\n", u"\n");
-    separator.Replace(u"\\I", u"|");
-    CString text;
-    for (int i = 1; i < parts.GetSize(); ++i) {
-        CString part = parts[i];
-        if ((artist.IsEmpty() && part.Find(u"%artist%") >= 0) || (album.IsEmpty() && part.Find(u"%album%") >= 0))
-            continue;
-        part.Replace(u"%track%", title);
-        part.Replace(u"%artist%", artist);
-        part.Replace(u"%album%", album);
-        if (!text.IsEmpty()) text += separator;
-        text += part;
-    }
-    return text;
 }
 
 void CMainFrame::UpdateTrackCombination() {

@@ -147,37 +147,6 @@ void CMainFrame::LoadStartupSettings() {
     }
 }
 
-void CMainFrame::OpenPhoneLines() {
-    m_lineDeviceCount = 0;
-    if (lineInitialize(&m_lineApp, AfxGetAppInstance(), LineCallback, u"VellPlayer", &m_lineDeviceCount) != 0) {
-        m_lineApp = 0;
-        m_lineDeviceCount = 0;
-        return;
-    }
-    if (!m_lineDeviceCount) return;
-    m_lines = new HLINE[m_lineDeviceCount]();
-    for (DWORD device = 0; device < m_lineDeviceCount; ++device) {
-        DWORD version = 0;
-        LINEEXTENSIONID extension{};
-        if (lineNegotiateAPIVersion(m_lineApp, device, 0x00010000, 0x00020000, &version, &extension) != 0) continue;
-        if (lineOpen(m_lineApp, device, &m_lines[device], version, 0, (DWORD)(uintptr_t)this,
-                     LINECALLPRIVILEGE_MONITOR | LINECALLPRIVILEGE_OWNER, LINEMEDIAMODE_INTERACTIVEVOICE, nullptr) != 0)
-            m_lines[device] = 0;
-        if (m_lines[device] && !m_phoneLine) m_phoneLine = m_lines[device];
-    }
-}
-
-void PhoneState::ClosePhoneLines() {
-    for (DWORD device = 0; m_lines && device < m_lineDeviceCount; ++device)
-        if (m_lines[device]) lineClose(m_lines[device]);
-    delete[] m_lines;
-    m_lines = nullptr;
-    m_phoneLine = 0;
-    m_lineDeviceCount = 0;
-    if (m_lineApp) lineShutdown(m_lineApp);
-    m_lineApp = 0;
-}
-
 void CMainFrame::CollectPlugInExtensions() {
     EngineSetPlugInFolder(theApp.m_plugInFolder);
     theApp.m_pluginExtensions.RemoveAll();

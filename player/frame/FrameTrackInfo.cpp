@@ -27,6 +27,7 @@
 #include "skin/ImageBinding.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
+#include "text/SplitString.h"
 #include "text/Translate.h"
 #include "skindialogs/RegistryBatch.h"
 #include "skindialogs/RegistryHelpers.h"
@@ -264,6 +265,31 @@ void CMainFrame::PublishTrackInfo() {
                     (LPCTSTR)artist, (LPCTSTR)folder, (LPCTSTR)list, (LPCTSTR)year, (LPCTSTR)number);
         SendTodayText(info);
     }
+}
+
+// ---- the combined text ------------------------------------------------------------------------
+
+CString TrackInfoState::CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
+                                      const CString& album) {
+    if (artist.IsEmpty() && album.IsEmpty()) return title;
+    if (format.IsEmpty()) return CString();
+    CStringArray parts;
+    SplitString(format, u'|', parts, FALSE);
+    CString separator = parts.GetSize() > 0 ? parts[0] : CString();
+    separator.Replace(u"\\n", u"\n");
+    separator.Replace(u"\\I", u"|");
+    CString text;
+    for (int i = 1; i < parts.GetSize(); ++i) {
+        CString part = parts[i];
+        if ((artist.IsEmpty() && part.Find(u"%artist%") >= 0) || (album.IsEmpty() && part.Find(u"%album%") >= 0))
+            continue;
+        part.Replace(u"%track%", title);
+        part.Replace(u"%artist%", artist);
+        part.Replace(u"%album%", album);
+        if (!text.IsEmpty()) text += separator;
+        text += part;
+    }
+    return text;
 }
 
 // ---- the selected entry -----------------------------------------------------------------------

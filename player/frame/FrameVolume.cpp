@@ -132,7 +132,7 @@ void CMainFrame::OnEffectPreset() {
 
 void CMainFrame::ChoosePreset() {
     BeginModal();
-    CDlgSelectPreset dialog(this);
+    CDlgSelectPreset dialog(&m_effectHost, this);
     int result = dialog.DoModal();
     EndModal();
     if (result != IDOK || !dialog.m_pPreset) return;
@@ -163,7 +163,7 @@ void CMainFrame::NextPreset() {
 
 void CMainFrame::EditEffects(int page) {
     BeginModal();
-    CSheetEffects sheet(&m_effect, this, UINT(page));
+    CSheetEffects sheet(&m_effect, &m_effectHost, this, UINT(page));
     int result = sheet.DoModal();
     EndModal();
     if (result != IDOK) return;
@@ -218,6 +218,7 @@ void CMainFrame::AddBookmarkWithDialog() {
         dialog.m_position = position;
         dialog.m_filePath = file;
         dialog.m_listPath = m_listPath;
+        dialog.m_recentPlaylist = m_defaultPlaylistPath;
         dialog.DoModal();
     }
     EndModal();
@@ -239,7 +240,7 @@ void CMainFrame::CreateAutoBookmark() {
     if (dot > 0) name = name.Left(dot);
     CString when;
     when.Format(u" %d:%02d", int(position / 60000), int(position % 60000 / 1000));
-    CBookmarkList bookmarks;
+    CBookmarkList bookmarks(m_defaultPlaylistPath);
     bookmarks.Load();
     bookmarks.InsertAt(0, name + when, file, position, m_listPath);
     bookmarks.Save();

@@ -12,6 +12,8 @@
 // Each concern's state is a base of the frame with its own header
 // (PlaybackState.h, PlaylistState.h, PlayOrderState.h, ...), with what works
 // on that state alone; what works on more of the frame is declared here.
+// The dialogs never see the frame: it hands each the small host interface
+// it needs (frame/FrameHosts.cpp) when it makes it.
 //
 // The playback (the engine, what plays, the track end and the monitor thread)
 // is m_playback's; the frame listens to it (IPlaybackListener) and keeps the
@@ -28,6 +30,8 @@
 #include <atomic>
 #include <vector>
 
+#include "dialogs/IFavoritesHost.h"
+#include "dialogs/IOpenHost.h"
 #include "frame/AlarmState.h"
 #include "frame/ButtonPenState.h"
 #include "frame/FrameIds.h"
@@ -41,7 +45,9 @@
 #include "frame/VolumeEffectState.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
+#include "playback/IEffectHost.h"
 #include "playback/IPlaybackListener.h"
+#include "playback/IPlaylistReader.h"
 #include "playback/IPreCopyListener.h"
 #include "playback/Playback.h"
 #include "playback/PlayLog.h"
@@ -282,6 +288,60 @@ public:
     // copy shows its progress there.
     std::atomic<CColorStatic*> m_copyProgressLabel{nullptr};
     CPreCopier m_preCopier{this};
+
+    // ---- the hosts the frame hands its dialogs (frame/FrameHosts.cpp) ----
+    // Each is a small object over this frame that does what its dialogs ask
+    // as the frame itself would.
+    class EffectHost final : public IEffectHost {
+    public:
+        explicit EffectHost(CMainFrame& frame) : m_frame(frame) {}
+        EffectPreset& LiveEffect() override;
+        void ApplyEffectWhilePlaying() override;
+        int PresetIndex() const override;
+        void SetPresetIndex(int index) override;
+
+    private:
+        CMainFrame& m_frame;
+    };
+    class OpenHost final : public IOpenHost {
+    public:
+        explicit OpenHost(CMainFrame& frame) : m_frame(frame) {}
+        CString CurrentFile() const override;
+        BOOL InChangerMode() const override;
+        BOOL StartsListAtRandom() const override;
+        int DrawRandom(int count) override;
+        CString AudiobookLastFile(const CString& listKey) const override;
+        CString RecentPlaylistPath() const override;
+        void FlushPlaylistWrites() override;
+        BOOL ChangeFavoritesSources(CWnd* parent) override;
+
+    private:
+        CMainFrame& m_frame;
+    };
+    class FavoritesHost final : public IFavoritesHost {
+    public:
+        explicit FavoritesHost(CMainFrame& frame) : m_frame(frame) {}
+        CString FavoritesFile() const override;
+        void SetFavoritesFile(const CString& file) override;
+        void SwitchFavoritesFile(const CString& file) override;
+
+    private:
+        CMainFrame& m_frame;
+    };
+    // The folder and file choosers' reader of lists while the frame lives.
+    class ChooserReader final : public IPlaylistReader {
+    public:
+        explicit ChooserReader(CMainFrame& frame);
+        ~ChooserReader();
+        int ReadPlaylistInto(const CString& path, CStringArray* paths, CStringArray* labels) override;
+
+    private:
+        CMainFrame& m_frame;
+    };
+    EffectHost m_effectHost{*this};
+    OpenHost m_openHost{*this};
+    FavoritesHost m_favoritesHost{*this};
+    ChooserReader m_chooserReader{*this};
 
     // ---- playlist (frame/FramePlaylist.cpp, frame/FrameSorting.cpp, frame/FramePlaylistFiles.cpp) ----
     void ClearPlaylist();

@@ -1,6 +1,7 @@
 // MenuState.h: the menus of the frame (a base of CMainFrame): the command
 // bar, the menus and the submenus each build keeps, whether a popup menu is
-// on screen, and a rebuild that waits for the UI thread.
+// on screen, and a rebuild that waits for the UI thread. Its code is in
+// FrameMenus.cpp.
 #pragma once
 
 #include <atomic>

@@ -1,6 +1,7 @@
 // PhoneState.h: the phone lines of the frame (a base of CMainFrame): the
 // telephony handles, the line a call came in on, and what a call that paused
 // playback found (display off, player in front); with the telephony callback.
+// Its code is in FramePhone.cpp.
 #pragma once
 
 #include "kernel/WinTypes.h"

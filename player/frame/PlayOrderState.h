@@ -1,7 +1,7 @@
 // PlayOrderState.h: the play orders and modes of the frame (a base of
 // CMainFrame): the random orders of tracks and of favorites lists, the
 // favorites range changer mode walks, the next list read ahead, and the
-// shuffle, repeat, changer and skip modes.
+// shuffle, repeat, changer and skip modes. Its code is in FramePlayOrders.cpp.
 #pragma once
 
 #include <climits>

@@ -1,7 +1,9 @@
 // PlaylistState.h: the playlist of the frame (a base of CMainFrame): its
 // entries' paths and labels, the list file and the names it goes by, the
 // favorites file with the current favorite, and the audiobook marks; with
-// what reads and labels entries without the rest of the frame.
+// what reads and labels entries without the rest of the frame. Its code
+// lies beside the frame's list code it shares helpers with: FramePlaylist.cpp,
+// FramePlaylistFiles.cpp, FrameFavorites.cpp and FrameOpenItems.cpp.
 #pragma once
 
 #include <cstdint>
@@ -47,10 +49,6 @@ struct PlaylistState {
     // made again when empty or with PlaylistDisplay 2. *tagEngine is made on
     // first need; the caller destroys it after the batch.
     void ListEntry(CColorListBox* list, int index, CSoundEngine** tagEngine);
-    // The indices first to last-1 of paths (last -1: to the end) in the order
-    // of sort kind 0 to 14; the file chooser sorts its own arrays with it.
-    static void ComputeSortOrder(int kind, int first, int last, CStringArray* paths, CStringArray* labels,
-                                 CDWordArray* order);
     // text: a path on entry, its label on return.
     static void MakeEntryLabel(CString& text, CSoundEngine** tagEngine);
     // The tag label of an MP3, MP2 or Ogg file in a label style; FALSE without one.

@@ -2,6 +2,7 @@
 // CMainFrame): the position shown, the worker that reads the selected and
 // the next track's texts and pictures, the current and next track's cover,
 // the Today item the texts go to, and the Remote and MediaPlayer values.
+// Its code is in FrameTrackInfo.cpp.
 #pragma once
 
 #include <mutex>

@@ -16,6 +16,7 @@
 #include "skindialogs/DialogConventions.h"
 #include "skindialogs/DialogHelpers.h"
 #include "dialogs/DlgBookmarks.h"
+#include "dialogs/DlgFavorites.h"
 #include "dialogs/DlgOpen.h"
 #include "dialogs/DlgOpenConfig.h"
 #include "dialogs/DlgStreams.h"
@@ -190,7 +191,7 @@ TEST_F(OpenDialog, TheFavoritesTreeHoldsEveryFolderBetweenASourceAndItsLists) {
         std::vector<List> lists;
         for (const std::string& l : c.lists) lists.push_back({l.c_str(), 1, 0});
         SetFavorites(c.sources, flags, lists);
-        CDlgOpen dialog(1165, Frame());
+        CDlgOpen dialog(1165, &Frame()->m_openHost, Frame());
         dialog.BuildFavoritesTree();
         std::vector<std::string> tree;
         for (int i = 0; i < dialog.m_treePaths.GetSize(); ++i)
@@ -292,7 +293,7 @@ TEST_F(OpenDialog, WhatTheUserChoosesAndWhatTheDialogReturns) {
         CString tale = Wide(Abs("Books/Tale"));
         tale.MakeLower();
         Frame()->m_listLastFile.SetAt(tale, Wide(Abs("Books/Tale/t2.mp3")));
-        DrivenOpen dialog(c.addMode ? 1208 : 1165, Frame());
+        DrivenOpen dialog(c.addMode ? 1208 : 1165, &Frame()->m_openHost, Frame());
         dialog.m_addMode = c.addMode;
         EXPECT_EQ(Run(dialog, c.steps), c.result);
         EXPECT_EQ(dialog.m_resultCode, c.code);
@@ -307,7 +308,7 @@ TEST_F(OpenDialog, WhatTheUserChoosesAndWhatTheDialogReturns) {
 
 TEST_F(OpenDialog, RowsAndCommandBarOfOpenAndAdd) {
     theApp.m_subdirDefault = 0;
-    DrivenOpen open(1165, Frame());
+    DrivenOpen open(1165, &Frame()->m_openHost, Frame());
     Run(open, "", [](DrivenOpen& d) {
         EXPECT_EQ(d.Rows(), kTopLevel);
         EXPECT_EQ(d.m_list.GetCurSel(), 0);
@@ -324,7 +325,7 @@ TEST_F(OpenDialog, RowsAndCommandBarOfOpenAndAdd) {
         EXPECT_EQ(bar, (std::vector<std::string>{"1", "|", "2", "|", "15016", "|", "9"}));
     });
 
-    DrivenOpen add(1208, Frame());
+    DrivenOpen add(1208, &Frame()->m_openHost, Frame());
     add.m_addMode = 1;
     vtest::WriteWholeFile(ProgramFile("recent.vpl"), "");
     Frame()->m_defaultPlaylistPath = Wide(ProgramFile("recent.vpl"));
@@ -344,7 +345,7 @@ TEST_F(OpenDialog, RowsAndCommandBarOfOpenAndAdd) {
     });
 
     // The recently modified playlist, once its file exists, in Open mode.
-    DrivenOpen recent(1165, Frame());
+    DrivenOpen recent(1165, &Frame()->m_openHost, Frame());
     EXPECT_EQ(Run(recent, "", [](DrivenOpen& d) {
                   EXPECT_EQ(d.Rows()[4], "<Recently modified playlist>");
                   Step(d, '4');
@@ -357,7 +358,7 @@ TEST_F(OpenDialog, RowsAndCommandBarOfOpenAndAdd) {
 TEST_F(OpenDialog, DownTwoLevelsAndBackReselectsEachLevelsRow) {
     for (char back : {'0', 'B', 'L'}) {
         SCOPED_TRACE(std::string("back by ") + back);
-        DrivenOpen dialog(1165, Frame());
+        DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
         Run(dialog, "", [&](DrivenOpen& d) {
             Step(d, '1');  // Music
             EXPECT_EQ(d.Rows(), (std::vector<std::string>{"..", "<Current directory>", "A +", "B"}));
@@ -381,7 +382,7 @@ TEST_F(OpenDialog, DownTwoLevelsAndBackReselectsEachLevelsRow) {
 TEST_F(OpenDialog, ASingleRowIsChosenAtOnce) {
     // Only other files: the dialog ends before it is shown.
     vtest::WriteWholeFile(ProgramFile("srcsel.data"), "4\t1\t0\n0\t0\t0\n1\t0\t0\n2\t0\t0\n3\t0\t0\n");
-    DrivenOpen dialog(1165, Frame());
+    DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
     bool shown = false;
     EXPECT_EQ(Run(dialog, "", [&](DrivenOpen&) { shown = true; }), IDOK);
     EXPECT_FALSE(shown);
@@ -390,7 +391,7 @@ TEST_F(OpenDialog, ASingleRowIsChosenAtOnce) {
 
 TEST_F(OpenDialog, AmpersandsOfDataAreDoubledInRows) {
     vtest::WriteWholeFile(ProgramFile("srcsel.data"), "2\t2\t0\n");
-    DrivenOpen dialog(1165, Frame());
+    DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
     Run(dialog, "", [](DrivenOpen& d) {
         EXPECT_EQ(d.Rows()[0], "Rock && Roll");
         EXPECT_EQ(d.Rows()[1], "News");
@@ -403,7 +404,7 @@ TEST_F(OpenDialog, ManagementRebuildsOrEndsWithABookmark) {
         s.m_names->Add(u"Jazz");
         s.m_urls->Add(u"http://127.0.0.1:1/jazz");
     });
-    DrivenOpen streams(1165, Frame());
+    DrivenOpen streams(1165, &Frame()->m_openHost, Frame());
     EXPECT_EQ(Run(streams, "63", [](DrivenOpen& d) {
                   EXPECT_EQ(d.Rows(), (std::vector<std::string>{"..", "Rock && Roll", "News", "Jazz",
                                                                  "<Manage streams>"}));
@@ -421,7 +422,7 @@ TEST_F(OpenDialog, ManagementRebuildsOrEndsWithABookmark) {
         b.m_list = Wide(Abs("Music2"));
         b.m_position = 61000;
     });
-    DrivenOpen bookmarks(1165, Frame());
+    DrivenOpen bookmarks(1165, &Frame()->m_openHost, Frame());
     EXPECT_EQ(Run(bookmarks, "51"), IDOK);
     EXPECT_EQ(bookmarks.m_resultCode, -51);
     EXPECT_EQ(Rel(bookmarks.m_file), "Music2/m2.mp3");
@@ -432,10 +433,30 @@ TEST_F(OpenDialog, ManagementRebuildsOrEndsWithABookmark) {
     DialogAnswers::Queue<CDlgOpenConfig>(IDOK, [this](CDlgOpenConfig&) {
         vtest::WriteWholeFile(ProgramFile("srcsel.data"), "3\t1\t0\n4\t1\t0\n0\t1\t0\n1\t0\t0\n2\t0\t0\n");
     });
-    DrivenOpen custom(1165, Frame());
+    DrivenOpen custom(1165, &Frame()->m_openHost, Frame());
     Run(custom, "C", [](DrivenOpen& d) {
         EXPECT_EQ(d.Rows(), (std::vector<std::string>{"<Other path/playlist>", "<Other files>", "<Favorites>"}));
     });
+}
+
+TEST_F(OpenDialog, ChangedFavoritesSourcesAreBuiltAndShownAfterTheMarksAreWritten) {
+    // The group in use keeps a mark, of a list the new sources keep, that
+    // only memory holds yet.
+    const std::string group = Abs("Group.vdl");
+    Frame()->m_favoritesFile = Wide(group);
+    Frame()->m_listLastFile.SetAt(Wide(Abs("Music/B")), Wide(Abs("Music/B/b1.mp3")));
+    // Sources without sub-folders go to the manager, whose OK leaves Music/B alone.
+    DialogAnswers::Queue<CDlgFavorites>(IDOK, [this](CDlgFavorites&) { SetFavorites({"Music/B"}, {0}, {}); });
+    DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
+    Run(dialog, "4", [](DrivenOpen& d) {
+        EXPECT_EQ(d.Rows(), (std::vector<std::string>{"<All favorites>", "B", "<Manage favorites>", "<Bookmarks>",
+                                                       "<Streams>", "<Other path/playlist>", "<Other files>"}));
+    });
+    EXPECT_EQ(DialogAnswers::Runs<CDlgFavorites>(), 1);
+    // The structure was built from the new source behind the wait window.
+    ASSERT_EQ(theApp.m_favoriteLists.GetSize(), 1);
+    EXPECT_EQ(Rel(theApp.m_favoriteLists[0]), "Music/B");
+    EXPECT_NE(vtest::ReadWholeFile(group + ".abm").find(Abs("Music/B/b1.mp3")), std::string::npos);
 }
 
 // The folder chooser that "<Other path/playlist>" opens takes its start from
@@ -447,7 +468,7 @@ void CALLBACK PressOkInActiveDialog(HWND, UINT, UINT_PTR id, DWORD) {
 
 TEST_F(OpenDialog, OtherPathTakesTheFolderChoosersPath) {
     SetString(u"MRU", u"OtherDirPath", Wide(Abs("Music/B")));
-    DrivenOpen dialog(1165, Frame());
+    DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
     EXPECT_EQ(Run(dialog, "", [](DrivenOpen& d) {
                   SetTimer(nullptr, 0, 1, PressOkInActiveDialog);
                   Step(d, '7');
@@ -491,7 +512,7 @@ TEST_F(OpenDialog, ShuffledListsStartAtASeededRandomFile) {
     srand(12345);
     const int row = rand() % 2 + 1;
     const DWORD next = (DWORD)rand();
-    DrivenOpen dialog(1165, Frame());
+    DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
     EXPECT_EQ(Run(dialog, "3R"), IDOK);
     EXPECT_EQ(dialog.m_position, row - 1);
     EXPECT_EQ(Frame()->m_randomSeed, next);
@@ -543,7 +564,7 @@ TEST_F(DialogConventions, EachHelpPageOpensItsFileUrl) {
     }
     // The Open dialog's Help button.
     ASSERT_NE(Start(), nullptr);
-    DrivenOpen dialog(1165, Frame());
+    DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
     dialog.drive = [](DrivenOpen& d) { d.SendMessage(WM_COMMAND, ID_SELECT_HELP); };
     dialog.DoModal();
     expected += base + "help_en.html#open\n";

@@ -69,7 +69,7 @@ TEST_F(PlayerBookmarksTest, LinesReadBack) {
 TEST_F(PlayerBookmarksTest, SaveWritesItsFormatAndSkipsWhatItCannotHold) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    CBookmarkList list;
+    CBookmarkList list(frame->m_defaultPlaylistPath);
     // The default playlist is stored as an empty list.
     list.Add(u"Default", u"/m/a.mp3", 10, frame->m_defaultPlaylistPath);
     // A TAB in a name becomes a blank.

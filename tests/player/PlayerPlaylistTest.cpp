@@ -6,6 +6,7 @@
 #include "skincontrols/DlgMessage.h"
 
 #include "PlayerTestSupport.h"
+#include "playback/EntrySortOrder.h"
 
 using namespace playertest;
 
@@ -132,14 +133,14 @@ TEST_F(PlayerPlaylistTest, FifteenSortKinds) {
     };
     for (const Case& c : cases) {
         CDWordArray order;
-        CMainFrame::ComputeSortOrder(c.kind, 0, -1, &paths, &labels, &order);
+        ComputeSortOrder(c.kind, 0, -1, &paths, &labels, &order);
         std::string letters;
         for (DWORD i : order) letters += char('a' + i);
         EXPECT_EQ(letters, c.order) << "kind " << c.kind;
     }
     // A part of the arrays sorts only that part; the labels stay as they were.
     CDWordArray order;
-    CMainFrame::ComputeSortOrder(4, 1, 3, &paths, &labels, &order);
+    ComputeSortOrder(4, 1, 3, &paths, &labels, &order);
     ASSERT_EQ(order.GetSize(), 2);
     EXPECT_EQ(order[0], 2u);
     EXPECT_EQ(order[1], 1u);

@@ -27,15 +27,6 @@ inline const KnownFault kIntended[] = {
 };
 
 inline const KnownFault kKnownFaults[] = {
-    // Where no place on the screen leaves the Playlist submenu's labels
-    // whole: "Sort by" and "Replace playlist labels" are wider than the room
-    // left of it and taller than the room below it (on portrait screens,
-    // and by a few pixels at 320x240). They open over the main menu or the parent's
-    // trailing part, wherever they cover the fewest starts of its labels;
-    // on 640x480 they cover none.
-    {"issue 43 item 8: a submenu with no room beside its parent covers the starts of some of its labels", "player",
-     "240x320|480x640|320x240", "main menu > Playlist > Sort by|main menu > Playlist > Replace playlist labels",
-     "covered", "menu item *|submenu *"},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},  // (end)
 };
 

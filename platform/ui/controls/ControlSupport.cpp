@@ -14,12 +14,10 @@
 namespace vell::ctl {
 
 int Scale(int px96) {
-    static int dpi = 0;
-    if (!dpi) {
-        int w, h;
-        GetGdiScreenInfo(&w, &h, &dpi);
-        if (dpi <= 0) dpi = 96;
-    }
+    // Read each time: a screen switched at run time brings its own dpi.
+    int dpi = 96;
+    GetGdiScreenInfo(nullptr, nullptr, &dpi);
+    if (dpi <= 0) dpi = 96;
     return (px96 * dpi + 48) / 96;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/ControlSupport.h"
+#include "controls/SubmenuPlacement.h"
 #include "user/WinInput.h"
 #include "user/WinShell.h"
 
@@ -269,52 +270,10 @@ POINT Place(SIZE sz, int x, int y, UINT flags, const RECT* exclude) {
     return POINT{x, y};
 }
 
-// Where a submenu with no room beside its parent opens. Tried: the place
-// beside it (p), the parent's item row at either screen edge (over the
-// parent's trailing part or over the far side), then below and above the
-// parent. The first that covers no label of any shown level (labels, the
-// parent's last) wins; where none does, what the user must still read to
-// choose is the start of each label (its check-mark column and the first
-// quarter of its letters): the place that covers the least of the parent's
-// starts, then of the others'.
-POINT AwayFromLabels(POINT p, SIZE sz, const RECT& parent, const std::vector<std::vector<RECT>>& labels) {
-    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    auto covered = [&](const POINT& at, const std::vector<RECT>& rects, bool starts) {
-        RECT m{at.x, at.y, at.x + sz.cx, at.y + sz.cy}, cut;
-        long area = 0;
-        for (RECT r : rects) {
-            if (starts) r.right = r.left + CheckWidth() + std::max<LONG>(0, r.right - r.left - CheckWidth() + 3) / 4;
-            if (IntersectRect(&cut, &m, &r)) area += long(cut.right - cut.left) * (cut.bottom - cut.top);
-        }
-        return area;
-    };
-    std::vector<POINT> places{p};
-    for (int y : {(int)p.y, (int)parent.bottom, (int)parent.top - (int)sz.cy})
-        for (int x : {sw - (int)sz.cx, 0, (int)parent.left})
-            places.push_back(POINT{std::clamp(x, 0, std::max(0, sw - (int)sz.cx)),
-                                   std::clamp(y, 0, std::max(0, sh - (int)sz.cy))});
-    for (const POINT& at : places) {
-        long all = 0;
-        for (const auto& level : labels) all += covered(at, level, false);
-        if (all == 0) return at;
-    }
-    POINT best = p;
-    long bestParent = -1, bestOthers = -1;
-    for (const POINT& at : places) {
-        const long onParent = labels.empty() ? 0 : covered(at, labels.back(), true);
-        long onOthers = 0;
-        for (size_t i = 0; i + 1 < labels.size(); ++i) onOthers += covered(at, labels[i], true);
-        if (bestParent < 0 || onParent < bestParent || (onParent == bestParent && onOthers < bestOthers)) {
-            best = at;
-            bestParent = onParent;
-            bestOthers = onOthers;
-        }
-    }
-    return best;
-}
-
+// room: for a submenu, what it must leave in view of its parent (its size,
+// least height and place beside are filled in here).
 bool OpenLevel(HMENU menu, int x, int y, UINT flags, const RECT* exclude, int indexInParent,
-               const std::vector<std::vector<RECT>>* labels = nullptr) {
+               SubmenuRoom* room = nullptr) {
     Tracker* t = t_tracker;
     if (!(t->flags & TPM_NONOTIFY) && IsWindow(t->owner))
         SendMessage(t->owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(indexInParent, FALSE));
@@ -328,9 +287,29 @@ bool OpenLevel(HMENU menu, int x, int y, UINT flags, const RECT* exclude, int in
         sz.cy = sh;
         lv.arrowH = ScrollStripHeight();
     }
-    lv.height = sz.cy;
     POINT p = Place(sz, x, y, flags, exclude);
-    if (labels && exclude) p = AwayFromLabels(p, sz, *exclude, *labels);
+    if (room) {
+        room->screen = SIZE{GetSystemMetrics(SM_CXSCREEN), sh};
+        room->size = sz;
+        room->beside = p;
+        // Scrolling, it still shows an item between its strips.
+        MeasureDC m(nullptr, MenuFont());
+        room->minHeight = 2 + 2 * ScrollStripHeight() + RowHeight(m.dc);
+        room->ownStart = 1 + (sz.cx - 2) / 4;
+        for (const ItemInfo& it : lv.items) {
+            if (!it.popup || !it.sub || !IsMenu(it.sub)) continue;
+            Level child;
+            child.menu = it.sub;
+            room->childWidth = std::max<int>(room->childWidth, Measure(child).cx);
+        }
+        RECT r = PlaceSubmenu(*room);
+        p = POINT{r.left, r.top};
+        if (r.bottom - r.top < sz.cy) {
+            sz.cy = r.bottom - r.top;
+            lv.arrowH = ScrollStripHeight();
+        }
+    }
+    lv.height = sz.cy;
     HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kMenuClass, u"", WS_POPUP, p.x, p.y, sz.cx, sz.cy,
                             nullptr, nullptr, nullptr, nullptr);
     if (!w) return false;
@@ -376,22 +355,34 @@ void OpenSubmenu(size_t level, int item) {
     GetWindowRect(lv.wnd, &wr);
     RECT ir = ItemRect(lv, item);
     RECT ex{wr.left, wr.top, wr.right, wr.bottom};
-    // What the user reads to choose stays in view: the labels of the shown levels.
-    std::vector<std::vector<RECT>> labels;
+    // What the user reads to choose stays in view: the starts of the labels
+    // of the shown levels (each row's first quarter: its check-mark column
+    // and first letters), the parent's labels whole where it can, and the
+    // item that opened it.
+    SubmenuRoom room;
     for (size_t i = 0; i <= level; ++i) {
         const Level& shown = t->levels[i];
         RECT sr;
         GetWindowRect(shown.wnd, &sr);
-        labels.emplace_back();
+        const RECT band{sr.left, sr.top + BandTop(shown), sr.right,
+                        sr.top + (shown.arrowH ? BandBottom(shown) : shown.height)};
         for (size_t k = 0; k < shown.items.size() && k < shown.labelEnds.size(); ++k) {
             if (!shown.labelEnds[k]) continue;
-            RECT r = ItemRect(shown, (int)k);
-            r.right = shown.labelEnds[k];
-            OffsetRect(&r, sr.left, sr.top);
-            labels.back().push_back(r);
+            RECT row = ItemRect(shown, (int)k), cut;
+            OffsetRect(&row, sr.left, sr.top);
+            // Scrolled out of view: nothing to keep.
+            if (!IntersectRect(&cut, &row, &band)) continue;
+            RECT start = cut, label = cut;
+            start.right = start.left + (row.right - row.left) / 4;
+            label.right = sr.left + shown.labelEnds[k];
+            (i == level ? room.starts : room.lowerStarts).push_back(start);
+            if (i == level) room.labels.push_back(label);
         }
     }
-    OpenLevel(sub, wr.right - 1, wr.top + ir.top - 1, TPM_LEFTALIGN | TPM_TOPALIGN, &ex, item, &labels);
+    room.parent = wr;
+    room.opener = ir;
+    OffsetRect(&room.opener, wr.left, wr.top);
+    OpenLevel(sub, wr.right - 1, wr.top + ir.top - 1, TPM_LEFTALIGN | TPM_TOPALIGN, &ex, item, &room);
 }
 
 void Choose(size_t level, int item) {

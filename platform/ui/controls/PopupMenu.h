@@ -21,9 +21,12 @@
 //   one by one (Up and Down keep the chosen item in view). GetMenuItemRect
 //   gives FALSE for an item that is not wholly in view between the strips.
 // - A tap on an enabled command item chooses it; a tap on a popup item opens
-//   its submenu beside it; a tap outside every level dismisses the menu (the
-//   tap goes nowhere else). Keys: Up/Down move, Right/Return open a
-//   submenu, Return chooses, Left/Escape close a level.
+//   its submenu beside it, or, with no room there, where it leaves the
+//   starts of the parent's labels and the item that opened it in view
+//   (shorter and scrolling if it must; SubmenuPlacement.h); a tap outside
+//   every level dismisses the menu (the tap goes nowhere else). Keys:
+//   Up/Down move, Right/Return open a submenu, Return chooses, Left/Escape
+//   close a level.
 // - With TPM_RETURNCMD the chosen command id is returned (0 when dismissed)
 //   and nothing is sent; otherwise WM_COMMAND (id, 0) is posted to the owner
 //   and the result is non-zero when something was chosen. Grayed and

@@ -3,7 +3,10 @@
 // ignores grayed items, opens submenus, and is dismissed by a tap outside
 // or Escape.
 #include <algorithm>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "ControlTestSupport.h"
 #include "MenuSteps.h"
@@ -15,6 +18,24 @@ namespace {
 constexpr UINT kTapItem = WM_APP + 1;  // wParam: item position, lParam: the menu
 constexpr UINT kKeys = WM_APP + 2;     // wParam: a virtual key to press
 constexpr UINT kTapOutside = WM_APP + 3;
+
+// The shown levels of a popup menu, front first.
+std::vector<HWND> ShownLevels() {
+    std::vector<HWND> out;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        char16_t cls[64] = {};
+        GetClassName(h, cls, 63);
+        if (std::u16string(cls) == vell::PopupMenuClassName() && IsWindowVisible(h)) out.push_back(h);
+    }
+    return out;
+}
+
+// The shown level that shows menu, or null.
+HWND LevelShowing(HMENU menu) {
+    for (HWND h : ShownLevels())
+        if (reinterpret_cast<HMENU>(SendMessage(h, MN_GETHMENU, 0, 0)) == menu) return h;
+    return nullptr;
+}
 }  // namespace
 
 class MenuPopupTest : public ControlTest {
@@ -207,34 +228,190 @@ TEST_F(MenuPopupTest, AMenuTallerThanTheScreenScrollsToItsLastItem) {
     DestroyMenu(tall);
 }
 
-TEST_F(MenuPopupTest, ASubmenuWithNoRoomBesideItsParentCoversNoneOfItsLabels) {
-    HMENU parent = CreatePopupMenu(), sub = CreatePopupMenu();
-    AppendMenu(sub, MF_STRING, 1, u"A submenu's item");
-    AppendMenu(parent, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"A menu item with a longer text");
-    Post(kTapItem, 0, reinterpret_cast<LPARAM>(parent));
-    RECT outer{}, inner{};
-    Recorder::Get().On(parent_, WM_INITMENUPOPUP, [&](HWND, WPARAM w, LPARAM) -> LRESULT {
-        if (reinterpret_cast<HMENU>(w) == sub) Post(kTapOutside);
-        return 0;
+namespace {
+
+// A list menu of the player's kind, with its two submenus, under a main
+// menu of the player's kind.
+struct ListMenus {
+    HMENU main = CreatePopupMenu(), list = CreatePopupMenu(), sort = CreatePopupMenu(), relabel = CreatePopupMenu();
+    static constexpr int kList = 0, kSortBy = 7, kRelabel = 8;
+    ListMenus() {
+        UINT id = 1;
+        for (const char16_t* t : {u"File with path", u"Entry name", u"Creation date", u"Album/Track no.",
+                                  u"Album/Track title", u"Track title", u"Artist/Track title", u"Shuffle playlist"})
+            AppendMenu(sort, MF_STRING, id++, t);
+        for (const char16_t* t : {u"File name", u"Title", u"Title (Artist)", u"Artist - Title", u"Title (Album)",
+                                  u"Title (Album, Artist)", u"Artist - Title (Album)"})
+            AppendMenu(relabel, MF_STRING, id++, t);
+        for (const char16_t* t : {u"Open...", u"Empty playlist", u"Add playlist entries...", u"", u"As next",
+                                  u"Remove entry", u"Delete file"})
+            AppendMenu(list, *t ? MF_STRING : MF_SEPARATOR, *t ? id++ : 0, t);
+        AppendMenu(list, MF_POPUP, reinterpret_cast<UINT_PTR>(sort), u"Sort by");
+        AppendMenu(list, MF_POPUP, reinterpret_cast<UINT_PTR>(relabel), u"Replace playlist labels");
+        AppendMenu(list, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(list, MF_STRING, id++, u"Save");
+        AppendMenu(list, MF_STRING, id++, u"Save as...");
+        AppendMenu(main, MF_POPUP, reinterpret_cast<UINT_PTR>(list), u"Playlist");
+        for (const char16_t* t : {u"Data for \"Open\"", u"Add bookmark...", u"Playback", u"Display", u"Settings",
+                                  u"Sleep timer / Alarm clock", u"Error list...", u"About / help", u"Exit program"})
+            AppendMenu(main, MF_STRING, id++, t);
+    }
+    ~ListMenus() { DestroyMenu(main); }
+    ListMenus(const ListMenus&) = delete;
+    ListMenus& operator=(const ListMenus&) = delete;
+};
+
+// What shows once a user opened a chain of submenus: the last one's place
+// and items in view, and its parent's place and rows in view (empty for a
+// separator or a row scrolled away).
+struct OpenedSubmenu {
+    RECT parent{}, sub{};
+    std::vector<RECT> rows;
+    int itemsInView = 0;
+};
+
+// Shows root at (x, y) and taps the openers of chain (pairs of a menu and its
+// popup item's position, root first): an opener out of view is brought in by
+// taps on the strip at its level's foot.
+OpenedSubmenu OpenChain(HWND owner, HMENU root, int x, int y, UINT align,
+                        const std::vector<std::pair<HMENU, int>>& chain) {
+    OpenedSubmenu out;
+    const auto [parent, opener] = chain.back();
+    const HMENU sub = GetSubMenu(parent, opener);
+    int taps = 0;
+    vtest::MenuSteps steps([&]() {
+        if (++taps > 80) return EndMenu(), false;
+        if (HWND level = LevelShowing(sub)) {
+            GetWindowRect(level, &out.sub);
+            GetWindowRect(LevelShowing(parent), &out.parent);
+            for (int i = 0; i < GetMenuItemCount(parent); ++i) {
+                RECT r{};
+                const bool inView = GetMenuItemRect(nullptr, parent, (UINT)i, &r);
+                UINT state = GetMenuState(parent, (UINT)i, MF_BYPOSITION);
+                if (state & MF_POPUP) state &= 0xFF;  // the high byte counts the submenu's items
+                out.rows.push_back(inView && !(state & MF_SEPARATOR) ? r : RECT{});
+            }
+            for (int i = 0; i < GetMenuItemCount(sub); ++i) {
+                RECT r;
+                out.itemsInView += GetMenuItemRect(nullptr, sub, (UINT)i, &r) ? 1 : 0;
+            }
+            EndMenu();
+            return false;
+        }
+        // The first link whose submenu is not shown yet.
+        for (const auto& [menu, item] : chain) {
+            if (LevelShowing(GetSubMenu(menu, item))) continue;
+            HWND level = LevelShowing(menu);
+            if (!level) return true;
+            RECT r{}, shown{};
+            GetWindowRect(level, &shown);
+            if (GetMenuItemRect(nullptr, menu, (UINT)item, &r))
+                vt::Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            else
+                vt::Tap((shown.left + shown.right) / 2, shown.bottom - 2);
+            vt::RunUntilIdle();
+            return true;
+        }
+        return true;
     });
-    Recorder::Get().On(parent_, kTapOutside, [&](HWND, WPARAM, LPARAM) -> LRESULT {
-        RECT item;
-        GetMenuItemRect(nullptr, parent, 0, &item);
-        GetMenuItemRect(nullptr, sub, 0, &inner);
-        outer = item;
-        EndMenu();
-        return 0;
-    });
-    TrackPopupMenuEx(parent, TPM_RETURNCMD, 0, 100, parent_, nullptr);
-    const int sw = GetSystemMetrics(SM_CXSCREEN);
-    ASSERT_GT((outer.right - outer.left) + (inner.right - inner.left), sw) << "the menus fit side by side";
-    // The parent's label (all of its item but the submenu arrow at its end) stays in view:
-    // the submenu opens below it, where there is room.
-    RECT label = outer, cut;
-    label.right -= outer.bottom - outer.top;
-    EXPECT_FALSE(IntersectRect(&cut, &label, &inner));
-    EXPECT_GE(inner.top, outer.bottom);
-    DestroyMenu(parent);
+    TrackPopupMenuEx(root, TPM_RETURNCMD | align, x, y, owner, nullptr);
+    return out;
+}
+
+}  // namespace
+
+// Where a submenu finds no room beside its parent it opens where it covers
+// none of the starts of the parent's labels (each row's first quarter: the
+// check-mark column and the first letters) nor the item that opened it:
+// over the parent's other side, above or below it, or shorter and
+// scrolling. The list menu opens at the corners and the middle of the
+// device's screens; cramped: the submenu that finds no such place there
+// (the parent as wide as the screen's room and as tall as the screen),
+// which covers the least it can: never the opener, and so little of each
+// start that its letters show.
+TEST_F(MenuPopupTest, ASubmenuWithNoRoomBesideItsParentLeavesTheParentsLabelStartsInView) {
+    ListMenus m;
+    struct Case {
+        int width, height, dpi;
+        int x, y;  // where the list menu opens, in eighths of the screen
+        UINT align;
+        int cramped;  // the opener whose submenu finds no free place; -1 none
+    };
+    constexpr UINT kTL = TPM_LEFTALIGN | TPM_TOPALIGN, kTR = TPM_RIGHTALIGN | TPM_TOPALIGN;
+    constexpr UINT kBC = TPM_CENTERALIGN | TPM_BOTTOMALIGN, kBL = TPM_LEFTALIGN | TPM_BOTTOMALIGN;
+    constexpr UINT kBR = TPM_RIGHTALIGN | TPM_BOTTOMALIGN, kMid = TPM_CENTERALIGN | TPM_VCENTERALIGN;
+    const Case cases[] = {
+        {480, 640, 192, 0, 0, kTL, -1}, {480, 640, 192, 8, 0, kTR, -1}, {480, 640, 192, 4, 8, kBC, -1},
+        {480, 640, 192, 0, 8, kBL, -1}, {240, 320, 96, 0, 0, kTL, -1},  {240, 320, 96, 8, 8, kBR, -1},
+        {240, 320, 96, 4, 4, kMid, -1}, {320, 240, 96, 0, 0, kTL, -1},  {320, 240, 96, 8, 0, kTR, ListMenus::kRelabel},
+        {320, 240, 96, 4, 8, kBC, -1},  {640, 480, 192, 0, 0, kTL, -1}, {640, 480, 192, 8, 8, kBR, -1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(vt::SetScreen(c.width, c.height, c.dpi));
+        for (int opener : {ListMenus::kSortBy, ListMenus::kRelabel}) {
+            const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                                      std::to_string(c.x) + "/8," + std::to_string(c.y) + "/8, item " +
+                                      std::to_string(opener);
+            const OpenedSubmenu o =
+                OpenChain(parent_, m.list, c.width * c.x / 8, c.height * c.y / 8, c.align, {{m.list, opener}});
+            ASSERT_FALSE(IsRectEmpty(&o.sub)) << where << ": the submenu did not open";
+            EXPECT_TRUE(o.sub.left >= 0 && o.sub.top >= 0 && o.sub.right <= c.width && o.sub.bottom <= c.height)
+                << where;
+            EXPECT_GE(o.itemsInView, 1) << where;
+            RECT cut;
+            ASSERT_FALSE(IsRectEmpty(&o.rows[size_t(opener)])) << where;
+            EXPECT_FALSE(IntersectRect(&cut, &o.rows[size_t(opener)], &o.sub)) << where << ": covers its opener";
+            for (size_t i = 0; i < o.rows.size(); ++i) {
+                RECT start = o.rows[i];
+                start.right = start.left + (start.right - start.left) / 4;
+                if (opener != c.cramped) {
+                    EXPECT_FALSE(IntersectRect(&cut, &start, &o.sub)) << where << ": covers the start of row " << i;
+                } else if (IntersectRect(&cut, &start, &o.sub)) {
+                    EXPECT_LT(2 * (cut.right - cut.left), start.right - start.left) << where << ", row " << i;
+                }
+            }
+            // With room beside the parent it goes there.
+            const int width = o.sub.right - o.sub.left;
+            if (c.width - o.parent.right >= width || o.parent.left >= width) {
+                EXPECT_TRUE(o.sub.left == o.parent.right || o.sub.right == o.parent.left) << where;
+            }
+        }
+    }
+    ASSERT_TRUE(vt::SetScreen(480, 640, 192));
+}
+
+// A submenu that has submenus of its own and no room beside its parent opens
+// where it leaves the widest of them room to open off its labels too: the
+// list menu, opened from the main menu, leaves "Replace playlist labels" the
+// room to open at its full height where the screen has it (240x320 has not:
+// it scrolls there), and neither of its submenus covers its label starts.
+TEST_F(MenuPopupTest, ASubmenuLeavesItsOwnSubmenusRoomBesideTheStartsOfItsLabels) {
+    ListMenus m;
+    const struct {
+        int width, height, dpi;
+        bool room;
+    } screens[] = {{480, 640, 192, true}, {240, 320, 96, false}, {320, 240, 96, true}, {640, 480, 192, true}};
+    for (const auto& s : screens) {
+        ASSERT_TRUE(vt::SetScreen(s.width, s.height, s.dpi));
+        for (int opener : {ListMenus::kSortBy, ListMenus::kRelabel}) {
+            const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height) + ", item " +
+                                      std::to_string(opener);
+            // The main menu rises from the bottom left corner, as from the command bar.
+            const OpenedSubmenu o = OpenChain(parent_, m.main, 0, s.height, TPM_LEFTALIGN | TPM_BOTTOMALIGN,
+                                              {{m.main, ListMenus::kList}, {m.list, opener}});
+            ASSERT_FALSE(IsRectEmpty(&o.sub)) << where;
+            if (opener == ListMenus::kRelabel && s.room) {
+                EXPECT_EQ(o.itemsInView, GetMenuItemCount(m.relabel)) << where << ": it scrolls";
+            }
+            RECT cut;
+            for (size_t i = 0; i < o.rows.size(); ++i) {
+                RECT start = o.rows[i];
+                start.right = start.left + (start.right - start.left) / 4;
+                EXPECT_FALSE(IntersectRect(&cut, &start, &o.sub)) << where << ": covers the start of row " << i;
+            }
+        }
+    }
+    ASSERT_TRUE(vt::SetScreen(480, 640, 192));
 }
 
 // A test beside a running program looks from the UI thread's idle moments:
@@ -243,12 +420,7 @@ TEST_F(MenuPopupTest, IdleHookSeesEachShownLevelAndItsMenu) {
     std::vector<HMENU> seen;
     auto shownMenus = [] {
         std::vector<HMENU> out;
-        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
-            char16_t cls[64] = {};
-            GetClassName(h, cls, 63);
-            if (std::u16string(cls) == vell::PopupMenuClassName() && IsWindowVisible(h))
-                out.push_back(reinterpret_cast<HMENU>(SendMessage(h, MN_GETHMENU, 0, 0)));
-        }
+        for (HWND h : ShownLevels()) out.push_back(reinterpret_cast<HMENU>(SendMessage(h, MN_GETHMENU, 0, 0)));
         return out;
     };
     vt::SetIdleHook([&] {

@@ -1,0 +1,90 @@
+// FrameHosts.cpp: what the frame does for its dialogs through the small host
+// interfaces it hands them: the live effect, the Open dialog's modes, marks
+// and favorites sources, the favorites group file, and the choosers' reader
+// of lists.
+#include <cstdlib>
+
+#include "dialogs/PlayerChooserHost.h"
+#include "frame/DlgWait.h"
+#include "frame/MainFrame.h"
+#include "PlayerGlobals.h"
+#include "VellPlayerApp.h"
+
+// ---- the live effect -------------------------------------------------------------------------
+
+EffectPreset& CMainFrame::EffectHost::LiveEffect() { return m_frame.m_effect; }
+
+void CMainFrame::EffectHost::ApplyEffectWhilePlaying() {
+    if (m_frame.m_playback.IsPlaying()) m_frame.ApplyEffectToEngine();
+}
+
+int CMainFrame::EffectHost::PresetIndex() const { return m_frame.m_presetIndex; }
+
+void CMainFrame::EffectHost::SetPresetIndex(int index) {
+    m_frame.m_presetIndex = index;
+    m_frame.UpdateEffectLabel();
+}
+
+// ---- the Open dialog -------------------------------------------------------------------------
+
+CString CMainFrame::OpenHost::CurrentFile() const { return m_frame.m_playback.CurrentFile(); }
+
+BOOL CMainFrame::OpenHost::InChangerMode() const { return m_frame.m_changerMode != 0; }
+
+BOOL CMainFrame::OpenHost::StartsListAtRandom() const {
+    return m_frame.m_shuffleMode != 0 && !(m_frame.m_changerMode && m_frame.m_shuffleMode == 1);
+}
+
+int CMainFrame::OpenHost::DrawRandom(int count) {
+    // Every draw of the player runs under its mutex, so seeded sequences do not interleave.
+    CSingleLock lock(&g_playerMutex, TRUE);
+    srand(m_frame.m_randomSeed);
+    const int drawn = rand() % count;
+    m_frame.m_randomSeed = (DWORD)rand();
+    return drawn;
+}
+
+CString CMainFrame::OpenHost::AudiobookLastFile(const CString& listKey) const {
+    CString lastFile;
+    m_frame.m_listLastFile.Lookup(listKey, lastFile);
+    return lastFile;
+}
+
+CString CMainFrame::OpenHost::RecentPlaylistPath() const { return m_frame.m_defaultPlaylistPath; }
+
+void CMainFrame::OpenHost::FlushPlaylistWrites() { m_frame.m_playlistSaver.Flush(); }
+
+BOOL CMainFrame::OpenHost::ChangeFavoritesSources(CWnd* parent) {
+    m_frame.WriteAudiobookMarks();
+    if (!theApp.ChooseFavoritesSource(&m_frame)) return FALSE;
+    CDlgWait wait(&m_frame, parent);
+    wait.AddJob(WaitJobBuildFavorites);
+    wait.DoModal();
+    if (!m_frame.m_listPath.IsEmpty()) m_frame.SelectCurrentFavorite(FALSE);
+    return TRUE;
+}
+
+// ---- the favorites group ---------------------------------------------------------------------
+
+CString CMainFrame::FavoritesHost::FavoritesFile() const { return m_frame.m_favoritesFile; }
+
+void CMainFrame::FavoritesHost::SetFavoritesFile(const CString& file) { m_frame.m_favoritesFile = file; }
+
+void CMainFrame::FavoritesHost::SwitchFavoritesFile(const CString& file) {
+    m_frame.StopPlayback(TRUE);
+    m_frame.WriteAudiobookMarks();
+    m_frame.m_favoritesFile = file;
+    m_frame.ReadAudiobookMarks();
+}
+
+// ---- the choosers' reader of lists -----------------------------------------------------------
+
+CMainFrame::ChooserReader::ChooserReader(CMainFrame& frame) : m_frame(frame) {
+    CPlayerChooserHost::SetPlaylistReader(this);
+}
+
+CMainFrame::ChooserReader::~ChooserReader() { CPlayerChooserHost::RemovePlaylistReader(this); }
+
+int CMainFrame::ChooserReader::ReadPlaylistInto(const CString& path, CStringArray* paths, CStringArray* labels) {
+    return m_frame.ReadPlaylist(path, FALSE, FALSE, paths, labels);
+}
