@@ -17,7 +17,7 @@
 // it, and takes it back afterwards; EnginePlay does the same for a thread
 // that is just ending. None of these is therefore atomic against another
 // thread's engine calls: callers serialise their use of one engine (the
-// player does so with g_playerMutex).
+// player does so with its playback's lock, CPlayback).
 #pragma once
 
 #include <atomic>

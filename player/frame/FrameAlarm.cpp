@@ -196,7 +196,7 @@ void CMainFrame::OnAlarmStartTimer() {
     CString file = theApp.GetProfileString(kSleep, u"AlarmStartFilename", u"");
 
     // The alarm volume, reached at once or by the ramp (TimerVolumeRamp).
-    if (!m_playing) {
+    if (!m_playback.IsPlaying()) {
         BYTE alarmVolume = BYTE(SleepValue(u"RelPreamp", 230));
         if (SleepValue(u"IncreaseVolume", 0) == 0 || alarmVolume < 17) {
             m_relativeVolume = alarmVolume;
@@ -209,8 +209,7 @@ void CMainFrame::OnAlarmStartTimer() {
             VolumeSlider().SetPos(m_relativeVolume);
             UpdateVolumeLabel();
         }
-        CSingleLock lock(&g_playerMutex, TRUE);
-        EngineSetVolume(m_engine, m_relativeVolume);
+        m_playback.SetVolume(m_relativeVolume);
     }
 
     // The alarm file; a snoozed alarm with a repeating file and a list goes to the list.
@@ -222,43 +221,40 @@ void CMainFrame::OnAlarmStartTimer() {
             AddError(file + u" is not a valid file type");
             m_alarmPlayList = 1;
         } else {
-            if (!m_playing) {
+            if (!m_playback.IsPlaying()) {
                 m_lastStoppedPos = m_startPosition;
             } else {
                 m_alarmPlayList = 1;
                 StopPlayback(FALSE);
             }
             CSingleLock lock(&g_playerMutex, TRUE);
-            if (!m_engine) InitSoundSystem();
-            if (!m_engine) {
+            if (!m_playback.HasEngine()) InitSoundSystem();
+            if (!m_playback.HasEngine()) {
                 AddError(u"Sound system could not be started");
-            } else if (!EngineOpen(m_engine, file)) {
+            } else if (!m_playback.OpenAlarmFile(file)) {
                 AddError(u"Could not open file!");
                 m_alarmPlayList = 1;
             } else {
-                SetEvent(g_monitorResetEvent);
+                m_playback.RestartMonitorCount();
                 // The track display (labels, cover) follows the file that plays now.
-                m_currentFile = file;
+                m_playback.SetCurrentFile(file);
                 UpdateTrackInfo(file, FALSE);
                 theApp.m_alarmPlayback = 1;
-                m_playing = 1;
-                m_trackLength = EngineGetDuration(m_engine);
-                EnginePlay(m_engine);
-                g_monitorMayRun = 1;
-                SetEvent(g_monitorWakeEvent);
+                m_playback.BeginTrack(file);
+                m_playback.TakeLength();
+                m_playback.Start(FALSE);
+                m_playback.WakeMonitor();
                 UpdateControlStates();
-                theApp.WriteProfileInt(u"Remote", u"StatePlaying", 1);
-                theApp.WriteProfileInt(u"Remote", u"StatePaused", 0);
             }
         }
     }
 
     // The list, else the reminder sound.
-    if (m_alarmPlayList && (!m_playing || m_paused)) {
+    if (m_alarmPlayList && (!m_playback.IsPlaying() || m_playback.IsPaused())) {
         m_alarmPlayList = 0;
         OnPlayPause();
     }
-    if (!m_playing) PlayReminderSound();
+    if (!m_playback.IsPlaying()) PlayReminderSound();
 
     // The alarm is no longer pending; the player comes to the front.
     m_alarmPending = 0;
@@ -278,8 +274,7 @@ void CMainFrame::OnVolumeRampTimer() {
         VolumeSlider().SetPos(m_relativeVolume);
         UpdateVolumeLabel();
     }
-    CSingleLock lock(&g_playerMutex, TRUE);
-    EngineSetVolume(m_engine, m_relativeVolume);
+    m_playback.SetVolume(m_relativeVolume);
 }
 
 void CMainFrame::StopVolumeRamp() {
@@ -304,7 +299,7 @@ void CMainFrame::OnSnooze() {
     EnterBusy();
     // The sleep timer and what plays stop.
     StopSleepTimer();
-    if (m_playing) {
+    if (m_playback.IsPlaying()) {
         if (theApp.m_alarmPlayback) {
             StopAlarmPlayback(FALSE);
         } else {
@@ -351,7 +346,7 @@ void CMainFrame::OnWakeUp() {
 void CMainFrame::OnPowerOff() {
     EnterBusy();
     StopSleepTimer();
-    if (!m_playing) {
+    if (!m_playback.IsPlaying()) {
         StopTrackInfoThread();
     } else if (theApp.m_alarmPlayback) {
         StopAlarmPlayback(TRUE);

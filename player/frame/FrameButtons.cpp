@@ -336,7 +336,7 @@ void CMainFrame::OnLongPress(UINT key) {
     };
     // Previous (-1) or next (1) track's hold: spool through a playing file, else change lists.
     auto spoolOrList = [&](int direction) {
-        if (m_playing && !m_isStream)
+        if (m_playback.IsPlaying() && !m_playback.IsStream())
             repeat(direction < 0 ? ID_REWIND : ID_FAST_FORWARD, 500);
         else
             SendMessage(WM_COMMAND, direction < 0 ? ID_PREVIOUS_LIST : ID_NEXT_LIST);

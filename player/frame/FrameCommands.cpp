@@ -193,7 +193,7 @@ void CMainFrame::ShowBookmarks() {
     EndModal();
     if (result != 10) return;
     if (OpenFileAt(dialog.m_file, dialog.m_list, int(dialog.m_position)) != 0) return;
-    if (!m_playing && m_engine) ReleaseEngine();
+    if (!m_playback.IsPlaying()) m_playback.ReleaseEngine();
     if (m_list.GetCurSel() >= 0 && m_list.GetCurSel() == m_currentEntry) {
         StartTrackInfoThread(FALSE);
         UpdateControlStates();

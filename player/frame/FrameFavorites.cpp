@@ -391,9 +391,9 @@ int PlaylistState::GetAudiobookPosition(const CString& path) {
 }
 
 void CMainFrame::UpdateAudiobookMark(DWORD positionMs, BOOL write) {
-    if (m_trackLength == 0) return;
+    if (m_playback.TrackLength() == 0) return;
     CString listKey = Lower(m_listPath);
-    CString fileKey = Lower(m_currentFile);
+    CString fileKey = Lower(m_playback.CurrentFile());
     // Drops the positions of the list's entries, all of them or all but keep.
     auto dropListPositions = [&](const CString* keep) {
         for (int i = 0; i < m_entryPaths.GetSize(); ++i) {
@@ -401,7 +401,7 @@ void CMainFrame::UpdateAudiobookMark(DWORD positionMs, BOOL write) {
             if (!keep || key != *keep) m_audiobookPositions.RemoveKey(key);
         }
     };
-    if (positionMs != 0 && positionMs != DWORD(m_trackLength)) {
+    if (positionMs != 0 && positionMs != DWORD(m_playback.TrackLength())) {
         DWORD stored = DWORD(GetAudiobookPosition(fileKey));
         DWORD difference = positionMs > stored ? positionMs - stored : stored - positionMs;
         BOOL taken = difference >= DWORD(theApp.m_autoBookmarkMinDiff) * 1000;

@@ -15,8 +15,7 @@
 EffectPreset& CMainFrame::EffectHost::LiveEffect() { return m_frame.m_effect; }
 
 void CMainFrame::EffectHost::ApplyEffectWhilePlaying() {
-    CSingleLock lock(&g_playerMutex, TRUE);
-    if (m_frame.m_playing && m_frame.m_engine) m_frame.m_effect.ApplyTo(m_frame.m_engine);
+    if (m_frame.m_playback.IsPlaying()) m_frame.ApplyEffectToEngine();
 }
 
 int CMainFrame::EffectHost::PresetIndex() const { return m_frame.m_presetIndex; }
@@ -28,7 +27,7 @@ void CMainFrame::EffectHost::SetPresetIndex(int index) {
 
 // ---- the Open dialog -------------------------------------------------------------------------
 
-CString CMainFrame::OpenHost::CurrentFile() const { return m_frame.m_currentFile; }
+CString CMainFrame::OpenHost::CurrentFile() const { return m_frame.m_playback.CurrentFile(); }
 
 BOOL CMainFrame::OpenHost::InChangerMode() const { return m_frame.m_changerMode != 0; }
 

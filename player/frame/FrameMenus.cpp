@@ -112,8 +112,8 @@ FrameState StateOf(const CMainFrame& frame) {
     st.sel = frame.m_list.GetCurSel();
     st.favs = theApp.m_favoriteLists.GetSize() > 0;
     st.stream = st.sel != -1 && frame.EntryPathOfRow(st.sel).Left(7).CompareNoCase(u"http://") == 0;
-    st.playing = frame.m_playing != 0;
-    st.paused = frame.m_paused != 0;
+    st.playing = frame.m_playback.IsPlaying() != 0;
+    st.paused = frame.m_playback.IsPaused() != 0;
     st.changer = frame.m_changerMode != 0;
     return st;
 }
@@ -254,7 +254,7 @@ void CMainFrame::UpdateControlStates() {
     // The pair that skips tracks: held for spooling while a file plays, else tap and hold.
     CColorButton& back = *trackPair[0];
     CColorButton& forward = *trackPair[1];
-    const BOOL spool = st.playing && !m_isStream;
+    const BOOL spool = st.playing && !m_playback.IsStream();
     back.SetCommand(spool ? ID_REWIND_PRESS : ID_PREVIOUS_TRACK);
     back.SetHoldCommand(spool ? ID_REWIND_RELEASE : ID_PREVIOUS_LIST);
     forward.SetCommand(spool ? ID_FORWARD_PRESS : ID_NEXT_TRACK);
@@ -328,9 +328,9 @@ void CMainFrame::UpdatePreampLabel() {
 }
 
 void CMainFrame::OnTogglePositionDisplay() {
-    if (m_isStream) return;
+    if (m_playback.IsStream()) return;
     m_posDisplay = !m_posDisplay;
-    if (!m_playing)
+    if (!m_playback.IsPlaying())
         UpdateLengthDisplay();
     else
         UpdatePositionDisplay((DWORD)-1);
@@ -419,7 +419,7 @@ void CMainFrame::BuildMenus() {
     const BOOL anyToPlay = st.rows > 0 || (st.changer && st.favs);
     for (HMENU menu : {m_controlMenu, m_trayMenu}) {
         MenuWriter w{menu};
-        if (st.playing && !m_isStream) w.Item(st.paused ? IDS_CONTINUE : IDS_PAUSE, ID_PLAY_PAUSE);
+        if (st.playing && !m_playback.IsStream()) w.Item(st.paused ? IDS_CONTINUE : IDS_PAUSE, ID_PLAY_PAUSE);
         if (st.playing) {
             w.Item(IDS_STOP, ID_STOP);
             w.Dialog(IDS_DLG_ADD_BOOKMARK, ID_ADD_BOOKMARK);

@@ -129,8 +129,8 @@ void CMainFrame::RunNotifyCommand(const CString& text) {
         SendMessage(WM_COMMAND, GetOpenButtonCommand());
         ShowWindow(SW_MINIMIZE);
     }
-    if (text == u"NotifyPlay" && !m_playing) PostMessage(WM_COMMAND, ID_PLAY_PAUSE);
-    if (text == u"NotifyStop" && m_playing) PostMessage(WM_COMMAND, ID_STOP);
+    if (text == u"NotifyPlay" && !m_playback.IsPlaying()) PostMessage(WM_COMMAND, ID_PLAY_PAUSE);
+    if (text == u"NotifyStop" && m_playback.IsPlaying()) PostMessage(WM_COMMAND, ID_STOP);
 }
 
 // ---- the settings editor saved ------------------------------------------------------------
@@ -177,7 +177,7 @@ void CMainFrame::OnSettingsChangedCommand() {
         newButtons.switchSkip != oldButtons.switchSkip || newButtons.actions != oldButtons.actions ||
         newButtons.codes != oldButtons.codes || newButtons.userActions != oldButtons.userActions)
         RegisterAppButtons();
-    if ((engine() != oldEngine || app.m_proxy != oldProxy) && m_engine) RestartCurrentTrack(TRUE);
+    if ((engine() != oldEngine || app.m_proxy != oldProxy) && m_playback.HasEngine()) RestartCurrentTrack(TRUE);
 
     // Swapped volume sliders rebuild the screen; the volume slider shows the volume in use.
     if (app.m_swapVolSliders != oldSwap) {

@@ -49,7 +49,7 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
     case PathFolder:
     case PathStream:
     case PathPlaylist:
-        if (m_playing) StopPlayback(TRUE);
+        if (m_playback.IsPlaying()) StopPlayback(TRUE);
         ClearPlaylist();
         OpenPathIntoList(item, nullptr, -1, startup);
         startRow = 0;
@@ -109,15 +109,15 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
     if (startup || kind == PathSkin) return;
     if (kind == PathAudioFile) SaveRecentPlaylist();
 
-    if (theApp.m_playAssociatedFiles && !(theApp.m_dontSkipWhenPlaying && m_playing && !m_changerMode) &&
+    if (theApp.m_playAssociatedFiles && !(theApp.m_dontSkipWhenPlaying && m_playback.IsPlaying() && !m_changerMode) &&
         startRow >= 0 && startRow < m_list.GetCount()) {
         SelectRowSilently(startRow);
         m_playOrder.RemoveAll();
-        if (m_playing) StopPlayback(FALSE);
+        if (m_playback.IsPlaying()) StopPlayback(FALSE);
         OnPlayPause();
     } else {
         m_playOrder.RemoveAll();
-        if (!m_playing) {
+        if (!m_playback.IsPlaying()) {
             if (startRow >= 0) SelectRowSilently(startRow);
             ShowSelectedEntry();
         } else {
@@ -249,7 +249,7 @@ void CMainFrame::ShuffleOffForAudiobook(BOOL wasAudiobook, int savedShuffle) {
 
 void CMainFrame::OnOpen() {
     BeginModal();
-    BOOL wasPlaying = m_playing;
+    BOOL wasPlaying = m_playback.IsPlaying();
     CString favoritesFile = m_favoritesFile;
     CDlgOpen dialog(IDS_OPEN, &m_openHost, this);
     if (dialog.DoModal() != IDOK) {
@@ -268,15 +268,15 @@ void CMainFrame::OnOpen() {
     m_favRangeLast = theApp.m_favoriteLists.GetSize() - 1;
     m_startPosition = 0;
     m_exactPosition = 0;
-    m_isStream = 0;
+    m_playback.ForgetStream();
     BOOL go = OpenDialogResult(dialog);
     if (go) {
-        if (!m_playing) ReleaseEngine();
+        if (!m_playback.IsPlaying()) m_playback.ReleaseEngine();
         int row = m_list.GetCurSel();
-        if (row < 0 || EntryPathOfRow(row) != m_currentFile)
+        if (row < 0 || EntryPathOfRow(row) != m_playback.CurrentFile())
             ShowSelectedEntry();
         else
-            StartTrackInfoThread(m_playing);
+            StartTrackInfoThread(m_playback.IsPlaying());
         UpdateControlStates();
     }
     EndModal();
@@ -291,7 +291,7 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
     case OpenPath:
     case OpenFolderContents: {
         BeginWaitCursor();
-        if (m_playing) StopPlayback(FALSE);
+        if (m_playback.IsPlaying()) StopPlayback(FALSE);
         BOOL wasAudiobook = IsAudiobookList();
         LeaveChangerMode();
         m_listReplaced = 1;
@@ -405,7 +405,7 @@ void CMainFrame::StartInChanger(BOOL noShuffleAll) {
         OnNextList();
     }
     if (noShuffleAll && m_shuffleMode == 4) SetShuffleMode(3);
-    if (!m_playing && m_list.GetCount() > 0 && theApp.m_autoPlay)
+    if (!m_playback.IsPlaying() && m_list.GetCount() > 0 && theApp.m_autoPlay)
         OnPlayPause();
     else if (m_list.GetCount() == 0 || !theApp.m_autoPlay)
         ShowSelectedEntry();

@@ -37,7 +37,7 @@ void CMainFrame::OnCallState(HCALL call, DWORD state) {
     case LINECALLSTATE_OFFERING:
         if (m_wakeTimer > 0) {
             // A resume still waiting for the last call: this call's end resumes instead.
-            if (m_wakeTimer == TimerCallResume) m_pausedByCall = 1;
+            if (m_wakeTimer == TimerCallResume) m_playback.SetPausedByCall(TRUE);
             KillTimer(UINT_PTR(m_wakeTimer));
             m_wakeTimer = -1;
         }
@@ -55,7 +55,7 @@ void CMainFrame::OnCallState(HCALL call, DWORD state) {
     case LINECALLSTATE_IDLE:
     case LINECALLSTATE_DISCONNECTED:
         // Resume what the call paused.
-        if (theApp.m_callContinue && (!m_playing || m_paused) && m_pausedByCall) {
+        if (theApp.m_callContinue && (!m_playback.IsPlaying() || m_playback.IsPaused()) && m_playback.IsPausedByCall()) {
             if (theApp.m_callContinueDelay == 0) {
                 StopPlayback(TRUE);
                 m_startPosition = m_lastStoppedPos;
@@ -68,7 +68,7 @@ void CMainFrame::OnCallState(HCALL call, DWORD state) {
         if (m_displayWasOff) SetDisplayPower(1);
         m_displayWasOff = 0;
         PostMessage(WM_COMMAND, ID_RESET_PHONE_LINES);
-        m_pausedByCall = 0;
+        m_playback.SetPausedByCall(FALSE);
         if (m_wasForeground || m_displayState >= 3) {
             if (::IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
             SetForegroundWindow();
@@ -80,29 +80,28 @@ void CMainFrame::OnCallState(HCALL call, DWORD state) {
 }
 
 void CMainFrame::PauseForCall() {
-    if (!m_playing || m_pausedByCall) return;
-    BOOL userPaused = m_paused != 0;
+    if (!m_playback.IsPlaying() || m_playback.IsPausedByCall()) return;
+    BOOL userPaused = m_playback.IsPaused() != 0;
     if (!userPaused) {
         CSingleLock lock(&g_playerMutex);
         // Without the lock playback goes on, but the call still counts as having paused it.
         if (lock.Lock(3000)) {
-            if (m_engine) {
-                EngineTogglePause(m_engine);
-                EngineSetVolume(m_engine, 0);
+            if (m_playback.HasEngine()) {
+                m_playback.Pause();
                 if (IsAudiobookList()) {
-                    m_startPosition = EngineGetPosition(m_engine);
+                    m_startPosition = m_playback.Position();
                     UpdateAudiobookMark(DWORD(m_startPosition), TRUE);
                 }
             }
             SelectRowSilently(m_currentEntry);
-            m_paused = 1;
+            m_playback.SetPaused(TRUE);
             lock.Unlock();
             UpdateControlStates();
             theApp.WriteProfileInt(u"Remote", u"StatePaused", 1);
         }
     }
     // A pause the user made is not the call's to end.
-    m_pausedByCall = userPaused ? 0 : 1;
+    m_playback.SetPausedByCall(!userPaused);
     m_wasForeground = m_foreground;
 }
 
@@ -146,10 +145,10 @@ void CMainFrame::OnCallResumeTimer() {
     KillTimer(TimerCallResume);
     m_wakeTimer = -1;
     EnterBusy();
-    if (m_playing) {
+    if (m_playback.IsPlaying()) {
         StopPlayback(TRUE);
         m_startPosition = m_lastStoppedPos;
     }
-    if (!m_playing) OnPlayPause();
+    if (!m_playback.IsPlaying()) OnPlayPause();
     LeaveBusy(FALSE);
 }

@@ -77,7 +77,7 @@ void PlayOrderState::DrawRandomOrder(std::vector<DWORD>& pool, CDWordArray& orde
 
 int CMainFrame::ChosenEntry() const {
     if (!m_entryChosen) return -1;
-    return EntryOfRow(m_playing ? m_currentEntry : m_list.GetCurSel());
+    return EntryOfRow(m_playback.IsPlaying() ? m_currentEntry : m_list.GetCurSel());
 }
 
 void CMainFrame::BuildFileOrder(BOOL clear, int favorite) {
@@ -316,7 +316,7 @@ int CMainFrame::NextUnshuffled(int direction, BOOL peek) {
 }
 
 int CMainFrame::NextShuffled(int direction, BOOL peek) {
-    if (m_playOrder.GetSize() == 0 || (peek && !m_playing && !theApp.m_continueShuffle)) return -3;
+    if (m_playOrder.GetSize() == 0 || (peek && !m_playback.IsPlaying() && !theApp.m_continueShuffle)) return -3;
     BOOL all = m_changerMode && m_shuffleMode == 4;
     int step = direction < 0 ? -1 : 1;
     int pos = m_orderPos + direction;
@@ -399,12 +399,11 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
     // The sleep timer's switch-off after this track: nothing more plays.
     if (m_switchOffAfterTrack && mode != 3) mode = 5;
     // The track once more, from the start.
-    if (mode == 3 && m_engine) {
+    if (mode == 3 && m_playback.HasEngine()) {
         SelectRowSilently(m_currentEntry);
         m_startPosition = 0;
-        ReplayFromStart();
-        g_monitorMayRun = 1;
-        SetEvent(g_monitorWakeEvent);
+        m_playback.ReplayFromStart();
+        m_playback.WakeMonitor();
         if (theApp.m_repeatTrackMult == 0) SetRepeatMode(m_changerMode ? theApp.m_repeatCM : theApp.m_repeatPM);
         return;
     }
@@ -412,11 +411,11 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
     StopPlayback(FALSE);
     m_startPosition = 0;
     int next = -1;
-    if (m_engine) {
+    if (m_playback.HasEngine()) {
         // Unplayable tracks are passed over, up to ten in a row (modes 0 to 2),
         // never more than a round of the list without one that plays.
         auto mayTry = [&] {
-            if (m_playing) return false;
+            if (m_playback.IsPlaying()) return false;
             if (!RoundFailed()) return true;
             next = -1;  // the end, as at the end of the list
             return false;
@@ -435,7 +434,7 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
                 if (next >= 0) PlayEntry(next);
                 if (next == -1) break;
                 // Round the whole list without anything playable.
-                if (!m_playing && (!m_changerMode || m_currentFavorite == favorite) &&
+                if (!m_playback.IsPlaying() && (!m_changerMode || m_currentFavorite == favorite) &&
                     (m_list.GetCount() < selection + 1 || m_list.GetCurSel() == selection))
                     break;
             }
@@ -459,9 +458,9 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
         m_startPosition = 0;
         m_list.SetCurSel(-1, FALSE, TRUE);
     }
-    if (!m_playing) {
+    if (!m_playback.IsPlaying()) {
         m_preCopier.Stop();
-        ReleaseEngine();
+        m_playback.ReleaseEngine();
         if (theApp.m_logActive && theApp.m_logDelStop) DeleteLogFile();
     } else {
         SelectRowSilently(m_currentEntry);
@@ -537,7 +536,7 @@ int CMainFrame::SelectNextList(int direction, BOOL preRead, BOOL userChange, BOO
     m_preReadTaken = FALSE;
     if ((m_changerMode && m_repeatMode != 1) || userChange || m_currentFavorite == kNoFavorite) {
         if (UsesListOrder() &&
-            (m_listOrder.GetSize() == 0 || (preRead && !m_playing && !theApp.m_continueShuffle)))
+            (m_listOrder.GetSize() == 0 || (preRead && !m_playback.IsPlaying() && !theApp.m_continueShuffle)))
             return -3;
         int orderPos = m_listOrderPos;
         int taken = FindNextList(direction, userChange, TRUE, &orderPos);
@@ -563,7 +562,7 @@ int CMainFrame::SelectNextList(int direction, BOOL preRead, BOOL userChange, BOO
 int CMainFrame::IsLastList(BOOL peek) {
     CSingleLock lock(&g_playerMutex, TRUE);
     if (!m_changerMode) return -1;
-    if (UsesListOrder() && (m_listOrder.GetSize() == 0 || (peek && !m_playing && !theApp.m_continueShuffle)))
+    if (UsesListOrder() && (m_listOrder.GetSize() == 0 || (peek && !m_playback.IsPlaying() && !theApp.m_continueShuffle)))
         return -3;
     int orderPos = m_listOrderPos;
     return FindNextList(1, FALSE, FALSE, &orderPos) >= 0 ? 0 : -1;
@@ -683,7 +682,7 @@ void CMainFrame::SelectStartEntry(int entry) {
 
 BOOL CMainFrame::SelectCurrentFavorite(BOOL load) {
     m_currentFavorite = kNoFavorite;
-    CString file = EntryPathOfRow(m_playing ? m_currentEntry : m_list.GetCurSel());
+    CString file = EntryPathOfRow(m_playback.IsPlaying() ? m_currentEntry : m_list.GetCurSel());
     int favorite = -1;
     for (int i = 0; i < FavoriteCount() && favorite < 0; ++i)
         if (!m_listPath.IsEmpty() && theApp.m_favoriteLists[i].CompareNoCase(m_listPath) == 0) favorite = i;
@@ -711,20 +710,20 @@ BOOL CMainFrame::SelectCurrentFavorite(BOOL load) {
 
 void CMainFrame::ToggleChangerMode(BOOL quiet) {
     BOOL audiobook = IsAudiobookList();
-    BOOL wasPlaying = m_playing;
+    BOOL wasPlaying = m_playback.IsPlaying();
     if (!quiet) {
         if (!m_changerMode) {
             if (!audiobook) m_savedModes[0] = m_shuffleMode;
             m_savedModes[1] = m_repeatMode;
-            if (m_listPath.IsEmpty() && !m_currentFile.IsEmpty())
-                m_listPath = m_currentFile.Left(m_currentFile.ReverseFind(u'/'));
+            if (m_listPath.IsEmpty() && !m_playback.CurrentFile().IsEmpty())
+                m_listPath = m_playback.CurrentFile().Left(m_playback.CurrentFile().ReverseFind(u'/'));
         } else {
             CString selected = EntryPathOfRow(m_list.GetCurSel());
             int position = m_startPosition;
             {
                 CSingleLock lock(&g_playerMutex, TRUE);
-                if (m_playing && m_engine)
-                    position = EngineGetPosition(m_engine);
+                if (m_playback.IsPlaying() && m_playback.HasEngine())
+                    position = m_playback.Position();
                 else if (selected.CompareNoCase(m_lastStoppedFile) == 0)
                     position = m_lastStoppedPos;
             }
@@ -749,10 +748,10 @@ void CMainFrame::ToggleChangerMode(BOOL quiet) {
     if (!m_changerMode) {
         if (!quiet) BuildPlayOrders();
         SaveRecentPlaylist();
-    } else if (SelectCurrentFavorite(m_list.GetCount() == 0) && m_list.GetCount() > 0 && wasPlaying && !m_playing) {
+    } else if (SelectCurrentFavorite(m_list.GetCount() == 0) && m_list.GetCount() > 0 && wasPlaying && !m_playback.IsPlaying()) {
         OnPlayPause();
     }
-    if (!quiet && !m_playing) {
+    if (!quiet && !m_playback.IsPlaying()) {
         if (m_list.GetCurSel() < 0) SelectStartEntry(-1);
         ShowSelectedEntry();
     }
@@ -859,13 +858,13 @@ void CMainFrame::StepList(int direction) {
     m_listChoiceTimer = -1;
     if (!IsAudiobookList()) m_savedModes[m_changerMode ? 2 : 0] = m_shuffleMode;
     if (theApp.m_useChanger && !m_changerMode) OnChangerMode();
-    BOOL wasPlaying = m_playing;
+    BOOL wasPlaying = m_playback.IsPlaying();
     {
         CSingleLock lock(&g_playerMutex, TRUE);
         int changer = m_changerMode;
         m_changerMode = 1;
         m_shuffleMode = 0;
-        if (m_playing)
+        if (m_playback.IsPlaying())
             StopPlayback(FALSE);
         else
             StopTrackInfoThread();
@@ -914,7 +913,7 @@ void CMainFrame::OnChangerMode() {
 
 void CMainFrame::OnPlayFavorites() {
     if (!m_changerMode) OnChangerMode();
-    if (!m_playing) OnPlayPause();
+    if (!m_playback.IsPlaying()) OnPlayPause();
 }
 
 void CMainFrame::OnManageFavorites() {
@@ -933,7 +932,7 @@ void CMainFrame::ToggleSkipMode() {
 }
 
 void CMainFrame::RebuildFavoritesStructure() {
-    BOOL wasPlaying = m_playing;
+    BOOL wasPlaying = m_playback.IsPlaying();
     if (wasPlaying) StopPlayback(TRUE);
     WriteAudiobookMarks();
     {

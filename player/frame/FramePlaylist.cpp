@@ -159,7 +159,7 @@ void CMainFrame::UpdateListNameLabel() {
     if (m_listPath.IsEmpty() && !m_recentPlaylistName.IsEmpty()) name += u" *";
     name.Replace(u"&", u"&&");
     Label(LabelPlaylistName).SetText(name, TRUE);
-    if ((m_playing ? m_currentEntry : m_list.GetCurSel()) < 0) {
+    if ((m_playback.IsPlaying() ? m_currentEntry : m_list.GetCurSel()) < 0) {
         Label(LabelTrackPath).SetText(name, TRUE);
         Label(LabelTrackAlbum).SetText(name, TRUE);
     }
@@ -297,11 +297,11 @@ void CMainFrame::RemoveSelectedRow(BOOL deleteFile) {
         int entry = EntryOfRow(row);
         CString path = EntryPathOfRow(row);
         // The playing entry counts as removed; play goes on from its row.
-        if (m_playing && row == m_currentEntry) {
+        if (m_playback.IsPlaying() && row == m_currentEntry) {
             StopPlayback(TRUE);
             m_currentEntry = row == count - 1 ? row - 1 : row;
             removedCurrent = TRUE;
-        } else if (m_playing && m_currentEntry > row) {
+        } else if (m_playback.IsPlaying() && m_currentEntry > row) {
             --m_currentEntry;
         }
         // A failed delete is not reported: the entry leaves the list all the same.
@@ -325,7 +325,7 @@ void CMainFrame::RemoveSelectedRow(BOOL deleteFile) {
     }
     UpdateControlStates();
     // The monitor tells a track that has gone by the current file: it stays while a track plays.
-    if (!m_playing) m_currentFile.Empty();
+    if (!m_playback.IsPlaying()) m_playback.ForgetCurrentFile();
     ShowSelectedEntry();
 }
 
@@ -351,7 +351,7 @@ void CMainFrame::ShufflePlaylist() {
         {
             CSingleLock lock(&g_playerMutex, TRUE);
             int selected = EntryOfRow(m_list.GetCurSel());
-            int playing = m_playing ? EntryOfRow(m_currentEntry) : -1;
+            int playing = m_playback.IsPlaying() ? EntryOfRow(m_currentEntry) : -1;
             m_list.ResetContent();
             ListEntriesShuffled(0, m_entryPaths.GetSize());
             // The playing entry keeps being the current one wherever it went.
@@ -418,7 +418,7 @@ void CMainFrame::OnSelChange() {
     if (theApp.m_singleClickSkip == 1 && m_list.GetCurSel() >= 0) {
         OnDblClickList();
     } else {
-        if (!m_playing) {
+        if (!m_playback.IsPlaying()) {
             {
                 CSingleLock lock(&g_playerMutex, TRUE);
                 PrepareSelectedStart();
@@ -441,7 +441,7 @@ void CMainFrame::OnDblClickList() {
         PrepareSelectedStart();
         PlayEntry(row);
     }
-    if (!m_playing) ShowSelectedEntry();
+    if (!m_playback.IsPlaying()) ShowSelectedEntry();
     UpdateControlStates();
     StartTrackInfoThread(TRUE);
     LeaveBusy(TRUE);

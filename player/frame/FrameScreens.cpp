@@ -99,14 +99,14 @@ void CMainFrame::ApplyScreen(BYTE screen) {
     }
 
     // The length, the skip buttons, the list's font, the labels and the cover.
-    if (!m_playing) UpdateLengthDisplay();
+    if (!m_playback.IsPlaying()) UpdateLengthDisplay();
     if (m_skipMode == 1)
         ToggleSkipMode();
     else
         WireSkipButtons();  // the layout leaves the skip symbols to the frame
     CreateSkinFont(TRUE);
     UpdateTrackCombination();
-    FindCover(m_currentFile);
+    FindCover(m_playback.CurrentFile());
 
     // The layout gave the press-and-release buttons the skin's commands.
     WirePressReleaseButtons();

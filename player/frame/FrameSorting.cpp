@@ -56,7 +56,7 @@ BOOL CMainFrame::SortPlaylist(UINT command) {
     StopTrackInfoThread();
     if (ConfirmSaveModified()) {
         // Sorting stops the track; it goes on when the sort is done.
-        BOOL wasPlaying = m_playing;
+        BOOL wasPlaying = m_playback.IsPlaying();
         if (wasPlaying) StopPlayback(TRUE);
         int selected;
         {

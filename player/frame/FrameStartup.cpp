@@ -230,7 +230,7 @@ void CMainFrame::OnAutoStart() {
     if (IsAudiobookList()) SetShuffleMode(255);
 
     // The monitor thread.
-    StartMonitorThread();
+    m_playback.StartMonitor();
 
     // The start-up is done: the Today item, the status timer, a pending alarm, the sleep timer.
     SendTodayText(u"InitFinished");
@@ -247,8 +247,8 @@ void CMainFrame::OnAutoStart() {
     theApp.m_autoSwitchOff = short(theApp.GetProfileInt(u"Sleep", u"AutoSwitchOff", -1));
     if (theApp.m_autoSwitchOff > 0) StartSleepTimer();
     theApp.WriteProfileInt(u"Remote", u"StateRunning", 1);
-    theApp.WriteProfileInt(u"Remote", u"StatePlaying", m_playing ? 1 : 0);
-    theApp.WriteProfileInt(u"Remote", u"StatePaused", m_paused ? 1 : 0);
+    theApp.WriteProfileInt(u"Remote", u"StatePlaying", m_playback.IsPlaying() ? 1 : 0);
+    theApp.WriteProfileInt(u"Remote", u"StatePaused", m_playback.IsPaused() ? 1 : 0);
     LeaveBusy(TRUE);
     // The command line's further items, then what other programs handed over meanwhile.
     m_startedUp = TRUE;
@@ -429,12 +429,4 @@ void CMainFrame::MigrateFirstStart() {
         theApp.WriteProfileInt(u"Settings", u"CacheSkin", answer == IDYES ? 1 : 0);
     }
     theApp.WriteProfileInt(u"Settings", u"FirstStart", 333);
-}
-
-void CMainFrame::StartMonitorThread() {
-    g_monitorMayRun = 0;
-    m_monitorThread = CreateThread(nullptr, 0, MonitorThreadProc, this, CREATE_SUSPENDED, nullptr);
-    if (!m_monitorThread) return;
-    SetThreadPriority(m_monitorThread, 3);
-    ResumeThread(m_monitorThread);
 }

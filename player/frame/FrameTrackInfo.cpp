@@ -156,13 +156,19 @@ private:
     BOOL m_held = FALSE;
 };
 
+// The playback's engine under its lock. On a worker the wait ends also when
+// the worker is to stop, and then nothing is held.
+CPlayback::CEngineLock LockEngineForInfo(CPlayback& playback) {
+    return playback.LockEngine(INFINITE, t_trackInfoWorker ? g_trackInfoStopEvent : nullptr);
+}
+
 // Each step of a worker first looks at the stop event: 100 ms before the first.
 BOOL WorkerMayGoOn(DWORD waitMs) { return WaitForSingleObject(g_trackInfoStopEvent, waitMs) != WAIT_OBJECT_0; }
 
 // While playing, the play order the next track is peeked from; FALSE when
 // the worker is to stop. The order's own lock is taken inside this one.
 BOOL EnsurePlayOrderOnWorker(CMainFrame* frame) {
-    if (!frame->m_playing) return TRUE;
+    if (!frame->m_playback.IsPlaying()) return TRUE;
     TrackInfoLock lock;
     if (!lock.Held()) return FALSE;
     frame->EnsurePlayOrder(TRUE);
@@ -246,7 +252,7 @@ void CMainFrame::PublishTrackInfo() {
         WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"Bitrate", bitrate);
         WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"Elapsed", 0);
         WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"Title", title);
-        WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"TotalDuration", DWORD(m_trackLength));
+        WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"TotalDuration", DWORD(m_playback.TrackLength()));
         WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"WM/AlbumArtist", artist);
         WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"WM/OriginalArtist", artist);
         WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"WM/AlbumTitle", album);
@@ -291,13 +297,13 @@ CString TrackInfoState::CombineTrackTexts(const CString& format, const CString& 
 void CMainFrame::ShowSelectedEntry() {
     // The worker stops; the entry shown is the one that plays, else the selected one.
     StopTrackInfoThread();
-    const int row = m_playing ? m_currentEntry : m_list.GetCurSel();
+    const int row = m_playback.IsPlaying() ? m_currentEntry : m_list.GetCurSel();
     const CString path = EntryPathOfRow(row);
-    const BOOL current = row >= 0 && !path.IsEmpty() && path.CompareNoCase(m_currentFile) == 0;
+    const BOOL current = row >= 0 && !path.IsEmpty() && path.CompareNoCase(m_playback.CurrentFile()) == 0;
     if (!current) {
         if (row < 0) {
             // An entry selected again afterwards is read again.
-            m_currentFile.Empty();
+            m_playback.ForgetCurrentFile();
             const CString none = Translate(IDS_NO_FILE_SELECTED);
             for (int label : {int(LabelTrackFile), int(LabelTrackTitle), int(kLabelCombination)})
                 Label(label).SetText(none, TRUE);
@@ -309,7 +315,7 @@ void CMainFrame::ShowSelectedEntry() {
         } else {
             // The labels show this entry's name only until it is read: the
             // file read before is no longer what they show.
-            if (!m_playing) m_currentFile.Empty();
+            if (!m_playback.IsPlaying()) m_playback.ForgetCurrentFile();
             const CString file = DoubleAmpersands(FileNameOf(path)), folder = DoubleAmpersands(FolderNameOf(path));
             Label(LabelTrackFile).SetText(file, TRUE);
             Label(LabelTrackPath).SetText(folder, TRUE);
@@ -322,7 +328,7 @@ void CMainFrame::ShowSelectedEntry() {
         for (int label : {int(LabelTrackArtist), int(LabelTrackYear), int(LabelTrackNumber), int(kLabelChannels),
                           int(kLabelRate), int(kLabelBitrate)})
             Label(label).SetText(u"", TRUE);
-        m_trackLength = 0;
+        m_playback.SetTrackLength(0);
         if (theApp.m_writeTrackInfos) {
             CRegistryBatch batch;
             WriteRemoteText(u"TrackFile", Label(LabelTrackFile).GetText());
@@ -342,7 +348,7 @@ void CMainFrame::ShowSelectedEntry() {
     // The current file is read already; another entry is read by the worker.
     if (current) return;
     if (!theApp.m_backgroundFetch) {
-        if (m_playing) EnsurePlayOrder(TRUE);
+        if (m_playback.IsPlaying()) EnsurePlayOrder(TRUE);
         UpdateNextTrackInfo();
     }
     LaunchTrackInfoWorker(SelectedInfoThreadProc, 3, FALSE);
@@ -350,7 +356,7 @@ void CMainFrame::ShowSelectedEntry() {
 
 void CMainFrame::LoadSelectedEntryInfo() {
     // The entry that plays, else the selected one; none tells the Today item so.
-    const int row = m_playing ? m_currentEntry : m_list.GetCurSel();
+    const int row = m_playback.IsPlaying() ? m_currentEntry : m_list.GetCurSel();
     if (row < 0) {
         const CString none = Translate(IDS_NO_FILE_SELECTED);
         CString info;
@@ -360,11 +366,11 @@ void CMainFrame::LoadSelectedEntryInfo() {
     }
     // The same file is not read again.
     const CString path = EntryPathOfRow(row);
-    if (path.CompareNoCase(m_currentFile) == 0) return;
-    m_currentFile = path;
+    if (path.CompareNoCase(m_playback.CurrentFile()) == 0) return;
+    m_playback.SetCurrentFile(path);
     // A playing file is read through the engine that plays it.
-    if (m_playing) {
-        UpdateTrackInfo(m_currentFile, FALSE);
+    if (m_playback.IsPlaying()) {
+        UpdateTrackInfo(m_playback.CurrentFile(), FALSE);
         return;
     }
     {
@@ -372,24 +378,11 @@ void CMainFrame::LoadSelectedEntryInfo() {
         if (!lock.Held()) {
             // Stopped before the entry was read: it is not shown, so it is
             // read again when it plays or is shown.
-            m_currentFile.Empty();
+            m_playback.ForgetCurrentFile();
             return;
         }
-        const BOOL made = m_engine == nullptr;
-        if (made) m_engine = EngineCreate();
-        if (!m_engine) {
-            EngineDestroy(nullptr);  // every EngineCreate is paired with an EngineDestroy
-            m_trackLength = 0;
-        } else {
-            const BOOL opened = path.Left(7) != u"http://" && EngineOpen(m_engine, path);
-            UpdateTrackInfo(path, FALSE);
-            m_trackLength = opened ? EngineGetDuration(m_engine) : 0;
-            if (opened) EngineClose(m_engine);
-            if (made) {
-                EngineDestroy(m_engine);
-                m_engine = nullptr;
-            }
-        }
+        const int length = m_playback.ReadStoppedFile(path, [&] { UpdateTrackInfo(path, FALSE); });
+        m_playback.SetTrackLength(std::max(0, length));
     }
     UpdateLengthDisplay();
 }
@@ -402,10 +395,12 @@ void CMainFrame::ReadTrackTexts(const CString& path, BOOL frameEngine, TrackText
     BOOL tagged = FALSE;
     if (frameEngine) {
         TrackInfoLock lock;
-        if (!lock.Held() || !m_engine) return;
-        tagged = EngineGetTag(m_engine, &tag);
-        EngineGetFormatInfo(m_engine, &format);
-        if (tagged) EngineTakePicture(m_engine, &cover.data, &cover.size, &cover.format);
+        if (!lock.Held()) return;
+        CPlayback::CEngineLock engine = LockEngineForInfo(m_playback);
+        if (!engine) return;
+        tagged = EngineGetTag(engine.Get(), &tag);
+        EngineGetFormatInfo(engine.Get(), &format);
+        if (tagged) EngineTakePicture(engine.Get(), &cover.data, &cover.size, &cover.format);
     } else {
         CSoundEngine* engine = EngineCreate();
         if (engine && EngineOpen(engine, path)) {
@@ -455,7 +450,7 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
     // Unless read ahead, the file and folder names go on the labels at once.
     const CString file = DoubleAmpersands(FileNameOf(path)), folder = DoubleAmpersands(FolderNameOf(path));
     if (!prefetch) {
-        SetEvent(g_monitorResetEvent);
+        m_playback.RestartMonitorCount();
         Label(LabelTrackFile).SetText(file, TRUE);
         Label(LabelTrackPath).SetText(folder, TRUE);
         CString position;
@@ -474,7 +469,7 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
         UpdateListNameLabel();
     }
     // A stream tells its state and title itself; nothing is read ahead of one.
-    if (path.Left(7) == u"http://" || (!prefetch && m_isStream)) {
+    if (path.Left(7) == u"http://" || (!prefetch && m_playback.IsStream())) {
         if (prefetch) return;
         UpdateStreamStatus();
     } else {
@@ -491,7 +486,7 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
             // The tags and the cover; read ahead, they wait for the next track.
             CoverData& cover = prefetch ? m_nextCoverData : m_coverData;
             cover.Release();
-            const BOOL frameEngine = !prefetch && m_engine && path.CompareNoCase(m_currentFile) == 0;
+            const BOOL frameEngine = !prefetch && m_playback.HasEngine() && path.CompareNoCase(m_playback.CurrentFile()) == 0;
             if (!untagged || frameEngine) ReadTrackTexts(path, frameEngine, texts, cover);
             if (prefetch) {
                 m_nextInfoPath = path;
@@ -517,9 +512,9 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
 
 LRESULT CMainFrame::RefreshTrackDisplay(WPARAM, LPARAM) {
     for (int label : kScrolledLabels) Label(label).RestartScroll();
-    FindCover(m_currentFile);
+    FindCover(m_playback.CurrentFile());
     m_refreshTimer = (int)SetTimer(TimerStatus, 2000, nullptr);
-    SetEvent(g_monitorResetEvent);
+    m_playback.RestartMonitorCount();
     return 0;
 }
 
@@ -652,17 +647,17 @@ void CMainFrame::UpdateLengthDisplay() {
     m_lastShownSecond = -1;
     UpdatePositionDisplay(DWORD(m_startPosition));
     CString text;
-    if (m_isStream)
+    if (m_playback.IsStream())
         text = u"\u221E";
-    else if (m_trackLength > 0)
-        text = TimeText(m_trackLength);
+    else if (m_playback.TrackLength() > 0)
+        text = TimeText(m_playback.TrackLength());
     else
         text = u"?:??";
     Label(kLabelLength).SetText(text, TRUE);
     if (theApp.m_writeTrackInfos) {
         // Without a track the MediaPlayer values stay deleted.
-        if (!m_isStream && !m_currentFile.IsEmpty())
-            WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"TotalDuration", DWORD(m_trackLength));
+        if (!m_playback.IsStream() && !m_playback.CurrentFile().IsEmpty())
+            WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"TotalDuration", DWORD(m_playback.TrackLength()));
         WriteRemoteText(u"TrackLength", text);
     }
 }
@@ -670,7 +665,7 @@ void CMainFrame::UpdateLengthDisplay() {
 void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
     const BOOL todayPositions = m_todayWnd && m_todayVersion >= kTodayPositionVersion;
     // A stream has no position.
-    if (m_isStream) {
+    if (m_playback.IsStream()) {
         m_position = 0;
         if (todayPositions) SendTodayText(u"UpdPos|-|0");
         if (m_positionOutput == 1) PositionSlider().SetCaption(u"-");
@@ -681,14 +676,14 @@ void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
     // The engine's position unless the caller gave one.
     int position = int(positionMs);
     if (positionMs == DWORD(-1)) {
-        TrackInfoLock lock;
-        if (!lock.Held()) return;
-        position = m_engine ? EngineGetPosition(m_engine) : 0;
+        CPlayback::CEngineLock engine = LockEngineForInfo(m_playback);
+        if (!engine.Held()) return;
+        position = engine ? EngineGetPosition(engine.Get()) : 0;
     }
     if (position < 0) position = 0;
     m_position = position;
     const int permille =
-        m_trackLength > 0 ? std::min(1000, int(double(position) * 1000.0 / double(m_trackLength))) : 0;
+        m_playback.TrackLength() > 0 ? std::min(1000, int(double(position) * 1000.0 / double(m_playback.TrackLength()))) : 0;
     const int second = position / 1000;
     // Nothing changes within the same second.
     if (second == m_lastShownSecond) return;
@@ -697,14 +692,14 @@ void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
     CString text;
     if (m_positionOutput != 0) {
         if (m_posDisplay)
-            text = u"-" + (m_trackLength > 0 ? TimeText(std::max(0, m_trackLength - position)) : CString(u"?:??"));
+            text = u"-" + (m_playback.TrackLength() > 0 ? TimeText(std::max(0, m_playback.TrackLength() - position)) : CString(u"?:??"));
         else
             text = TimeText(position);
     }
     {
         CRegistryBatch batch;
         if (m_positionOutput != 0) WriteRemoteText(u"TrackPosition", text);
-        if (theApp.m_writeTrackInfos && !m_currentFile.IsEmpty())
+        if (theApp.m_writeTrackInfos && !m_playback.CurrentFile().IsEmpty())
             WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"Elapsed", DWORD(position));
     }
     // The controls one after the other, so that one paint shows them both.
@@ -723,34 +718,48 @@ void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
 }
 
 void CMainFrame::UpdateStreamStatus() {
-    if (m_playing != 1) return;
+    if (m_playback.IsPlaying() != 1) return;
     // The monitor thread updates the stream status too: the labels are
     // written and read under the player's mutex.
     TrackInfoLock lock;
-    if (!lock.Held() || !m_engine) return;
+    if (!lock.Held()) return;
+    // What the engine says, read under its lock; the labels are set after.
+    WCHAR name[260] = {}, genre[260] = {}, url[260] = {}, title[260] = {};
+    BOOL station = FALSE, titled = FALSE;
+    EngineStreamState state = EngineStreamNone;
+    int fill = 0;
+    StreamSettings settings{};
+    {
+        CPlayback::CEngineLock locked = LockEngineForInfo(m_playback);
+        CSoundEngine* engine = locked.Get();
+        if (!engine) return;
+        station = EngineGetStationInfo(engine, name, genre, url);
+        state = EngineGetStreamState(engine);
+        if (state == EngineStreamPrebuffering) {
+            EngineGetStreamSettings(engine, &settings);
+            fill = EngineGetStreamFill(engine);
+        } else if (state == EngineStreamPlaying) {
+            titled = EngineGetStreamTitle(engine, title);
+        }
+    }
     // The station's name and address.
-    WCHAR name[260] = {}, genre[260] = {}, url[260] = {};
-    if (EngineGetStationInfo(m_engine, name, genre, url)) {
+    if (station) {
         Label(LabelTrackAlbum).SetText(DoubleAmpersands(name), TRUE);
         Label(LabelTrackPath).SetText(DoubleAmpersands(url), TRUE);
     }
     Label(LabelTrackArtist).SetText(u"", TRUE);
     // What the stream is doing, or its title.
     CString text;
-    switch (EngineGetStreamState(m_engine)) {
+    switch (state) {
     case EngineStreamConnecting: text = Translate(IDS_STREAM_CONNECT); break;
     case EngineStreamPrebuffering: {
-        StreamSettings settings{};
-        EngineGetStreamSettings(m_engine, &settings);
         const int blocks = settings.prebufferBlocks > 0 ? settings.prebufferBlocks : 1;
-        text.Format(Translate(IDS_STREAM_BUFFER), EngineGetStreamFill(m_engine) * 100 / blocks);
+        text.Format(Translate(IDS_STREAM_BUFFER), fill * 100 / blocks);
         break;
     }
-    case EngineStreamPlaying: {
-        WCHAR title[260] = {};
-        if (EngineGetStreamTitle(m_engine, title)) text = DoubleAmpersands(title);
+    case EngineStreamPlaying:
+        if (titled) text = DoubleAmpersands(title);
         break;
-    }
     default: break;
     }
     // The labels and the remote values show it.
@@ -787,7 +796,7 @@ LRESULT CMainFrame::OnStreamTitle(WPARAM, LPARAM) {
 void CMainFrame::StartTrackInfoThread(BOOL suspended) {
     StopTrackInfoThread();
     if (!theApp.m_backgroundFetch) {
-        if (m_playing) EnsurePlayOrder(TRUE);
+        if (m_playback.IsPlaying()) EnsurePlayOrder(TRUE);
         UpdateNextTrackInfo();
         return;
     }

@@ -51,8 +51,7 @@ void CMainFrame::OnVolumeChanged() {
         return;
     }
     m_relativeVolume = BYTE(Clamp(position, 0, 255));
-    CSingleLock lock(&g_playerMutex, TRUE);
-    EngineSetVolume(m_engine, m_relativeVolume);
+    m_playback.SetVolume(m_relativeVolume);
 }
 
 void CMainFrame::OnPreampChanged() {
@@ -61,10 +60,7 @@ void CMainFrame::OnPreampChanged() {
     m_volumeRampTimer = -1;
     m_effect.preamp = PreampSlider().GetPos();
     UpdatePreampLabel();
-    {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        if (m_engine) m_effect.ApplyTo(m_engine);
-    }
+    ApplyEffectToEngine();
     if (!theApp.m_relativePreamp) SendPreampToToday();
 }
 
@@ -112,13 +108,15 @@ void CMainFrame::OnHeldButtonReleased() {
 
 // ---- effects ---------------------------------------------------------------------------------
 
+void CMainFrame::ApplyEffectToEngine() {
+    CPlayback::CEngineLock engine = m_playback.LockEngine();
+    if (engine) m_effect.ApplyTo(engine.Get());
+}
+
 void CMainFrame::ApplyLiveEffect() {
     if (m_effect.preamp > 63) m_effect.preamp = 63;
     if (m_effect.preamp < 0) m_effect.preamp = 0;
-    {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        if (m_engine) m_effect.ApplyTo(m_engine);
-    }
+    ApplyEffectToEngine();
     PreampSlider().SetPos(m_effect.preamp);
     UpdatePreampLabel();
     UpdateEffectLabel();
@@ -197,10 +195,9 @@ void CMainFrame::UpdateEffectLabel() {
 // ---- bookmarks ---------------------------------------------------------------------------------
 
 BOOL CMainFrame::GetBookmarkPoint(CString& file, DWORD& positionMs) {
-    if (m_playing) {
-        file = m_currentFile;
-        CSingleLock lock(&g_playerMutex, TRUE);
-        positionMs = m_engine ? DWORD(EngineGetPosition(m_engine)) : 0;
+    if (m_playback.IsPlaying()) {
+        file = m_playback.CurrentFile();
+        positionMs = DWORD(m_playback.Position());
         return TRUE;
     }
     int row = m_list.GetCurSel();

@@ -24,8 +24,8 @@
 
 IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
 
-CMainFrame::CMainFrame() {
-    // A new frame starts with no wake-up, quit or track end pending.
+CMainFrame::CMainFrame() : m_playback(this, &g_playerMutex) {
+    // A new frame starts with no worker's stop or end pending.
     ResetPlayerEvents();
     g_exiting = 0;
 }
@@ -258,46 +258,36 @@ void CMainFrame::ShutdownFrame() {
     // A pending alarm is scheduled again; the workers are told to end.
     if (m_alarmPending) ScheduleAlarm();
     StopTrackInfoThread();
-    if (m_monitorThread) SetEvent(g_monitorQuitEvent);
+    m_playback.AskMonitorToEnd();
     m_preCopier.Stop();
 
     // The state of this run: last file, list, position.
     theApp.WriteProfileInt(u"Restore", u"RelVolume", m_relativeVolume);
     theApp.WriteProfileInt(u"Restore", u"PosDisplay", m_posDisplay);
-    CString lastFile = EntryPathOfRow(m_playing ? m_currentEntry : m_list.GetCurSel());
+    CString lastFile = EntryPathOfRow(m_playback.IsPlaying() ? m_currentEntry : m_list.GetCurSel());
     int position;
     {
-        // The monitor may be ending a track: the engine stops under the mutex.
+        // The monitor may be ending a track: the engine stops under the list's lock.
         CSingleLock lock(&g_playerMutex, TRUE);
-        if (m_playing && m_engine) {
-            position = EngineGetPosition(m_engine);
-            EngineSetWindow(m_engine, nullptr);
-            EngineSetCallback(m_engine, nullptr, nullptr);
-            EngineStop(m_engine);
-            EngineClose(m_engine);
+        if (m_playback.IsPlaying() && m_playback.HasEngine()) {
+            position = m_playback.Position();
+            m_playback.Stop(FALSE);
             if (IsAudiobookList()) UpdateAudiobookMark(DWORD(position), TRUE);
         } else {
             position = lastFile.CompareNoCase(m_lastStoppedFile) == 0 ? m_lastStoppedPos : m_startPosition;
         }
-        // The end of the session: what the device still holds is not played
-        // out, and the device closes on its own thread while the state is saved.
-        EngineEndOutput(m_engine);
+        // The device closes on its own thread while the state is saved.
+        m_playback.EndOutput();
     }
     SaveLastState(lastFile, position);
 
     // The monitor ends by itself once it sees the quit event; nothing is killed.
-    if (m_monitorThread) {
-        WaitForSingleObject(m_monitorThread, INFINITE);
-        CloseHandle(m_monitorThread);
-        m_monitorThread = nullptr;
-    }
+    m_playback.EndMonitor();
     // A track end the monitor handled meanwhile may have started a worker.
     StopTrackInfoThread();
 
     // The engine and the pre-copied files.
-    ReleaseEngine();
-    m_playing = 0;
-    m_paused = 0;
+    m_playback.Stop(TRUE);
     m_preCopier.DeleteCopies();
 
     // Start effect, system volume, play modes.

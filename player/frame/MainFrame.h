@@ -1,12 +1,12 @@
 // MainFrame.h: CMainFrame, the player's one window. It embeds the skin and
-// every skin control (through its base, the skinned frame), holds the sound
-// engine, the playlist and the play orders, and takes every command of the
-// player by number: from the skin controls, the menus, the button actions,
-// other programs (WM_COPYDATA), the settings editor (WM_PLAYER_SETTINGSCHANGED)
-// and itself.
+// every skin control (through its base, the skinned frame), coordinates the
+// playback (m_playback) with the playlist and the play orders it holds, and
+// takes every command of the player by number: from the skin controls, the
+// menus, the button actions, other programs (WM_COPYDATA), the settings
+// editor (WM_PLAYER_SETTINGSCHANGED) and itself.
 //
 // The frame's code is split by concern, all in frame/: its life, start-up
-// and messages, playback and the monitor thread, and one file per further
+// and messages, playback and the monitor's passes, and one file per further
 // concern (play orders, buttons, pen, volume, alarm, phone, pre-copy,
 // playlist, favorites, track information, screens, menus, opening items).
 // Each concern's state is a base of the frame with its own header
@@ -15,9 +15,16 @@
 // The dialogs never see the frame: it hands each the small host interface
 // it needs (frame/FrameHosts.cpp) when it makes it.
 //
+// The playback (the engine, what plays, the track end and the monitor thread)
+// is m_playback's; the frame listens to it (IPlaybackListener) and keeps the
+// reactions: labels, list selection, the Remote values, the
+// track-information worker.
+//
 // Threads: the UI thread runs everything but the monitor thread's track-end
-// handling (HandleTrackStopMessage) and its periodic work; both hold
-// g_playerMutex while they touch the engine or the playlist state.
+// handling (OnTrackEnded) and its periodic work
+// (OnMonitorPass); both hold g_playerMutex, the list's lock, while they
+// touch the playlist state. The engine is guarded by the playback's own
+// lock, taken after g_playerMutex (playback/Playback.h).
 #pragma once
 
 #include <atomic>
@@ -39,22 +46,20 @@
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
 #include "playback/IEffectHost.h"
+#include "playback/IPlaybackListener.h"
 #include "playback/IPlaylistReader.h"
 #include "playback/IPreCopyListener.h"
+#include "playback/Playback.h"
 #include "playback/PlayLog.h"
 #include "playback/PreCopier.h"
 #include "skin/SkinFrameWnd.h"
 
 class CDlgOpen;
 
-// The engine's state callback: a track that ended by itself wakes the monitor.
-void TrackEndCallback(void* frame, intptr_t state);
-// The monitor thread: track ends, position saving and display, keep-alive.
-DWORD WINAPI MonitorThreadProc(LPVOID frame);
-
 class CMainFrame : public CSkinFrameWnd, public PlaybackState, public PlaylistState, public PlayOrderState,
                    public ScreenState, public ButtonPenState, public VolumeEffectState, public AlarmState,
-                   public TrackInfoState, public PhoneState, public MenuState, public IPreCopyListener {
+                   public TrackInfoState, public PhoneState, public MenuState, public IPreCopyListener,
+                   public IPlaybackListener {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -115,7 +120,9 @@ public:
     void RunSettingsEditor();
     void RunLanguageChooser();
 
-    // ---- playback (frame/FramePlayback.cpp) ----
+    // ---- playback (frame/FramePlayback.cpp; the engine: playback/Playback.h) ----
+    // Declared before the state the monitor's passes read, ended before it.
+    CPlayback m_playback;
     void InitSoundSystem();
     void PlayEntry(int index);
     BOOL OpenTrack(int index, BOOL usePreCopy);
@@ -123,9 +130,6 @@ public:
     void StopPlayback(BOOL releaseEngine);
     void PlaySelected();
     void RestartCurrentTrack(BOOL keepPosition);
-    // The engine's track once more from its start, its end told afresh
-    // (the repeat of one track, the alarm file's repeat).
-    void ReplayFromStart();
     void OnPlayPause();
     void OnStop();
     void OnPreviousTrack();
@@ -143,8 +147,13 @@ public:
     LRESULT OnPlayerNotify(WPARAM state, LPARAM error);
     LRESULT OnEngineFailed(WPARAM, LPARAM);
     LRESULT OnTerminationRequest(WPARAM, LPARAM);
+    // What the playback tells (frame/FramePlayback.cpp, frame/MonitorThread.cpp).
+    void OnTrackStarted() override;
+    void OnTrackStopped() override;
     // The monitor thread's track end (frame/MonitorThread.cpp).
-    void HandleTrackStopMessage();
+    void OnTrackEnded() override;
+    void OnTrackFailed(const CString& path) override;
+    void OnMonitorPass(int pass, BOOL newTrack) override;
     // What follows a track's end by itself: the next track, or the end.
     void ContinueAfterTrack();
     // The played-tracks log record of the track that just started.
@@ -240,6 +249,8 @@ public:
     void AddBookmarkWithDialog();
     void CreateAutoBookmark();
     void UpdateEffectLabel();
+    // The frame's effect settings to the engine, when there is one.
+    void ApplyEffectToEngine();
 
     // ---- alarm clock and sleep timer (frame/FrameAlarm.cpp) ----
     void ScheduleAlarm();
@@ -577,7 +588,6 @@ private:
     void RestoreStartState();
     void RestoreStartList(BOOL play);
     void MigrateFirstStart();
-    void StartMonitorThread();
     // Shut-down steps.
     void SaveLastState(const CString& lastFile, int position);
     void ClearPublishedState();

@@ -12,7 +12,6 @@ void CALLBACK LineCallback(DWORD hDevice, DWORD dwMessage, DWORD dwInstance, DWO
                            DWORD dwParam3);
 
 struct PhoneState {
-    int m_pausedByCall = 0;
     HLINEAPP m_lineApp = 0;
     DWORD m_lineDeviceCount = 0;
     HLINE* m_lines = nullptr;

@@ -6,9 +6,9 @@
 #include "frame/MainFrame.h"
 #include "PlayerMessages.h"
 #include "registry/Registry.h"
-#include "remote/WmpObject.h"
 #include "text/SplitString.h"
 #include "text/TextFile.h"
+#include "VellPlayerApp.h"
 
 CWmpButtonWnd* g_wmpButtonWnd = nullptr;
 
@@ -88,6 +88,9 @@ CString FindSkinFile(const CString& orientation) {
     return CString();
 }
 
+// The player's frame once its window is made; null before and after.
+CMainFrame* ReadyFrame() { return theApp.m_pFrame && theApp.m_pFrame->m_hWnd ? theApp.m_pFrame : nullptr; }
+
 }  // namespace
 
 BOOL CWmpButtonWnd::Create() {
@@ -106,7 +109,7 @@ BOOL CWmpButtonWnd::Create() {
 
 void CWmpButtonWnd::ReadSkinButtons() {
     static const WCHAR* const kOrientations[] = {u"Portrait", u"Landscape", u"Square"};
-    CMainFrame* frame = wmp::Frame();
+    CMainFrame* frame = ReadyFrame();
     BYTE orientation = frame && frame->m_orientation < 3 ? frame->m_orientation : 0;
     for (RECT& r : m_buttons) r = RECT{};
 
@@ -138,7 +141,7 @@ void CWmpButtonWnd::ReadSkinButtons() {
 }
 
 void CWmpButtonWnd::OnButtonTap(int x, int y) {
-    CMainFrame* frame = wmp::Frame();
+    CMainFrame* frame = ReadyFrame();
     if (!frame) return;
     POINT point{x, y};
     for (int b = 0; b < ButtonCount; ++b)
@@ -146,7 +149,7 @@ void CWmpButtonWnd::OnButtonTap(int x, int y) {
 }
 
 LRESULT CWmpButtonWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    CMainFrame* frame = wmp::Frame();
+    CMainFrame* frame = ReadyFrame();
     if ((message == WM_KEYDOWN || message == WM_KEYUP) && frame) frame->SendMessage(message, wParam, lParam);
     else if (message == WM_LBUTTONDOWN) OnButtonTap((SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam));
     return CWnd::WindowProc(message, wParam, lParam);
@@ -156,7 +159,7 @@ BOOL CWmpButtonWnd::PreTranslateMessage(MSG* pMsg) {
     switch (pMsg->message) {
     case WM_KEYDOWN:
     case WM_KEYUP: {
-        CMainFrame* frame = wmp::Frame();
+        CMainFrame* frame = ReadyFrame();
         if (!frame) return TRUE;
         frame->ShowWindow(SW_MINIMIZE);
         UINT repeat = LOWORD(pMsg->lParam), flags = HIWORD(pMsg->lParam);

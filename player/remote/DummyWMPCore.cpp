@@ -1,7 +1,8 @@
 // DummyWMPCore.cpp: the media-player core handed to UI plug-ins.
 #include "remote/DummyWMPCore.h"
 
-#include "frame/MainFrame.h"
+#include "playback/Playback.h"
+#include "remote/IRemoteHost.h"
 #include "remote/WmpControls.h"
 #include "remote/WmpMediaCollection.h"
 #include "remote/WmpPlaylist.h"
@@ -98,21 +99,21 @@ HRESULT CDummyWMPCore::get_controls(IUnknown** out) { return HandOut<IWMPControl
 HRESULT CDummyWMPCore::get_currentPlaylist(IUnknown** out) { return HandOut<IWMPPlaylist>(m_playlist, out); }
 
 HRESULT CDummyWMPCore::get_URL(BSTR* out) {
-    CMainFrame* frame = Frame();
-    return PutText(out, frame ? (LPCTSTR)frame->m_currentFile : u"");
+    IRemoteHost* host = Host();
+    return PutText(out, host ? (LPCTSTR)host->Playback().CurrentFile() : u"");
 }
 
 HRESULT CDummyWMPCore::put_URL(BSTR) { return S_OK; }
 
 HRESULT CDummyWMPCore::get_openState(LONG* out) {
-    CMainFrame* frame = Frame();
-    return PutLong(out, frame && frame->m_list.GetCount() > 0 ? 13 : 0);
+    IRemoteHost* host = Host();
+    return PutLong(out, host && host->ListCount() > 0 ? 13 : 0);
 }
 
 HRESULT CDummyWMPCore::get_playState(LONG* out) {
-    CMainFrame* frame = Frame();
-    if (!frame || !frame->m_playing) return PutLong(out, 1);
-    return PutLong(out, frame->m_paused ? 2 : 3);
+    IRemoteHost* host = Host();
+    if (!host || !host->Playback().IsPlaying()) return PutLong(out, 1);
+    return PutLong(out, host->Playback().IsPaused() ? 2 : 3);
 }
 
 HRESULT CDummyWMPCore::get_settings(IUnknown** out) { return HandOut<IWMPSettings>(m_settings, out); }

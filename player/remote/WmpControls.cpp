@@ -1,9 +1,8 @@
 // WmpControls.cpp: the transport controls of the media-player interfaces.
 #include "remote/WmpControls.h"
 
-#include "EngineApi.h"
-#include "frame/MainFrame.h"
-#include "PlayerGlobals.h"
+#include "playback/Playback.h"
+#include "remote/IRemoteHost.h"
 #include "PlayerMessages.h"
 #include "remote/WmpMedia.h"
 
@@ -20,10 +19,10 @@ STDMETHODIMP CWmpControls::get_isAvailable(BSTR name, VARIANT_BOOL* out) {
 }
 
 STDMETHODIMP CWmpControls::play() {
-    CMainFrame* frame = Frame();
-    if (!frame) return E_UNEXPECTED;
+    IRemoteHost* host = Host();
+    if (!host) return E_UNEXPECTED;
     // Play/pause on another row than the playing one would start that row.
-    if (frame->m_playing && !frame->m_paused) frame->SelectRowSilently(frame->m_currentEntry);
+    if (host->Playback().IsPlaying() && !host->Playback().IsPaused()) host->SelectPlayingRow();
     SendCommand(ID_PLAY_PAUSE);
     return S_OK;
 }
@@ -35,8 +34,8 @@ STDMETHODIMP CWmpControls::stop() {
 
 STDMETHODIMP CWmpControls::pause() {
     // A pause the phone made is the phone's to end.
-    CMainFrame* frame = Frame();
-    if (frame && !frame->m_pausedByCall) SendCommand(ID_PLAY_PAUSE);
+    IRemoteHost* host = Host();
+    if (host && !host->Playback().IsPausedByCall()) SendCommand(ID_PLAY_PAUSE);
     return S_OK;
 }
 
@@ -51,12 +50,9 @@ STDMETHODIMP CWmpControls::fastReverse() {
 }
 
 STDMETHODIMP CWmpControls::get_currentPosition(double* out) {
-    CMainFrame* frame = Frame();
+    IRemoteHost* host = Host();
     int position = 0;
-    if (frame && frame->m_playing) {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        if (frame->m_engine) position = EngineGetPosition(frame->m_engine);
-    }
+    if (host && host->Playback().IsPlaying()) position = host->Playback().Position();
     return PutDouble(out, position);
 }
 

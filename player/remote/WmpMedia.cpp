@@ -1,7 +1,8 @@
 // WmpMedia.cpp: the current track (or a placeholder) for the media-player interfaces.
 #include "remote/WmpMedia.h"
 
-#include "frame/MainFrame.h"
+#include "playback/Playback.h"
+#include "remote/IRemoteHost.h"
 
 using namespace wmp;
 
@@ -13,30 +14,30 @@ const WCHAR kNoInfo[] = u"Dummy";
 }  // namespace
 
 STDMETHODIMP CWmpMedia::get_isIdentical(IWMPMedia* other, VARIANT_BOOL* out) {
-    CMainFrame* frame = Frame();
+    IRemoteHost* host = Host();
     bool same = false;
-    if (m_isCurrent && frame && other) {
+    if (m_isCurrent && host && other) {
         BSTR url = nullptr;
-        if (SUCCEEDED(other->get_sourceURL(&url))) same = frame->m_currentFile.CompareNoCase(Text(url)) == 0;
+        if (SUCCEEDED(other->get_sourceURL(&url))) same = host->Playback().CurrentFile().CompareNoCase(Text(url)) == 0;
         SysFreeString(url);
     }
     return PutBool(out, same);
 }
 
 STDMETHODIMP CWmpMedia::get_sourceURL(BSTR* out) {
-    CMainFrame* frame = Frame();
-    return PutText(out, m_isCurrent && frame ? (LPCTSTR)frame->m_currentFile : u"dummy.mp3");
+    IRemoteHost* host = Host();
+    return PutText(out, m_isCurrent && host ? (LPCTSTR)host->Playback().CurrentFile() : u"dummy.mp3");
 }
 
 STDMETHODIMP CWmpMedia::get_name(BSTR* out) {
-    CMainFrame* frame = Frame();
-    if (!m_isCurrent || !frame) return PutText(out, u"unknown");
-    return PutText(out, frame->Label(LabelTrackTitle).GetText());
+    IRemoteHost* host = Host();
+    if (!m_isCurrent || !host) return PutText(out, u"unknown");
+    return PutText(out, host->TrackTitle());
 }
 
 STDMETHODIMP CWmpMedia::get_duration(double* out) {
-    CMainFrame* frame = Frame();
-    return PutDouble(out, m_isCurrent && frame ? frame->m_trackLength : 0);
+    IRemoteHost* host = Host();
+    return PutDouble(out, m_isCurrent && host ? host->Playback().TrackLength() : 0);
 }
 
 STDMETHODIMP CWmpMedia::put_name(BSTR) { return S_FALSE; }

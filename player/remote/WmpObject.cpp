@@ -1,12 +1,9 @@
 // WmpObject.cpp: the answers the media-player objects share.
 #include "remote/WmpObject.h"
 
-#include "frame/MainFrame.h"
-#include "VellPlayerApp.h"
+#include "remote/IRemoteHost.h"
 
 namespace wmp {
-
-CMainFrame* Frame() { return theApp.m_pFrame && theApp.m_pFrame->m_hWnd ? theApp.m_pFrame : nullptr; }
 
 HRESULT PutText(BSTR* out, LPCTSTR text, HRESULT result) {
     if (!out) return E_POINTER;
@@ -35,7 +32,7 @@ HRESULT PutBool(VARIANT_BOOL* out, bool value, HRESULT result) {
 CString Text(BSTR text) { return CString(text ? text : u""); }
 
 void SendCommand(UINT id) {
-    if (CMainFrame* frame = Frame()) frame->SendMessage(WM_COMMAND, id);
+    if (IRemoteHost* host = Host()) host->RunCommand(id);
 }
 
 }  // namespace wmp

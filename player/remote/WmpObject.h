@@ -8,8 +8,6 @@
 #include "kernel/CString.h"
 #include "remote/WmpInterfaces.h"
 
-class CMainFrame;
-
 template <class I, const IID& Iid>
 class CWmpObject : public I {
 public:
@@ -50,8 +48,6 @@ private:
 
 // The answers the objects give.
 namespace wmp {
-// The player's frame; null before it starts and after it shut down.
-CMainFrame* Frame();
 // A new BSTR of the text for an out value (null out: nothing).
 HRESULT PutText(BSTR* out, LPCTSTR text, HRESULT result = S_OK);
 HRESULT PutLong(LONG* out, LONG value, HRESULT result = S_OK);

@@ -1,18 +1,18 @@
 // WmpPlaylist.cpp: the player's list for the media-player interfaces.
 #include "remote/WmpPlaylist.h"
 
-#include "frame/MainFrame.h"
+#include "remote/IRemoteHost.h"
 
 using namespace wmp;
 
 STDMETHODIMP CWmpPlaylist::get_count(LONG* out) {
-    CMainFrame* frame = Frame();
-    return PutLong(out, frame ? frame->m_list.GetCount() : 0);
+    IRemoteHost* host = Host();
+    return PutLong(out, host ? host->ListCount() : 0);
 }
 
 STDMETHODIMP CWmpPlaylist::get_name(BSTR* out) {
-    CMainFrame* frame = Frame();
-    return PutText(out, frame ? (LPCTSTR)frame->m_listPath : u"");
+    IRemoteHost* host = Host();
+    return PutText(out, host ? (LPCTSTR)host->ListPath() : u"");
 }
 
 STDMETHODIMP CWmpPlaylist::put_name(BSTR) { return S_FALSE; }
@@ -23,19 +23,19 @@ STDMETHODIMP CWmpPlaylist::getItemInfo(BSTR, BSTR* out) { return PutText(out, u"
 
 STDMETHODIMP CWmpPlaylist::get_item(LONG index, IWMPMedia** out) {
     if (!out) return E_POINTER;
-    CMainFrame* frame = Frame();
-    m_media.m_isCurrent = frame && index == frame->m_list.GetCurSel();
+    IRemoteHost* host = Host();
+    m_media.m_isCurrent = host && index == host->SelectedRow();
     *out = &m_media;
     m_media.AddRef();
     return S_OK;
 }
 
 STDMETHODIMP CWmpPlaylist::get_isIdentical(IWMPPlaylist* other, VARIANT_BOOL* out) {
-    CMainFrame* frame = Frame();
+    IRemoteHost* host = Host();
     bool same = false;
-    if (frame && other) {
+    if (host && other) {
         BSTR name = nullptr;
-        if (SUCCEEDED(other->get_name(&name))) same = frame->m_listPath.CompareNoCase(Text(name)) == 0;
+        if (SUCCEEDED(other->get_name(&name))) same = host->ListPath().CompareNoCase(Text(name)) == 0;
         SysFreeString(name);
     }
     return PutBool(out, same);

@@ -1,7 +1,8 @@
 // WmpSettings.cpp: volume, mute and play modes for the media-player interfaces.
 #include "remote/WmpSettings.h"
 
-#include "frame/MainFrame.h"
+#include "playback/Playback.h"
+#include "remote/IRemoteHost.h"
 #include "PlayerMessages.h"
 #include "VellPlayerApp.h"
 
@@ -18,28 +19,28 @@ STDMETHODIMP CWmpSettings::get_autoStart(VARIANT_BOOL* out) {
 }
 
 STDMETHODIMP CWmpSettings::get_mute(VARIANT_BOOL* out) {
-    CMainFrame* frame = Frame();
-    return PutBool(out, frame && (frame->VolumeSlider().GetPos() == 0 || (frame->m_playing && frame->m_paused)));
+    IRemoteHost* host = Host();
+    return PutBool(out, host && (host->VolumePosition() == 0 || (host->Playback().IsPlaying() && host->Playback().IsPaused())));
 }
 
 STDMETHODIMP CWmpSettings::put_mute(VARIANT_BOOL mute) {
     // The player mutes by pausing: at volume 0 there is nothing to mute.
-    CMainFrame* frame = Frame();
-    if (!frame || frame->VolumeSlider().GetPos() == 0 || !frame->m_playing) return S_OK;
-    if ((mute != VARIANT_FALSE) != (frame->m_paused != 0)) SendCommand(ID_PLAY_PAUSE);
+    IRemoteHost* host = Host();
+    if (!host || host->VolumePosition() == 0 || !host->Playback().IsPlaying()) return S_OK;
+    if ((mute != VARIANT_FALSE) != (host->Playback().IsPaused() != 0)) SendCommand(ID_PLAY_PAUSE);
     return S_OK;
 }
 
 STDMETHODIMP CWmpSettings::get_volume(LONG* out) {
-    CMainFrame* frame = Frame();
-    return PutLong(out, frame ? frame->VolumeSlider().GetPos() * 100 / 255 : 0, S_FALSE);
+    IRemoteHost* host = Host();
+    return PutLong(out, host ? host->VolumePosition() * 100 / 255 : 0, S_FALSE);
 }
 
 STDMETHODIMP CWmpSettings::put_volume(LONG volume) {
-    CMainFrame* frame = Frame();
-    if (!frame) return E_UNEXPECTED;
+    IRemoteHost* host = Host();
+    if (!host) return E_UNEXPECTED;
     volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
-    frame->VolumeSlider().SetPos(int(volume * 255 / 100));
+    host->SetVolumePosition(int(volume * 255 / 100));
     // Setting the slider tells no one: the volume command brings it to the output.
     SendCommand(ID_VOLUME_SLIDER);
     return S_OK;
@@ -49,12 +50,12 @@ STDMETHODIMP CWmpSettings::get_playCount(LONG* out) { return PutLong(out, 1); }
 STDMETHODIMP CWmpSettings::get_rate(double* out) { return PutDouble(out, 1.0); }
 
 STDMETHODIMP CWmpSettings::getMode(BSTR name, VARIANT_BOOL* out) {
-    CMainFrame* frame = Frame();
+    IRemoteHost* host = Host();
     CString mode = Text(name);
     bool on = false;
-    if (frame && mode == u"autoRewind") on = frame->m_repeatMode == 3;
-    else if (frame && mode == u"loop") on = frame->m_repeatMode == 1 || frame->m_repeatMode == 2;
-    else if (frame && mode == u"shuffle") on = frame->m_shuffleMode != 0;
+    if (host && mode == u"autoRewind") on = host->RepeatMode() == 3;
+    else if (host && mode == u"loop") on = host->RepeatMode() == 1 || host->RepeatMode() == 2;
+    else if (host && mode == u"shuffle") on = host->ShuffleMode() != 0;
     return PutBool(out, on);
 }
 

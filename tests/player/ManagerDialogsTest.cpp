@@ -286,7 +286,7 @@ TEST_F(PlayerDialogsStreams, NewStreamTakesThePlayingAddressAndCancelKeepsEveryt
     vtest::WriteWholeFile(ProgramFile("streams.data"), "Old\thttp://old/\n");
     CStringArray names, urls;
     theApp.ReadStreamsFile(names, urls);
-    Frame()->m_currentFile = u"http://127.0.0.1:9/now";
+    Frame()->m_playback.SetCurrentFile(u"http://127.0.0.1:9/now");
     Driven<CDlgStreams> dialog(nullptr, &names, &urls, &Frame()->m_openHost, Frame());
     EXPECT_EQ(Drive<Driven<CDlgStreams>>(dialog,
                                        [](Driven<CDlgStreams>& d) {
@@ -478,8 +478,8 @@ class PlayerDialogsEffects : public PlayerDialogsFixture {
 protected:
     EqualizerSettings EngineEqualizer() {
         EqualizerSettings eq{};
-        CSingleLock lock(&g_playerMutex, TRUE);
-        if (Frame()->m_engine) EngineGetEqualizer(Frame()->m_engine, &eq);
+        CPlayback::CEngineLock engine = Frame()->m_playback.LockEngine();
+        if (engine) EngineGetEqualizer(engine.Get(), &eq);
         return eq;
     }
 };

@@ -215,11 +215,11 @@ TEST_F(PlayerAlarmTest, AlarmStartPlaysTheFileOrFallsBackToTheList) {
         ASSERT_TRUE(PumpUntil([&] { return Dword(u"Remote", u"StatePlaying", 0) == 1 && frame->m_alarmTimer == -1; }));
         if (!c.error) {
             EXPECT_EQ(theApp.m_alarmPlayback, 1);
-            EXPECT_EQ(Narrow(frame->m_currentFile), c.file);
+            EXPECT_EQ(Narrow(frame->m_playback.CurrentFile()), c.file);
             EXPECT_EQ(theApp.m_errors.GetSize(), 0);
         } else {
             EXPECT_EQ(theApp.m_alarmPlayback, 0);
-            EXPECT_EQ(Narrow(frame->m_currentFile), listFile);
+            EXPECT_EQ(Narrow(frame->m_playback.CurrentFile()), listFile);
             EXPECT_TRUE(HasError(c.error));
         }
         EXPECT_EQ(frame->m_relativeVolume, 230);
@@ -237,7 +237,7 @@ TEST_F(PlayerAlarmTest, TheListFollowsTheAlarmFile) {
     ASSERT_NE(frame, nullptr);
     Command(ID_ALARM);
     ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1; }));
-    ASSERT_TRUE(PumpUntil([&] { return Playing() && Narrow(frame->m_currentFile) == listFile; }));
+    ASSERT_TRUE(PumpUntil([&] { return Playing() && Narrow(frame->m_playback.CurrentFile()) == listFile; }));
     EXPECT_EQ(theApp.m_alarmPlayback, 0);
     EXPECT_EQ(frame->m_alarmPlayList, 0);
 }
@@ -294,7 +294,7 @@ TEST_F(PlayerAlarmTest, WithNothingToPlayTheReminderSoundPlays) {
     Command(ID_ALARM);
     // The reminder is played whole before the alarm start returns: 2000 frames of 2 bytes.
     ASSERT_TRUE(PumpUntil([&] { return frame->m_alarmTimer == -1 && FileSize(out) >= 44 + 4000; }));
-    EXPECT_FALSE(frame->m_playing);
+    EXPECT_FALSE(frame->m_playback.IsPlaying());
 }
 
 TEST_F(PlayerAlarmTest, VolumeRampsUpEvery300MsUntilThePreampMoves) {

@@ -67,7 +67,7 @@ TEST_F(PlayerFailedRoundTest, ARoundOfEntriesThatCannotBeOpenedEndsPlayback) {
         Settle();
         // Ended as at the end of the list: no entry, no engine, nothing due later.
         EXPECT_EQ(frame->m_list.GetCurSel(), -1);
-        EXPECT_EQ(frame->m_engine, nullptr);
+        EXPECT_FALSE(frame->m_playback.HasEngine());
         EXPECT_EQ(frame->m_streamAdvanceDue.load(), 0u);
         EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
         for (const std::string& entry : list) EXPECT_EQ(ErrorsNaming(entry), 1) << entry;
@@ -112,7 +112,7 @@ TEST_F(PlayerFailedRoundTest, BriefStreamsAreOpenedAgainAfterGrowingPausesThenEn
     const int before = station.ConnectionCount();
     frame = PlayRepeatingAll({url});
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return !Playing() && frame->m_engine == nullptr; }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return !Playing() && !frame->m_playback.HasEngine(); }, 60000));
     EXPECT_EQ(station.ConnectionCount() - before, 4) << "the first connection and three more";
     EXPECT_EQ(ErrorsNaming(url), 1);
     std::lock_guard<std::mutex> hold(lock);

@@ -229,8 +229,8 @@ TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
     frame->m_listPath = u"/Books/Story";
     frame->m_entryPaths.RemoveAll();
     for (const char16_t* path : {u"/Books/Story/One.mp3", u"/Books/Story/Two.mp3"}) frame->m_entryPaths.Add(path);
-    frame->m_currentFile = u"/Books/Story/Two.mp3";
-    frame->m_trackLength = 600000;
+    frame->m_playback.SetCurrentFile(u"/Books/Story/Two.mp3");
+    frame->m_playback.SetTrackLength(600000);
     struct Case {
         int minDiff, setBack, rewind;
         int stored, next;  // ms; stored 0: none

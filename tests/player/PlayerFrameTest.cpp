@@ -59,7 +59,7 @@ TEST_F(PlayerFrameTest, NotifyCommands) {
     ASSERT_NE(frame, nullptr);
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
-    ASSERT_TRUE(PumpUntil([&] { return frame->m_trackLength > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_playback.TrackLength() > 0; }));
 
     // A bare NotifySetPos has no number: nothing moves.
     frame->PositionSlider().SetPos(100);
@@ -77,11 +77,11 @@ TEST_F(PlayerFrameTest, NotifyCommands) {
     // NotifyPlay while playing does nothing; NotifyStop stops.
     CopyText(u"NotifyPlay");
     Pump();
-    EXPECT_EQ(frame->m_playing, 1);
+    EXPECT_EQ(frame->m_playback.IsPlaying(), 1);
     CopyText(u"NotifyStop");
     EXPECT_TRUE(WaitPlaying(false));
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
-    EXPECT_EQ(frame->m_engine, nullptr);
+    EXPECT_FALSE(frame->m_playback.HasEngine());
 }
 
 TEST_F(PlayerFrameTest, NotifyWakeUpPostsTheWakeUpCommandOnly) {
@@ -172,12 +172,11 @@ TEST_F(PlayerFrameTest, ChangedEngineSettingsRestartTheTrackWhereItWas) {
     };
     EXPECT_EQ(lines(), 1);
     {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        EngineSeek(frame->m_engine, 12000);
+        frame->m_playback.Seek(12000);
     }
     // Paused, the track cannot run out while the editors take their time.
     Command(ID_PLAY_PAUSE);
-    ASSERT_TRUE(frame->m_paused);
+    ASSERT_TRUE(frame->m_playback.IsPaused());
 
     auto runEditor = [&](const char* what) {
         int pid = vtest::StartChild("settings_editor", {what});
@@ -193,8 +192,8 @@ TEST_F(PlayerFrameTest, ChangedEngineSettingsRestartTheTrackWhereItWas) {
     runEditor("change");
     ASSERT_TRUE(PumpUntil([&] { return lines() == 2; }));
     EXPECT_EQ(theApp.m_bufferSize, 600);
-    EXPECT_EQ(frame->m_playing, 1);
-    EXPECT_FALSE(frame->m_paused);
+    EXPECT_EQ(frame->m_playback.IsPlaying(), 1);
+    EXPECT_FALSE(frame->m_playback.IsPaused());
     // Where it was, not from the start.
     EXPECT_GE(EnginePosition(), 12000);
 }

@@ -68,9 +68,7 @@ protected:
         for (const std::string& r : s.rows) Open(r.rfind("http", 0) == 0 ? r : Wav(r, 1));
         CSingleLock lock(&g_playerMutex, TRUE);
         frame->SelectRowSilently(s.sel);
-        frame->m_playing = s.playing;
-        frame->m_paused = s.paused;
-        frame->m_isStream = s.isStream;
+        frame->m_playback.SetStateForTests(s.playing, s.paused, s.isStream);
         frame->m_changerMode = s.changer;
         frame->m_skipMode = BYTE(s.skipMode);
         frame->m_repeatMode = BYTE(s.repeat);
@@ -83,8 +81,7 @@ protected:
     void TearDown() override {
         if (CMainFrame* frame = Frame()) {
             CSingleLock lock(&g_playerMutex, TRUE);
-            frame->m_playing = 0;
-            frame->m_paused = 0;
+            frame->m_playback.SetStateForTests(FALSE, FALSE, FALSE);
             theApp.m_favoriteLists.RemoveAll();
         }
         PlayerTest::TearDown();
@@ -422,7 +419,7 @@ TEST_F(PlayerMenusTest, AMenuOnTheScreenIsRebuiltAfterItCloses) {
         checked = true;
         std::thread monitor([&] {
             CSingleLock lock(&g_playerMutex, TRUE);
-            frame->m_playing = 1;
+            frame->m_playback.SetStateForTests(TRUE, frame->m_playback.IsPaused(), frame->m_playback.IsStream());
             theApp.m_favoriteLists.Add(u"favorite");
             frame->UpdateControlStates();
         });

@@ -319,7 +319,7 @@ TEST_F(PlayerOrdersTest, AfterTrackByRepeatMode) {
     frame->AdvanceAfterTrack(1);
     EXPECT_FALSE(Playing());
     EXPECT_EQ(frame->m_list.GetCurSel(), -1);
-    EXPECT_EQ(frame->m_engine, nullptr);
+    EXPECT_FALSE(frame->m_playback.HasEngine());
 }
 
 TEST_F(PlayerOrdersTest, UnplayableTracksEndTheAttemptAfterTen) {

@@ -22,8 +22,7 @@ namespace {
 class PlayerPlaybackTest : public PlayerTest {
 protected:
     void Seek(int ms) {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        EngineSeek(Frame()->m_engine, ms);
+        Frame()->m_playback.Seek(ms);
     }
     // Plays `count` buffers of 2048 frames of silence, one after another, on
     // a real-time output of the test's own: a clock of events for a pause
@@ -61,17 +60,17 @@ TEST_F(PlayerPlaybackTest, PauseMutesAndStopDestroysTheEngine) {
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 1u);
 
     Command(ID_PLAY_PAUSE);
-    EXPECT_EQ(frame->m_paused, 1);
+    EXPECT_EQ(frame->m_playback.IsPaused(), 1);
     EXPECT_EQ(g_engineVolume.load(), 0);
     EXPECT_EQ(Dword(u"Remote", u"StatePaused"), 1u);
     Command(ID_PLAY_PAUSE);
-    EXPECT_EQ(frame->m_paused, 0);
+    EXPECT_EQ(frame->m_playback.IsPaused(), 0);
     EXPECT_EQ(g_engineVolume.load(), frame->m_relativeVolume);
     EXPECT_EQ(Dword(u"Remote", u"StatePaused"), 0u);
 
     Command(ID_STOP);
-    EXPECT_EQ(frame->m_playing, 0);
-    EXPECT_EQ(frame->m_engine, nullptr);
+    EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
+    EXPECT_FALSE(frame->m_playback.HasEngine());
     EXPECT_EQ(g_engineInstanceCount.load(), 0);
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
 }
@@ -92,7 +91,7 @@ TEST_F(PlayerPlaybackTest, PreviousRestartsFromFiveSeconds) {
     Seek(4900);
     Command(ID_PREVIOUS_TRACK);
     EXPECT_EQ(frame->m_currentEntry, 0);
-    EXPECT_EQ(frame->m_playing, 1);
+    EXPECT_EQ(frame->m_playback.IsPlaying(), 1);
 }
 
 TEST_F(PlayerPlaybackTest, TapStepsAndHoldSpools) {
@@ -137,7 +136,7 @@ TEST_F(PlayerPlaybackTest, NaturalEndAdvancesOnTheMonitor) {
     // the engine goes.
     ASSERT_TRUE(WaitPlaying(false));
     EXPECT_GE(frame->m_lastStoppedFile.Find(u"short2"), 0);
-    EXPECT_EQ(frame->m_engine, nullptr);
+    EXPECT_FALSE(frame->m_playback.HasEngine());
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
 }
 
@@ -152,8 +151,8 @@ TEST_F(PlayerPlaybackTest, FileThatHasGoneStopsAndKeepsItsPosition) {
     frame->m_startPosition = -1;
     ASSERT_TRUE(PumpUntil([&] { return frame->m_playAfterLoad == 1; }));
     Settle();
-    EXPECT_EQ(frame->m_playing, 0);
-    EXPECT_EQ(frame->m_currentFile, Wide(file));  // nothing else started
+    EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
+    EXPECT_EQ(frame->m_playback.CurrentFile(), Wide(file));  // nothing else started
     EXPECT_EQ(frame->m_lastStoppedFile, Wide(file));
     // The next start begins where this one stopped (the engine rewinds a track that ended: 0).
     EXPECT_EQ(frame->m_startPosition, frame->m_lastStoppedPos);
@@ -172,11 +171,11 @@ TEST_F(PlayerPlaybackTest, IcecastStreamThatEndsStops) {
     CMainFrame* frame = StartWith({server.Url("/live"), Mp3("after.mp3", 1)});
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
-    ASSERT_TRUE(PumpUntil([] { return g_monitorMayRun.load() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_playback.MonitorMayRun() == 1; }));
     server.Stop();  // the station goes off the air
     ASSERT_TRUE(WaitPlaying(false));
-    EXPECT_EQ(frame->m_currentFile, Wide(server.Url("/live")));  // no advance to the next entry
-    EXPECT_EQ(frame->m_engine, nullptr);
+    EXPECT_EQ(frame->m_playback.CurrentFile(), Wide(server.Url("/live")));  // no advance to the next entry
+    EXPECT_FALSE(frame->m_playback.HasEngine());
 }
 
 TEST_F(PlayerPlaybackTest, AutosaveTimespan) {
@@ -298,9 +297,12 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
     // track still opening takes no pause: the player's pause would be lost
     // and its resume would pause the engine.)
     auto playingAt = [&](int at) {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        return frame->m_engine && EngineGetPlayState(frame->m_engine) == EnginePlayPlaying &&
-               EngineGetPosition(frame->m_engine) >= at;
+        CPlayback::CEngineLock engine = frame->m_playback.LockEngine();
+        return engine && EngineGetPlayState(engine.Get()) == EnginePlayPlaying && EngineGetPosition(engine.Get()) >= at;
+    };
+    auto enginePlays = [&] {
+        CPlayback::CEngineLock engine = frame->m_playback.LockEngine();
+        return engine && EngineGetPlayState(engine.Get()) == EnginePlayPlaying;
     };
     std::mt19937 random(35);
     for (int action = 0; action < kActions; ++action) {
@@ -312,7 +314,7 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
         lookForEnd();
         // An end came first, or the engine is opening the next track or has
         // just ended this one: the moment is in the next track.
-        if (current != before || !frame->m_engine || EngineGetPlayState(frame->m_engine) != EnginePlayPlaying) continue;
+        if (current != before || !enginePlays()) continue;
         switch (random() % 5) {
         case 0:
         case 1: {
@@ -376,8 +378,8 @@ TEST_F(PlayerPlaybackTest, TracksEndWhileTheUserActs) {
             while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
         }
         Command(ID_STOP);
-        EXPECT_EQ(frame->m_playing, 0);
-        EXPECT_EQ(frame->m_engine, nullptr);
+        EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
+        EXPECT_FALSE(frame->m_playback.HasEngine());
     }
 }
 

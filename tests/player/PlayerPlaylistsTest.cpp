@@ -198,7 +198,7 @@ TEST_F(PlayerPlaylistsTest, DesktopListsWithNamesBeyondAscii) {
             const Entries read = Read(list);
             EXPECT_EQ(read, (Entries{{file, label}, {file, label}}));
             ASSERT_TRUE(WaitPlaying(true));
-            EXPECT_EQ(Narrow(frame->m_currentFile), file);
+            EXPECT_EQ(Narrow(frame->m_playback.CurrentFile()), file);
             Stop();
         }
     }

@@ -341,7 +341,7 @@ TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
             } else {
                 EXPECT_EQ(PlayedCopy(), CString());
                 EXPECT_FALSE(Exists(Temp("copied.wav")));
-                EXPECT_EQ(frame->m_currentFile, Wide(Wav("copied.wav", 3)));
+                EXPECT_EQ(frame->m_playback.CurrentFile(), Wide(Wav("copied.wav", 3)));
             }
         }
         EXPECT_TRUE(Playing());

@@ -9,7 +9,7 @@
 //       SetDword(u"Settings", u"ExitQuestion", 0);   // before the start
 //       CMainFrame* frame = Start(Mp3("a.mp3", 2.0));
 //       Command(ID_PLAY_PAUSE);
-//       ASSERT_TRUE(PumpUntil([&] { return frame->m_playing == 0; }));
+//       ASSERT_TRUE(PumpUntil([&] { return frame->m_playback.IsPlaying() == 0; }));
 //   }
 #pragma once
 
@@ -244,7 +244,7 @@ protected:
     // holds it for the whole of a track change, so what this sees is settled.
     bool Playing() {
         CSingleLock lock(&g_playerMutex, TRUE);
-        return Frame()->m_playing != 0;
+        return Frame()->m_playback.IsPlaying() != 0;
     }
     // Waits until no other thread is in the middle of a track change.
     void Settle() {
@@ -263,8 +263,7 @@ protected:
         });
     }
     int EnginePosition() {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        return Frame()->m_engine ? EngineGetPosition(Frame()->m_engine) : -1;
+        return Frame()->m_playback.HasEngine() ? Frame()->m_playback.Position() : -1;
     }
     // A file the player keeps "in its program folder": the user's copy under
     // the home, where the player writes it and reads it first. Files written

@@ -136,7 +136,7 @@ TEST_F(PlayerTrackInfoTest, LabelsFromTagsFormatsAndPaths) {
         }
         EXPECT_EQ(LabelText(frame, u"TrackPlaylistPos"), std::to_string(row + 1) + " / " + std::to_string(files.size()));
         // Nothing was played for it.
-        EXPECT_EQ(frame->m_playing, 0);
+        EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(PlayerTrackInfoTest, LengthsAndPositions) {
     frame->UpdatePositionDisplay(61000);
     EXPECT_EQ(Narrow(String(u"Remote", u"TrackPosition")), "1:01");
     // No length known.
-    frame->m_trackLength = 0;
+    frame->m_playback.SetTrackLength(0);
     frame->UpdateLengthDisplay();
     EXPECT_EQ(LabelText(frame, u"TrackLength"), "?:??");
 }
@@ -197,8 +197,8 @@ TEST_F(PlayerTrackInfoTest, SelectingWhilePlayingOrStopped) {
     EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Title");
     EXPECT_EQ(LabelText(frame, u"TrackArtist"), "Artist");
     EXPECT_NE(LabelText(frame, u"TrackLength"), "?:??");
-    EXPECT_EQ(frame->m_playing, 0);
-    EXPECT_EQ(frame->m_engine, nullptr);
+    EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
+    EXPECT_FALSE(frame->m_playback.HasEngine());
     // Selecting the playing file again changes nothing.
     setenv("VELL_AUDIO", "null", 1);
     Select(1);
@@ -240,9 +240,9 @@ TEST_F(PlayerTrackInfoTest, EntryWhoseReadWasStoppedShowsItsTags) {
         // The worker has taken the entry (only the length is read: the
         // worker writes the text meanwhile) and now waits for the mutex.
         const int length = Wide(tagged).GetLength();
-        ASSERT_TRUE(PumpUntil([&] { return frame->m_currentFile.GetLength() == length; }));
+        ASSERT_TRUE(PumpUntil([&] { return frame->m_playback.CurrentFile().GetLength() == length; }));
         Command(ID_PLAY_PAUSE);
-        ASSERT_EQ(frame->m_playing, 1);
+        ASSERT_EQ(frame->m_playback.IsPlaying(), 1);
         EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Title");
         EXPECT_EQ(LabelText(frame, u"TrackArtist"), "Artist");
     }
@@ -382,7 +382,7 @@ TEST_F(PlayerTrackInfoTest, IcecastStreamShowsConnectionBufferingAndTitles) {
     EXPECT_LE(later, 100);
 
     ASSERT_TRUE(waitTitle(is("Artist - First"))) << shown(u"TrackTitle") << "\n" << server.Log();
-    EXPECT_EQ(frame->m_playing, 1);
+    EXPECT_EQ(frame->m_playback.IsPlaying(), 1);
     EXPECT_EQ(shown(u"TrackAlbum"), "Test Station");
     EXPECT_EQ(shown(u"TrackArtist"), "");
     EXPECT_EQ(shown(u"PlaylistName"), "Artist - First");

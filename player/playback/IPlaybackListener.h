@@ -1,0 +1,32 @@
+// IPlaybackListener.h: what the playback tells the one who coordinates it
+// (the frame): a track started, stopped, ended by itself or could not be
+// opened, and each pass of the monitor thread.
+//
+// No lock of the playback is held while a listener runs, so a listener may
+// call every verb of the playback.
+#pragma once
+
+#include "kernel/CString.h"
+
+class IPlaybackListener {
+public:
+    // Start played a track (or readied it, paused); on the caller's thread.
+    virtual void OnTrackStarted() = 0;
+    // Stop ended what played (also when nothing played); on the caller's thread.
+    virtual void OnTrackStopped() = 0;
+    // The track ended by itself and no stop has overtaken that end: on the
+    // monitor thread, with the coordinator's lock held (see CPlayback). The
+    // listener goes on (opens and starts the next track) or stops.
+    virtual void OnTrackEnded() = 0;
+    // Open could not open path (a file or a stream, as the caller named it).
+    virtual void OnTrackFailed(const CString& path) = 0;
+    // One pass of the monitor thread, about every 199 ms and at once when
+    // woken: pass goes round 1 to 8 (0 the very first), starting again at 1
+    // after a new track (RestartMonitorCount), when newTrack is TRUE. Nothing
+    // is held; work that needs the coordinator's lock takes it through
+    // CPlayback::TakeCoordinator.
+    virtual void OnMonitorPass(int pass, BOOL newTrack) = 0;
+
+protected:
+    ~IPlaybackListener() = default;
+};
