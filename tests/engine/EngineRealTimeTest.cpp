@@ -337,10 +337,12 @@ TEST_F(EngineRealTime, ClosingTheOutputNeverWaitsForTheEndOfATrack) {
     }
 }
 
-// SDL's device starts with the first audio to play: the recording of SDL's
-// disk driver starts with the track's first frame, not with a period of
-// silence that a device started ahead of its audio plays first.
+// SDL's device starts with the first audio to play: the first buffer SDL's
+// disk driver pulls from us starts with the track's first frame, not with a
+// period of silence that a device started ahead of its audio plays first.
 TEST_F(EngineRealTime, TheFirstSoundIsTheTracksFirstFrame) {
+    // One SDL buffer at 44.1 kHz: 4096 frames of 16-bit stereo.
+    constexpr size_t kSdlBufferBytes = 4096 * 4;
     vtest::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     UseDevice("sdl");
     for (int feeder : {0, 1}) {
@@ -350,12 +352,22 @@ TEST_F(EngineRealTime, TheFirstSoundIsTheTracksFirstFrame) {
         SetOptions(500, 50, 0, 0, feeder);
         ASSERT_TRUE(EngineOpenPcmSource(engine_, Source16(2, 44100, 22050, FrameSample)));
         recorder_->Clear();
+        const unsigned emptyPulls = vell::WaveOutSdlEmptyFirstPulls();
         ASSERT_TRUE(PlayToEnd());
         EngineCloseOutput(engine_);
         vell::test::WaitOutputsClosed();
+        // No pull of ours gave silence ahead of the audio.
+        EXPECT_EQ(vell::WaveOutSdlEmptyFirstPulls(), emptyPulls);
         const std::vector<uint8_t> raw = vtest::ReadBytes(path);
         ASSERT_GE(raw.size(), 4u);
-        EXPECT_EQ(HeardFrames(raw.data(), 4), std::vector<int64_t>{0});
+        // SDL writes whole buffers of silence while its device opens, until
+        // it is started (rarely, under load, one before it): the track's
+        // first frame starts the first buffer SDL pulled from us.
+        size_t lead = 0;
+        while (lead < raw.size() && raw[lead] == 0) ++lead;
+        lead -= lead % 4;
+        EXPECT_EQ(lead % kSdlBufferBytes, 0u) << lead << " bytes of silence ahead";
+        EXPECT_EQ(HeardFrames(raw.data() + lead, 4), std::vector<int64_t>{0});
         EXPECT_TRUE(HoldsEveryFrameInOrder(HeardFrames(raw.data(), raw.size()), 22050));
     }
 }

@@ -352,6 +352,13 @@ TEST_F(PlayerPlaylistsTest, AHugeLineIsListedCutAndCannotBePlayed) {
 
     Open(list);
     ASSERT_TRUE(PumpUntil([&] { return frame->m_list.GetCount() == 4; }));
+    // A list handed over plays: its round of four entries that cannot be
+    // opened ends before anything here is counted.
+    ASSERT_TRUE(PumpUntil([&] {
+        CSingleLock lock(&g_errorMutex, TRUE);
+        return theApp.m_errors.GetSize() >= 4;
+    }));
+    Settle();
     Pump();
     CString row;
     frame->m_list.GetText(0, row);

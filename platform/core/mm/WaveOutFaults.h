@@ -31,5 +31,9 @@ VELL_API int WaveOutOpenAttempts();
 // (false after capMs, a cap for a hang).
 VELL_API unsigned WaveOutDoneCount();
 VELL_API bool WaveOutWaitDone(unsigned after, DWORD capMs);
+// SDL pulls since the start that found a started device with nothing to play
+// yet (silence of ours ahead of the audio; SDL's own silence before a device
+// is started does not count).
+VELL_API unsigned WaveOutSdlEmptyFirstPulls();
 
 }  // namespace vell

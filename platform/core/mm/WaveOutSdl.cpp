@@ -13,6 +13,7 @@
 
 #include "kernel/LazyLibrary.h"
 #include "mm/WaveOutCloser.h"
+#include "mm/WaveOutFaults.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -96,7 +97,11 @@ void ReleaseSdl(bool noDevice) {
     if (--g_sdlUsers == 0) Sdl(nullptr)->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+std::atomic<unsigned> g_emptyFirstPulls{0};
+
 }  // namespace
+
+unsigned WaveOutSdlEmptyFirstPulls() { return g_emptyFirstPulls.load(); }
 
 WaveOutSdl::WaveOutSdl(const WaveOutFormat& format, HWAVEOUT handle, LPWAVECALLBACK callback,
                        DWORD_PTR instance)
@@ -239,6 +244,7 @@ void WaveOutSdl::Fill(unsigned char* stream, int len) {
             got = TakeLocked(frames - lead, &wakeNotifier);
             out_ = nullptr;
             if (got > 0) pulled_ = true;
+            else if (!pulled_) ++g_emptyFirstPulls;
         }
         // What SDL got now is heard during its next buffer or two.
         if (got > 0) audibleUntil_ = std::chrono::steady_clock::now() + 2 * period_;
