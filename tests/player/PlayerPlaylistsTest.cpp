@@ -352,12 +352,10 @@ TEST_F(PlayerPlaylistsTest, AHugeLineIsListedCutAndCannotBePlayed) {
 
     Open(list);
     ASSERT_TRUE(PumpUntil([&] { return frame->m_list.GetCount() == 4; }));
-    // A list handed over plays: its round of four entries that cannot be
-    // opened ends before anything here is counted.
-    ASSERT_TRUE(PumpUntil([&] {
-        CSingleLock lock(&g_errorMutex, TRUE);
-        return theApp.m_errors.GetSize() >= 4;
-    }));
+    // A list handed over plays, and goes round it (its third entry plays):
+    // it stops before anything here is counted.
+    Command(ID_STOP);
+    ASSERT_TRUE(WaitPlaying(false));
     Settle();
     Pump();
     CString row;
