@@ -1,7 +1,7 @@
 // FrameHosts.cpp: what the frame does for its dialogs through the small host
 // interfaces it hands them: the live effect, the Open dialog's modes, marks
-// and favorites sources, the favorites group file, and the choosers' reader
-// of lists.
+// and favorites sources, the favorites group file, the choosers' reader of
+// lists, and the remote core's view of the player.
 #include <cstdlib>
 
 #include "dialogs/PlayerChooserHost.h"
@@ -88,3 +88,26 @@ CMainFrame::ChooserReader::~ChooserReader() { CPlayerChooserHost::RemovePlaylist
 int CMainFrame::ChooserReader::ReadPlaylistInto(const CString& path, CStringArray* paths, CStringArray* labels) {
     return m_frame.ReadPlaylist(path, FALSE, FALSE, paths, labels);
 }
+
+// ---- the remote core -------------------------------------------------------------------------
+
+CPlayback& CMainFrame::RemoteHost::Playback() { return m_frame.m_playback; }
+int CMainFrame::RemoteHost::ListCount() const { return m_frame.m_list.GetCount(); }
+int CMainFrame::RemoteHost::SelectedRow() const { return m_frame.m_list.GetCurSel(); }
+CString CMainFrame::RemoteHost::ListPath() const { return m_frame.m_listPath; }
+void CMainFrame::RemoteHost::SelectPlayingRow() { m_frame.SelectRowSilently(m_frame.m_currentEntry); }
+CString CMainFrame::RemoteHost::TrackTitle() { return m_frame.Label(LabelTrackTitle).GetText(); }
+int CMainFrame::RemoteHost::VolumePosition() { return m_frame.VolumeSlider().GetPos(); }
+void CMainFrame::RemoteHost::SetVolumePosition(int position) { m_frame.VolumeSlider().SetPos(position); }
+BYTE CMainFrame::RemoteHost::RepeatMode() const { return m_frame.m_repeatMode; }
+BYTE CMainFrame::RemoteHost::ShuffleMode() const { return m_frame.m_shuffleMode; }
+void CMainFrame::RemoteHost::RunCommand(UINT id) { m_frame.SendMessage(WM_COMMAND, id); }
+
+namespace wmp {
+
+IRemoteHost* Host() {
+    CMainFrame* frame = theApp.m_pFrame;
+    return frame && frame->m_hWnd ? &frame->m_remoteHost : nullptr;
+}
+
+}  // namespace wmp

@@ -52,6 +52,7 @@
 #include "playback/Playback.h"
 #include "playback/PlayLog.h"
 #include "playback/PreCopier.h"
+#include "remote/IRemoteHost.h"
 #include "skin/SkinFrameWnd.h"
 
 class CDlgOpen;
@@ -338,10 +339,30 @@ public:
     private:
         CMainFrame& m_frame;
     };
+    // The remote core's media-player objects' view of the player.
+    class RemoteHost final : public IRemoteHost {
+    public:
+        explicit RemoteHost(CMainFrame& frame) : m_frame(frame) {}
+        CPlayback& Playback() override;
+        int ListCount() const override;
+        int SelectedRow() const override;
+        CString ListPath() const override;
+        void SelectPlayingRow() override;
+        CString TrackTitle() override;
+        int VolumePosition() override;
+        void SetVolumePosition(int position) override;
+        BYTE RepeatMode() const override;
+        BYTE ShuffleMode() const override;
+        void RunCommand(UINT id) override;
+
+    private:
+        CMainFrame& m_frame;
+    };
     EffectHost m_effectHost{*this};
     OpenHost m_openHost{*this};
     FavoritesHost m_favoritesHost{*this};
     ChooserReader m_chooserReader{*this};
+    RemoteHost m_remoteHost{*this};
 
     // ---- playlist (frame/FramePlaylist.cpp, frame/FrameSorting.cpp, frame/FramePlaylistFiles.cpp) ----
     void ClearPlaylist();

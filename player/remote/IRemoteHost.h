@@ -1,7 +1,7 @@
 // IRemoteHost.h: what the media-player objects of the remote core need of
 // the player beyond its playback: the list's rows, the title shown, the
 // volume slider, the play modes and its commands. The frame is the host
-// (frame/FrameRemoteHost.cpp).
+// (frame/FrameHosts.cpp).
 #pragma once
 
 #include "kernel/CString.h"
