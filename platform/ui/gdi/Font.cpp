@@ -7,12 +7,14 @@
 #include <fontconfig/fontconfig.h>
 
 #include "gdi/Font.h"
+#include "gdi/FontFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "gdi/Gdi.h"
 #include "kernel/Utf.h"
@@ -132,9 +134,31 @@ std::map<std::string, std::shared_ptr<Font>>& Cache() {
     return *m;
 }
 
+// fontconfig's answers by family, weight and slant. Every size of a family
+// asks the same question, and the answer changes only when a file is added.
+std::map<std::string, std::optional<Match>>& Matches() {
+    static auto* m = new std::map<std::string, std::optional<Match>>;
+    return *m;
+}
+
+bool FindFaceOnce(const std::string& family, int weight, bool italic, Match* m) {
+    std::string key = family + "|" + std::to_string(weight) + "|" + (italic ? "i" : "r");
+    auto& matches = Matches();
+    auto it = matches.find(key);
+    if (it == matches.end()) {
+        Match found;
+        it = matches.emplace(key, FindFace(family, weight, italic, 0, &found) ? std::optional<Match>(found)
+                                                                               : std::nullopt).first;
+    }
+    if (!it->second) return false;
+    *m = *it->second;
+    return true;
+}
+
 }  // namespace
 
 struct Font::Impl {
+    std::shared_ptr<FontFile> file;  // outlives the face, which reads it
     FT_Face face = nullptr;
     bool synthBold = false;
     bool synthItalic = false;
@@ -151,6 +175,7 @@ Font::~Font() {
 bool Font::AddFontFile(const std::string& path) {
     std::lock_guard<std::mutex> g(g_ftLock);
     if (!InitLocked() || !g_fc) return false;
+    Matches().clear();
     return FcConfigAppFontAddFile(g_fc, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
 }
 
@@ -216,7 +241,7 @@ std::shared_ptr<Font> Font::Realize(const tagLOGFONTW& lf, int dpi) {
     if (InitLocked()) {
         Match m;
         std::vector<Match> candidates;
-        if (FindFace(face, weight, italic, 0, &m)) candidates.push_back(m);
+        if (FindFaceOnce(face, weight, italic, &m)) candidates.push_back(m);
         for (const char* p : kLastResortFonts) candidates.push_back(Match{p, 0, FC_WEIGHT_REGULAR, FC_SLANT_ROMAN});
         for (const Match& c : candidates) {
             bool synthBold = bold && c.weight < FC_WEIGHT_DEMIBOLD;
@@ -245,8 +270,10 @@ std::shared_ptr<Font> Font::Realize(const tagLOGFONTW& lf, int dpi) {
 
 bool Font::Open(const std::string& path, int index, int em26_6, bool cellHeight, int cellPixels, bool synthBold,
                 bool synthItalic, bool mono) {
+    std::shared_ptr<FontFile> file = FontFile::Open(path);
+    if (!file) return false;
     FT_Face face = nullptr;
-    if (FT_New_Face(g_lib, path.c_str(), index, &face) != 0) return false;
+    if (FT_New_Memory_Face(g_lib, file->Data(), FT_Long(file->Size()), index, &face) != 0) return false;
     if (!FT_IS_SCALABLE(face)) {
         FT_Done_Face(face);
         return false;
@@ -287,6 +314,7 @@ bool Font::Open(const std::string& path, int index, int em26_6, bool cellHeight,
     path_ = path;
 
     impl_ = std::make_unique<Impl>();
+    impl_->file = std::move(file);
     impl_->face = face;
     impl_->synthBold = synthBold;
     impl_->synthItalic = synthItalic;
@@ -403,5 +431,16 @@ int Font::Advance(char32_t c) {
     GetGlyphs(&c, 1, &g);
     return g ? g->advance : 0;
 }
+
+std::shared_ptr<Font> Font::OpenForTests(const std::string& path, int emPixels) {
+    std::lock_guard<std::mutex> g(g_ftLock);
+    std::shared_ptr<Font> font(new Font);
+    if (!InitLocked() || !font->Open(path, 0, emPixels * 64, false, 0, false, false, false)) return nullptr;
+    return font;
+}
+
+const void* Font::FileForTests() const { return impl_ ? impl_->file.get() : nullptr; }
+
+bool Font::FileOpenForTests(const std::string& path) { return FontFile::IsOpen(path); }
 
 }  // namespace vell

@@ -1,5 +1,5 @@
 // Font.h: a realized font: one face at one pixel size, with its metrics and
-// a cache of rendered glyphs. Internal to platform/ui.
+// a cache of rendered glyphs. Internal to platform/ui (exported for its tests).
 //
 // Fonts are found through fontconfig by face name, weight and slant, and
 // rendered by FreeType with anti-aliasing (plain black-and-white for
@@ -7,7 +7,8 @@
 // (the face's Windows ascent + descent), a negative one the em height.
 // Characters the face lacks come from a fall-back face that fontconfig finds
 // for that character, at the same size. Realized fonts are shared by every
-// HFONT with the same look and live until the process ends.
+// HFONT with the same look and live until the process ends. Faces of one
+// file at different sizes read one opened file (gdi/FontFile.h).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@ struct tagLOGFONTW;
 
 namespace vell {
 
-class Font {
+class VELL_API Font {
 public:
     struct Glyph {
         int advance = 0;   // pixels to the next pen position
@@ -66,6 +67,16 @@ public:
     void GetGlyphs(const char32_t* text, size_t n, const Glyph** out);
     // Advance of one code point.
     int Advance(char32_t c);
+
+    // Test seams. A font over a face file at an em size in pixels, outside
+    // the realized fonts so that a test can release it; null when the file
+    // has no scalable face.
+    static std::shared_ptr<Font> OpenForTests(const std::string& path, int emPixels);
+    // The opened file the font's face reads (null without a face): fonts
+    // over one file show the same one.
+    const void* FileForTests() const;
+    // Whether any face holds the file at a path open.
+    static bool FileOpenForTests(const std::string& path);
 
 private:
     Font() = default;
