@@ -1,6 +1,8 @@
 // AppSettings.cpp: the player's settings loader, the user effect in the
 // registry and the two data lists of the program folder (effect presets and
 // streams).
+#include <vector>
+
 #include "AlarmDayKey.h"
 #include "ButtonAction.h"
 #include "EngineApi.h"
@@ -218,14 +220,22 @@ UINT CVellPlayerApp::GetScreenToggleKey() const {
 
 void CVellPlayerApp::MigrateSingleAlarm() {
     if (GetProfileInt(kSleep, u"OnceWakeTime", 1500) != 1500) return;
-    int minutes = m_wakeUpHour * 60 + m_wakeUpMinute;
+    if (!m_pszRegistryKey) return;  // no profile: nothing to migrate into
+    const DWORD minutes = DWORD(m_wakeUpHour * 60 + m_wakeUpMinute);
+    // One transaction: the days and, last, the mark that the migration is done.
+    const CString sleepKey = ProfileSectionKey(kSleep);
+    std::vector<vell::RegValueWrite> writes;
+    auto add = [&](const CString& entry, DWORD value) {
+        writes.push_back(vell::RegValueWrite::DWord(HKEY_CURRENT_USER, sleepKey.GetString(), entry.GetString(), value));
+    };
     for (int row = 4; row <= 10; ++row) {
         CString day = GetAlarmDayKey(row);
-        WriteProfileInt(kSleep, day + u"Active", m_wakeUpType == 2 ? 1 : 0);
-        WriteProfileInt(kSleep, day + u"WakeTime", minutes);
+        add(day + u"Active", m_wakeUpType == 2 ? 1 : 0);
+        add(day + u"WakeTime", minutes);
     }
-    WriteProfileInt(kSleep, u"OnceActive", 0);
-    WriteProfileInt(kSleep, u"OnceWakeTime", minutes);
+    add(u"OnceActive", 0);
+    add(u"OnceWakeTime", minutes);
+    vell::RegWriteValuesAt(writes);
 }
 
 void CVellPlayerApp::LoadSkinSettings() {

@@ -10,6 +10,7 @@
 #include "kernel/Thread.h"
 #include "kernel/Time.h"
 #include "PlayerCommandLine.h"
+#include "registry/RegStoreWarmUp.h"
 #include "VellPlayerApp.h"
 
 namespace {
@@ -124,6 +125,8 @@ int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine
     const CString handOver = CPlayerCommandLine::HandOverText(items.m_items);
     int handedOver = mutex ? HandOverToRunningPlayer(mutex, handOver, HandOverTimeoutMs()) : -1;
     if (handedOver >= 0) return handedOver;
+    // The settings store opens while the application and its frame are made.
+    vell::RegStoreWarmUp storeWarmUp;
 
     if (!app->InitApplication() || !app->InitInstance()) {
         if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();

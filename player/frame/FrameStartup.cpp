@@ -17,6 +17,7 @@
 #include "mm/WaveOut.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
+#include "registry/RegReadScope.h"
 #include "registry/Registry.h"
 #include "remote/DummyWMPCore.h"
 #include "resources/TextIds.h"
@@ -59,30 +60,37 @@ void CMainFrame::InitFrame() {
     BeginWaitCursor();
     BindImageLibrary();
 
-    // The skin: the command line's, else the configured one.
-    theApp.m_skinsPath = theApp.GetProfileString(u"Paths", u"Skins", u"");
-    theApp.m_cacheSkin = theApp.GetProfileInt(u"Settings", u"CacheSkin", 0);
-    theApp.m_preCopyPath = theApp.GetProfileString(u"Settings", u"PreCopyPath", u"");
-    if (theApp.m_preCopyPath.IsEmpty()) theApp.m_preCopyPath = CVellPlayerApp::GetProgramFilePath(u"Temp");
-    theApp.m_useImages = theApp.GetProfileInt(u"Skin", u"UseImages", 1);
-    theApp.m_skinScreen = 1;
-    if (theApp.m_skinToLoad.IsEmpty()) {
-        theApp.m_skinToLoad = theApp.GetProfileString(u"Skin", u"Skin", PLAYER_DEFAULT_SKIN);
-        theApp.m_skinScreen = BYTE(theApp.GetProfileInt(u"Skin", u"Screen", 1));
-    } else {
-        theApp.m_extendedSkins = 0;
+    // The skin: the command line's, else the configured one. The settings of
+    // each step are read at once (one read of the store).
+    {
+        vell::RegReadScope reads;
+        theApp.m_skinsPath = theApp.GetProfileString(u"Paths", u"Skins", u"");
+        theApp.m_cacheSkin = theApp.GetProfileInt(u"Settings", u"CacheSkin", 0);
+        theApp.m_preCopyPath = theApp.GetProfileString(u"Settings", u"PreCopyPath", u"");
+        if (theApp.m_preCopyPath.IsEmpty()) theApp.m_preCopyPath = CVellPlayerApp::GetProgramFilePath(u"Temp");
+        theApp.m_useImages = theApp.GetProfileInt(u"Skin", u"UseImages", 1);
+        theApp.m_skinScreen = 1;
+        if (theApp.m_skinToLoad.IsEmpty()) {
+            theApp.m_skinToLoad = theApp.GetProfileString(u"Skin", u"Skin", PLAYER_DEFAULT_SKIN);
+            theApp.m_skinScreen = BYTE(theApp.GetProfileInt(u"Skin", u"Screen", 1));
+        } else {
+            theApp.m_extendedSkins = 0;
+        }
     }
     BYTE screen = LoadSkinToShow();
 
     // The start-up settings and the relative volume to start with.
-    LoadStartupSettings();
-    theApp.m_extendedSkins = (int)theApp.GetProfileInt(u"Skin", u"Extended", 0);
-    if (theApp.m_alarmPlayback && theApp.GetProfileInt(u"Sleep", u"IncreaseVolume", 0))
-        m_relativeVolume = 16;
-    else if (theApp.GetProfileInt(u"Settings", u"RestoreRelPreamp", 0) == 1)
-        m_relativeVolume = BYTE(theApp.GetProfileInt(u"Restore", u"RelVolume", 204));
-    else
-        m_relativeVolume = BYTE(theApp.GetProfileInt(u"Settings", u"InitRelPreamp", 204));
+    {
+        vell::RegReadScope reads;
+        LoadStartupSettings();
+        theApp.m_extendedSkins = (int)theApp.GetProfileInt(u"Skin", u"Extended", 0);
+        if (theApp.m_alarmPlayback && theApp.GetProfileInt(u"Sleep", u"IncreaseVolume", 0))
+            m_relativeVolume = 16;
+        else if (theApp.GetProfileInt(u"Settings", u"RestoreRelPreamp", 0) == 1)
+            m_relativeVolume = BYTE(theApp.GetProfileInt(u"Restore", u"RelVolume", 204));
+        else
+            m_relativeVolume = BYTE(theApp.GetProfileInt(u"Settings", u"InitRelPreamp", 204));
+    }
 
     // The extensions the plug-ins play.
     CollectPlugInExtensions();
@@ -209,10 +217,13 @@ void CMainFrame::OnAutoStart() {
 
     // How many application keys the device has.
     m_appKeyCount = 0;
-    for (int code = 0xC1; code <= 0xC8; ++code) {
-        CString key;
-        key.Format(u"SOFTWARE\\Microsoft\\Shell\\Keys\\40%02X", code);
-        if (vell::RegKeyExists(HKEY_LOCAL_MACHINE, key)) m_appKeyCount = code - 0xC1;
+    {
+        vell::RegReadScope reads;
+        for (int code = 0xC1; code <= 0xC8; ++code) {
+            CString key;
+            key.Format(u"SOFTWARE\\Microsoft\\Shell\\Keys\\40%02X", code);
+            if (vell::RegKeyExists(HKEY_LOCAL_MACHINE, key)) m_appKeyCount = code - 0xC1;
+        }
     }
 
     // The favorites, the alarm and the pre-copy folder.

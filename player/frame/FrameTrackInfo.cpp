@@ -23,6 +23,7 @@
 #include "kernel/Thread.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
+#include "registry/RegReadScope.h"
 #include "resources/TextIds.h"
 #include "skin/ImageBinding.h"
 #include "skin/ImageLoaders.h"
@@ -232,6 +233,7 @@ void TrackInfoState::WriteRemoteText(LPCTSTR name, LPCTSTR text) {
 }
 
 void TrackInfoState::DeleteMediaPlayerValues() {
+    vell::RegReadScope reads;  // one look for the key serves every value while none is deleted
     for (LPCTSTR name : {u"Bitrate", u"Elapsed", u"Title", u"TotalDuration", u"WM/AlbumArtist", u"WM/AlbumTitle",
                          u"WM/Genre", u"WM/OriginalArtist", u"WM/TrackNumber"})
         DeleteRegistryValue(HKEY_CURRENT_USER, kMediaPlayerKey, name);

@@ -56,15 +56,24 @@ const char* NonEmptyEnv(const char* name) {
 
 }  // namespace
 
-std::string HomeDir() {
+std::string NamedHomeDir() {
     // Read each time: tests point VELL_HOME at their own folders.
-    const char* what = "per-user folder";
-    if (const char* v = NonEmptyEnv("VELL_HOME")) return UsableDir(v, what);
-    if (const char* x = NonEmptyEnv("XDG_DATA_HOME")) return UsableDir(std::string(x) + "/vell", what);
-    if (const char* home = NonEmptyEnv("HOME")) return UsableDir(std::string(home) + "/.local/share/vell", what);
-    NoticeOnce("no per-user folder: none of VELL_HOME, XDG_DATA_HOME and HOME is set");
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return {};
+    std::string path;
+    if (const char* v = NonEmptyEnv("VELL_HOME")) path = v;
+    else if (const char* x = NonEmptyEnv("XDG_DATA_HOME")) path = std::string(x) + "/vell";
+    else if (const char* home = NonEmptyEnv("HOME")) path = std::string(home) + "/.local/share/vell";
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string HomeDir() {
+    std::string named = NamedHomeDir();
+    if (named.empty()) {
+        NoticeOnce("no per-user folder: none of VELL_HOME, XDG_DATA_HOME and HOME is set");
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return {};
+    }
+    return UsableDir(named, "per-user folder");
 }
 
 std::string RuntimeDir() {

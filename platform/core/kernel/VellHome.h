@@ -23,6 +23,11 @@ namespace vell {
 
 // The per-user folder, created on first use. UTF-8, no trailing "/"; empty when refused.
 VELL_API std::string HomeDir();
+// The folder the environment names for HomeDir, as HomeDir would give it,
+// without looking at it; empty when none is named. For a caller that holds
+// something it opened in a folder HomeDir gave: that folder is still the
+// user's as long as the environment names the same one.
+VELL_API std::string NamedHomeDir();
 // HomeDir()/run, under the same rules; empty when refused.
 VELL_API std::string RuntimeDir();
 // Creates each missing folder of path with mode 0700; 0 or an errno value.

@@ -41,6 +41,19 @@ bool FlockUntil(int fd, Clock::time_point deadline) {
     }
 }
 
+// The shared read of this thread: how many scopes are open, and the
+// connection whose read transaction they share while one is open.
+struct SharedRead {
+    int depth = 0;
+    StoreConnection* connection = nullptr;
+    Clock::time_point begun{};
+    pid_t pid = 0;  // a forked child leaves its parent's connection alone
+};
+// A scope left open longer than a step takes (around a dialog, by mistake)
+// still sees others' writes this late at most.
+constexpr auto kSharedReadMaxAge = std::chrono::milliseconds(100);
+thread_local SharedRead t_sharedRead;
+
 }  // namespace
 
 // ---- connections --------------------------------------------------------------------
@@ -98,6 +111,12 @@ RegistryStore& RegistryStore::Get() {
 }
 
 LONG RegistryStore::Run(bool write, const std::function<LONG(StoreConnection&)>& body) {
+    if (t_sharedRead.depth > 0) {
+        LONG result = ERROR_SUCCESS;
+        // A write ends the shared snapshot, so that the thread reads back what it wrote.
+        if (write) EndSharedTransaction();
+        else if (RunShared(body, &result)) return result;
+    }
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
     // The writers of this process take turns here rather than in SQLite's
     // busy handler; readers never wait for the turn.
@@ -158,6 +177,53 @@ LONG RegistryStore::Run(bool write, const std::function<LONG(StoreConnection&)>&
     }
 }
 
+void RegistryStore::BeginSharedRead() { ++t_sharedRead.depth; }
+
+void RegistryStore::EndSharedRead() {
+    if (t_sharedRead.depth > 0 && --t_sharedRead.depth == 0) EndSharedTransaction();
+}
+
+bool RegistryStore::RunShared(const std::function<LONG(StoreConnection&)>& body, LONG* result) {
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point deadline = now + std::chrono::milliseconds(kBusyTimeoutMs);
+    StoreConnection*& c = t_sharedRead.connection;
+    if (c && (now - t_sharedRead.begun > kSharedReadMaxAge || t_sharedRead.pid != getpid())) EndSharedTransaction();
+    if (!c) {
+        t_sharedRead.begun = now;
+        t_sharedRead.pid = getpid();
+        int rc = SQLITE_OK;
+        c = Acquire(deadline, &rc);
+        if (!c) return false;
+        if (c->RunCached("BEGIN") != SQLITE_OK) {
+            Release(c);
+            c = nullptr;
+            return false;
+        }
+    }
+    c->deadline_ = deadline;
+    c->err_ = SQLITE_OK;
+    *result = body(*c);
+    if (*result != kDbFailed) return true;
+    // Busy, damaged or failed: the call runs again on its own, where those are handled.
+    EndSharedTransaction();
+    return false;
+}
+
+void RegistryStore::EndSharedTransaction() {
+    StoreConnection*& c = t_sharedRead.connection;
+    if (!c) return;
+    if (t_sharedRead.pid == getpid()) {
+        if (c->RunCached("COMMIT") != SQLITE_OK) c->RunCached("ROLLBACK");
+        Release(c);
+    }
+    c = nullptr;
+}
+
+void RegistryStore::WarmUp() {
+    int rc = SQLITE_OK;
+    if (StoreConnection* c = Acquire(Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs), &rc)) Release(c);
+}
+
 LONG RegistryStore::Checkpoint() {
     int rc = SQLITE_OK;
     StoreConnection* c = Acquire(Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs), &rc);
@@ -191,16 +257,25 @@ StoreConnection* RegistryStore::Acquire(Clock::time_point deadline, int* rc) {
         }
     }
     c->deadline_ = deadline;
-    // The path is taken at each call, so VELL_HOME set by a test counts.
-    std::string home = HomeDir();
-    if (home.empty()) {
-        // Refused (and reported) by HomeDir.
-        c->Close();
-        Release(c);
-        *rc = SQLITE_PERM;
-        return nullptr;
+    // The path is taken at each call, so VELL_HOME set by a test counts. A
+    // connection open in the folder still named was checked when it opened:
+    // the folder is looked at again only to open one.
+    std::string path;
+    if (c->db_) {
+        std::string named = NamedHomeDir();
+        if (!named.empty() && c->path_ == named + "/registry.db") path = c->path_;
     }
-    std::string path = home + "/registry.db";
+    if (path.empty()) {
+        std::string home = HomeDir();
+        if (home.empty()) {
+            // Refused (and reported) by HomeDir.
+            c->Close();
+            Release(c);
+            *rc = SQLITE_PERM;
+            return nullptr;
+        }
+        path = home + "/registry.db";
+    }
     bool current = false;
     struct stat st;
     if (c->db_ && stat(path.c_str(), &st) == 0 && SameFile(st, c->dev_, c->ino_)) {

@@ -140,8 +140,17 @@ public:
 
     // Runs body as one transaction. body returns a registry result, or
     // kDbFailed after an SQLite error; a busy database is waited for (within
-    // the busy time-out) and the whole transaction run again.
+    // the busy time-out) and the whole transaction run again. Inside a
+    // shared read (BeginSharedRead) a read joins the thread's open read
+    // transaction, and a write first ends it.
     LONG Run(bool write, const std::function<LONG(StoreConnection&)>& body);
+    // The reads of this thread until the matching EndSharedRead run in one
+    // read transaction, begun at the first of them; calls nest.
+    void BeginSharedRead();
+    void EndSharedRead();
+    // Opens a connection (checking the file when it is new to this process)
+    // and leaves it in the pool; a failure is left for the next call to meet.
+    void WarmUp();
     // Writes the log into the database file and syncs it.
     LONG Checkpoint();
 
@@ -152,6 +161,11 @@ private:
     // when needed; null with *rc when none can be had by the deadline.
     StoreConnection* Acquire(Clock::time_point deadline, int* rc);
     void Release(StoreConnection* c);
+    // A read joining the thread's shared read transaction (begun when
+    // needed); false when it cannot, the transaction then ended.
+    bool RunShared(const std::function<LONG(StoreConnection&)>& body, LONG* result);
+    // Ends the thread's shared read transaction, if one is open.
+    void EndSharedTransaction();
     int Open(StoreConnection& c, const std::string& path);
     // Quick check of a newly seen database file: SQLITE_OK, SQLITE_CORRUPT
     // (with *why) or another error.

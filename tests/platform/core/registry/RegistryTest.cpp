@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/VellHome.h"
+#include "registry/RegReadScope.h"
 #include "registry/Registry.h"
 #include "TestSupport.h"
 #include "kernel/Utf.h"
@@ -435,6 +436,45 @@ TEST(Registry, FreshDatabaseCreatedByTwoProcessesAtOnce) {
     EXPECT_EQ(vtest::WaitChild(b), 0);
     EXPECT_EQ(vtest::RunChild("registry_check_first_use"), 0);
     setenv("VELL_HOME", oldHome.c_str(), 1);
+}
+
+// Another program setting Software\VellTest\Shared\Level.
+VELL_TEST_CHILD(registry_set_level) {
+    return vell::RegWriteDWord(HKEY_CURRENT_USER, u"Software\\VellTest\\Shared", u"Level", DWORD(std::stoul(args.at(0))))
+               ? 0
+               : 1;
+}
+
+// The reads of a scope share one transaction, yet never hide from the thread
+// what it wrote itself, nor, once the scope ends, what others wrote; other
+// threads are not held to the scope's view.
+TEST(Registry, SharedReadsSeeOwnWritesAndOthersAfterwards) {
+    RegKey key(u"Shared");
+    auto level = [&] {
+        DWORD d = 0;
+        return vell::RegReadDWord(HKEY_CURRENT_USER, key.path(), u"Level", d) ? d : DWORD(0);
+    };
+    ASSERT_EQ(vtest::RunChild("registry_set_level", {"1"}), 0);
+    {
+        vell::RegReadScope reads;
+        EXPECT_EQ(level(), 1u);  // written before the scope's first read
+        ASSERT_EQ(vtest::RunChild("registry_set_level", {"2"}), 0);
+        {
+            vell::RegReadScope inner;  // joins the outer scope
+            // The thread's own write is read back at once, and reads after it
+            // see what others committed before it.
+            ASSERT_TRUE(vell::RegWriteDWord(HKEY_CURRENT_USER, key.path(), u"Own", 5));
+            DWORD own = 0;
+            EXPECT_TRUE(vell::RegReadDWord(HKEY_CURRENT_USER, key.path(), u"Own", own));
+            EXPECT_EQ(own, 5u);
+            EXPECT_EQ(level(), 2u);
+        }
+        ASSERT_EQ(vtest::RunChild("registry_set_level", {"3"}), 0);
+        DWORD elsewhere = 0;
+        std::thread([&] { elsewhere = level(); }).join();
+        EXPECT_EQ(elsewhere, 3u);
+    }
+    EXPECT_EQ(level(), 3u);  // the scope over: the other program's write shows
 }
 
 // A value written again with its own type and bytes leaves the store's log
