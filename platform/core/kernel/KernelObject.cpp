@@ -68,12 +68,12 @@ void EraseOne(std::vector<SyncWaiter*>& v, SyncWaiter* w) {
 
 }  // namespace
 
-void AddSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs) {
+void AddSyncWaiter(SyncWaiter& w, std::span<const ObjectPtr> objs) {
     AllWaiters().push_back(&w);
     for (const auto& o : objs) o->syncWaiters.push_back(&w);
 }
 
-void RemoveSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs) {
+void RemoveSyncWaiter(SyncWaiter& w, std::span<const ObjectPtr> objs) {
     EraseOne(AllWaiters(), &w);
     for (const auto& o : objs) EraseOne(o->syncWaiters, &w);
 }

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace vell {
@@ -90,8 +91,8 @@ VELL_API std::mutex& SyncLock();
 
 // A wait registers before it first checks its objects and unregisters when it
 // ends, both with SyncLock() held; a duplicate object in objs is fine.
-VELL_API void AddSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs);
-VELL_API void RemoveSyncWaiter(SyncWaiter& w, const std::vector<ObjectPtr>& objs);
+VELL_API void AddSyncWaiter(SyncWaiter& w, std::span<const ObjectPtr> objs);
+VELL_API void RemoveSyncWaiter(SyncWaiter& w, std::span<const ObjectPtr> objs);
 
 // After changing the state of obj: wakes the waits registered on it. The
 // first runs with SyncLock() held (in the same hold as the change), the

@@ -5,9 +5,11 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <mutex>
 #include <new>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -289,18 +291,18 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
         return WAIT_FAILED;
     }
     // Declared before the lock: the last reference to an object may go only after it.
-    std::vector<ObjectPtr> objs;
-    std::vector<WaitableObject*> own;
-    objs.reserve(nCount);
+    std::array<ObjectPtr, MAXIMUM_WAIT_OBJECTS> objs;
+    std::array<WaitableObject*, MAXIMUM_WAIT_OBJECTS> own;
     for (DWORD i = 0; i < nCount; ++i) {
         ObjectPtr p = ResolveHandle(lpHandles[i]);
         if (!p || !p->Waitable()) {
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }
-        own.push_back(dynamic_cast<WaitableObject*>(p.get()));
-        objs.push_back(std::move(p));
+        own[i] = dynamic_cast<WaitableObject*>(p.get());
+        objs[i] = std::move(p);
     }
+    const std::span<const ObjectPtr> watched(objs.data(), nCount);
     if (bWaitAll) {
         for (DWORD i = 0; i < nCount; ++i)
             for (DWORD j = i + 1; j < nCount; ++j)
@@ -313,29 +315,31 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
     using Clock = std::chrono::steady_clock;
     const DWORD tid = GetCurrentThreadId();
     const bool forever = dwMilliseconds == INFINITE;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : dwMilliseconds);
     // How often a wait looks again at a named mutex held by another process.
     const auto pollInterval = std::chrono::milliseconds(10);
+    Clock::time_point deadline;  // read only once the wait has to sleep
 
     // This wait's own condition: only changes of its objects (and the
-    // wake-all path) notify it.
+    // wake-all path) notify it. It is registered only once the wait has to
+    // sleep: a wait that finds what it waits for, or a look with no time to
+    // wait, takes nothing from the waiters' lists.
     SyncWaiter waiter;
     waiter.watchesMore = static_cast<bool>(extraReady);
+    bool registered = false;
     std::unique_lock<std::mutex> lk(SyncLock());
-    AddSyncWaiter(waiter, objs);
-    for (auto* w : own)
-        if (w) w->BeginWait(tid);
+    for (DWORD i = 0; i < nCount; ++i)
+        if (own[i]) own[i]->BeginWait(tid);
     DWORD result = WAIT_TIMEOUT;
     for (;;) {
         bool poll = false;
-        for (auto* w : own)
-            if (w && w->Poll()) poll = true;
+        for (DWORD i = 0; i < nCount; ++i)
+            if (own[i] && own[i]->Poll()) poll = true;
 
         bool done = false;
         if (bWaitAll && nCount > 0) {
             bool ready = true;
-            for (auto& o : objs)
-                if (!o->IsSignaled(tid)) {
+            for (DWORD i = 0; i < nCount; ++i)
+                if (!objs[i]->IsSignaled(tid)) {
                     ready = false;
                     break;
                 }
@@ -360,9 +364,17 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
             done = true;
         }
         if (done) break;
+        if (dwMilliseconds == 0) {
+            result = WAIT_TIMEOUT;
+            break;
+        }
 
         const Clock::time_point now = Clock::now();
-        if (!forever && now >= deadline) {
+        if (!registered) {
+            deadline = now + std::chrono::milliseconds(forever ? 0 : dwMilliseconds);
+            AddSyncWaiter(waiter, watched);
+            registered = true;
+        } else if (!forever && now >= deadline) {
             result = WAIT_TIMEOUT;
             break;
         }
@@ -387,12 +399,13 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
         }
         lk.lock();
     }
-    for (auto* w : own)
-        if (w) w->EndWait(tid);
-    RemoveSyncWaiter(waiter, objs);
+    for (DWORD i = 0; i < nCount; ++i)
+        if (own[i]) own[i]->EndWait(tid);
+    if (registered) RemoveSyncWaiter(waiter, watched);
     lk.unlock();
     // A wake collected before we unregistered may still be on its way.
-    while (waiter.pins.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+    if (registered)
+        while (waiter.pins.load(std::memory_order_acquire) != 0) std::this_thread::yield();
     return result;
 }
 
