@@ -4,13 +4,15 @@
 #include <algorithm>
 
 #include "afx/WinApp.h"
+#include "gdi/Gdi.h"
 #include "kernel/Module.h"
 #include "kernel/Notice.h"
+#include "kernel/StartAhead.h"
 #include "kernel/Sync.h"
 #include "kernel/Thread.h"
 #include "kernel/Time.h"
+#include "registry/Registry.h"
 #include "PlayerCommandLine.h"
-#include "registry/RegStoreWarmUp.h"
 #include "VellPlayerApp.h"
 
 namespace {
@@ -125,8 +127,10 @@ int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine
     const CString handOver = CPlayerCommandLine::HandOverText(items.m_items);
     int handedOver = mutex ? HandOverToRunningPlayer(mutex, handOver, HandOverTimeoutMs()) : -1;
     if (handedOver >= 0) return handedOver;
-    // The settings store opens while the application and its frame are made.
-    vell::RegStoreWarmUp storeWarmUp;
+    // The settings store opens and the font configuration loads while the
+    // application and its frame are made.
+    vell::StartAhead store(vell::RegOpenStoreAhead);
+    vell::StartAhead fonts(vell::PrepareFonts);
 
     if (!app->InitApplication() || !app->InitInstance()) {
         if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();

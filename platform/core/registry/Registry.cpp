@@ -530,6 +530,8 @@ LONG RegWriteValueAt(HKEY root, LPCTSTR key, LPCTSTR value, DWORD type, const BY
     });
 }
 
+void RegOpenStoreAhead() { registry::RegistryStore::Get().WarmUp(); }
+
 LONG RegWriteValuesAt(const std::vector<RegValueWrite>& values) {
     struct Resolved {
         int64_t start;

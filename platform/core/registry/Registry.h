@@ -195,6 +195,12 @@ struct RegValueWrite {
 // needed. ERROR_SUCCESS, or the first failure (nothing is written then).
 VELL_API LONG RegWriteValuesAt(const std::vector<RegValueWrite>& values);
 
+// Opens the store (loading the database library, checking the file when it
+// is new to this process) and leaves the connection for the next call; what
+// fails is met again by that call. Writes nothing. For a program's start,
+// run ahead on a thread of its own (kernel/StartAhead.h).
+VELL_API void RegOpenStoreAhead();
+
 // Case folding of key and value names (exposed for tests and callers that
 // keep their own maps of registry names).
 VELL_API std::u16string RegFoldName(std::u16string_view name);

@@ -172,6 +172,11 @@ Font::~Font() {
     }
 }
 
+void Font::Prepare() {
+    std::lock_guard<std::mutex> g(g_ftLock);
+    InitLocked();
+}
+
 bool Font::AddFontFile(const std::string& path) {
     std::lock_guard<std::mutex> g(g_ftLock);
     if (!InitLocked() || !g_fc) return false;

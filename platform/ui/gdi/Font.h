@@ -40,6 +40,8 @@ public:
     static std::shared_ptr<Font> Realize(const tagLOGFONTW& lf, int dpi);
     // Adds a font file to the faces fontconfig offers this process.
     static bool AddFontFile(const std::string& path);
+    // Loads FreeType and the font configuration now rather than at the first font.
+    static void Prepare();
     // The family names of the scalable faces fontconfig offers, each once,
     // ordered by name without regard to case (then by the names themselves).
     static std::vector<std::u16string> Families();

@@ -620,6 +620,10 @@ VELL_API int LiveGdiObjectCount(DWORD objectType);
 
 // Adds a font file to the faces this process finds by name (tests pin their font this way).
 VELL_API bool AddFontFile(const char* path);
+// Loads the font configuration (tens of files) that the first font would
+// otherwise wait for; for a program's start, run ahead on a thread of its own
+// (kernel/StartAhead.h).
+VELL_API void PrepareFonts();
 
 // PNG files of surfaces (the headless display's screen shots, tests). The
 // image library is loaded at the first call; without it both fail (with a

@@ -78,6 +78,8 @@ void DrawLineAt(DeviceContext& dc, Font& font, const TextLayout::Line& line, int
 
 bool vell::AddFontFile(const char* path) { return path && Font::AddFontFile(path); }
 
+void vell::PrepareFonts() { Font::Prepare(); }
+
 HFONT CreateFontIndirect(const LOGFONTW* lf) {
     if (!lf) {
         SetLastError(ERROR_INVALID_PARAMETER);
