@@ -1,5 +1,7 @@
-// VellImg.cpp: the exports of vellimg.so over SDL2_image; GIF pictures are
-// decoded by the library itself (GifPicture.h tells why).
+// VellImg.cpp: the exports of vellimg.so. PNG and GIF pictures are read by
+// the platform layer (gdi/PngPicture.h, gdi/GifPicture.h); JPEG and BMP go
+// to SDL2_image, which is loaded only when such a picture is first asked for,
+// as it brings a dozen libraries along that a skin of PNG pictures never needs.
 #include "vellimg/VellImg.h"
 
 #include <SDL.h>
@@ -7,14 +9,18 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
 
-#include "GifPicture.h"
 #include "PictureHeader.h"
 #include "gdi/Gdi.h"
+#include "gdi/GifPicture.h"
+#include "gdi/PngPicture.h"
+#include "kernel/LazyLibrary.h"
 #include "kernel/ProgramFolderView.h"
 #include "kernel/Utf.h"
+
+static_assert(vell::PictureLimits{}.maxSide == VELLIMG_MAX_SIDE && vell::PictureLimits{}.maxPixels == VELLIMG_MAX_PIXELS,
+              "the layer's picture readers refuse what the library refuses");
 
 // An alpha picture: a 32-bit DIB section of premultiplied pixels.
 struct VellCxImage {
@@ -29,14 +35,28 @@ namespace {
 using vellimg::AcceptableSize;
 using vellimg::PictureKind;
 
+// A surface may own the pixels it shows (userdata, see Own()).
 struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    void operator()(SDL_Surface* s) const {
+        auto* owned = static_cast<std::vector<uint32_t>*>(s->userdata);
+        SDL_FreeSurface(s);
+        delete owned;
+    }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-void InitImage() {
-    static std::once_flag once;
-    std::call_once(once, [] { IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG); });
+struct ImageCalls {
+    decltype(&::IMG_Init) IMG_Init;
+    decltype(&::IMG_LoadTyped_RW) IMG_LoadTyped_RW;
+};
+
+// SDL2_image, loaded and set up once; null when it is not installed.
+const ImageCalls* Image() {
+    return vell::ResolveOnce<ImageCalls>(vell::SdlImageLibrary(), [](vell::LazyLibrary& lib, ImageCalls& c) {
+        if (!VELL_RESOLVE(lib, c, IMG_Init) || !VELL_RESOLVE(lib, c, IMG_LoadTyped_RW)) return false;
+        c.IMG_Init(IMG_INIT_JPG);
+        return true;
+    });
 }
 
 SDL_RWops* OpenFile(LPCWSTR path) {
@@ -49,23 +69,25 @@ SDL_RWops* OpenMemory(const void* data, DWORD size) {
     return SDL_RWFromConstMem(data, int(size > 0x7FFFFFFFu ? 0x7FFFFFFFu : size));
 }
 
-// A GIF's first picture as a 32-bit surface with straight alpha.
-SurfacePtr GifSurface(const vellimg::ByteReader& reader) {
-    vellimg::GifPicture gif;
-    if (!vellimg::DecodeGif(reader, gif)) return nullptr;
-    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, gif.width, gif.height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!s) return nullptr;
-    for (int y = 0; y < gif.height; ++y)
-        std::memcpy(static_cast<uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch,
-                    gif.pixels.data() + size_t(y) * size_t(gif.width), size_t(gif.width) * 4);
-    return s;
+// A 32-bit surface with straight alpha over the picture's own pixels,
+// which it owns from now on: no second full-size copy.
+SurfacePtr Own(vell::DecodedPicture picture) {
+    auto* pixels = new std::vector<uint32_t>(std::move(picture.pixels));
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels->data(), picture.width, picture.height, 32,
+                                                        picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        delete pixels;
+        return nullptr;
+    }
+    s->userdata = pixels;
+    return SurfacePtr(s);
 }
 
-// The picture of rw (closed here) as SDL_image decoded it (RGB24 for
-// pictures without alpha, 32 bits with straight alpha otherwise); null when
-// it is none of the four kinds, its header promises too large a picture, or
-// it does not decode. The picture type of the caller is not needed: the
-// content tells.
+// The picture of rw (closed here): PNG and GIF as 32 bits with straight
+// alpha, JPEG and BMP as SDL_image decoded them (RGB24 for pictures without
+// alpha, 32 bits with straight alpha otherwise); null when it is none of the
+// four kinds, its header promises too large a picture, or it does not
+// decode. The picture type of the caller is not needed: the content tells.
 SurfacePtr Decode(SDL_RWops* rw) {
     if (!rw) return nullptr;
     const vellimg::ByteReader reader = [rw](uint64_t offset, void* out, size_t n) -> size_t {
@@ -73,25 +95,23 @@ SurfacePtr Decode(SDL_RWops* rw) {
         return SDL_RWread(rw, out, 1, n);
     };
     const vellimg::PictureHeader header = vellimg::ReadPictureHeader(reader);
-    if (header.kind == PictureKind::Gif) {
-        SurfacePtr gif = AcceptableSize(header.width, header.height) ? GifSurface(reader) : nullptr;
-        SDL_RWclose(rw);
-        return gif;
-    }
-    const char* type = nullptr;
-    switch (header.kind) {
-        case PictureKind::Png: type = "PNG"; break;
-        case PictureKind::Jpeg: type = "JPG"; break;
-        case PictureKind::Bmp: type = "BMP"; break;
-        case PictureKind::Gif:
-        case PictureKind::Unknown: break;
-    }
-    if (!type || !AcceptableSize(header.width, header.height) || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {
+    if (header.kind == PictureKind::Unknown || !AcceptableSize(header.width, header.height)) {
         SDL_RWclose(rw);
         return nullptr;
     }
-    InitImage();
-    SurfacePtr decoded(IMG_LoadTyped_RW(rw, 1, type));
+    if (header.kind == PictureKind::Png || header.kind == PictureKind::Gif) {
+        vell::DecodedPicture picture;
+        const bool ok = header.kind == PictureKind::Png ? vell::DecodePng(reader, picture)
+                                                        : vell::DecodeGif(reader, picture);
+        SDL_RWclose(rw);
+        return ok ? Own(std::move(picture)) : nullptr;
+    }
+    const ImageCalls* image = Image();
+    if (!image || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {
+        SDL_RWclose(rw);
+        return nullptr;
+    }
+    SurfacePtr decoded(image->IMG_LoadTyped_RW(rw, 1, header.kind == PictureKind::Jpeg ? "JPG" : "BMP"));
     if (!decoded || !AcceptableSize(decoded->w, decoded->h)) return nullptr;
     return decoded;
 }

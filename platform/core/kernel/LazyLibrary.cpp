@@ -66,6 +66,12 @@ LazyLibrary& Sdl2Library() {
     return *lib;
 }
 
+LazyLibrary& SdlImageLibrary() {
+    static LazyLibrary* lib =
+        new LazyLibrary({"libSDL2_image-2.0.so.0", "libSDL2_image.so"}, "the SDL2 image library");  // lives until exit
+    return *lib;
+}
+
 void LazyLibrary::RefuseForTests(const char* prefix) {
     std::lock_guard<std::mutex> g(g_refusedLock);
     g_refused.emplace_back(prefix);

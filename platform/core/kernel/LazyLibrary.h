@@ -60,8 +60,11 @@ private:
 };
 
 // The SDL2 library, shared by the audio output, the desktop display and the
-// PNG files.
+// picture files.
 VELL_API LazyLibrary& Sdl2Library();
+// SDL2's image library, for pictures that are neither PNG nor GIF (the layer
+// reads those itself): it brings a dozen libraries of its own along.
+VELL_API LazyLibrary& SdlImageLibrary();
 
 // A table of a library's functions, filled once for the process by
 // resolve(lib, calls) (VELL_RESOLVE for each); null when the library or one

@@ -626,10 +626,12 @@ VELL_API bool AddFontFile(const char* path);
 VELL_API void PrepareFonts();
 
 // PNG files of surfaces (the headless display's screen shots, tests). The
-// image library is loaded at the first call; without it both fail (with a
+// PNG library is loaded at the first call; without it both fail (with a
 // notice on stderr).
 VELL_API bool SaveSurfacePng(const Surface& s, const char* path);
-// A 32-bit surface from a PNG file; null when it cannot be read.
+// A 32-bit surface from a picture file (PNG or GIF, read by the layer; any
+// other kind through the image library, loaded then); null when it cannot be
+// read.
 VELL_API std::unique_ptr<Surface> LoadSurfacePng(const char* path);
 
 }  // namespace vell

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "SkinFixtures.h"
@@ -222,6 +224,42 @@ VELL_TEST_CHILD(vellimg_huge) {
     if (load(path, nullptr, &bmp, &w, &h) || loadCx(path)) return 3;
     return 0;
 }
+
+// Is the image library (JPEG, BMP) mapped into this process?
+bool ImageLibraryMapped() {
+    std::ifstream maps("/proc/self/maps");
+    const std::string all{std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>()};
+    return all.find("libSDL2_image") != std::string::npos;
+}
+
+// In a child of its own, as the image library stays once loaded: PNG and GIF
+// pictures, the skins' through the library and the command bars' through the
+// layer, load without the image library; a JPEG then still loads, through it.
+VELL_TEST_CHILD(vellimg_lazy) {
+    HMODULE lib = stest::LoadBuiltLibrary("vellimg.so");
+    auto load = reinterpret_cast<PFN_LoadImg>(GetProcAddress(lib, "LoadImg"));
+    auto loadCx = reinterpret_cast<PFN_LoadCxImage>(GetProcAddress(lib, "LoadCxImage"));
+    auto freeCx = reinterpret_cast<PFN_FreeCxImage>(GetProcAddress(lib, "FreeCxImage"));
+    if (!load || !loadCx || !freeCx) return 2;
+    const std::string dir = args.at(0) + "/";
+    auto loads = [&](const char* file) {
+        HBITMAP bmp = nullptr;
+        int w = 0, h = 0;
+        if (!load(W(dir + file), nullptr, &bmp, &w, &h)) return false;
+        DeleteObject(bmp);
+        return w == 12 && h == 8;
+    };
+    HCXIMAGE alpha = loadCx(W(dir + "alpha.png"));
+    freeCx(alpha);
+    if (!loads("plain.png") || !loads("plain.gif") || !alpha || !vell::LoadSurfacePng((dir + "plain.png").c_str()) ||
+        !vell::LoadSurfacePng((dir + "plain.gif").c_str()))
+        return 3;
+    if (ImageLibraryMapped()) return 4;
+    if (!loads("photo.jpg")) return 5;
+    return ImageLibraryMapped() ? 0 : 6;
+}
+
+TEST_F(VellImg, PngAndGifNeedNoImageLibraryWhileJpegStillLoads) { EXPECT_EQ(vtest::RunChild("vellimg_lazy", {s_dir}), 0); }
 
 TEST(VellImgLimits, HugeDeclaredSizeAllocatesNothing) {
     const std::string gif = vtest::MakeTempSubdir("vellimg_gif") + "/lying.gif";

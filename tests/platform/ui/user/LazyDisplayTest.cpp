@@ -1,6 +1,6 @@
 // LazyDisplayTest.cpp: the desktop display's library is loaded with the
 // first window; without it the program runs on the headless display and
-// says why, and screen shots fail instead of crashing.
+// says why, and without the PNG library screen shots fail instead of crashing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +16,7 @@ namespace {
 
 VELL_TEST_CHILD(display_without_sdl) {
     vell::LazyLibrary::RefuseForTests("libSDL2");
+    vell::LazyLibrary::RefuseForTests("libpng");
     setenv("VELL_DISPLAY", "sdl", 1);
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;

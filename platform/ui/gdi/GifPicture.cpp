@@ -1,17 +1,17 @@
 // GifPicture.cpp: the header, colour tables, extensions and LZW data of a
 // GIF's first picture.
-#include "GifPicture.h"
+#include "gdi/GifPicture.h"
 
 #include <array>
 #include <cstring>
 
-namespace vellimg {
+namespace vell {
 
 namespace {
 
 // Reads the file front to back; any read past its end clears ok.
 struct Cursor {
-    const ByteReader& read;
+    const PictureReader& read;
     uint64_t pos = 0;
     bool ok = true;
 
@@ -117,7 +117,7 @@ int InterlacedRow(int n, int height) {
 
 }  // namespace
 
-bool DecodeGif(const ByteReader& read, GifPicture& out) {
+bool DecodeGif(const PictureReader& read, DecodedPicture& out, const PictureLimits& limits) {
     Cursor c{read};
     uint8_t signature[6];
     if (read(0, signature, 6) != 6 ||
@@ -144,7 +144,7 @@ bool DecodeGif(const ByteReader& read, GifPicture& out) {
         c.pos += 4;  // the picture's place on the logical screen
         const int width = int(c.Le16()), height = int(c.Le16());
         const uint8_t flags = c.Byte();
-        if (!c.ok || !AcceptableSize(width, height)) return false;
+        if (!c.ok || !limits.Accept(width, height)) return false;
         if ((flags & 0x80) && !ReadColours(c, flags & 7, local)) return false;
         const std::vector<uint32_t>& colours = local.empty() ? global : local;
         const int minCodeSize = c.Byte();
@@ -171,4 +171,4 @@ bool DecodeGif(const ByteReader& read, GifPicture& out) {
     }
 }
 
-}  // namespace vellimg
+}  // namespace vell

@@ -1,0 +1,35 @@
+// DecodedPicture.h: a picture file decoded into plain pixels, what the
+// layer's own PNG and GIF readers give to the PNG files and the image
+// library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vell {
+
+// Reads up to n bytes at offset into out; returns how many it read.
+using PictureReader = std::function<size_t(uint64_t offset, void* out, size_t n)>;
+
+// The largest picture a reader decodes: a picture that declares more is
+// refused before anything is allocated for it.
+struct PictureLimits {
+    int maxSide = 16384;
+    int64_t maxPixels = int64_t(64) * 1024 * 1024;
+
+    bool Accept(int width, int height) const {
+        return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide &&
+               int64_t(width) * height <= maxPixels;
+    }
+};
+
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    // Row by row from the top, 0xAARRGGBB with straight alpha.
+    std::vector<uint32_t> pixels;
+};
+
+}  // namespace vell
