@@ -2,6 +2,9 @@
 // composition of the top-level windows and the choice of backend.
 #include "user/Display.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +35,18 @@ void Blit(Surface& dst, const Surface& src, int x, int y) {
     if (x0 >= x1 || y0 >= y1) return;
     for (int yy = y0; yy < y1; ++yy)
         std::memcpy(dst.Row32(yy) + x0, src.Row32(yy - y) + (x0 - x), size_t(x1 - x0) * 4);
+}
+
+// Gives the pages of a surface's pixels back to the system: the next drawing
+// takes fresh ones, and until then what the pixels read is undefined. Only
+// whole pages inside the block: the partial ones at its ends may hold the
+// allocator's data.
+void GiveBackPixels(Surface& s) {
+    if (s.Empty() || s.Stride() <= 0) return;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = uintptr_t(s.Row(0)), end = start + size_t(s.Stride()) * size_t(s.Height());
+    const uintptr_t first = (start + page - 1) & ~(page - 1), last = end & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 }  // namespace
@@ -172,6 +187,28 @@ void Display::PresentIfDirty() {
     backend_->Present(Compose());
 }
 
+HDC Display::OpenScreenDC() {
+    std::lock_guard<std::mutex> g(screenLock_);
+    Surface& s = Compose();
+    HDC dc = CreateSurfaceDC(&s, POINT{0, 0}, RECT{0, 0, s.Width(), s.Height()});
+    if (dc) ++screenDCs_;
+    return dc;
+}
+
+bool Display::CloseScreenDC(HDC dc) {
+    // The screen surface lives as long as the display (a rotation resizes it in place).
+    if (!dc || SurfaceOfDC(dc) != screen_.get()) return false;
+    std::lock_guard<std::mutex> g(screenLock_);
+    DeleteDC(dc);
+    if (screenDCs_ > 0) --screenDCs_;
+    LetGoOfScreen();
+    return true;
+}
+
+void Display::LetGoOfScreen() {
+    if (screenDCs_ == 0 && !desktopKeyboard_) GiveBackPixels(*screen_);
+}
+
 void Display::WakeUiThread(DWORD tid) {
     if (backend_ && tid == uiThread_.load()) backend_->Wake();
 }
@@ -188,7 +225,7 @@ void Display::RaiseWindow() {
     if (backend_ && IsUiThread()) backend_->Raise();
 }
 
-const Surface& Display::Compose() {
+Surface& Display::Compose() {
     Surface& s = *screen_;
     RECT all{0, 0, s.Width(), s.Height()};
     if (!power_) {

@@ -106,13 +106,31 @@ public:
     void SetHoldIndicator(POINT center, int dots);
     void RaiseWindow();
 
-    // Composes the screen from the windows into the screen surface; the lock
-    // guards the result while a caller reads it.
-    std::mutex& ScreenLock() { return screenLock_; }
-    const Surface& Compose();
+    // The screen as the windows compose it now, handed to read under the
+    // screen lock.
+    template <class Read>
+    auto ReadScreen(Read&& read) {
+        std::lock_guard<std::mutex> g(screenLock_);
+        struct LetGo {
+            Display* d;
+            ~LetGo() { d->LetGoOfScreen(); }
+        } letGo{this};
+        return read(static_cast<const Surface&>(Compose()));
+    }
+    // A DC over the whole screen as composed now (GetDC of no window).
+    HDC OpenScreenDC();
+    // Releases a DC that OpenScreenDC gave and returns true; false (and
+    // nothing done) for any other DC.
+    bool CloseScreenDC(HDC dc);
 
 private:
     Display();
+    // Composes the screen from the windows into the screen surface (lock held).
+    Surface& Compose();
+    // Without a desktop window the screen is composed only when it is read,
+    // and drawn whole each time: its pixels are given back once nothing reads
+    // them (lock held).
+    void LetGoOfScreen();
     void ApplyDpi(int dpi);
     // Where the input-panel button goes, shown or not.
     RECT SipButtonPlace() const;
@@ -133,6 +151,7 @@ private:
     std::unique_ptr<DisplayBackend> backend_;
     std::mutex screenLock_;
     std::unique_ptr<Surface> screen_;
+    int screenDCs_ = 0;  // DCs of OpenScreenDC not yet closed (screen lock)
     POINT holdCenter_{0, 0};
     std::atomic<int> holdDots_{-1};
 };

@@ -281,13 +281,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 namespace {
 
 HDC WindowDC(HWND h, bool whole) {
-    if (!h) {
-        // The whole screen as last composed; it is composed again before it is shown.
-        Display& d = Display::Get();
-        std::lock_guard<std::mutex> g(d.ScreenLock());
-        const Surface& s = d.Compose();
-        return vell::CreateSurfaceDC(const_cast<Surface*>(&s), POINT{0, 0}, RECT{0, 0, s.Width(), s.Height()});
-    }
+    if (!h) return Display::Get().OpenScreenDC();
     DrawPlace place;
     {
         Guard g(WindowManager::Lock());
@@ -313,7 +307,7 @@ HDC GetWindowDC(HWND h) { return WindowDC(h, true); }
 
 int ReleaseDC(HWND, HDC hdc) {
     if (!hdc) return 0;
-    DeleteDC(hdc);
+    if (!Display::Get().CloseScreenDC(hdc)) DeleteDC(hdc);
     WindowManager::ScreenDirty() = true;
     return 1;
 }

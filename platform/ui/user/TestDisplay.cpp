@@ -16,29 +16,25 @@ using vell::ui::InputRouter;
 using vell::ui::UiClock;
 
 bool SaveScreen(const std::string& pngPath) {
-    Display& d = Display::Get();
-    std::lock_guard<std::mutex> g(d.ScreenLock());
-    return SaveSurfacePng(d.Compose(), pngPath.c_str());
+    return Display::Get().ReadScreen([&](const Surface& s) { return SaveSurfacePng(s, pngPath.c_str()); });
 }
 
 COLORREF ScreenPixel(int x, int y) {
-    Display& d = Display::Get();
-    std::lock_guard<std::mutex> g(d.ScreenLock());
-    const Surface& s = d.Compose();
-    if (x < 0 || y < 0 || x >= s.Width() || y >= s.Height()) return CLR_INVALID;
-    return PixelToColorRef(s.GetPixel(x, y));
+    return Display::Get().ReadScreen([&](const Surface& s) -> COLORREF {
+        if (x < 0 || y < 0 || x >= s.Width() || y >= s.Height()) return CLR_INVALID;
+        return PixelToColorRef(s.GetPixel(x, y));
+    });
 }
 
 std::basic_string<uint32_t> ScreenPixels(int* width, int* height) {
-    Display& d = Display::Get();
-    std::lock_guard<std::mutex> g(d.ScreenLock());
-    const Surface& s = d.Compose();
-    std::basic_string<uint32_t> out;
-    out.resize(size_t(s.Width()) * size_t(s.Height()));
-    for (int y = 0; y < s.Height(); ++y) s.ReadSpan(0, y, s.Width(), &out[size_t(y) * size_t(s.Width())]);
-    if (width) *width = s.Width();
-    if (height) *height = s.Height();
-    return out;
+    return Display::Get().ReadScreen([&](const Surface& s) {
+        std::basic_string<uint32_t> out;
+        out.resize(size_t(s.Width()) * size_t(s.Height()));
+        for (int y = 0; y < s.Height(); ++y) s.ReadSpan(0, y, s.Width(), &out[size_t(y) * size_t(s.Width())]);
+        if (width) *width = s.Width();
+        if (height) *height = s.Height();
+        return out;
+    });
 }
 
 std::basic_string<uint32_t> WindowPixels(HWND topLevel, int* width, int* height) {

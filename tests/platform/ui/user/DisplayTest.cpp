@@ -1,9 +1,12 @@
 // The simulated screen: metrics, the shell strip, composition of windows,
 // power, rotation and the screen size from the environment.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -94,6 +97,39 @@ TEST_F(DisplayTest, ScreenComposesWindowsUnderTheTaskBarAndSavesPng) {
     std::string png = vtest::TempDir() + "/screen.png";
     ASSERT_TRUE(vt::SaveScreen(png));
     EXPECT_GT(std::filesystem::file_size(png), 100u);
+}
+
+// Without a desktop window the screen is composed only when it is read: its
+// pages go back to the system once no screen DC holds them, while a DC still
+// held keeps what it was composed with.
+TEST_F(DisplayTest, HeadlessScreenHoldsItsPixelsOnlyWhileAScreenDcIsOpen) {
+    Keep(Painted(this, RECT{0, 0, 480, 640}, RGB(255, 0, 0)));
+    vt::RunUntilIdle();
+    HDC held = GetDC(nullptr);
+    ASSERT_TRUE(held);
+    const vell::Surface* screen = vell::SurfaceOfDC(held);
+    ASSERT_TRUE(screen);
+    // Resident pages of the screen's pixels (whole pages only).
+    auto resident = [screen] {
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t start = uintptr_t(screen->Row(0));
+        const uintptr_t first = (start + page - 1) & ~(page - 1);
+        const uintptr_t last = (start + size_t(screen->Stride()) * size_t(screen->Height())) & ~(page - 1);
+        std::vector<unsigned char> in((last - first) / page);
+        if (mincore(reinterpret_cast<void*>(first), last - first, in.data()) != 0) return -1;
+        int n = 0;
+        for (unsigned char c : in) n += c & 1;
+        return n;
+    };
+    HDC other = GetDC(nullptr);
+    EXPECT_EQ(ReleaseDC(nullptr, other), 1);
+    EXPECT_GT(resident(), 0);
+    EXPECT_EQ(GetPixel(held, 50, 300), RGB(255, 0, 0));
+    EXPECT_EQ(ReleaseDC(nullptr, held), 1);
+    EXPECT_EQ(resident(), 0);
+    // Read again, it is composed again.
+    EXPECT_EQ(vt::ScreenPixel(50, 300), RGB(255, 0, 0));
+    EXPECT_EQ(resident(), 0);
 }
 
 TEST_F(DisplayTest, ChildWindowsPaintOverTheirParent) {
