@@ -74,8 +74,12 @@ BOOL CALLBACK AnswerDialog(HWND window, LPARAM frame) {
     return TRUE;
 }
 
+// The frame's window, kept by handle: the timer may still fire while the
+// run ends, after the frame object itself is gone.
+HWND g_frameWindow = nullptr;
+
 void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
-    if (theApp.m_pFrame && theApp.m_pFrame->m_hWnd) EnumWindows(AnswerDialog, (LPARAM)theApp.m_pFrame->m_hWnd);
+    if (g_frameWindow && IsWindow(g_frameWindow)) EnumWindows(AnswerDialog, (LPARAM)g_frameWindow);
 }
 
 using vtest::Pump;
@@ -94,6 +98,7 @@ void StartPlayer() {
     static std::u16string commandLine;
     AfxWinInit(GetModuleHandle(nullptr), nullptr, commandLine.data(), SW_SHOW);
     if (!theApp.InitInstance()) std::abort();
+    g_frameWindow = theApp.m_pFrame->m_hWnd;
     SetTimer(nullptr, 0, 10, AnswerDialogs);
     Pump();
 }
