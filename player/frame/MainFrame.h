@@ -21,8 +21,8 @@
 // track-information worker.
 //
 // Threads: the UI thread runs everything but the monitor thread's track-end
-// handling (OnTrackEnded) and its periodic work
-// (OnMonitorPass); both hold g_playerMutex, the list's lock, while they
+// handling (OnTrackEnded) and its periodic work (OnMonitorPass,
+// OnMonitorRound); both hold g_playerMutex, the list's lock, while they
 // touch the playlist state. The engine is guarded by the playback's own
 // lock, taken after g_playerMutex (playback/Playback.h).
 #pragma once
@@ -155,6 +155,8 @@ public:
     void OnTrackEnded() override;
     void OnTrackFailed(const CString& path) override;
     void OnMonitorPass(int pass, BOOL newTrack) override;
+    // Keeps the device awake, scrolls the track labels, wakes the Today item.
+    void OnMonitorRound() override;
     // What follows a track's end by itself: the next track, or the end.
     void ContinueAfterTrack();
     // The played-tracks log record of the track that just started.

@@ -88,16 +88,16 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
         }
         m_playback.ReleaseCoordinator();
     }
+}
 
-    // Every eighth pass the slow work.
-    if (pass == 8) {
-        int keepAlive = app.m_keepAlive;
-        if (keepAlive == 3 || (keepAlive == 1 && m_playback.IsPlaying()) ||
-            (keepAlive == 2 && m_playback.IsPlaying() && !m_playback.IsPaused()))
-            SystemIdleTimerReset();
-        if ((m_foreground || m_onTopMode == 2) && app.m_scrolling) ScrollTrackLabels();
-        if (m_todayWnd && !m_foreground) ::PostMessage(m_todayWnd, WM_TIMER, 2, 0);
-    }
+void CMainFrame::OnMonitorRound() {
+    const CVellPlayerApp& app = theApp;
+    int keepAlive = app.m_keepAlive;
+    if (keepAlive == 3 || (keepAlive == 1 && m_playback.IsPlaying()) ||
+        (keepAlive == 2 && m_playback.IsPlaying() && !m_playback.IsPaused()))
+        SystemIdleTimerReset();
+    if ((m_foreground || m_onTopMode == 2) && app.m_scrolling) ScrollTrackLabels();
+    if (m_todayWnd && !m_foreground) ::PostMessage(m_todayWnd, WM_TIMER, 2, 0);
 }
 
 void CMainFrame::OnTrackEnded() {
