@@ -439,6 +439,7 @@ void CMainFrame::OnDblClickList() {
     {
         CSingleLock lock(&g_playerMutex, TRUE);
         PrepareSelectedStart();
+        ForgetFailures();  // the user starts a new round
         PlayEntry(row);
     }
     if (!m_playback.IsPlaying()) ShowSelectedEntry();

@@ -176,9 +176,9 @@ public:
     // A list index; -1 nothing more, -2 a list cannot be read, -3 order not ready.
     int GetNextTrackIndex(int direction, BOOL peek);
     void AdvanceAfterTrack(int direction);
-    // An entry that could not be opened: told in the error list, counted
-    // towards a round of failures.
-    void CountOpenFailure(const CString& path);
+    // An entry that could not be opened: told in the error list (a stream
+    // whose connection failed as such), counted towards a round of failures.
+    void CountOpenFailure(const CString& path, BOOL connectionFailed);
     int RoundLength() const;
     // Every entry of the list has failed in a row: nothing more is tried.
     BOOL RoundFailed() const;

@@ -238,6 +238,12 @@ void CPlayback::SetVolume(BYTE volume) {
     EngineSetVolume(m_engine, volume);
 }
 
+BOOL CPlayback::StreamDeliveredWhole() {
+    CSingleLock hold(&m_lock, TRUE);
+    CSoundEngine* engine = m_engine;
+    return engine && m_isStream && EngineStreamDeliveredWhole(engine);
+}
+
 int CPlayback::Position() {
     CSingleLock hold(&m_lock, TRUE);
     CSoundEngine* engine = m_engine;
