@@ -113,10 +113,6 @@ void CMainFrame::CountOpenFailure(const CString& path, BOOL connectionFailed) {
     AddError(text);
 }
 
-int CMainFrame::RoundLength() const { return std::max(1, m_list.GetCount()); }
-
-BOOL CMainFrame::RoundFailed() const { return m_failedInRow >= RoundLength(); }
-
 void PlaybackState::ForgetFailures() {
     m_failedInRow = 0;
     m_briefStreams = 0;

@@ -179,8 +179,10 @@ public:
     // An entry that could not be opened: told in the error list (a stream
     // whose connection failed as such), counted towards a round of failures.
     void CountOpenFailure(const CString& path, BOOL connectionFailed);
+    // The entries of a round: the list's, in changer mode those of every
+    // list of the range (but with "Repeat list").
     int RoundLength() const;
-    // Every entry of the list has failed in a row: nothing more is tried.
+    // A round of entries, or ten, has failed in a row: nothing more is tried.
     BOOL RoundFailed() const;
     // 0; -1 the list is empty, -2 read error, -3 order not ready.
     int SelectNextList(int direction, BOOL preRead, BOOL userChange, BOOL load);
