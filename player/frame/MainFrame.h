@@ -546,6 +546,9 @@ public:
     // ---- opening items (frame/FrameOpenItems.cpp) ----
     void OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup);
     void OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex, BOOL startup);
+    // "http://host:port/...": a station, a list of its own; any other web
+    // address names a list on the web (a feed or a playlist).
+    static BOOL IsStationUrl(const CString& path);
     void OnOpen();
     void OnAdd();
     int OpenFileAt(CString file, CString list, int positionMs);
