@@ -190,6 +190,8 @@ EngineStreamState EngineGetStreamState(CSoundEngine* engine) { return engine->Ge
 
 int EngineGetStreamFill(CSoundEngine* engine) { return engine->GetStreamFill(); }
 
+BOOL EngineStreamDeliveredWhole(CSoundEngine* engine) { return engine->StreamDeliveredWhole(); }
+
 BOOL EngineGetStationInfo(CSoundEngine* engine, LPWSTR name, LPWSTR genre, LPWSTR url) {
     return engine->GetStationInfo(name, genre, url);
 }

@@ -123,6 +123,10 @@ BOOL EngineSetStreamSettings(CSoundEngine* engine, const StreamSettings* setting
 void EngineGetStreamSettings(CSoundEngine* engine, StreamSettings* settings);
 EngineStreamState EngineGetStreamState(CSoundEngine* engine);
 int EngineGetStreamFill(CSoundEngine* engine);
+// The stream opened last had a declared length (a clip served over HTTP)
+// and delivered all of it; FALSE for a live stream, which never declares
+// one. Holds after the stream ended, until the engine closes it.
+BOOL EngineStreamDeliveredWhole(CSoundEngine* engine);
 // Each output is WCHAR[260] and may be null.
 BOOL EngineGetStationInfo(CSoundEngine* engine, LPWSTR name, LPWSTR genre, LPWSTR url);
 // The Ogg stream title ("artist - title") when one was set, else the title

@@ -7,6 +7,21 @@
 
 #include "IcyMetadataParser.h"
 
+namespace {
+
+// The decimal number that is a header's whole value (blanks around it),
+// of at most maxDigits digits; -1 when it is none.
+int64_t HeaderNumber(const char* v, const char* eol, int maxDigits) {
+    while (*v == ' ' || *v == '\t') ++v;
+    int64_t n = 0;
+    int digits = 0;
+    for (; *v >= '0' && *v <= '9' && digits < maxDigits; ++v, ++digits) n = n * 10 + (*v - '0');
+    while (*v == ' ' || *v == '\t') ++v;
+    return digits > 0 && v == eol ? n : -1;
+}
+
+}  // namespace
+
 bool StartsWithNoCaseA(const char* s, const char* prefix) {
     for (; *prefix; ++s, ++prefix) {
         char a = *s, b = *prefix;
@@ -72,15 +87,10 @@ void CHttpResponseHead::Parse() {
             m_location = value(line + 9, eol);
             haveLocation = true;
         }
+        if (StartsWithNoCaseA(line, "content-length:")) m_contentLength = HeaderNumber(line + 15, eol, 18);
         if (StartsWithNoCaseA(line, "icy-metaint:")) {
-            const char* v = line + 12;
-            while (*v == ' ' || *v == '\t') ++v;
-            long n = 0;
-            int digits = 0;
-            for (; *v >= '0' && *v <= '9' && digits < 7; ++v, ++digits) n = n * 10 + (*v - '0');
-            while (*v == ' ' || *v == '\t') ++v;
-            const bool valid = digits > 0 && v == eol && n <= CIcyMetadataParser::kMaxInterval;
-            m_metaInterval = valid ? (int)n : -1;
+            const int64_t n = HeaderNumber(line + 12, eol, 7);
+            m_metaInterval = n >= 0 && n <= CIcyMetadataParser::kMaxInterval ? (int)n : -1;
         }
         line = eol;
     }

@@ -1,10 +1,12 @@
 // HttpResponseHead.h: the head of a stream server's response (the status
 // line and the header lines up to the empty line) gathered as it arrives,
 // and what the stream reader takes from it: the status, a redirect's
-// location, the station texts and the metadata interval. It sees only bytes,
-// so the socket loop and the fuzz target feed it alike.
+// location, the station texts, the metadata interval and the body's
+// length. It sees only bytes, so the socket loop and the fuzz target feed
+// it alike.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "kernel/WinTypes.h"
@@ -42,6 +44,9 @@ public:
     // icy-metaint: 0 without, -1 for one that cannot be followed (not a
     // number, or above the metadata parser's largest interval).
     int MetaInterval() const { return m_metaInterval; }
+    // The body's declared length (Content-Length); -1 without one, or for
+    // one that is no number of at most 18 digits.
+    int64_t ContentLength() const { return m_contentLength; }
     // The body bytes that came with the head.
     const BYTE* Body() const { return reinterpret_cast<const BYTE*>(m_bytes) + m_headLength; }
     int BodyLength() const { return m_have - m_headLength; }
@@ -58,4 +63,5 @@ private:
     std::string m_text[3];
     bool m_icyHeaders = false;
     int m_metaInterval = 0;
+    int64_t m_contentLength = -1;
 };

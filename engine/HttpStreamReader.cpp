@@ -236,6 +236,7 @@ BOOL CHttpStreamReader::StartReceiving() {
             m_icyHeaders = false;
             m_stop = false;
             m_endOfStream = false;
+            ForgetLength();
             ResetEvent(m_connectedEvent);
             m_thread = CreateThread(nullptr, 0, StreamReceiveThreadProc, this, 0, &m_threadId);
             if (m_thread) {
@@ -281,11 +282,22 @@ void CHttpStreamReader::StopReceiving() {
 void CHttpStreamReader::Reset() {
     EnterCriticalSection(&m_readerLock);
     StopReceiving();
+    ForgetLength();
     m_url[0] = 0;
     EnterCriticalSection(&m_textLock);
     m_stationName[0] = m_genre[0] = m_stationUrl[0] = 0;
     LeaveCriticalSection(&m_textLock);
     LeaveCriticalSection(&m_readerLock);
+}
+
+void CHttpStreamReader::ForgetLength() {
+    m_declaredLength = -1;
+    m_bodyReceived = 0;
+}
+
+BOOL CHttpStreamReader::DeliveredWhole() const {
+    const int64_t declared = m_declaredLength.load();
+    return declared >= 0 && m_bodyReceived.load() >= declared;
 }
 
 void CHttpStreamReader::RequestStop() {
@@ -435,6 +447,7 @@ void CHttpStreamReader::StreamReceiveThread() {
                 lost = true;
                 break;
             }
+            m_bodyReceived += n;
             current->fill += m_icy.Strip(current->data + current->fill, n);
             HandleTitles();
         }
@@ -641,6 +654,8 @@ CHttpStreamReader::ConnectResult CHttpStreamReader::ConnectStream(const WCHAR* u
     // Body bytes that came with the headers.
     static_assert(CHttpResponseHead::kMaxBytes <= kBlockBytes, "the first block holds them");
     m_firstCount = head.BodyLength();
+    m_declaredLength = head.ContentLength();
+    m_bodyReceived = m_firstCount;
     std::memcpy(m_firstBytes, head.Body(), (size_t)m_firstCount);
     m_firstCount = m_icy.Strip(m_firstBytes, m_firstCount);
     HandleTitles();

@@ -81,6 +81,10 @@ public:
     BOOL HasIcyHeaders() const { return m_icyHeaders.load(); }
     // The icy-metaint of the current connection (0: no metadata).
     int GetMetaInterval() const { return m_metaInterval.load(); }
+    // The last connection's response declared the length of its body and
+    // all of it arrived: a clip, not a live stream. Kept after receiving
+    // stops, until the next start or Reset.
+    BOOL DeliveredWhole() const;
 
     // Settings (refused while blocks are held is the engine's rule; these only
     // check their values).
@@ -138,6 +142,7 @@ private:
     void TakeStationTexts(const CHttpResponseHead& head);
     void HandleTitles();
     void CloseSocket();
+    void ForgetLength();
     BOOL Stopped() const {
         return m_stop.load() || (m_ownerStop && m_ownerStop->load());
     }
@@ -170,6 +175,10 @@ private:
 
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_endOfStream{false};
+    // The body's declared length (-1 none) and the body bytes received, of
+    // the last connection (written by the receive thread).
+    std::atomic<int64_t> m_declaredLength{-1};
+    std::atomic<int64_t> m_bodyReceived{0};
     int m_blockCount = 64;
     int m_prebufferCount = 32;
 

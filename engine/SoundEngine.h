@@ -94,6 +94,7 @@ public:
     // Network streams (StreamPlayback.cpp).
     int GetStreamFill();
     BOOL GetStationInfo(LPWSTR name, LPWSTR genre, LPWSTR url) { return m_streamReader.GetStationInfo(name, genre, url); }
+    BOOL StreamDeliveredWhole() const { return m_streamReader.DeliveredWhole(); }
     BOOL GetStreamTitle(LPWSTR out);
     void ApplyVolume() { m_output.SetVolume(); }
     void TakePicture(void** data, int* size, int* format);

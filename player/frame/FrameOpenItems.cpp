@@ -127,15 +127,22 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
     UpdateControlStates();
 }
 
+BOOL CMainFrame::IsStationUrl(const CString& path) {
+    int colon = path.Find(u':', 7), slash = path.Find(u'/', 7);
+    return IsWebPath(path) && colon >= 0 && (slash < 0 || colon < slash);
+}
+
 void CMainFrame::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex, BOOL startup) {
     CString item = path ? path : u"";
-    // "http://host:port/..." is a station; any other web address is a list (a feed or a playlist).
     BOOL web = IsWebPath(item);
-    int colon = item.Find(u':', 7), slash = item.Find(u'/', 7);
-    BOOL stream = web && colon >= 0 && (slash < 0 || colon < slash);
+    BOOL stream = IsStationUrl(item);
+    // The list before leaves changer mode and its favorite; the station is
+    // the list from now on, by its URL, as a folder is by its path (a
+    // restart opens it again).
+    if (stream && !startup) CloseCurrentList();
     m_listPath = item;
     if (stream) {
-        if (!startup) CloseCurrentList();
+        m_currentFavorite = kNoFavorite;
         CString name = label && *label ? CString(label) : item;
         CSingleLock lock(&g_playerMutex, TRUE);
         int entry = m_entryPaths.Add(item);
@@ -143,6 +150,7 @@ void CMainFrame::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex
         if (startup) return;
         int row = m_list.AddString(RowText(name), DWORD(entry), TRUE);
         SelectRowSilently(row);
+        UpdateListNameLabel();
         return;
     }
     LoadListPath(startup);

@@ -38,6 +38,9 @@ int FavoriteFiles(int favorite) {
                                                                              : 0;
 }
 
+// Entries that could not be played, in a row, after which nothing more is tried.
+constexpr int kMaxFailedInRow = 10;
+
 BOOL IsAudiobookFavorite(int favorite) {
     return favorite >= 0 && favorite < theApp.m_favoriteListFlags.GetSize() && (theApp.m_favoriteListFlags[favorite] & 1);
 }
@@ -393,6 +396,20 @@ int PlayOrderState::PlaceInNextOrder(int entry) const {
     return -1;
 }
 
+int CMainFrame::RoundLength() const {
+    // Changer mode goes round every list of its range, "Repeat list" round the one.
+    int length = m_list.GetCount();
+    if (m_changerMode && m_repeatMode != 1) {
+        int first, last;
+        FavoriteRange(&first, &last);
+        length = 0;
+        for (int f = first; f <= last; ++f) length += FavoriteFiles(f);
+    }
+    return std::max(1, length);
+}
+
+BOOL CMainFrame::RoundFailed() const { return m_failedInRow >= std::min(kMaxFailedInRow, RoundLength()); }
+
 void CMainFrame::AdvanceAfterTrack(int direction) {
     CSingleLock lock(&g_playerMutex, TRUE);
     BYTE mode = m_repeatMode;
@@ -412,8 +429,8 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
     m_startPosition = 0;
     int next = -1;
     if (m_playback.HasEngine()) {
-        // Unplayable tracks are passed over, up to ten in a row (modes 0 to 2),
-        // never more than a round of the list without one that plays.
+        // Unplayable tracks are passed over, up to ten in a row, never more
+        // than a round of the list (of the changer's lists) without one that plays.
         auto mayTry = [&] {
             if (m_playback.IsPlaying()) return false;
             if (!RoundFailed()) return true;
@@ -421,7 +438,7 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
             return false;
         };
         if (mode == 0) {
-            for (int tries = 0; tries < 10 && mayTry(); ++tries) {
+            for (int tries = 0; tries < kMaxFailedInRow && mayTry(); ++tries) {
                 next = GetNextTrackIndex(direction, FALSE);
                 if (next < 0) break;
                 PlayEntry(next);
@@ -429,7 +446,7 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
         } else if (mode == 1 || mode == 2) {
             int favorite = m_currentFavorite;
             int selection = m_list.GetCurSel() < 0 ? 0 : m_list.GetCurSel();
-            for (int tries = 0; tries < 10 && mayTry(); ++tries) {
+            for (int tries = 0; tries < kMaxFailedInRow && mayTry(); ++tries) {
                 next = GetNextTrackIndex(direction, FALSE);
                 if (next >= 0) PlayEntry(next);
                 if (next == -1) break;

@@ -102,20 +102,16 @@ BOOL CMainFrame::OpenTrack(int index, BOOL usePreCopy) {
 
 void CMainFrame::OnTrackFailed(const CString& path) {
     m_preCopier.DeletePlayedCopy();
-    CountOpenFailure(path);
+    // Refused by the engine itself (a file, or a URL it does not take): nothing was connected.
+    CountOpenFailure(path, FALSE);
 }
 
-void CMainFrame::CountOpenFailure(const CString& path) {
+void CMainFrame::CountOpenFailure(const CString& path, BOOL connectionFailed) {
     ++m_failedInRow;
     CString text;
-    const bool stream = path.Left(7) == u"http://";
-    text.Format(Translate(stream ? IDS_STREAM_CONNECTION_ERROR : IDS_FILE_ERROR), (LPCTSTR)path);
+    text.Format(Translate(connectionFailed ? IDS_STREAM_CONNECTION_ERROR : IDS_FILE_ERROR), (LPCTSTR)path);
     AddError(text);
 }
-
-int CMainFrame::RoundLength() const { return std::max(1, m_list.GetCount()); }
-
-BOOL CMainFrame::RoundFailed() const { return m_failedInRow >= RoundLength(); }
 
 void PlaybackState::ForgetFailures() {
     m_failedInRow = 0;
@@ -213,6 +209,7 @@ void CMainFrame::RestartCurrentTrack(BOOL keepPosition) {
         StopPlayback(TRUE);
         if (wasPlaying && entry >= 0) {
             PlayerLock lock;
+            ForgetFailures();
             PlayEntry(entry);
             if (keepPosition && m_playback.IsPlaying()) m_playback.Seek(position);
         }
@@ -330,6 +327,7 @@ void CMainFrame::StepTrack(int direction) {
             ShowSelectedEntry();
         } else if (direction < 0 && !IsAudiobookList() && m_playback.HasEngine() && m_playback.Position() >= 5000) {
             m_repeatMode = repeat;
+            ForgetFailures();
             m_playback.Seek(0);
         } else {
             ForgetFailures();

@@ -151,6 +151,8 @@ void CMainFrame::UpdateListNameLabel() {
     CString name = m_listPath.IsEmpty() ? m_recentPlaylistName : m_listPath;
     if (name.IsEmpty() || name == u"*") {
         name = Translate(IDS_PLAYLIST);
+    } else if (IsStationUrl(name)) {
+        name = StreamDisplayName(name, CString());  // its host and path
     } else {
         if (theApp.ClassifyPath(name, ClassifyByName) == PathPlaylist) name = name.Left(name.GetLength() - 4);
         name = name.Mid(name.ReverseFind(u'/') + 1);
@@ -439,6 +441,7 @@ void CMainFrame::OnDblClickList() {
     {
         CSingleLock lock(&g_playerMutex, TRUE);
         PrepareSelectedStart();
+        ForgetFailures();  // the user starts a new round
         PlayEntry(row);
     }
     if (!m_playback.IsPlaying()) ShowSelectedEntry();

@@ -154,8 +154,13 @@ int CMainFrame::ReadPlaylist(const CString& path, BOOL countOnly, BOOL stoppable
         count = ReadAsxPlaylist(path, paths, labels, countOnly);
     } else if (ending.CompareNoCase(u".wpl") == 0) {
         count = ReadWplPlaylist(path, paths, labels, countOnly);
-    } else if (ending.CompareNoCase(u".xml") == 0 || path.Left(7) == u"http://") {
+    } else if (ending.CompareNoCase(u".xml") == 0 || (path.Left(7) == u"http://" && !IsStationUrl(path))) {
         count = ReadRssFeed(path, paths, labels, countOnly);
+    } else if (IsStationUrl(path)) {
+        // A station is a list of its own, read without connecting to it.
+        EntrySink sink(this, path, paths, labels, countOnly);
+        sink.Add(path, CString(), FALSE);
+        count = sink.Count();
     } else {
         count = ReadDirectory(path, paths, labels, countOnly, stoppable);
         if (countOnly) return count;

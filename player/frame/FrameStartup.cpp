@@ -390,27 +390,25 @@ void CMainFrame::RestoreStartState() {
 
 void CMainFrame::RestoreStartList(BOOL play) {
     BYTE mode = theApp.m_startMode;
-    if (mode == 3 || mode == 4) {
-        m_listPath = theApp.GetProfileString(u"Restore", u"LastDirectory", u"");
-        if (m_listPath.IsEmpty() || m_listPath == u"*") {
-            CString file = m_listPath.IsEmpty() ? m_defaultPlaylistPath : m_tempPlaylistPath;
-            if (m_listPath.IsEmpty())
-                m_prevPlaylistName = theApp.GetProfileString(u"Restore", u"RecentPlaylistFileName", u"");
-            if (GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES) ReadPlaylist(file, FALSE, FALSE, nullptr, nullptr);
-            ListEntries(2, 0, -1, FALSE);
-            SelectRowSilently(-1);
-        } else {
-            FindCurrentFavorite();
-            LoadListPath(TRUE);
-        }
-    } else {
-        m_listPath = theApp.GetProfileString(u"Restore", u"LastFavorite", u"");
-        if (m_listPath.IsEmpty()) m_listPath = theApp.GetProfileString(u"Restore", u"LastDirectory", u"");
+    // 3 and 4 take the last list; 5 and 6 the last favorite, or the last
+    // list when there was none, in changer mode when there are favorites.
+    CString path = mode >= 5 ? theApp.GetProfileString(u"Restore", u"LastFavorite", u"") : CString();
+    if (path.IsEmpty()) path = theApp.GetProfileString(u"Restore", u"LastDirectory", u"");
+    if (mode >= 5 && theApp.m_useChanger && theApp.m_favoriteLists.GetSize() > 0) {
+        m_listPath = path;
         FindCurrentFavorite();
-        if (theApp.m_useChanger)
-            ToggleChangerMode(TRUE);
-        else
-            LoadListPath(TRUE);
+        ToggleChangerMode(TRUE);
+    } else if (path.IsEmpty() || path == u"*") {
+        // The recently modified playlist, or all favorites as one list.
+        m_listPath = path;
+        CString file = path.IsEmpty() ? m_defaultPlaylistPath : m_tempPlaylistPath;
+        if (path.IsEmpty()) m_prevPlaylistName = theApp.GetProfileString(u"Restore", u"RecentPlaylistFileName", u"");
+        if (GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES) ReadPlaylist(file, FALSE, FALSE, nullptr, nullptr);
+        ListEntries(2, 0, -1, FALSE);
+        SelectRowSilently(-1);
+    } else {
+        // A folder, a playlist file or a station, read and listed as when it was opened.
+        OpenPathIntoList(path, nullptr, -1, FALSE);
     }
     if (m_list.GetCount() == 0) {
         CloseCurrentList();

@@ -21,8 +21,8 @@
 // track-information worker.
 //
 // Threads: the UI thread runs everything but the monitor thread's track-end
-// handling (OnTrackEnded) and its periodic work
-// (OnMonitorPass); both hold g_playerMutex, the list's lock, while they
+// handling (OnTrackEnded) and its periodic work (OnMonitorPass,
+// OnMonitorRound); both hold g_playerMutex, the list's lock, while they
 // touch the playlist state. The engine is guarded by the playback's own
 // lock, taken after g_playerMutex (playback/Playback.h).
 #pragma once
@@ -155,6 +155,8 @@ public:
     void OnTrackEnded() override;
     void OnTrackFailed(const CString& path) override;
     void OnMonitorPass(int pass, BOOL newTrack) override;
+    // Keeps the device awake, scrolls the track labels, wakes the Today item.
+    void OnMonitorRound() override;
     // What follows a track's end by itself: the next track, or the end.
     void ContinueAfterTrack();
     // The played-tracks log record of the track that just started.
@@ -174,11 +176,13 @@ public:
     // A list index; -1 nothing more, -2 a list cannot be read, -3 order not ready.
     int GetNextTrackIndex(int direction, BOOL peek);
     void AdvanceAfterTrack(int direction);
-    // An entry that could not be opened: told in the error list, counted
-    // towards a round of failures.
-    void CountOpenFailure(const CString& path);
+    // An entry that could not be opened: told in the error list (a stream
+    // whose connection failed as such), counted towards a round of failures.
+    void CountOpenFailure(const CString& path, BOOL connectionFailed);
+    // The entries of a round: the list's, in changer mode those of every
+    // list of the range (but with "Repeat list").
     int RoundLength() const;
-    // Every entry of the list has failed in a row: nothing more is tried.
+    // A round of entries, or ten, has failed in a row: nothing more is tried.
     BOOL RoundFailed() const;
     // 0; -1 the list is empty, -2 read error, -3 order not ready.
     int SelectNextList(int direction, BOOL preRead, BOOL userChange, BOOL load);
@@ -542,6 +546,9 @@ public:
     // ---- opening items (frame/FrameOpenItems.cpp) ----
     void OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup);
     void OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex, BOOL startup);
+    // "http://host:port/...": a station, a list of its own; any other web
+    // address names a list on the web (a feed or a playlist).
+    static BOOL IsStationUrl(const CString& path);
     void OnOpen();
     void OnAdd();
     int OpenFileAt(CString file, CString list, int positionMs);

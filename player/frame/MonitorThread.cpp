@@ -24,10 +24,10 @@
 
 namespace {
 
-// A stream that played this long has run steadily: no pause before the next.
+// A live stream that played this long has run steadily: no pause before the next.
 constexpr LONG kSteadyStreamMs = 20000;
-// Brief streams in a row: the list waits 1, 2, 4 s before each next one,
-// and the one after the last ends playback.
+// Live streams that broke off early, in a row: the list waits 1, 2, 4 s
+// before each next one, and the one after the last ends playback.
 constexpr int kBriefStreamLimit = 3;
 constexpr DWORD kBriefStreamPauseMs = 1000;
 
@@ -88,16 +88,16 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
         }
         m_playback.ReleaseCoordinator();
     }
+}
 
-    // Every eighth pass the slow work.
-    if (pass == 8) {
-        int keepAlive = app.m_keepAlive;
-        if (keepAlive == 3 || (keepAlive == 1 && m_playback.IsPlaying()) ||
-            (keepAlive == 2 && m_playback.IsPlaying() && !m_playback.IsPaused()))
-            SystemIdleTimerReset();
-        if ((m_foreground || m_onTopMode == 2) && app.m_scrolling) ScrollTrackLabels();
-        if (m_todayWnd && !m_foreground) ::PostMessage(m_todayWnd, WM_TIMER, 2, 0);
-    }
+void CMainFrame::OnMonitorRound() {
+    const CVellPlayerApp& app = theApp;
+    int keepAlive = app.m_keepAlive;
+    if (keepAlive == 3 || (keepAlive == 1 && m_playback.IsPlaying()) ||
+        (keepAlive == 2 && m_playback.IsPlaying() && !m_playback.IsPaused()))
+        SystemIdleTimerReset();
+    if ((m_foreground || m_onTopMode == 2) && app.m_scrolling) ScrollTrackLabels();
+    if (m_todayWnd && !m_foreground) ::PostMessage(m_todayWnd, WM_TIMER, 2, 0);
 }
 
 void CMainFrame::OnTrackEnded() {
@@ -116,28 +116,31 @@ void CMainFrame::OnTrackEnded() {
         }
         return;
     }
-    // A track that stopped without having played could not be opened.
+    // A track that stopped without having played could not be opened (a
+    // stream: its connection failed).
     const BOOL played = m_playback.TakeTrackPlayed();
+    const BOOL stream = m_playback.IsStream();
     if (played)
         m_failedInRow = 0;
     else
-        CountOpenFailure(m_playback.CurrentFile());
+        CountOpenFailure(m_playback.CurrentFile(), stream);
     PathKind kind = theApp.ClassifyPath(m_playback.CurrentFile(), ClassifyOnDisk);
     if (kind == PathAudioFile) {
-        // A stream that played only briefly (its station went off the air,
+        // A live stream that broke off early (its station went off the air,
         // or drops every listener): the list goes on after a pause that
         // grows with each such stream in a row, as a person would try
-        // again, and ends after a few.
-        if (m_playback.IsStream() && played && !RoundFailed()) {
-            if (LONG(GetTickCount() - m_playback.TrackPlayedTick()) >= kSteadyStreamMs) {
-                m_briefStreams = 0;
-            } else if (++m_briefStreams > kBriefStreamLimit) {
-                CountOpenFailure(m_playback.CurrentFile());
-                m_failedInRow = std::max(m_failedInRow, RoundLength());
-            } else {
+        // again, and ends after a few. Anything else that played, a clip
+        // served whole among them, is a track like any other.
+        if (stream && played && !m_playback.StreamDeliveredWhole() &&
+            LONG(GetTickCount() - m_playback.TrackPlayedTick()) < kSteadyStreamMs) {
+            if (++m_briefStreams <= kBriefStreamLimit) {
                 m_streamAdvanceDue = (GetTickCount() + (kBriefStreamPauseMs << (m_briefStreams - 1))) | 1;
                 return;
             }
+            CountOpenFailure(m_playback.CurrentFile(), TRUE);
+            m_failedInRow = std::max(m_failedInRow, RoundLength());
+        } else if (played) {
+            ForgetFailures();
         }
         ContinueAfterTrack();
         return;

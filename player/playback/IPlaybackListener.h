@@ -1,6 +1,6 @@
 // IPlaybackListener.h: what the playback tells the one who coordinates it
 // (the frame): a track started, stopped, ended by itself or could not be
-// opened, and each pass of the monitor thread.
+// opened, each pass of the monitor thread and each round of eight.
 //
 // No lock of the playback is held while a listener runs, so a listener may
 // call every verb of the playback.
@@ -26,6 +26,10 @@ public:
     // is held; work that needs the coordinator's lock takes it through
     // CPlayback::TakeCoordinator.
     virtual void OnMonitorPass(int pass, BOOL newTrack) = 0;
+    // After the eighth pass, unless that pass found a new track (which
+    // starts the count again instead): the monitor's slower work. On the
+    // monitor thread; nothing is held.
+    virtual void OnMonitorRound() = 0;
 
 protected:
     ~IPlaybackListener() = default;

@@ -238,6 +238,12 @@ void CPlayback::SetVolume(BYTE volume) {
     EngineSetVolume(m_engine, volume);
 }
 
+BOOL CPlayback::StreamDeliveredWhole() {
+    CSingleLock hold(&m_lock, TRUE);
+    CSoundEngine* engine = m_engine;
+    return engine && m_isStream && EngineStreamDeliveredWhole(engine);
+}
+
 int CPlayback::Position() {
     CSingleLock hold(&m_lock, TRUE);
     CSoundEngine* engine = m_engine;
@@ -338,11 +344,13 @@ void CPlayback::RunMonitor() {
         newTrack = FALSE;
         if (Quitting()) break;
 
-        // A new track starts the count again; it goes round eight passes.
+        // A new track starts the count again; otherwise the eighth pass ends
+        // a round, which has the slower work.
         if (WaitForSingleObject(m_resetEvent, 0) == WAIT_OBJECT_0) {
             pass = 0;
             newTrack = TRUE;
         } else if (pass == 8) {
+            if (m_listener) m_listener->OnMonitorRound();
             pass = 0;
         }
 

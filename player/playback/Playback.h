@@ -142,6 +142,9 @@ public:
     // having played could not be opened.
     BOOL TakeTrackPlayed() { return m_trackPlayed.exchange(false); }
     DWORD TrackPlayedTick() const { return m_trackPlayedTick; }
+    // The stream that plays or ended declared its length and delivered all
+    // of it: a clip served over HTTP, not a live stream that broke off.
+    BOOL StreamDeliveredWhole();
     // Test seam: a play state without an engine (the menus' and commands' tests).
     void SetStateForTests(BOOL playing, BOOL paused, BOOL stream);
 

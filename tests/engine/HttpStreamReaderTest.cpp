@@ -86,6 +86,41 @@ TEST_F(HttpStreamReaderTest, RequestsWithMetadataAndReadsAPlainBody) {
     EXPECT_EQ(expected, server.Requests()[0]);
 }
 
+// A response that declares its length and delivers all of it is a clip;
+// one without a length (a live stream), with one it does not reach, or with
+// one that is no number, is not. What the last connection delivered is kept
+// after receiving stops, until a reset.
+TEST_F(HttpStreamReaderTest, ADeclaredLengthDeliveredWholeMakesAClip) {
+    const std::string body = Pattern(10000);
+    const struct {
+        std::string head;
+        size_t sent;
+        bool whole;
+    } cases[] = {
+        {"Content-Length: 10000\r\n", 10000, true},
+        {"content-length:  10000 \r\n", 10000, true},
+        {"Content-Length: 10000\r\n", 6000, false},
+        {"", 10000, false},
+        {"Content-Length: 10000x\r\n", 10000, false},
+        {"Content-Length: 1234567890123456789\r\n", 10000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head + " with " + std::to_string(c.sent) + " bytes");
+        ScriptedHttpServer server;
+        ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& conn) {
+            conn.Send("HTTP/1.0 200 OK\r\n" + c.head + "\r\n" + body.substr(0, c.sent));
+        }));
+        CHttpStreamReader reader;
+        ASSERT_TRUE(reader.SetUrl(server.Url16("/clip.mp3").c_str()));
+        ASSERT_TRUE(reader.StartReceiving());
+        EXPECT_EQ(body.substr(0, c.sent), ReadAll(reader));
+        reader.StopReceiving();
+        EXPECT_EQ(reader.DeliveredWhole(), c.whole);
+        reader.Reset();
+        EXPECT_FALSE(reader.DeliveredWhole());
+    }
+}
+
 TEST_F(HttpStreamReaderTest, CapitalisedHeadersMetadataSplitAcrossReadsAndTitles) {
     // Audio in intervals of 100 bytes; the blocks arrive cut into small
     // pieces, some of length 0, one title changing the next; or all at once,

@@ -1,6 +1,6 @@
 // fuzz_http_response.cpp: fuzz target for the stream reader's reading of a
 // server's response head (status line, headers, redirect, station texts,
-// metadata interval) and of the body bytes that come with it.
+// metadata interval, declared length) and of the body bytes that come with it.
 //
 // Input: byte 0 picks the size of the pieces (1 ... 256) the head arrives
 // in; the rest is what the server sends. It is fed once whole and once in
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (whole.Status() != pieces.Status() || whole.Location() != pieces.Location() ||
         whole.StationName() != pieces.StationName() || whole.Genre() != pieces.Genre() ||
         whole.StationUrl() != pieces.StationUrl() || whole.IcyHeaders() != pieces.IcyHeaders() ||
-        whole.MetaInterval() != pieces.MetaInterval())
+        whole.MetaInterval() != pieces.MetaInterval() || whole.ContentLength() != pieces.ContentLength())
         std::abort();
     // Pieces stop at the one that completed the head: their body is what came with it.
     if (pieces.BodyLength() > whole.BodyLength() ||
@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string* s : {&whole.Location(), &whole.StationName(), &whole.Genre(), &whole.StationUrl()})
         if (s->size() > (size_t)CHttpResponseHead::kValueMax) std::abort();
     if (whole.MetaInterval() < -1 || whole.MetaInterval() > CIcyMetadataParser::kMaxInterval) std::abort();
+    if (whole.ContentLength() < -1) std::abort();
     if (whole.BodyLength() < 0 || whole.BodyLength() > CHttpResponseHead::kMaxBytes) std::abort();
 
     if (whole.MetaInterval() >= 0) {

@@ -1,6 +1,6 @@
 // PlaybackTest.cpp: CPlayback on its own, on the real-time null device: what
-// it tells its listener for a short list, and a stop from another thread
-// racing the monitor's track ends.
+// it tells its listener for a short list, a stop from another thread racing
+// the monitor's track ends, and the order of the monitor's passes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,9 +27,42 @@ constexpr auto kHangBound = std::chrono::seconds(60);
 // posts to this one, which is no window, are dropped.
 const HWND kNoWindow = reinterpret_cast<HWND>(uintptr_t(0x5150));
 
+long Count(const std::vector<std::string>& events, const std::string& event) {
+    return std::count(events.begin(), events.end(), event);
+}
+
+// Events told on the playback's threads, in order, and a wait for them.
+class EventLog {
+public:
+    // Waits until pred holds over the events; FALSE after the hang bound.
+    template <class Pred>
+    bool WaitFor(Pred pred) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, kHangBound, [&] { return pred(m_events); });
+    }
+    std::vector<std::string> Events() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_events;
+    }
+
+protected:
+    void Add(const std::string& event) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_events.push_back(event);
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_events;
+};
+
 // Records what the playback tells, and goes through a list as the frame does:
 // at each end it stops, opens the next entry that opens and starts it.
-class ListListener : public IPlaybackListener {
+class ListListener : public IPlaybackListener, public EventLog {
 public:
     explicit ListListener(std::vector<std::string> list) : m_list(std::move(list)) {}
     CPlayback* playback = nullptr;
@@ -65,36 +98,12 @@ public:
         // The monitor's pass reads the engine as the frame's does.
         if (playback->IsPlaying()) playback->Position();
     }
-
-    // Waits until pred holds over the events; FALSE after the hang bound.
-    template <class Pred>
-    bool WaitFor(Pred pred) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kHangBound, [&] { return pred(m_events); });
-    }
-    std::vector<std::string> Events() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_events;
-    }
+    void OnMonitorRound() override {}
 
 private:
-    void Add(const std::string& event) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_events.push_back(event);
-        }
-        m_changed.notify_all();
-    }
     std::vector<std::string> m_list;
     size_t m_next = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<std::string> m_events;
 };
-
-long Count(const std::vector<std::string>& events, const std::string& event) {
-    return std::count(events.begin(), events.end(), event);
-}
 
 class PlaybackTest : public ::testing::Test {
 protected:
@@ -187,6 +196,50 @@ TEST_F(PlaybackTest, StopFromAnotherThreadWhileTheMonitorEndsATrackDoesNotDeadlo
         EXPECT_EQ(listener.endsOfUnplayedTracks, 0);
     }
     EXPECT_FALSE(playback.HasEngine());
+}
+
+// Records the monitor's passes and rounds; a new track comes during the
+// first eighth pass, as a track change on another thread sets it.
+class PassListener : public IPlaybackListener, public EventLog {
+public:
+    CPlayback* playback = nullptr;
+    void OnTrackStarted() override {}
+    void OnTrackStopped() override {}
+    void OnTrackEnded() override {}
+    void OnTrackFailed(const CString&) override {}
+    void OnMonitorPass(int pass, BOOL newTrack) override {
+        if (pass == 8 && !m_newTrackGiven) {
+            m_newTrackGiven = true;
+            playback->RestartMonitorCount();
+        }
+        Add("pass " + std::to_string(pass) + (newTrack ? " new" : ""));
+    }
+    void OnMonitorRound() override { Add("round"); }
+
+private:
+    bool m_newTrackGiven = false;
+};
+
+// A pass that finds a new track starts the count again and does no round's
+// work; otherwise the eighth pass ends a round.
+TEST_F(PlaybackTest, ANewTrackStartsTheCountInsteadOfARound) {
+    PassListener listener;
+    CPlayback playback(&listener, &m_listLock);
+    listener.playback = &playback;
+    playback.StartMonitor();
+    ASSERT_TRUE(listener.WaitFor([](const auto& events) { return Count(events, "round") >= 2; }));
+    playback.EndMonitor();
+
+    std::vector<std::string> expected = {"pass 0 new"};
+    for (int pass = 1; pass <= 8; ++pass) expected.push_back("pass " + std::to_string(pass));
+    expected.push_back("pass 1 new");
+    for (int pass = 2; pass <= 8; ++pass) expected.push_back("pass " + std::to_string(pass));
+    expected.push_back("round");
+    for (int pass = 1; pass <= 8; ++pass) expected.push_back("pass " + std::to_string(pass));
+    expected.push_back("round");
+    std::vector<std::string> events = listener.Events();
+    events.resize(std::min(events.size(), expected.size()));
+    EXPECT_EQ(events, expected);
 }
 
 }  // namespace

@@ -351,6 +351,40 @@ TEST_F(PlayerOrdersTest, UnplayableTracksEndTheAttemptAfterTen) {
     }
 }
 
+// Changer mode under "Repeat all" goes on past a list whose one file cannot
+// be played; more than ten such files in a row, over any number of lists,
+// end the attempt.
+TEST_F(PlayerOrdersTest, ChangerGoesOnPastAListThatCannotBePlayed) {
+    setenv("VELL_AUDIO", "null", 1);
+    const std::string tone = Wav("changer.wav", 30);
+    for (int unplayable : {1, 12}) {
+        SCOPED_TRACE(std::to_string(unplayable) + " lists that cannot be played");
+        CMainFrame* frame = StartWith({});
+        ASSERT_NE(frame, nullptr);
+        // A list that plays, the ones that cannot (an empty file each), and one that plays.
+        std::vector<int> counts(size_t(unplayable + 2), 1);
+        Favorites(counts);
+        for (int f : {0, unplayable + 1}) {
+            const std::string folder = Narrow(theApp.m_favoriteLists[f]);
+            unlink((folder + "/00.mp3").c_str());
+            ASSERT_EQ(link(tone.c_str(), (folder + "/00.wav").c_str()), 0);
+        }
+        InChanger(0, 0);
+        {
+            CSingleLock lock(&g_playerMutex, TRUE);
+            frame->SetRepeatMode(2);
+        }
+        Command(ID_PLAY_PAUSE);
+        ASSERT_TRUE(WaitPlaying(true));
+        frame->AdvanceAfterTrack(1);
+        EXPECT_EQ(Playing(), unplayable < 10);
+        if (unplayable < 10) {
+            EXPECT_EQ(frame->m_currentFavorite, unplayable + 1);
+        }
+        Stop();
+    }
+}
+
 // ---- from list to list ----------------------------------------------------------------------------------
 
 TEST_F(PlayerOrdersTest, SkipRulesChooseTheNextListsKind) {

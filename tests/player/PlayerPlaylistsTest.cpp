@@ -12,6 +12,7 @@
 #include "IcecastServer.h"
 #include "LoopbackHttpServer.h"
 #include "PlayerTestSupport.h"
+#include "ScriptedHttpServer.h"
 #include "DlgSelectFiles.h"
 #include "gdi/Gdi.h"
 #include "gdi/Surface.h"
@@ -149,6 +150,16 @@ TEST_F(PlayerPlaylistsTest, EachReaderResolvesEntriesAndLabels) {
         EXPECT_EQ(result, 2);
         EXPECT_EQ(Count(path), int(expected.size()));
     }
+    // A station is the list of itself (a bookmark's list may be one), read
+    // without connecting to it.
+    vtest::ScriptedHttpServer station;
+    ASSERT_TRUE(station.Start([](vtest::ScriptedHttpServer::Connection& c) { c.Hold(); }));
+    const std::string url = "http://127.0.0.1:" + std::to_string(station.Port()) + "/";
+    int result = 0;
+    EXPECT_EQ(Read(url, &result), (Entries{{url, url}}));
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(Count(url), 1);
+    EXPECT_EQ(station.ConnectionCount(), 0);
 }
 
 TEST_F(PlayerPlaylistsTest, EncodingsOfM3uLabels) {

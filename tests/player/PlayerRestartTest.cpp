@@ -1,0 +1,266 @@
+// A restart of the player program (Exit, then a start as the program's main
+// runs it): each start mode takes the last list, the track in it and the
+// position from the run before, for each kind of list the user had: files
+// handed over, a folder, a favorite, a playlist file and a station. Every
+// start is followed by an Exit, so each start also shows what the one
+// before it kept.
+#include <filesystem>
+#include <sstream>
+
+#include "PlayerCommandLine.h"
+#include "PlayerTestSupport.h"
+#include "PlayerWinMain.h"
+#include "ScriptedHttpServer.h"
+
+using namespace playertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- the player, as the program runs it ---------------------------------------------------
+// Once it watches its frame it makes the file args[0] + ".watching"; at
+// WM_CLOSE (what Exit sends, before the state is saved) it writes what
+// the frame shows to the file args[0]: "LIST path", "FAVORITE n", "CHANGER
+// n", "PLAYING n", "TRACK path" (the playing entry, else the selected one),
+// "POSITION ms" (the engine's while playing, else where a start would
+// begin) and "ROW path" for each row of the list view, in order.
+
+std::string g_recordFile;
+WNDPROC g_frameProc = nullptr;
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CLOSE && theApp.m_pFrame) {
+        CMainFrame* f = theApp.m_pFrame;
+        const bool playing = f->m_playback.IsPlaying();
+        std::ostringstream out;
+        out << "LIST " << Narrow(f->m_listPath) << "\nFAVORITE " << int(f->m_currentFavorite) << "\nCHANGER "
+            << int(f->m_changerMode) << "\nPLAYING " << playing << "\nTRACK "
+            << Narrow(f->EntryPathOfRow(playing ? f->m_currentEntry : f->m_list.GetCurSel())) << "\nPOSITION "
+            << (playing ? f->m_playback.Position() : f->m_startPosition) << "\n";
+        for (int row = 0; row < f->m_list.GetCount(); ++row) out << "ROW " << Narrow(f->EntryPathOfRow(row)) << "\n";
+        vtest::WriteWholeFile(g_recordFile, out.str());
+    }
+    return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);
+}
+
+void CALLBACK WatchFrame(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!theApp.m_pFrame || g_frameProc) return;
+    KillTimer(nullptr, id);
+    g_frameProc = (WNDPROC)SetWindowLongPtr(theApp.m_pFrame->m_hWnd, GWL_WNDPROC, (LONG_PTR)RecordingProc);
+    vtest::WriteWholeFile(g_recordFile + ".watching", "");
+}
+
+VELL_TEST_CHILD(recorded_player) {
+    g_recordFile = args.at(0);
+    SetTimer(nullptr, 0, 1, WatchFrame);
+    char name[] = "VellPlayer";
+    char* argv[] = {name, nullptr};
+    return vell::AfxRunWinMain(1, argv, PlayerWinMain);
+}
+
+// What a run's frame showed at its Exit.
+struct Shown {
+    std::string list, track;
+    int favorite = -2, changer = -1, playing = -1, position = -1;
+    std::vector<std::string> rows;
+};
+
+Shown ReadShown(const std::string& path) {
+    Shown s;
+    std::istringstream lines(vtest::ReadWholeFile(path));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t blank = line.find(' ');
+        const std::string key = line.substr(0, blank), value = blank == std::string::npos ? "" : line.substr(blank + 1);
+        if (key == "LIST") s.list = value;
+        if (key == "TRACK") s.track = value;
+        if (key == "FAVORITE") s.favorite = std::stoi(value);
+        if (key == "CHANGER") s.changer = std::stoi(value);
+        if (key == "PLAYING") s.playing = std::stoi(value);
+        if (key == "POSITION") s.position = std::stoi(value);
+        if (key == "ROW") s.rows.push_back(value);
+    }
+    return s;
+}
+
+// ---- the kinds of last list ------------------------------------------------------------------
+
+enum class Last { Files, Folder, Favorite, Playlist, Station };
+
+std::string NameOf(const ::testing::TestParamInfo<Last>& info) {
+    const char* names[] = {"Files", "Folder", "Favorite", "Playlist", "Station"};
+    return names[int(info.param)];
+}
+
+// What the user had: the items handed over to a running player, the
+// command that then steps to the track played (0: none, nothing plays), and
+// what the list then is.
+struct LastList {
+    std::vector<std::string> handedOver;
+    UINT step = 0;
+    std::string listPath;
+    int favorite = int(kNoFavorite);
+    std::vector<std::string> rows;
+    std::string track;
+};
+
+class PlayerRestartTest : public PlayerTest, public ::testing::WithParamInterface<Last> {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        const std::string root = vtest::MakeTempSubdir("restart");
+        const std::string tone = Wav("restart.wav", 30, 8000);
+        auto folder = [&](const std::string& name, const char* prefix) {
+            std::vector<std::string> files;
+            fs::create_directories(root + "/" + name);
+            for (int i = 1; i <= 3; ++i) {
+                files.push_back(root + "/" + name + "/" + prefix + std::to_string(i) + ".wav");
+                fs::create_hard_link(tone, files.back());
+            }
+            return files;
+        };
+        m_loose = folder("Loose", "x");
+        m_jazz = folder("Jazz", "j");
+        m_cd1 = folder("Rock/CD 1", "r");
+        m_cd2 = folder("Rock/CD 2", "s");
+        m_playlist = root + "/mix.m3u";
+        ASSERT_TRUE(vtest::WriteWholeFile(m_playlist, m_loose[2] + "\n" + m_jazz[0] + "\n" + m_cd1[2] + "\n"));
+        // Two favorites, the two CDs.
+        ASSERT_TRUE(vtest::WriteWholeFile(root + "/fav.vdl", "\xEF\xBB\xBF" "00000\t" + root + "/Rock/CD 1\n00000\t" +
+                                                                 root + "/Rock/CD 2\n"));
+        SetString(u"Paths", u"Favorites", Wide(root));
+        SetString(u"Directories", u"LastDirectoryList", u"fav");
+        SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+        SetDword(u"Settings", u"ContinuePos", 1);
+        m_record = vtest::TempDir() + "/shown.txt";
+    }
+
+    LastList Case(Last kind, const std::string& station) const {
+        auto folderOf = [](const std::vector<std::string>& files) { return files[0].substr(0, files[0].rfind('/')); };
+        const int none = int(kNoFavorite);
+        switch (kind) {
+        case Last::Files:
+            // Appended to the (empty) recent list; the last one is selected, Previous steps back.
+            return {m_loose, ID_PREVIOUS_TRACK, "", none, m_loose, m_loose[1]};
+        case Last::Folder: return {{folderOf(m_jazz)}, ID_NEXT_TRACK, folderOf(m_jazz), none, m_jazz, m_jazz[1]};
+        case Last::Favorite: return {{folderOf(m_cd1)}, ID_NEXT_TRACK, folderOf(m_cd1), 0, m_cd1, m_cd1[1]};
+        case Last::Playlist:
+            return {{m_playlist}, ID_NEXT_TRACK, m_playlist, none, {m_loose[2], m_jazz[0], m_cd1[2]}, m_jazz[0]};
+        case Last::Station: return {{station}, 0, station, none, {station}, station};
+        }
+        return {};
+    }
+
+    // One run of the program in start mode mode: started, handed the items
+    // (a second start's hand-over), stepped to a track that then plays for a
+    // second, and ended by Exit. What it showed then.
+    Shown Run(DWORD mode, DWORD useChanger, const LastList* open = nullptr) {
+        SetDword(u"Settings", u"StartMode", mode);
+        SetDword(u"Settings", u"UseChanger", useChanger);
+        SetDword(u"Remote", u"StateRunning", 0);
+        const std::string watching = m_record + ".watching";
+        unlink(m_record.c_str());
+        unlink(watching.c_str());
+        const int pid = vtest::StartChild("recorded_player", {m_record});
+        EXPECT_GT(pid, 0);
+        HWND frame = nullptr;
+        EXPECT_TRUE(PumpUntil([&] {
+            return Dword(u"Remote", u"StateRunning", 0) == 1 && access(watching.c_str(), F_OK) == 0 &&
+                   (frame = FindWindow(u"VellPlayer", nullptr));
+        }));
+        if (open && frame) {
+            std::vector<CString> items;
+            for (const std::string& item : open->handedOver) items.push_back(Wide(item));
+            const CString text = CPlayerCommandLine::HandOverText(items);
+            COPYDATASTRUCT data{0, DWORD((text.GetLength() + 1) * 2), (PVOID)(LPCTSTR)text};
+            SendMessage(frame, WM_COPYDATA, 0, (LPARAM)&data);
+            if (open->step) {
+                // Queued behind what was handed over: a step to another track, which then plays.
+                PostMessage(frame, WM_COMMAND, open->step, 0);
+                PostMessage(frame, WM_COMMAND, ID_PLAY_PAUSE, 0);
+                EXPECT_TRUE(PumpUntil([] {
+                    const std::string shown = Narrow(String(u"Remote", u"TrackPosition"));
+                    return Dword(u"Remote", u"StatePlaying", 0) == 1 && shown.size() > 2 && shown != "0:00" &&
+                           shown.find(':') != std::string::npos;
+                })) << "the track did not play";
+            }
+        }
+        if (frame) PostMessage(frame, WM_COMMAND, ID_EXIT, 0);
+        EXPECT_EQ(vtest::WaitChildFor(pid, 120000), 0) << "the player did not end by Exit";
+        return ReadShown(m_record);
+    }
+
+    std::vector<std::string> m_loose, m_jazz, m_cd1, m_cd2;
+    std::string m_playlist, m_record;
+};
+
+}  // namespace
+
+TEST_P(PlayerRestartTest, EachStartModeTakesTheLastList) {
+    vtest::ScopedEnv device("VELL_AUDIO", "null");  // real time: a track plays on until Exit
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+    // A station that takes the connection and sends nothing: it connects
+    // for as long as the run lasts.
+    vtest::ScriptedHttpServer server;
+    ASSERT_TRUE(server.Start([](vtest::ScriptedHttpServer::Connection& c) { c.Hold(); }, 600000));
+    const LastList last = Case(GetParam(), "http://127.0.0.1:" + std::to_string(server.Port()) + "/");
+    const bool played = last.step != 0;
+
+    Shown before = Run(3, 0, &last);
+    ASSERT_EQ(before.rows, last.rows);
+    ASSERT_EQ(before.track, last.track);
+    ASSERT_EQ(before.list, last.listPath);
+    if (played) {
+        ASSERT_GE(before.position, 1000);
+    }
+
+    // 3 and 5 show the list, 4 and 6 play it, from where it was left.
+    const struct {
+        DWORD mode;
+        DWORD useChanger;
+    } starts[] = {{3, 0}, {4, 0}, {5, 0}, {6, 0}, {5, 1}};
+    for (const auto& start : starts) {
+        // With changer mode a favorite goes on as the changer's list; the
+        // others would give way to the favorites, and come back as they
+        // were when there are none.
+        const bool changer = start.useChanger && GetParam() == Last::Favorite;
+        SetString(u"Directories", u"LastDirectoryList", start.useChanger && !changer ? u"" : u"fav");
+        SCOPED_TRACE("start mode " + std::to_string(start.mode) + (start.useChanger ? " with UseChanger" : ""));
+        const Shown now = Run(start.mode, start.useChanger);
+        EXPECT_EQ(now.rows, last.rows);
+        EXPECT_EQ(now.list, last.listPath);
+        if (!last.listPath.empty()) {
+            EXPECT_EQ(now.favorite, last.favorite);  // the recent playlist belongs to no favorite
+        }
+        EXPECT_EQ(now.changer, int(changer));
+        EXPECT_EQ(now.track, last.track);
+        EXPECT_EQ(now.playing, start.mode == 4 || start.mode == 6);
+        if (played) {
+            EXPECT_GE(now.position, before.position);
+        }
+        before = now;
+    }
+
+    // 7: all favorites as one list, at the last track when it is among them.
+    {
+        SCOPED_TRACE("start mode 7");
+        SetString(u"Directories", u"LastDirectoryList", u"fav");
+        const Shown now = Run(7, 0);
+        std::vector<std::string> all = m_cd1;
+        all.insert(all.end(), m_cd2.begin(), m_cd2.end());
+        EXPECT_EQ(now.list, "*");
+        EXPECT_EQ(now.rows, all);
+        EXPECT_EQ(now.track, GetParam() == Last::Favorite ? last.track : all[0]);
+        EXPECT_EQ(now.playing, 0);
+    }
+    // 0: nothing.
+    {
+        SCOPED_TRACE("start mode 0");
+        const Shown now = Run(0, 0);
+        EXPECT_TRUE(now.rows.empty());
+        EXPECT_EQ(now.playing, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlayerRestartTest,
+                         ::testing::Values(Last::Files, Last::Folder, Last::Favorite, Last::Playlist, Last::Station),
+                         NameOf);
