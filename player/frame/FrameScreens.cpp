@@ -385,8 +385,14 @@ void CMainFrame::OnMinimize() {
     ShowWindow(SW_MINIMIZE);
 }
 
-void CMainFrame::OnShowPlayer() {
+void CMainFrame::ShowInFront() {
+    // Restoring a minimised window paints it anew, whole.
+    if (::IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
     SetForegroundWindow();
+}
+
+void CMainFrame::OnShowPlayer() {
+    ShowInFront();
     CaptureHardwareKeys(TRUE, 0);
 }
 
@@ -433,5 +439,8 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
 
 void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
     CSkinFrameWnd::OnActivate(nState, pWndOther, bMinimized);
-    if (nState != WA_INACTIVE && ::GetForegroundWindow() == m_hWnd && m_screen) EnterFullScreen(TRUE);
+    if (nState == WA_INACTIVE) return;
+    // Activated while minimised (a second start hands over): the player shows again.
+    if (::IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
+    if (::GetForegroundWindow() == m_hWnd && m_screen) EnterFullScreen(TRUE);
 }
