@@ -48,13 +48,20 @@ void CRangeEntryDlg::SetNumber(int n) { SetDlgItemText(IDC_ENTRY_NUMBER, Text(Cl
 
 void CRangeEntryDlg::OnNumberChange() {
     if (m_filling || m_time) return;
-    CString text, clamped;
+    CString text, corrected;
     GetDlgItemText(IDC_ENTRY_NUMBER, text);
-    clamped.Format(u"%d", Clamp((int)_wtol(text)));
-    if (clamped == text) return;
+    // While a number is typed it may lie below the minimum (more digits
+    // come), and OK and the buttons take it into the range; only a number
+    // past the maximum, which no further digit brings back, and what is no
+    // number are corrected at once.
+    if (text.IsEmpty()) return;
+    corrected.Format(u"%d", std::min((int)_wtol(text), m_max));
+    if (corrected == text) return;
     m_filling = TRUE;
-    SetDlgItemText(IDC_ENTRY_NUMBER, clamped);
+    SetDlgItemText(IDC_ENTRY_NUMBER, corrected);
     m_filling = FALSE;
+    // Typing goes on after the corrected number, not before it.
+    SendDlgItemMessage(IDC_ENTRY_NUMBER, EM_SETSEL, (WPARAM)corrected.GetLength(), (LPARAM)corrected.GetLength());
 }
 
 void CRangeEntryDlg::LayoutControls(int cx, int) {

@@ -14,6 +14,13 @@
 
 IMPLEMENT_DYNAMIC(CDlgStreams, CListEditorDialog)
 
+namespace {
+
+// The address "+" gives a new stream when no stream plays: an example to type over.
+const char16_t kExampleUrl[] = u"http://stream.example.org:8000";
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CDlgStreams, CListEditorDialog)
     ON_WM_SIZE()
     ON_LBN_SELCHANGE(IDC_MANAGER_LIST, OnSelChange)
@@ -49,6 +56,8 @@ BOOL CDlgStreams::OnInitDialog() {
     InitListEditor(IDS_DLG_STREAMS);
     m_add.SetText(u"+");
     m_remove.SetText(u"-");
+    m_name.SetExampleText(Translate(IDS_DLG_STREAM_NEW_NAME));
+    m_url.SetExampleText(kExampleUrl);
     m_workNames.Copy(*m_names);
     m_workUrls.Copy(*m_urls);
     for (int i = 0; i < m_workNames.GetSize(); ++i) m_listBox.AddString(m_workNames[i]);
@@ -87,7 +96,7 @@ void CDlgStreams::OnUrlChange() {
 }
 
 void CDlgStreams::OnAdd() {
-    CString url = u"http://stream.example.org:8000";
+    CString url = kExampleUrl;
     if (const CString playing = m_nowPlaying ? m_nowPlaying->CurrentFile() : CString(); playing.Left(7) == u"http://")
         url = playing;
     m_workNames.Add(Translate(IDS_DLG_STREAM_NEW_NAME));

@@ -1,7 +1,8 @@
 // DlgStreams.h: the streams manager over the caller's names and addresses.
 // It edits copies; OK checks every stream, writes streams.data and hands
 // the lists back to the caller. A new stream starts from the address that
-// plays, when a stream plays (nowPlaying may be null).
+// plays, when a stream plays (nowPlaying may be null); otherwise its name
+// and address are examples, which a tap selects for typing over.
 #pragma once
 
 #include "skincontrols/MenuEdit.h"

@@ -73,11 +73,6 @@ void PlayReminderSound() {
     PlaySound(GetWindowsFolder() + u"/" + name + u".wav", nullptr, SND_FILENAME | SND_SYNC);
 }
 
-void BringToFront(CMainFrame* frame) {
-    if (::IsIconic(frame->m_hWnd)) frame->ShowWindow(SW_RESTORE);
-    frame->SetForegroundWindow();
-}
-
 }  // namespace
 
 // ---- scheduling ---------------------------------------------------------------------------
@@ -258,7 +253,7 @@ void CMainFrame::OnAlarmStartTimer() {
 
     // The alarm is no longer pending; the player comes to the front.
     m_alarmPending = 0;
-    BringToFront(this);
+    ShowInFront();
 }
 
 void CMainFrame::OnVolumeRampTimer() {

@@ -70,8 +70,7 @@ void CMainFrame::OnCallState(HCALL call, DWORD state) {
         PostMessage(WM_COMMAND, ID_RESET_PHONE_LINES);
         m_playback.SetPausedByCall(FALSE);
         if (m_wasForeground || m_displayState >= 3) {
-            if (::IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
-            SetForegroundWindow();
+            ShowInFront();
         }
         m_wasForeground = 0;
         break;

@@ -385,8 +385,14 @@ void CMainFrame::OnMinimize() {
     ShowWindow(SW_MINIMIZE);
 }
 
-void CMainFrame::OnShowPlayer() {
+void CMainFrame::ShowInFront() {
+    // Restoring a minimised window paints it anew, whole.
+    if (::IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
     SetForegroundWindow();
+}
+
+void CMainFrame::OnShowPlayer() {
+    ShowInFront();
     CaptureHardwareKeys(TRUE, 0);
 }
 
@@ -429,9 +435,18 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
     // variant: the variant is scaled to the display.
     m_screenChangePending =
         best != m_screen || m_layoutWidth != m_screenWidth || m_layoutHeight != m_screenHeight;
+    // A display turned while the player shows is laid out at once, so that
+    // its first frame is the new layout. Inside a dialog or a wait window
+    // (whose worker may lay screens out) the end of that run applies it.
+    if (m_screenChangePending && nType != SIZE_MINIMIZED && m_modalLevel == 0 &&
+        (::GetForegroundWindow() == m_hWnd || m_onTopMode == 2))
+        ApplyPendingScreenChange();
 }
 
 void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
     CSkinFrameWnd::OnActivate(nState, pWndOther, bMinimized);
-    if (nState != WA_INACTIVE && ::GetForegroundWindow() == m_hWnd && m_screen) EnterFullScreen(TRUE);
+    if (nState == WA_INACTIVE) return;
+    // Activated while minimised (a second start hands over): the player shows again.
+    if (::IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
+    if (::GetForegroundWindow() == m_hWnd && m_screen) EnterFullScreen(TRUE);
 }

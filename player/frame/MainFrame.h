@@ -510,6 +510,8 @@ public:
     void OnRotateLeft();
     void OnRotateRight();
     void OnMinimize();
+    // In front, a minimised frame restored first.
+    void ShowInFront();
     void OnShowPlayer();
     void OnSkinChanged();
     LRESULT OnSkinChangedMessage(WPARAM wParam, LPARAM lParam);

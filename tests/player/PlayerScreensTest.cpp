@@ -52,7 +52,7 @@ TEST_F(PlayerScreensTest, BuiltInSkinOnTheScreenAtBothSizes) {
     Paint();
     ExpectScreenLike("builtin-480x640.png");
 
-    // The display changes at run time: the next status timer lays the screen out anew.
+    // The display changes at run time: the screen is laid out anew at once.
     ASSERT_TRUE(vt::SetScreen(240, 320, 96));
     ASSERT_TRUE(PumpUntil([&] { return frame->m_screenWidth == 240 && !frame->m_screenChangePending; }));
     EXPECT_EQ(frame->m_hiRes, 1);
@@ -435,7 +435,7 @@ TEST_F(PlayerScreensTest, AlwaysOnTopScreenAndBackWithDialogsAboveThePlayer) {
 
 // To landscape and back with the built-in skin, as the Display menu offers
 // it: "Landscape right-handed" (16083), then "Portrait" (16083 again).
-TEST_F(PlayerScreensTest, RotationToLandscapeAndBackAppliesEachVariantAtTheNextStatusTimer) {
+TEST_F(PlayerScreensTest, RotationToLandscapeAndBackAppliesEachVariantAtOnce) {
     vt::UseFakeClock();
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
@@ -445,22 +445,17 @@ TEST_F(PlayerScreensTest, RotationToLandscapeAndBackAppliesEachVariantAtTheNextS
     vt::RunUntilIdle();
     EXPECT_EQ(frame->m_orientation, 1);
     EXPECT_EQ(frame->m_screenWidth, 640);
-    // The change waits for timer 2.
-    EXPECT_TRUE(frame->m_screenChangePending);
-    EXPECT_EQ(frame->m_screen, portrait);
-    vt::AdvanceClock(2000);
-    vt::RunUntilIdle();
+    // Laid out before anything is painted, not at the next status timer.
     EXPECT_FALSE(frame->m_screenChangePending);
     ASSERT_NE(frame->m_screen, nullptr);
     EXPECT_EQ(frame->m_screen->m_orientation, SKIN_LANDSCAPE);
+    EXPECT_EQ(frame->m_layoutWidth, 640);
 
     Command(ID_ROTATE_RIGHT);
     vt::RunUntilIdle();
     EXPECT_EQ(frame->m_orientation, 0);
     EXPECT_EQ(frame->m_screenWidth, 480);
     EXPECT_EQ(frame->m_screenHeight, 640);
-    vt::AdvanceClock(2000);
-    vt::RunUntilIdle();
     EXPECT_EQ(frame->m_screen, portrait);
 }
 

@@ -29,8 +29,8 @@ namespace {
 // ---- the running player of the two-process tests ----------------------------------------
 // The first player records what reaches its frame in <VELL_HOME>/first.log,
 // one line each: "WATCHING" once it watches, then "ACTIVATE n", "COPYDATA
-// text", "COMMAND id", and at WM_CLOSE "ENTRY path" for each entry of its
-// list. The text "NotifyHang" hangs its window thread for good (a Notify
+// text", "COMMAND id", "SIZE type" (SIZE_MINIMIZED 1, SIZE_RESTORED 0), and
+// at WM_CLOSE "ENTRY path" for each entry of its list. The text "NotifyHang" hangs its window thread for good (a Notify
 // text, which no start takes for a path).
 
 std::string FirstLog() { return vtest::TempDir() + "/first.log"; }
@@ -43,6 +43,7 @@ void Record(const std::string& line) {
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_ACTIVATE) Record("ACTIVATE " + std::to_string(LOWORD(wParam)));
+    if (msg == WM_SIZE) Record("SIZE " + std::to_string(wParam));
     if (msg == WM_COMMAND && LOWORD(wParam) >= ID_AUTO_START) Record("COMMAND " + std::to_string(LOWORD(wParam)));
     if (msg == WM_COPYDATA && lParam) {
         auto* data = reinterpret_cast<COPYDATASTRUCT*>(lParam);
@@ -168,6 +169,20 @@ TEST_F(PlayerStartupTest, SecondStartWithNothingActivatesTheFirst) {
     EXPECT_EQ(vtest::RunChild("second_start"), PLAYER_EXIT_HANDED_OVER);
     ASSERT_TRUE(WaitLog("ACTIVATE 1"));
     EXPECT_EQ(Log().find("COPYDATA"), std::string::npos);
+}
+
+// A player the user minimised comes back at a second start.
+TEST_F(PlayerStartupTest, SecondStartShowsAMinimisedPlayer) {
+    StartFirst();
+    HWND frame = FindWindow(u"VellPlayer", nullptr);
+    ASSERT_TRUE(frame);
+    PostMessage(frame, WM_COMMAND, ID_MINIMIZE, 0);
+    ASSERT_TRUE(WaitLog("SIZE 1"));
+    EXPECT_EQ(vtest::RunChild("second_start"), PLAYER_EXIT_HANDED_OVER);
+    EXPECT_TRUE(PumpUntil([&] {
+        const std::string log = Log();
+        return log.find("SIZE 0\n", log.rfind("SIZE 1\n")) != std::string::npos;
+    }));
 }
 
 TEST_F(PlayerStartupTest, NotifyWakeUpIsHandedOverWithoutActivating) {

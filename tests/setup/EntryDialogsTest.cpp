@@ -56,10 +56,27 @@ TEST_F(SetupEntryDialogs, LeaveTheValuesTheUserChose) {
         {"Text", "old", [](HWND d) { SetText(d, IDC_ENTRY_TEXT, "new"); Ok(d); }, "new"},
         {"Text", "same", Ok, "same"},  // written also when unchanged
         {"TextBox", "a^NL^b", Ok, "a\r\nb"},
-        {"Range|10|20", "5", Ok, "10"},  // clamped at the first change
+        {"Range|10|20", "5", Ok, "10"},  // clamped by OK
         {"Range|0|10|3", "9", [](HWND d) { Click(d, IDC_ENTRY_PLUS); Ok(d); }, "10"},
         {"Range|0|10|3", "2", [](HWND d) { Click(d, IDC_ENTRY_MINUS); Ok(d); }, "0"},
         {"Range|0|100", "5", [](HWND d) { SetText(d, IDC_ENTRY_NUMBER, "250"); Ok(d); }, "100"},
+        // Typed digit by digit: a first digit below the minimum stays, the caret after it; past the maximum is corrected.
+        {"Range|10|300", "50", [](HWND d) {
+             HWND edit = GetDlgItem(d, IDC_ENTRY_NUMBER);
+             SetFocus(edit);
+             SendMessage(edit, EM_SETSEL, 0, -1);
+             for (char16_t c : std::u16string(u"2509")) SendMessage(edit, WM_CHAR, c, 0);
+             WCHAR text[16] = {};
+             GetDlgItemText(d, IDC_ENTRY_NUMBER, text, 16);
+             EXPECT_EQ(Utf8(text), "300");
+             DWORD from = 0, to = 0;
+             SendMessage(edit, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+             EXPECT_EQ(from, 3u);
+             EXPECT_EQ(to, 3u);
+             SendMessage(edit, EM_SETSEL, 0, -1);
+             for (char16_t c : std::u16string(u"25")) SendMessage(edit, WM_CHAR, c, 0);
+             Ok(d);
+         }, "25"},
         // A time: shown and typed as one, stepped in minutes, clamped to the day.
         {"Range|0|1439|5|time", "409", [](HWND d) {
              WCHAR text[16] = {};

@@ -19,8 +19,13 @@
 //   radio     a group of radio buttons shows no choice
 //   reference a screen kept as a committed picture looks otherwise
 // and, from the walk's own steps, "spin" (a tap on a spin control's arrow
-// leaves the number beside it as it was) and "walk" (a step that could not be done: a
-// window that did not open, a menu that did not show).
+// leaves the number beside it as it was), "typing" (what is typed into an
+// edit field does not land at its caret in the order typed, or does not
+// replace an example text), "hold" (the lift that ends a hold chooses in
+// what the hold opened), "rotation" (the first frame after a rotation is
+// not the new layout), "restore" (a minimised program does not come back
+// as it was) and "walk" (a step that could not be done: a window that did
+// not open, a menu that did not show).
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,11 @@
 // WalkSteps.cpp: the walk's steps (WalkSteps.h).
 #include "WalkSteps.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "controls/CommandBar.h"
+#include "controls/EditControl.h"
 #include "controls/PopupMenu.h"
 #include "controls/UpDownControl.h"
 #include "user/TestDisplay.h"
@@ -107,12 +109,7 @@ bool WalkSteps::TapMenuItem(int id, const std::string& text, const std::string& 
 }
 
 bool WalkSteps::HoldForMenu(POINT p, const std::string& screen) {
-    if (!m_ui.Do([p] { vell::test::PenDown(p.x, p.y); })) return false;
-    // The gesture's recognition holds the UI thread until the hold time has
-    // passed, so its next rest comes after it: in the menu, or without one.
-    bool menu = Read<bool>([] { return !MenuLevels().empty(); });
-    m_ui.Do([p] { vell::test::PenUp(p.x, p.y); });
-    if (!menu) return Fail(screen, "holding the pen opened no menu");
+    if (!HoldAndLift(p, Active(), screen).menu) return Fail(screen, "holding the pen opened no menu");
     return true;
 }
 
@@ -309,6 +306,7 @@ void WalkSteps::Explore(HWND dialog, const std::string& screen, int depth, const
             CloseMenus(name);
         }
     }
+    TypeIntoEdits(dialog, screen);
     if (depth > 1) return;
     for (const Opener& o : Read<std::vector<Opener>>([dialog] { return Openers(dialog); })) {
         const std::string name = screen + " > " + o.name;
@@ -330,6 +328,157 @@ bool WalkSteps::Close(HWND dialog, HWND parent, const std::string& screen, bool 
         ok ? Ok(now) : Cancel(now);
     }
     return WaitBackTo(parent, screen);
+}
+
+// ---- a finger's moves ------------------------------------------------------------------------
+
+namespace {
+
+// An edit field the user can type into, and how it takes what is typed.
+struct EditField {
+    HWND h = nullptr;
+    RECT rect{};
+    bool digits = false;  // it takes digits only
+};
+std::vector<EditField> EditFields(HWND window) {
+    std::vector<EditField> out;
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (HWND c : Descendants(window)) {
+        if (!IsWindowVisible(c) || !IsWindowEnabled(c) || ClassOf(c) != Utf8(vell::EditClassName())) continue;
+        const LONG style = GetWindowLong(c, GWL_STYLE);
+        if (style & ES_READONLY) continue;
+        // One (partly) off the screen is the "outside" check's; a tap there would land elsewhere.
+        RECT r = ScreenRectOf(c), shown;
+        if (!IntersectRect(&shown, &r, &screen) || !EqualRect(&shown, &r)) continue;
+        out.push_back({c, r, (style & ES_NUMBER) != 0});
+    }
+    return out;
+}
+
+std::u16string TextOf(HWND h) {
+    const int n = GetWindowTextLength(h);
+    std::u16string text(size_t(n) + 1, u'\0');
+    GetWindowText(h, text.data(), n + 1);
+    text.resize(size_t(n));
+    return text;
+}
+
+// What a hold left open: the menu levels, or a window other than the one held on.
+struct Opened {
+    bool menu = false;
+    HWND window = nullptr;
+    RECT rect{};
+    std::basic_string<uint32_t> pixels;  // the screen
+    int width = 0;
+};
+Opened OpenedNow(HWND before) {
+    Opened o;
+    std::vector<HWND> menus = MenuLevels();
+    if (!menus.empty()) {
+        o.menu = true;
+        for (HWND m : menus) {
+            RECT r = ScreenRectOf(m);
+            UnionRect(&o.rect, &o.rect, &r);
+        }
+    } else if (HWND active = ActiveNow(); active && active != before) {
+        o.window = active;
+        o.rect = ScreenRectOf(active);
+    } else {
+        return o;
+    }
+    int height = 0;
+    o.pixels = vell::test::ScreenPixels(&o.width, &height);
+    const RECT screen{0, 0, o.width, height};
+    IntersectRect(&o.rect, &o.rect, &screen);
+    return o;
+}
+
+}  // namespace
+
+void WalkSteps::TypeIntoEdits(HWND window, const std::string& screen, bool examples) {
+    for (const EditField& f : Read<std::vector<EditField>>([window] { return EditFields(window); })) {
+        const std::string name = "edit " + std::to_string(Read<int>([&f] { return GetDlgCtrlID(f.h); }));
+        auto add = [&](const std::string& detail) {
+            Look(screen + ", typing into " + name);
+            m_record.Add(Finding{screen, "typing", name, detail, m_record.LastPicture()});
+        };
+        if (!TapRect(f.rect)) return;
+        if (Settled() != window) {
+            add("a tap on it opened another window");
+            return;
+        }
+        struct Field {
+            bool focused = false;
+            std::u16string text;
+            DWORD from = 0, to = 0;  // the selection
+            size_t limit = 0;
+        };
+        auto read = [&f] {
+            Field now;
+            now.focused = GetFocus() == f.h;
+            now.text = TextOf(f.h);
+            SendMessage(f.h, EM_GETSEL, (WPARAM)&now.from, (LPARAM)&now.to);
+            now.limit = (size_t)SendMessage(f.h, EM_GETLIMITTEXT, 0, 0);
+            return now;
+        };
+        const Field tapped = Read<Field>(read);
+        if (!tapped.focused) {
+            add("a tap on it did not give it the focus");
+            continue;
+        }
+        // A number field takes digits, and may correct the number as it is typed.
+        const bool number = f.digits || (!tapped.text.empty() && std::all_of(tapped.text.begin(), tapped.text.end(),
+                                                                             [](char16_t c) { return c >= u'0' && c <= u'9'; }));
+        const std::u16string typed = number ? u"123" : u"abc";
+        const size_t from = std::min<size_t>(tapped.from, tapped.text.size());
+        const size_t to = std::min<size_t>(std::max<size_t>(tapped.to, from), tapped.text.size());
+        if (tapped.text.size() - (to - from) + typed.size() > tapped.limit) continue;  // no room for it
+        for (char16_t c : typed) Key(UINT(c >= u'a' ? c - u'a' + 'A' : c));
+        const Field got = Read<Field>(read);
+        const std::u16string expected = tapped.text.substr(0, from) + typed + tapped.text.substr(to);
+        const bool corrected = number && got.from == got.text.size() && got.to == got.text.size();
+        const std::string typing = "typing \"" + Utf8(typed.c_str()) + "\" into \"" + Utf8(tapped.text.c_str()) + "\"";
+        if (examples && !tapped.text.empty() && (from != 0 || to != tapped.text.size()))
+            add("the tap left the example text unselected: " + typing + " gave \"" + Utf8(got.text.c_str()) + "\"");
+        else if (got.text != expected && !corrected)
+            add(typing + " (caret at " + std::to_string(from) + ") gave \"" + Utf8(got.text.c_str()) + "\" (caret at " +
+                std::to_string(got.to) + "), not \"" + Utf8(expected.c_str()) + "\"");
+        for (size_t i = 0; i < typed.size(); ++i) Key(VK_BACK);
+    }
+}
+
+WalkSteps::Held WalkSteps::HoldAndLift(POINT p, HWND before, const std::string& screen) {
+    Held held;
+    if (!m_ui.Do([p] { vell::test::PenDown(p.x, p.y); })) return held;
+    // The gesture's recognition holds the UI thread until the hold time has
+    // passed, so its next rest comes after it and after what the hold does.
+    const Opened shown = Read<Opened>([before] { return OpenedNow(before); });
+    m_ui.Do([p] { vell::test::PenUp(p.x, p.y); });
+    Settled();
+    const Opened lifted = Read<Opened>([before] { return OpenedNow(before); });
+    held.menu = lifted.menu;
+    held.window = lifted.window;
+    if (!shown.menu && !shown.window) return held;
+    const std::string what = shown.menu ? "its menu" : "window \"" + Read<std::string>([&] { return WindowText(shown.window); }) + "\"";
+    auto add = [&](const std::string& detail) {
+        Look(screen + ", after the lift");
+        m_record.Add(Finding{screen, "hold", what, detail, m_record.LastPicture()});
+    };
+    if (lifted.menu != shown.menu || lifted.window != shown.window || lifted.width != shown.width) {
+        add("the lift that ended the hold closed what the hold opened: it chose");
+        return held;
+    }
+    long differing = 0;
+    for (int y = shown.rect.top; y < shown.rect.bottom; ++y)
+        for (int x = shown.rect.left; x < shown.rect.right; ++x) {
+            const size_t at = size_t(y) * size_t(shown.width) + size_t(x);
+            if (shown.pixels[at] != lifted.pixels[at]) ++differing;
+        }
+    const long area = long(shown.rect.right - shown.rect.left) * (shown.rect.bottom - shown.rect.top);
+    if (differing * 100 >= area)
+        add("the lift that ended the hold changed what the hold opened (" + std::to_string(differing) + " of " +
+            std::to_string(area) + " pixels): it chose");
+    return held;
 }
 
 void WalkSteps::Dump(const std::string& screen) {

@@ -84,7 +84,7 @@ public:
     // a transient one).
     HWND Settled();
     // Looks at a dialog, the hold menu of its first edit with one (its text
-    // selected), and the
+    // selected), types into its edit fields (TypeIntoEdits), and looks at the
     // windows its "..." buttons and extra command bar buttons (not OK,
     // Cancel, Back, Help) open, one level down.
     // keep: the reference picture its first look is compared with (Keep).
@@ -105,6 +105,27 @@ public:
     // Closing a dialog as its Cancel does (IDCANCEL), or OK (IDOK).
     bool Cancel(HWND dialog);
     bool Ok(HWND dialog);
+
+    // ---- a finger's moves, each checked (a fault is a finding) ----
+    // Taps into every edit field of window (shown, enabled, not read-only)
+    // and types three characters (digits into a number): the field must
+    // hold them where its caret was, in the order typed, in place of what
+    // the tap left selected; a number field may instead correct the number,
+    // the caret after it ("typing"). With examples, the fields hold example
+    // texts the tap must select, so that the typing replaces them.
+    // Backspace takes back what was typed.
+    void TypeIntoEdits(HWND window, const std::string& screen, bool examples = false);
+    // What a hold opened, as HoldAndLift found it once the lift was handled.
+    struct Held {
+        bool menu = false;      // a popup menu shows
+        HWND window = nullptr;  // the window the hold opened (other than before), still shown
+    };
+    // Holds the pen at p until the program rests (the hold has been
+    // recognised and what it does is done), then lifts it where it was.
+    // What the hold opened (a menu, or a window other than before) must
+    // show after the lift as it did before it: the lift that ends a hold
+    // chooses nothing ("hold").
+    Held HoldAndLift(POINT p, HWND before, const std::string& screen);
 
     // The window tree of the active window and its command bar, to stderr
     // (for a person reading a walk's log).

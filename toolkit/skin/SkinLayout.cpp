@@ -323,7 +323,14 @@ void CSkin::ApplyOrientation(int screen, BOOL rotate) {
     DEVMODE mode{};
     mode.dmSize = sizeof mode;
     mode.dmFields = DM_DISPLAYORIENTATION;
-    mode.dmDisplayOrientation = best->m_orientation == SKIN_PORTRAIT ? DMDO_0 : (frame->m_rotateRight ? DMDO_90 : DMDO_270);
+    ChangeDisplaySettingsEx(nullptr, &mode, nullptr, CDS_TEST, nullptr);
+    // The display's own orientation (0 degrees) is portrait on most devices,
+    // landscape on some: the variant's orientation is turned to from it.
+    const bool upright = mode.dmDisplayOrientation == DMDO_0 || mode.dmDisplayOrientation == DMDO_180;
+    const bool portraitAtRest = upright == (frame->m_orientation == SKIN_PORTRAIT);
+    mode.dmDisplayOrientation = (best->m_orientation == SKIN_PORTRAIT) == portraitAtRest
+                                    ? DMDO_0
+                                    : (frame->m_rotateRight ? DMDO_90 : DMDO_270);
     ChangeDisplaySettingsEx(nullptr, &mode, nullptr, 0, nullptr);
 }
 

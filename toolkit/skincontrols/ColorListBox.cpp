@@ -955,7 +955,9 @@ void CColorListBox::OnLButtonUp(UINT, CPoint point) {
         if (m_vDragStart != -1 || m_hDragStart != -1) {
             m_vDragStart = m_hDragStart = -1;
             redraw = true;
-        } else if (!m_noTap && !m_holdRecognized && !m_texts.IsEmpty()) {
+        } else if (down && !m_noTap && !m_holdRecognized && !m_texts.IsEmpty()) {
+            // A tap went down on the list too: the lift that ends a hold
+            // elsewhere (the hold that opened this list) chooses nothing.
             tap = true;
             tapRow = RowAt(point);
             if (tapRow >= m_texts.GetSize()) tapRow = -1;

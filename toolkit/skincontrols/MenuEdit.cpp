@@ -9,6 +9,7 @@ IMPLEMENT_DYNAMIC(CMenuEdit, CEdit)
 
 BEGIN_MESSAGE_MAP(CMenuEdit, CEdit)
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
     ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
     ON_COMMAND(ID_EDIT_CUT, OnEditCut)
     ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
@@ -33,6 +34,17 @@ void CMenuEdit::OnLButtonDown(UINT, CPoint point) {
     POINT screen = point;
     ClientToScreen(&screen);
     ::TrackPopupMenuEx(popup, 0, screen.x, screen.y, m_hWnd, nullptr);
+}
+
+void CMenuEdit::OnLButtonUp(UINT, CPoint) {
+    Default();
+    if (m_example.IsEmpty()) return;
+    // A tap (a drag selects what it covers) into the example selects it whole.
+    int start = 0, end = 0;
+    GetSel(start, end);
+    CString text;
+    GetWindowText(text);
+    if (start == end && text == m_example) SetSel(0, -1);
 }
 
 void CMenuEdit::RestoreSelectionAndSend(UINT message) {

@@ -5,6 +5,9 @@
 // The popup is the sixth popup of the running program's menu 300. The
 // selection is saved when the hold is recognised and restored by each
 // command, since the hold and the menu may move the caret in between.
+//
+// An edit may be given an example text: while it shows it, a tap selects it
+// whole, so that what the user types replaces it.
 #pragma once
 
 #include "afx/Edit.h"
@@ -18,8 +21,11 @@ class CMenuEdit : public CEdit {
 public:
     CMenuEdit() = default;
 
+    void SetExampleText(LPCTSTR text) { m_example = text; }
+
 protected:
     void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
@@ -29,6 +35,7 @@ protected:
 
     int m_selectionStart = 0;
     int m_selectionEnd = 0;
+    CString m_example;
 
     DECLARE_MESSAGE_MAP()
 };

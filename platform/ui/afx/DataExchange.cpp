@@ -23,6 +23,14 @@ void CDataExchange::Fail() {
 
 namespace {
 
+// A control is given its text only when it shows another: an edit whose
+// change handler fills the dialog's controls again keeps its caret.
+void SetTextIfOther(HWND h, LPCTSTR text) {
+    CString shown;
+    CWnd::FromHandle(h)->GetWindowText(shown);
+    if (shown != text) ::SetWindowText(h, text);
+}
+
 void Complain(CDataExchange* pDX, LPCTSTR text) {
     if (pDX->m_bFailed) return;  // one message per exchange
     ::MessageBox(CWnd::SafeHwnd(pDX->m_pDlgWnd), text, u"", MB_OK | MB_ICONEXCLAMATION);
@@ -57,7 +65,7 @@ void TextNumber(CDataExchange* pDX, int nIDC, T& value, long long lo, long long 
     } else {
         std::string s = std::to_string((long long)value);
         std::u16string w(s.begin(), s.end());
-        ::SetWindowText(h, w.c_str());
+        SetTextIfOther(h, w.c_str());
     }
 }
 
@@ -69,7 +77,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
     if (pDX->m_bSaveAndValidate) {
         if (!pDX->m_bFailed) CWnd::FromHandle(h)->GetWindowText(value);
     } else {
-        ::SetWindowText(h, value);
+        SetTextIfOther(h, value);
     }
 }
 

@@ -27,7 +27,8 @@ public:
     HWND m_hWndLastControl = nullptr;
 };
 
-// Text: the control's window text.
+// Text: the control's window text. Filling a control that shows the value
+// already leaves it alone (an edit keeps its caret and selection).
 VELL_API void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 // Numbers: decimal text; a text that is not a number fails (message "Please enter a number.").
 VELL_API void DDX_Text(CDataExchange* pDX, int nIDC, int& value);

@@ -173,4 +173,20 @@ TEST_F(SkinVariantRotation, ApplyOrientationTurnsTheDisplay) {
     EXPECT_EQ(Orientation(), DWORD(DMDO_270));
 }
 
+// A display that is landscape at rest turns for the portrait variant and back.
+TEST_F(SkinVariantRotation, ALandscapeDisplayTurnsToPortraitAndBack) {
+    Display(320, 240, 96);
+    LoadText("[Screen1]\n[Screen1_ls]\n");
+    frame.m_rotateRight = TRUE;
+    frame.m_skin.ApplyOrientation(1, TRUE);
+    vell::test::RunUntilIdle();
+    EXPECT_EQ(Orientation(), DWORD(DMDO_90));
+    EXPECT_EQ(frame.m_screenWidth, 240);
+    EXPECT_EQ(frame.m_orientation, SKIN_PORTRAIT);
+    frame.m_skin.ApplyOrientation(1, TRUE);
+    vell::test::RunUntilIdle();
+    EXPECT_EQ(Orientation(), DWORD(DMDO_0));
+    EXPECT_EQ(frame.m_screenWidth, 320);
+}
+
 }  // namespace

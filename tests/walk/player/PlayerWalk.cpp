@@ -2,9 +2,14 @@
 // a fresh home: the first-start wizard page by page, a sound file opened
 // with the running player, the main screens of the built-in and the sample
 // skin, every menu, and every dialog a menu, button or key reaches, with
-// the windows those dialogs open from their "..." buttons and command bars.
+// the windows those dialogs open from their "..." buttons and command bars;
+// and with each skin what a finger does: minimise and show the player again
+// from the task bar, rotate the display and back, hold every button that
+// has a hold action and lift the pen, and type into the edit fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "PlayerWinMain.h"
@@ -20,6 +25,7 @@
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "kernel/Utf.h"
+#include "user/TestDisplay.h"
 
 using namespace walk;
 
@@ -29,6 +35,34 @@ namespace {
 constexpr int kMenuButton = 16034;
 constexpr int kNextScreen = 11008;
 constexpr int kExitProgram = 57665;
+constexpr int kMinimize = 11030;
+constexpr int kShowPlayer = 11032;
+constexpr int kManageFavorites = 11005;
+constexpr int kManageStreams = 16033;
+// The Display menu's rotations: to landscape left-handed, and to landscape
+// right-handed or (on a landscape display) to portrait.
+constexpr int kRotateLeft = 16082;
+constexpr int kRotateRight = 16083;
+
+// The screen as the display shows it.
+struct Picture {
+    std::basic_string<uint32_t> pixels;
+    int width = 0, height = 0;
+};
+Picture ScreenNow() {
+    Picture p;
+    p.pixels = vell::test::ScreenPixels(&p.width, &p.height);
+    return p;
+}
+// How many pixels of two pictures of one size differ (all of them for two sizes).
+long Differing(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) return long(a.pixels.size());
+    long n = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+    return n;
+}
+// Two pictures show the same, but for a changing figure or two (a clock, a position).
+bool Alike(const Picture& a, const Picture& b) { return Differing(a, b) * 100 < long(a.pixels.size()); }
 
 class PlayerWalk {
 public:
@@ -53,7 +87,11 @@ public:
         ListMenu("built-in skin");
         Menus("main menu");
         Dialogs();
+        FavoritesEntry();
+        StreamExamples();
+        FingerMoves("built-in skin");
         SampleSkin();
+        FingerMoves("sample skin");
         Exit();
     }
 
@@ -247,6 +285,245 @@ private:
             m_steps.Look(d.name);
             if (!m_steps.Close(dialog, m_frame, d.name)) return;
         }
+    }
+
+    // ---- the favorites manager's entry dialog, typed into ----
+    // Reached from the quick setup's "Advanced configuration" and the manager's "+".
+    void FavoritesEntry() {
+        const std::string screen = "Manage favorites > Advanced configuration";
+        if (!MenuCommand({"Data for"}, kManageFavorites, screen)) return;
+        HWND setup = m_steps.WaitNewWindow(m_frame, screen);
+        if (!setup) return;
+        HWND manager = TapByText(setup, "Advanced configuration", screen) ? m_steps.WaitNewWindow(setup, screen) : nullptr;
+        if (!manager) return (void)m_steps.Close(setup, m_frame, screen);
+        m_steps.Look(screen);
+        const std::string entry = screen + " > \"+\"";
+        if (HWND source = TapByText(manager, "+", entry) ? m_steps.WaitNewWindow(manager, entry) : nullptr) {
+            m_steps.Explore(source, entry, 2);
+            if (!m_steps.Close(source, manager, entry)) return;
+        }
+        m_steps.Close(manager, m_frame, screen);
+    }
+
+    // ---- the streams manager's new row: its example texts are typed over ----
+    void StreamExamples() {
+        const std::string screen = "Manage streams, typing over a new row's examples";
+        if (!MenuCommand({"Data for"}, kManageStreams, screen)) return;
+        HWND dialog = m_steps.WaitNewWindow(m_frame, screen);
+        if (!dialog) return;
+        if (AddRow(dialog, screen)) m_steps.TypeIntoEdits(dialog, screen, true);
+        m_steps.Close(dialog, m_frame, screen);
+    }
+
+    // ---- a finger on the frame: minimise and show again, rotate, hold every button ----
+    void FingerMoves(const std::string& skin) {
+        if (!GoToScreen(1)) return;
+        MinimiseAndShow(skin);
+        Rotations(skin);
+        Holds(skin);
+    }
+
+    // Menu > Minimize program, then the task bar's icon > Show player.
+    void MinimiseAndShow(const std::string& skin) {
+        const std::string screen = skin + ", Minimize program";
+        Settle();
+        const Picture shown = m_steps.Read<Picture>(ScreenNow);
+        if (!MenuCommand({}, kMinimize, screen)) return;
+        m_steps.Settled();
+        if (!m_steps.Read<bool>([this] { return IsIconic(m_frame) != 0; }))
+            return (void)m_steps.Fail(screen, "Minimize program left the player shown");
+        ShowFromTaskBar(screen, shown);
+    }
+
+    // The player minimised: its task bar icon's menu, "Show player". The
+    // player must come back in front as it showed before (shown).
+    void ShowFromTaskBar(const std::string& screen, const Picture& shown) {
+        const std::string name = screen + ", then Show player";
+        // The player's icon is the task bar's only one, a square at its right end.
+        const POINT icon = m_steps.Read<POINT>([] {
+            RECT work{};
+            SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+            return POINT{GetSystemMetrics(SM_CXSCREEN) - work.top / 2, work.top / 2};
+        });
+        m_steps.Tap(icon);
+        if (!m_steps.WaitMenuLevels(1, name) || !m_steps.TapMenuItem(kShowPlayer, "", name)) m_steps.CloseMenus(name);
+        m_steps.Settled();
+        struct Back {
+            bool minimised, inFront;
+            Picture picture;
+        };
+        const Back back = m_steps.Read<Back>([this] {
+            return Back{IsIconic(m_frame) != 0, GetForegroundWindow() == m_frame, ScreenNow()};
+        });
+        m_steps.Look(name);
+        std::string fault;
+        if (back.minimised)
+            fault = "the player stayed minimised";
+        else if (!back.inFront)
+            fault = "the player did not come in front";
+        else if (!Alike(back.picture, shown))
+            fault = "the screen is not the player's as it was (" + std::to_string(Differing(back.picture, shown)) +
+                    " pixels differ)";
+        if (fault.empty()) return;
+        m_steps.Record().Add(Finding{name, "restore", "the player's window", fault, m_steps.Record().LastPicture()});
+        // The walk goes on with the player shown as the test's own hand shows it.
+        m_steps.Ui().Do([this] {
+            ShowWindow(m_frame, SW_RESTORE);
+            SetForegroundWindow(m_frame);
+        });
+        m_steps.Settled();
+    }
+
+    // The Display menu's rotation, and back: the first frame the player
+    // shows after each is the layout it settles in.
+    void Rotations(const std::string& skin) {
+        for (const char* turn : {", rotated", ", rotated back"}) {
+            const std::string screen = skin + turn;
+            const SIZE was = ScreenSize();
+            if (!RotateByMenu(screen)) return;
+            Picture first;
+            m_steps.Ui().Do([&] {
+                first = ScreenNow();
+                m_steps.Record().Look(screen + ", the first frame");
+            });
+            if (first.width == was.cx && first.height == was.cy) return;  // the skin has no other orientation here
+            // A change of layout still pending comes with the status timer.
+            if (!m_steps.Ui().WaitFor([] {
+                    CMainFrame* f = theApp.m_pFrame;
+                    return !f->m_screenChangePending && f->m_layoutWidth == f->m_screenWidth &&
+                           f->m_layoutHeight == f->m_screenHeight;
+                }))
+                return (void)m_steps.Fail(screen, "the player did not lay its screen out for the rotated display");
+            Settle();
+            const Picture settled = m_steps.Read<Picture>(ScreenNow);
+            m_steps.Look(screen + ", settled");
+            if (!Alike(first, settled))
+                m_steps.Record().Add(Finding{screen, "rotation", "the player's window",
+                                             "the first frame after the rotation is not the layout the player settles in (" +
+                                                 std::to_string(Differing(first, settled)) + " pixels differ)",
+                                             m_steps.Record().LastPicture()});
+        }
+    }
+
+    // Menu > Display > the rotation it offers; false when it offers none.
+    bool RotateByMenu(const std::string& screen) {
+        if (!OpenMainMenu(screen)) return false;
+        if (!m_steps.TapMenuItem(0, "Display", screen) || !m_steps.WaitMenuLevels(2, screen)) {
+            m_steps.CloseMenus(screen);
+            return false;
+        }
+        const int command = m_steps.Read<int>([] {
+            std::vector<HWND> levels = MenuLevels();
+            for (int id : {kRotateRight, kRotateLeft}) {
+                RECT r{};
+                int scroll = 0;
+                if (!levels.empty() && (MenuItem(levels.back(), id, "", &r, &scroll) || scroll)) return id;
+            }
+            return 0;
+        });
+        if (!command) {
+            m_steps.CloseMenus(screen);
+            return false;
+        }
+        return m_steps.TapMenuItem(command, "", screen);
+    }
+
+    SIZE ScreenSize() {
+        return m_steps.Read<SIZE>([] { return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; });
+    }
+
+    // Every skin button with a hold action on each screen, held and lifted
+    // where it was held.
+    struct HoldButton {
+        int slot;
+        std::string text;
+        RECT rect;
+    };
+    std::vector<HoldButton> HoldButtons() {
+        return m_steps.Read<std::vector<HoldButton>>([] {
+            std::vector<HoldButton> out;
+            CMainFrame* f = theApp.m_pFrame;
+            for (int i = 0; i < f->m_drawables.GetSize(); ++i) {
+                auto* b = dynamic_cast<CColorButton*>(static_cast<CVPStatic*>(f->m_drawables[i]));
+                if (!b || b < f->m_buttons || b >= f->m_buttons + SKIN_BUTTON_COUNT) continue;
+                const int hold = b->GetHoldCommand();
+                if (hold == -1 || hold == b->GetCommand() || b->IsPressReleaseMode() || !b->IsEnabled()) continue;
+                RECT r{};
+                b->GetRect(&r);
+                MapWindowPoints(f->m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+                out.push_back({int(b - f->m_buttons), Utf8((LPCTSTR)b->GetText()), r});
+            }
+            return out;
+        });
+    }
+
+    void Holds(const std::string& skin) {
+        std::vector<int> seen;
+        for (int n = 0; n < 8; ++n) {
+            const int screen = CurrentScreen();
+            if (std::find(seen.begin(), seen.end(), screen) != seen.end()) break;
+            seen.push_back(screen);
+            for (const HoldButton& b : HoldButtons()) {
+                if (!GoToScreen(screen)) return;
+                // An earlier hold may have changed it (the list emptied, a button disabled).
+                std::vector<HoldButton> now = HoldButtons();
+                auto it = std::find_if(now.begin(), now.end(), [&](const HoldButton& h) { return h.slot == b.slot; });
+                if (it == now.end()) continue;
+                HoldOne(it->rect, skin + ", screen " + std::to_string(screen) + ", holding skin button " +
+                                      std::to_string(b.slot) + " \"" + b.text + "\"");
+            }
+            if (!GoToScreen(screen) || !NextScreen()) break;
+        }
+        // Holding Remove empties the list: the file comes back for what follows.
+        if (m_steps.Read<bool>([] { return theApp.m_pFrame->m_list.GetCount() == 0; })) OpenSoundFile();
+    }
+
+    void HoldOne(const RECT& r, const std::string& name) {
+        std::fprintf(stderr, "walk: %s\n", name.c_str());
+        const Picture shown = m_steps.Read<Picture>(ScreenNow);
+        const WalkSteps::Held held = m_steps.HoldAndLift(Centre(r), m_frame, name);
+        if (held.menu)
+            m_steps.CloseMenus(name);
+        else if (held.window)
+            m_steps.Close(held.window, m_frame, name);
+        else if (m_steps.Read<bool>([this] { return IsIconic(m_frame) != 0; }))
+            ShowFromTaskBar(name, shown);
+    }
+
+    int CurrentScreen() {
+        return m_steps.Read<int>([] { return (int)theApp.m_pFrame->m_currentScreen; });
+    }
+
+    // The next screen: by its button, else (a screen without one) by the Display menu.
+    bool NextScreen() {
+        RECT r{};
+        if (FrameButton(kNextScreen, &r))
+            m_steps.TapRect(r);
+        else if (!MenuCommand({"Display"}, kNextScreen, "the Display menu's next screen"))
+            return false;
+        Settle();
+        return true;
+    }
+
+    // Back to a screen by the next screen.
+    bool GoToScreen(int screen) {
+        for (int n = 0; n < 8 && CurrentScreen() != screen; ++n)
+            if (!NextScreen()) break;
+        return CurrentScreen() == screen ||
+               m_steps.Fail("screen " + std::to_string(screen), "the next screen does not lead back to it");
+    }
+
+    // Taps a shown control of window by its text.
+    bool TapByText(HWND window, const std::string& text, const std::string& screen) {
+        RECT r{};
+        bool shown = m_steps.Read<bool>([&] {
+            HWND c = FindByText(window, text);
+            if (!c || !IsWindowVisible(c) || !IsWindowEnabled(c)) return false;
+            r = ScreenRectOf(c);
+            return true;
+        });
+        if (!shown) return m_steps.Fail(screen, "no \"" + text + "\" to tap");
+        return m_steps.TapRect(r);
     }
 
     void Exit() {
