@@ -382,6 +382,65 @@ TEST_F(PlayerPlaylistsTest, AHugeLineIsListedCutAndCannotBePlayed) {
     EXPECT_LT(theApp.m_errors[0].GetLength(), kMaxEntryName + 100);
 }
 
+// A list line whose bytes do not decode in its list's encoding (a cp1252
+// byte in a UTF-8 list, a lone surrogate in a UTF-16 one) is listed as it
+// shows, but opens and deletes nothing, not the file that is really named
+// with U+FFFD beside it. A folder lists each name the file system gives,
+// one in Latin-1 bytes too, and plays it.
+TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsEveryName) {
+    SetDword(u"Settings", u"AutoPlay", 0);
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    auto listOnly = [&](const CStringArray& paths, const CStringArray& labels) {
+        frame->ClearPlaylist();
+        frame->m_entryPaths.Append(paths);
+        frame->m_entryLabels.Append(labels);
+        frame->ListEntries(0, 0, -1, FALSE);
+        EXPECT_EQ(frame->m_list.GetCount(), paths.GetSize());
+    };
+    const std::string replacement = m_lists + "/\xEF\xBF\xBD.mp3";
+    fs::copy_file(Mp3("a.mp3", 0.5), replacement);
+    std::u16string utf16 = u"\xFEFF\xD800.mp3\n";
+    const std::pair<std::string, std::string> lists[] = {
+        {"utf8.m3u", "\xEF\xBB\xBF\xE9.mp3\n"},
+        {"utf16.m3u", std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2)},
+    };
+    for (const auto& [name, bytes] : lists) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(vtest::WriteWholeFile(m_lists + "/" + name, bytes));
+        CStringArray paths, labels;
+        ASSERT_EQ(frame->ReadPlaylist(Wide(m_lists + "/" + name), FALSE, FALSE, &paths, &labels), 2);
+        ASSERT_EQ(paths.GetSize(), 1);
+        listOnly(paths, labels);
+        ClearErrors();
+        frame->PlayEntry(0);
+        EXPECT_FALSE(Playing());
+        ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+        EXPECT_NE(theApp.m_errors[0].Find(u"Couldn't open file"), -1);
+        frame->m_list.SetCurSel(0, TRUE, FALSE);
+        AnswerDialog(IDYES);
+        Command(ID_DELETE_FILE);
+        EXPECT_TRUE(fs::exists(replacement));
+    }
+
+    const std::string latin = m_root + "/Latin";
+    fs::create_directories(latin);
+    for (const char* file : {"a.mp3", "b.mp3", "c.mp3", "caf\xE9.mp3"})
+        fs::copy_file(Mp3("a.mp3", 0.5), latin + "/" + file);
+    CStringArray paths, labels;
+    ASSERT_EQ(frame->ReadPlaylist(Wide(latin), FALSE, FALSE, &paths, &labels), 1);
+    ASSERT_EQ(paths.GetSize(), 4);
+    listOnly(paths, labels);
+    int cafe = -1;
+    for (int i = 0; i < paths.GetSize(); ++i)
+        if (paths[i] == Wide(latin) + u"/caf\xDCE9.mp3") cafe = i;
+    ASSERT_NE(cafe, -1);
+    frame->PlayEntry(cafe);
+    ASSERT_TRUE(WaitPlaying(true));
+    EXPECT_EQ(frame->m_playback.CurrentFile(), paths[cafe]);
+}
+
 // The recent list and the question before it is overwritten.
 TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList) {
     CMainFrame* frame = Start();

@@ -133,7 +133,7 @@ std::string MapPathForWrite(const std::string& path, bool copyShipped) {
     const std::string shippedFolder = m.rel.empty() ? m.shipped : m.shipped.substr(0, m.shipped.rfind('/'));
     if (!IsFolder(userFolder) && IsFolder(shippedFolder)) CreateMissingFolders(userFolder);
     if (copyShipped && !Exists(m.user) && IsRegular(m.shipped))
-        CopyFile(FromUtf8(m.shipped).c_str(), FromUtf8(m.user).c_str(), TRUE);
+        CopyFile(FromHostName(m.shipped).c_str(), FromHostName(m.user).c_str(), TRUE);
     SetLastError(saved);
     return m.user;
 }
