@@ -423,7 +423,10 @@ public:
     BOOL WritePlaylist(const CString& path);
     // The list as the player's list files hold it.
     CString PlaylistText();
-    void ShowFileError(const CString& path);
+    // The error box for a list file that could not be written (error: its
+    // last error), naming the file the user finds; a full disk says so with
+    // diskFullText.
+    void ShowFileError(const CString& path, DWORD error, UINT diskFullText);
 
     // ---- favorites and audiobook marks (frame/FrameFavorites.cpp) ----
     void UpdateAudiobookMark(DWORD positionMs, BOOL write);

@@ -42,8 +42,9 @@ struct PlaylistState {
     CString m_tempPlaylistPath;
     CString m_prevPlaylistName;
     // Writes the recent list and the all-favorites list: a save waits for a
-    // pause of 300 ms in a burst, and never more than two seconds.
-    CPlaylistSaver m_playlistSaver{300, 2000};
+    // pause of 300 ms in a burst, and never more than two seconds; a list
+    // that could not be written is tried again every five seconds.
+    CPlaylistSaver m_playlistSaver{300, 2000, 5000};
 
     // Appends entry index as a row of list (data word index); its label is
     // made again when empty or with PlaylistDisplay 2. *tagEngine is made on

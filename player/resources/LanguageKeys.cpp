@@ -289,6 +289,8 @@ const LanguageKey kLanguageKeys[] = {
     {u"UnsupportedTypeError", IDS_UNSUPPORTED_TYPE_ERROR},
     {u"FileNotFoundError", IDS_FILE_NOT_FOUND_ERROR},
     {u"StreamConnectionError", IDS_STREAM_CONNECTION_ERROR},
+    {u"DiskFullError", IDS_DISK_FULL_ERROR},
+    {u"ListKeptError", IDS_LIST_KEPT_ERROR},
     {u"PrecopyMemoryError", IDS_PRECOPY_MEMORY_ERROR},
     {u"PrecopyError", IDS_PRECOPY_ERROR},
     {u"PrecopySpaceError", IDS_PRECOPY_SPACE_ERROR},

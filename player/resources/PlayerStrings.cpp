@@ -289,6 +289,8 @@ const StringTableEntry kPlayerStrings[] = {
     {IDS_UNSUPPORTED_TYPE_ERROR, u"The file type of '%s' is not supported!"},
     {IDS_FILE_NOT_FOUND_ERROR, u"File '%s' not found!"},
     {IDS_STREAM_CONNECTION_ERROR, u"%s: Couldn't connect to the stream"},
+    {IDS_DISK_FULL_ERROR, u"%s: Couldn't save the file: the disk is full"},
+    {IDS_LIST_KEPT_ERROR, u"%s: Couldn't save the list: the disk is full. The player keeps the list and saves it as soon as there is room."},
     {IDS_PRECOPY_MEMORY_ERROR, u"%s: Not enough main memory available"},
     {IDS_PRECOPY_ERROR, u"%s: Error while pre-copying"},
     {IDS_PRECOPY_SPACE_ERROR, u"%s: Not enough free space for pre-copying"},

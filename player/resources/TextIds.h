@@ -361,6 +361,10 @@
 #define IDS_WARNING_TITLE 2024
 // A stream whose server could not be reached or broke off.
 #define IDS_STREAM_CONNECTION_ERROR 2047
+// A list file that could not be written because the disk is full: one saved
+// by the user, and the player's own list, which it keeps until there is room.
+#define IDS_DISK_FULL_ERROR 2048
+#define IDS_LIST_KEPT_ERROR 2049
 
 // The favorites manager's group messages.
 #define IDS_FAVORITES_DELETE_ERROR 1122

@@ -117,6 +117,12 @@ std::string UserCopyPath(const std::string& path) {
     return Map(path, m) ? m.user : path;
 }
 
+std::u16string UserCopyPath(std::u16string_view path) {
+    std::string name;
+    if (!ToHostName(path, name)) return std::u16string(path);
+    return FromHostName(UserCopyPath(name));
+}
+
 std::string MapPathForRead(const std::string& path) {
     Mapping m;
     return Map(path, m) && Exists(m.user) ? m.user : path;
