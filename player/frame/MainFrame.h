@@ -643,8 +643,8 @@ private:
     BOOL ChoosePlaylistName(const CString& start, CString& name, CString* folder);
     void KeepSavedName(const CString& name);
     // Favorites: the files of one list (read whole for an audiobook list,
-    // into m_audiobookFiles); the folder walk (EnterScanFolder enters each
-    // folder once); the range's lists appended, each listed as read when listEach; sorted
+    // into m_audiobookFiles); the folder walk (EnterScanFolder says which
+    // folders it enters); the range's lists appended, each listed as read when listEach; sorted
     // and shuffled play.
     int CountListFiles(const CString& path, BOOL audiobook);
     int ScanFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfolders, BOOL audiobook,

@@ -291,6 +291,7 @@ const LanguageKey kLanguageKeys[] = {
     {u"StreamConnectionError", IDS_STREAM_CONNECTION_ERROR},
     {u"DiskFullError", IDS_DISK_FULL_ERROR},
     {u"ListKeptError", IDS_LIST_KEPT_ERROR},
+    {u"FavoritesFolderLimit", IDS_FAVORITES_FOLDER_LIMIT},
     {u"PrecopyMemoryError", IDS_PRECOPY_MEMORY_ERROR},
     {u"PrecopyError", IDS_PRECOPY_ERROR},
     {u"PrecopySpaceError", IDS_PRECOPY_SPACE_ERROR},

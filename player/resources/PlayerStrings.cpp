@@ -291,6 +291,7 @@ const StringTableEntry kPlayerStrings[] = {
     {IDS_STREAM_CONNECTION_ERROR, u"%s: Couldn't connect to the stream"},
     {IDS_DISK_FULL_ERROR, u"%s: Couldn't save the file: the disk is full"},
     {IDS_LIST_KEPT_ERROR, u"%s: Couldn't save the list: the disk is full. The player keeps the list and saves it as soon as there is room."},
+    {IDS_FAVORITES_FOLDER_LIMIT, u"%s: more than %d folders; the folders after them are left out"},
     {IDS_PRECOPY_MEMORY_ERROR, u"%s: Not enough main memory available"},
     {IDS_PRECOPY_ERROR, u"%s: Error while pre-copying"},
     {IDS_PRECOPY_SPACE_ERROR, u"%s: Not enough free space for pre-copying"},

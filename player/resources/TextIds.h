@@ -365,6 +365,8 @@
 // by the user, and the player's own list, which it keeps until there is room.
 #define IDS_DISK_FULL_ERROR 2048
 #define IDS_LIST_KEPT_ERROR 2049
+// A favorite folder whose walk reached its bound of folders.
+#define IDS_FAVORITES_FOLDER_LIMIT 2058
 
 // The favorites manager's group messages.
 #define IDS_FAVORITES_DELETE_ERROR 1122
