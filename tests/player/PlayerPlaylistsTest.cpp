@@ -591,7 +591,7 @@ TEST_F(PlayerPlaylistsTest, HandedOverFilesReachTheRecentListWithoutTheHandOvers
     ASSERT_NE(frame, nullptr);
     Open(a);
     Open(b);
-    EXPECT_TRUE(vtest::WaitInFolder(m_programDir, [&] { return onDisk() == std::vector<std::string>{a, b}; }));
+    EXPECT_TRUE(vtest::WaitInFolder(UserFolder(), [&] { return onDisk() == std::vector<std::string>{a, b}; }));
     Open(c);
     Stop();
     EXPECT_EQ(onDisk(), (std::vector<std::string>{a, b, c}));
