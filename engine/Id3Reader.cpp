@@ -202,14 +202,15 @@ public:
             if (m_version == 2) size = (uint32_t)fh[3] << 16 | (uint32_t)fh[4] << 8 | fh[5];
             else if (m_version == 3) size = Big32(fh + 4);
             else size = Synchsafe(fh + 4);
-            const uint64_t left = tagSize > src.Consumed() ? tagSize - src.Consumed() : 0;
-            if (size > left) return;  // a frame that runs past the tag
+            // A frame that begins inside the tag is read whole, also past the
+            // declared size: the source ends only at the end of the file.
             if (!Wanted(fh) || size > (uint64_t)kId3MaxFrameBytes) {
                 if (!src.Skip(size)) return;
                 continue;
             }
             std::vector<BYTE> body((size_t)size);
-            if (size && !src.Read(body.data(), (uint32_t)size)) return;
+            // A frame cut off by the end of the file keeps what is there.
+            body.resize(size ? src.ReadSome(body.data(), (uint32_t)size) : 0);
             if (!Unwrap(fh, body)) continue;
             body.push_back(0);  // a terminator behind the frame
             Interpret(fh, body.data(), body.size() - 1);

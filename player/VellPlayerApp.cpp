@@ -78,7 +78,7 @@ void CVellPlayerApp::ReleaseApplication() {
 
 void CVellPlayerApp::OnSkinPictureRefused(LPCTSTR path, LPCTSTR reason) {
     CString error;
-    error.Format(u"Skin picture '%s' is not used: %s", path, reason);
+    error.Format(Translate(IDS_SKIN_PICTURE_NOT_USED), path, reason);
     AddError(error);
 }
 

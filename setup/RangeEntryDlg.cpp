@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "SetupEntryList.h"
+#include "SetupLanguage.h"
 #include "SetupResources.h"
 #include "ValueStore.h"
 
@@ -74,6 +75,15 @@ void CRangeEntryDlg::LayoutControls(int cx, int) {
 }
 
 void CRangeEntryDlg::OnOK() {
+    if (m_time) {
+        // A typed time that is none ("25:99") is refused, as the player's alarm dialog refuses it.
+        CString text;
+        GetDlgItemText(IDC_ENTRY_NUMBER, text);
+        if (CSetupEntryList::ParseTime(text) < 0) {
+            Complain(vsetup::Texts().invalidTime);
+            return;
+        }
+    }
     Store().SetDWordValue(m_location, (DWORD)Clamp(Number()));
     EndDialog(IDOK);
 }

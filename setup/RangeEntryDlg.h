@@ -2,7 +2,8 @@
 // between "-" and "+" that step it; every change of the number is clamped
 // to [min, max] at once. OK writes the clamped number. A time range shows
 // and takes "H:MM" and is clamped by the steps and OK only, since a time
-// being typed ("6:", "6:4") is no time yet.
+// being typed ("6:", "6:4") is no time yet; OK refuses a text that is no
+// time with a message, and the dialog stays.
 #pragma once
 
 #include "EntryDlg.h"

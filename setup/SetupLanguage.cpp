@@ -133,6 +133,7 @@ void LoadLanguage(const CString& descriptionPath, const CString& setupTitle) {
     t.instructions = text(u"Instructions", u"Tap entry to modify");
     t.invalidDirectory = text(u"InvalidDirectory", u"Invalid directory");
     t.invalidFile = text(u"InvalidFile", u"Invalid file");
+    t.invalidTime = text(u"InvalidTime", u"Invalid time!");
     t.network = text(u"Network", u"Network");
     t.title = text(u"Title", setupTitle.IsEmpty() ? CString(u"VellSetup") : setupTitle);
     t.backupFailed = text(u"BackupFailed", u"The backup could not be written.");

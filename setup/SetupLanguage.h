@@ -21,6 +21,7 @@ struct LanguageTexts {
         network, title;
     CString backupFailed;   // a backup file that could not be written
     CString restoreFailed;  // a backup's settings that could not be written back
+    CString invalidTime;    // a typed alarm time that is no H:MM
 };
 
 // Reads locale.ini and the two language files of the description and sets

@@ -60,8 +60,9 @@ const ImageCalls* Image() {
 }
 
 SDL_RWops* OpenFile(LPCWSTR path) {
-    if (!path || !*path) return nullptr;
-    return SDL_RWFromFile(vell::MapPathForRead(vell::ToUtf8(path)).c_str(), "rb");
+    std::string name;
+    if (!path || !*path || !vell::ToHostName(path, name)) return nullptr;
+    return SDL_RWFromFile(vell::MapPathForRead(name).c_str(), "rb");
 }
 
 SDL_RWops* OpenMemory(const void* data, DWORD size) {

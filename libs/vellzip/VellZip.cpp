@@ -23,9 +23,10 @@ namespace {
 class Archive {
 public:
     explicit Archive(LPCWSTR path) {
-        if (!path || !*path) return;
+        std::string name;
+        if (!path || !*path || !vell::ToHostName(path, name)) return;
         int error = 0;
-        zip_ = zip_open(vell::MapPathForRead(vell::ToUtf8(path)).c_str(), ZIP_RDONLY, &error);
+        zip_ = zip_open(vell::MapPathForRead(name).c_str(), ZIP_RDONLY, &error);
     }
     ~Archive() {
         if (zip_) zip_discard(zip_);
@@ -195,7 +196,9 @@ BOOL UnzipToPath(LPCWSTR archive, LPCWSTR folder) {
     }
     // Into the program folder means into the user's copy of it: the files are
     // written under it below, where the layer maps nothing.
-    const fs::path base(vell::MapPathForWrite(vell::ToUtf8(folder)));
+    std::string folderName;
+    if (!vell::ToHostName(folder, folderName)) return FALSE;
+    const fs::path base(vell::MapPathForWrite(folderName));
     std::error_code ec;
     fs::create_directories(base, ec);
     if (!fs::is_directory(base, ec)) return FALSE;
@@ -216,7 +219,7 @@ BOOL UnzipToPath(LPCWSTR archive, LPCWSTR folder) {
         }
         zip_uint64_t length = 0;
         char* data = ReadEntry(zip.get(), item.index, length);
-        if (!data || !vell::AtomicWriteFile(CString(vell::FromUtf8(target.string())), data, size_t(length)))
+        if (!data || !vell::AtomicWriteFile(CString(vell::FromHostName(target.string())), data, size_t(length)))
             ok = FALSE;
         std::free(data);
     }

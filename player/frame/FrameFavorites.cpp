@@ -227,27 +227,39 @@ int CMainFrame::CountListFiles(const CString& path, BOOL audiobook) {
 int CMainFrame::ScanFavoritesFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfolders, BOOL audiobook,
                                     CColorStatic* progressLabel) {
     m_scannedFolders.clear();
-    m_scanRoot.Empty();
-    EnterScanFolder(folder);  // sets m_scanRoot
+    m_scanChain.clear();
+    m_scanSource = folder;
+    m_scanBoundTold = FALSE;
+    CString real;
+    EnterScanFolder(folder, real);
+    m_scanChain.push_back(real);
     int files = ScanFolder(folder, onlyPlaylists, subfolders, audiobook, progressLabel);
     m_scannedFolders.clear();
-    m_scanRoot.Empty();
+    m_scanChain.clear();
     return files;
 }
 
-BOOL PlaylistState::EnterScanFolder(const CString& folder) {
+BOOL PlaylistState::EnterScanFolder(const CString& folder, CString& real) {
+    real.Empty();
+    if (m_scannedFolders.size() >= size_t(kMaxFavoriteFolders)) {
+        if (!m_scanBoundTold) {
+            CString error;
+            error.Format(Translate(IDS_FAVORITES_FOLDER_LIMIT), (LPCTSTR)m_scanSource, kMaxFavoriteFolders);
+            AddError(error);
+            m_scanBoundTold = TRUE;
+        }
+        return FALSE;
+    }
     HANDLE handle = CreateFile(folder, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return TRUE;  // it cannot be listed either
     BY_HANDLE_FILE_INFORMATION info{};
     BOOL known = GetFileInformationByHandle(handle, &info);
-    CString real = RealPathOf(handle);
+    real = RealPathOf(handle);
     CloseHandle(handle);
-    if (m_scanRoot.IsEmpty()) {
-        m_scanRoot = real;  // the walk's first folder is the favorite folder
-    } else if (!real.IsEmpty() && !IsInsideFolder(real, m_scanRoot)) {
-        return FALSE;
-    }
+    if (!real.IsEmpty())
+        for (const CString& walked : m_scanChain)
+            if (IsInsideFolder(walked, real)) return FALSE;
     if (!known) return TRUE;
     uint64_t index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
     return m_scannedFolders.insert({info.dwVolumeSerialNumber, index}).second;
@@ -296,15 +308,17 @@ int CMainFrame::ScanFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfo
     for (const CString& name : folders) {
         if (WalkStopped()) return files;
         CString path = folder + u"/" + name;
-        // A link back up the tree, or a second way into a folder, is not entered again.
-        if (!CheckStorableName(path) || !EnterScanFolder(path)) continue;
+        CString real;
+        if (!CheckStorableName(path) || !EnterScanFolder(path, real)) continue;
         int own = -1;
         if (!onlyPlaylists) {
             own = lists.Add(path);
             counts.Add(0);
             listFlags.Add(audiobook ? 1 : 0);
         }
+        m_scanChain.push_back(real);
         int count = ScanFolder(path, onlyPlaylists, subfolders, audiobook, progressLabel);
+        m_scanChain.pop_back();
         if (own >= 0) counts[own] = DWORD(count);
     }
     return files;

@@ -15,6 +15,7 @@
 #include "DlgSelectFiles.h"
 #include "frame/MainFrame.h"
 #include "kernel/Files.h"
+#include "kernel/ProgramFolderView.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "playback/ErrorList.h"
@@ -324,20 +325,24 @@ CString CMainFrame::PlaylistText() {
 }
 
 BOOL CMainFrame::WritePlaylist(const CString& path) {
-    m_playlistSaver.Flush();  // a queued text of the same file must not follow this one
+    m_playlistSaver.Drop(path);  // a queued text of the same file must not follow this one
     if (WriteTextFile(path, PlaylistText(), FALSE, 65001)) return TRUE;
-    ShowFileError(path);
+    ShowFileError(path, GetLastError(), IDS_DISK_FULL_ERROR);
     return FALSE;
 }
 
-void CMainFrame::ShowFileError(const CString& path) {
+void CMainFrame::ShowFileError(const CString& path, DWORD error, UINT diskFullText) {
+    // A list of the program folder is written to the user's copy: that is the file to name.
+    const CString file(vell::UserCopyPath(path.Str()).c_str());
     CString message;
-    message.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)path);
+    message.Format(Translate(error == ERROR_DISK_FULL ? diskFullText : IDS_FILE_ERROR), (LPCTSTR)file);
     ShowMessageByCaptionId(message, IDS_ERROR_TITLE, MessageWarning, this);
 }
 
 LRESULT CMainFrame::OnPlaylistSaveFailed(WPARAM, LPARAM) {
-    for (const CString& path : m_playlistSaver.TakeFailures()) ShowFileError(path);
+    // The saver keeps what it could not write and tries again: one message a spell.
+    for (const CPlaylistSaver::Failure& failure : m_playlistSaver.TakeFailures())
+        ShowFileError(failure.path, failure.error, IDS_LIST_KEPT_ERROR);
     return 0;
 }
 
@@ -460,7 +465,7 @@ void CMainFrame::KeepSavedName(const CString& name) {
     m_listPath = name;
     FindCurrentFavorite();
     UpdateListNameLabel();
-    // The named file holds the list now.
-    m_playlistSaver.Flush();
+    // The named file holds the list now: the recent list is neither written nor kept.
+    m_playlistSaver.Drop(m_defaultPlaylistPath);
     DeleteFile(m_defaultPlaylistPath);
 }

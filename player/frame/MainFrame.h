@@ -427,7 +427,10 @@ public:
     BOOL WritePlaylist(const CString& path);
     // The list as the player's list files hold it.
     CString PlaylistText();
-    void ShowFileError(const CString& path);
+    // The error box for a list file that could not be written (error: its
+    // last error), naming the file the user finds; a full disk says so with
+    // diskFullText.
+    void ShowFileError(const CString& path, DWORD error, UINT diskFullText);
 
     // ---- favorites and audiobook marks (frame/FrameFavorites.cpp) ----
     void UpdateAudiobookMark(DWORD positionMs, BOOL write);
@@ -649,8 +652,8 @@ private:
     BOOL ChoosePlaylistName(const CString& start, CString& name, CString* folder);
     void KeepSavedName(const CString& name);
     // Favorites: the files of one list (read whole for an audiobook list,
-    // into m_audiobookFiles); the folder walk (EnterScanFolder enters each
-    // folder once); the range's lists appended, each listed as read when listEach; sorted
+    // into m_audiobookFiles); the folder walk (EnterScanFolder says which
+    // folders it enters); the range's lists appended, each listed as read when listEach; sorted
     // and shuffled play.
     int CountListFiles(const CString& path, BOOL audiobook);
     int ScanFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfolders, BOOL audiobook,

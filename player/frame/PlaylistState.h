@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "kernel/Collections.h"
 #include "playback/PlaylistSaver.h"
@@ -24,6 +25,9 @@ constexpr int kNoFavorite = 0xFFFF;
 // nothing that can be opened, and every row, label and error line that
 // shows it stays small.
 constexpr int kMaxEntryName = 4096;
+// The most folders the walk of one favorite folder enters; past it the walk
+// ends, with one line in the error list.
+constexpr int kMaxFavoriteFolders = 10000;
 
 struct PlaylistState {
     CStringArray m_entryPaths;
@@ -42,8 +46,9 @@ struct PlaylistState {
     CString m_tempPlaylistPath;
     CString m_prevPlaylistName;
     // Writes the recent list and the all-favorites list: a save waits for a
-    // pause of 300 ms in a burst, and never more than two seconds.
-    CPlaylistSaver m_playlistSaver{300, 2000};
+    // pause of 300 ms in a burst, and never more than two seconds; a list
+    // that could not be written is tried again every five seconds.
+    CPlaylistSaver m_playlistSaver{300, 2000, 5000};
 
     // Appends entry index as a row of list (data word index); its label is
     // made again when empty or with PlaylistDisplay 2. *tagEngine is made on
@@ -85,10 +90,14 @@ protected:
     BOOL FavoritesRangeOf(const CString& path, int favoriteIndex, int* first, int* last) const;
     // Appends files with their labels; the index of the first.
     int AppendFiles(const CStringArray& files);
-    // The folder walk of a favorite folder enters each folder once, and only
-    // folders that really lie inside the favorite folder: a link out of it
-    // (to "/", say) would walk the whole file system.
-    BOOL EnterScanFolder(const CString& folder);
+    // The folder walk of a favorite folder follows links (albums linked in
+    // from another disk) but enters each folder once, never a folder that
+    // holds one it is walking (a link to "/" or to a parent would walk it all
+    // again from above), and at most kMaxFavoriteFolders folders. real gets
+    // where the folder really lies, for m_scanChain.
+    BOOL EnterScanFolder(const CString& folder, CString& real);
     std::set<std::pair<DWORD, uint64_t>> m_scannedFolders;  // volume, file index
-    CString m_scanRoot;  // where the favorite folder really lies; empty: anywhere
+    std::vector<CString> m_scanChain;  // real paths of the folders being walked, outermost first
+    CString m_scanSource;  // the favorite folder, for the line at the bound
+    BOOL m_scanBoundTold = FALSE;
 };

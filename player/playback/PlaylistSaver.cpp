@@ -9,7 +9,8 @@
 
 using Clock = std::chrono::steady_clock;
 
-CPlaylistSaver::CPlaylistSaver(DWORD quietMs, DWORD latestMs) : m_quietMs(quietMs), m_latestMs(latestMs) {}
+CPlaylistSaver::CPlaylistSaver(DWORD quietMs, DWORD latestMs, DWORD retryMs)
+    : m_quietMs(quietMs), m_latestMs(latestMs), m_retryMs(retryMs) {}
 
 CPlaylistSaver::~CPlaylistSaver() { Stop(); }
 
@@ -23,12 +24,14 @@ void CPlaylistSaver::Save(const CString& path, const CString& text) {
     std::lock_guard<std::mutex> g(m_lock);
     const Clock::time_point now = Clock::now();
     auto same = std::find_if(m_queue.begin(), m_queue.end(), [&](const Pending& p) { return p.path == path; });
-    if (same != m_queue.end())
+    if (same != m_queue.end()) {
         same->text = text;
-    else
-        m_queue.push_back({path, text});
-    if (m_queue.size() == 1 && same == m_queue.end()) m_firstSave = now;
+    } else {
+        m_queue.push_back({path, text});  // same is no longer an iterator of the queue
+        if (m_queue.size() == 1) m_firstSave = now;
+    }
     m_lastSave = now;
+    m_retryAt = {};  // a new text is tried at its own time
     if (!m_thread && !m_stopping) {
         // The thread lives from the first save to Stop: an idle player has none.
         m_wakeEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
@@ -51,6 +54,13 @@ void CPlaylistSaver::CloseEvents() {
 void CPlaylistSaver::Flush() {
     std::lock_guard<std::mutex> w(m_writeLock);
     WriteQueued();
+}
+
+void CPlaylistSaver::Drop(const CString& path) {
+    std::lock_guard<std::mutex> w(m_writeLock);
+    std::lock_guard<std::mutex> g(m_lock);
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [&](const Pending& p) { return p.path == path; }),
+                  m_queue.end());
 }
 
 void CPlaylistSaver::Stop() {
@@ -76,9 +86,9 @@ void CPlaylistSaver::Stop() {
     Flush();
 }
 
-std::vector<CString> CPlaylistSaver::TakeFailures() {
+std::vector<CPlaylistSaver::Failure> CPlaylistSaver::TakeFailures() {
     std::lock_guard<std::mutex> g(m_lock);
-    std::vector<CString> failures;
+    std::vector<Failure> failures;
     failures.swap(m_failures);
     return failures;
 }
@@ -96,8 +106,9 @@ void CPlaylistSaver::Run() {
             std::lock_guard<std::mutex> g(m_lock);
             if (!m_queue.empty()) {
                 const Clock::time_point due =
-                    std::min(m_lastSave + std::chrono::milliseconds(m_quietMs),
-                             m_firstSave + std::chrono::milliseconds(m_latestMs));
+                    std::max(std::min(m_lastSave + std::chrono::milliseconds(m_quietMs),
+                                      m_firstSave + std::chrono::milliseconds(m_latestMs)),
+                             m_retryAt);
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
                 waitMs = DWORD(std::max<long long>(left, 0));
             }
@@ -118,11 +129,27 @@ void CPlaylistSaver::WriteQueued() {
         std::lock_guard<std::mutex> g(m_lock);
         queue.swap(m_queue);
     }
-    std::vector<CString> failed;
-    for (const Pending& p : queue)
-        if (!WriteTextFile(p.path, p.text, FALSE, 65001)) failed.push_back(p.path);
-    if (failed.empty()) return;
+    std::vector<Pending> failed;
+    std::vector<Failure> reasons;
+    for (Pending& p : queue) {
+        if (WriteTextFile(p.path, p.text, FALSE, 65001)) continue;
+        reasons.push_back({p.path, GetLastError()});
+        failed.push_back(std::move(p));
+    }
     std::lock_guard<std::mutex> g(m_lock);
-    m_failures.insert(m_failures.end(), failed.begin(), failed.end());
+    if (failed.empty()) {
+        m_failing = false;
+        return;
+    }
+    // Kept for the next try, unless a newer text of the file came meanwhile.
+    for (Pending& p : failed)
+        if (std::none_of(m_queue.begin(), m_queue.end(), [&](const Pending& q) { return q.path == p.path; }))
+            m_queue.push_back(std::move(p));
+    const Clock::time_point now = Clock::now();
+    m_firstSave = m_lastSave = now;
+    m_retryAt = now + std::chrono::milliseconds(m_retryMs);
+    if (m_failing) return;
+    m_failing = true;
+    m_failures = std::move(reasons);
     if (m_noticeWindow) PostMessage(m_noticeWindow, m_noticeMessage, 0, 0);
 }

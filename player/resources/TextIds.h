@@ -361,6 +361,15 @@
 #define IDS_WARNING_TITLE 2024
 // A stream whose server could not be reached or broke off.
 #define IDS_STREAM_CONNECTION_ERROR 2047
+// A list file that could not be written because the disk is full: one saved
+// by the user, and the player's own list, which it keeps until there is room.
+#define IDS_DISK_FULL_ERROR 2048
+#define IDS_LIST_KEPT_ERROR 2049
+// A skin picture that is not used, with the reason the skin's picture cache
+// gives (the toolkit's texts 2051 to 2057).
+#define IDS_SKIN_PICTURE_NOT_USED 2050
+// A favorite folder whose walk reached its bound of folders.
+#define IDS_FAVORITES_FOLDER_LIMIT 2058
 
 // The favorites manager's group messages.
 #define IDS_FAVORITES_DELETE_ERROR 1122

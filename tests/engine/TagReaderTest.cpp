@@ -257,6 +257,28 @@ TEST(Id3Frames, PictureSizeLimit) {
     EXPECT_EQ(r.size, 20);
 }
 
+// Writers that size a tag without its last frame: a wanted frame that begins
+// inside the declared size is read whole from the file (the audio after it
+// is no frame, and ends the frames); one larger than 409,600 bytes is not.
+TEST(Id3Frames, AFrameRunningPastTheTagIsReadWholeFromTheFile) {
+    const Bytes cover = Blob(300000, 9), audio(4000, 0xFF);
+    for (const size_t pictureBytes : {cover.size(), size_t(kId3MaxFrameBytes) + 1}) {
+        SCOPED_TRACE(pictureBytes);
+        const Bytes picture = pictureBytes == cover.size() ? cover : Blob(pictureBytes, 3);
+        const Bytes title = Frame(3, "TIT2", Cat({{0}, Str("Whole")}));
+        const Bytes apic = Frame(3, "APIC", Apic("image/png", 3, picture));
+        // The declared size ends 20 bytes into the picture frame.
+        const Bytes file = Cat({Str("ID3"), {3, 0, 0}, Synchsafe(uint32_t(title.size() + 20)), title, apic, audio});
+        const std::string path = FixtureDir() + "/past_the_tag.mp3";
+        WriteBytes(path, file);
+        Parsed p;
+        ReadFile(path, &p);
+        ASSERT_TRUE(p.found);
+        EXPECT_EQ(W(p.tag.title), u"Whole");
+        EXPECT_EQ(p.Picture(), pictureBytes == cover.size() ? cover : Bytes{});
+    }
+}
+
 TEST(Id3Frames, TextFramesAndNumbers) {
     struct Case {
         const char* name;
@@ -270,7 +292,8 @@ TEST(Id3Frames, TextFramesAndNumbers) {
         {"UTF-8", Tag(4, {Frame(4, "TIT2", Cat({{3}, Str("\xc3\xa9t\xc3\xa9")}))}), u"\u00e9t\u00e9", 0, 0},
         {"year kept above 2100", Tag(3, {Frame(3, "TYER", Cat({{0}, Str("2150")}))}), u"", 2150, 0},
         {"track 3/12", Tag(3, {Frame(3, "TRCK", Cat({{0}, Str("3/12")}))}), u"", 0, 3},
-        {"frame past the tag", Tag(3, {Cat({Str("TIT2"), {0, 0, 0x10, 0}, {0, 0}, {0, 'x'}})}), u"", 0, 0},
+        // A frame of 4096 bytes cut off by the end of the data: what is there.
+        {"frame past the end", Tag(3, {Cat({Str("TIT2"), {0, 0, 0x10, 0}, {0, 0}, {0, 'x'}})}), u"x", 0, 0},
         {"padding ends the frames", Tag(3, {Bytes(10, 0), Frame(3, "TIT2", Cat({{0}, Str("late")}))}), u"", 0, 0},
         {"encrypted 2.3 frame", Tag(3, {Frame(3, "TIT2", Cat({{0x80}, {0}, Str("secret")}), 0x40)}), u"", 0, 0},
         {"2.3 extended header", Cat({Str("ID3"), {3, 0, 0x40}, Synchsafe(40), {0, 0, 0, 6}, Bytes(6, 0),

@@ -1,6 +1,6 @@
 // Favorites: the structure built from each kind of source over a generated
 // tree (mixed-case names, a hidden folder, playlists, links to a folder
-// inside, out of the tree and back up it), its cache and when the start
+// inside, out of the tree, back up it and to "/"), the walk's bound, its cache and when the start
 // takes it, a walk stopped by a close, the audiobook marks, and sorted and
 // shuffled play of all favorites.
 #include <fcntl.h>
@@ -54,12 +54,15 @@ protected:
         ASSERT_TRUE(vtest::WriteWholeFile(m_music + "/alpha/Z.m3u", "x.mp3\nmissing.mp3\n"));
         ASSERT_TRUE(vtest::WriteWholeFile(m_music + "/Beta/list.m3u", "b1.mp3\n"));
         ASSERT_TRUE(vtest::WriteWholeFile(m_music + "/.hidden/h.m3u", "h.mp3\n"));
-        // Links out of the favorite folder are not followed; one to a folder
-        // inside it is (the hidden folder is reached only that way).
+        // Links are followed, out of the favorite folder too (an album linked
+        // in from another disk), and to a folder inside it (the hidden folder
+        // is reached only that way); never to a folder already walked, nor to
+        // one that holds the walk (a parent, "/").
         fs::create_directory_symlink(m_root + "/Other", m_music + "/elsewhere");
         fs::create_directory_symlink("/", m_music + "/root");
         fs::create_directory_symlink(m_music + "/.hidden", m_music + "/shortcut");
-        fs::create_directory_symlink(m_music, m_music + "/loop");  // entered once only
+        fs::create_directory_symlink(m_music, m_music + "/loop");
+        fs::create_directory_symlink(m_root, m_root + "/Other/up");
         m_vdl = m_root + "/music.vdl";
     }
     void WriteFavorites(const std::string& lines) {
@@ -87,8 +90,9 @@ protected:
 TEST_F(PlayerFavoritesTest, StructureOfEachKindOfSource) {
     ASSERT_NE(Start(), nullptr);
     const std::string m = m_music;
-    const Structure folders{{m, 1, 0},         {m + "/alpha", 1, 0}, {m + "/Beta", 2, 0},
-                            {m + "/Beta/deep", 1, 0}, {m + "/charlie", 1, 0}, {m + "/shortcut", 1, 0}};
+    const Structure folders{{m, 1, 0},           {m + "/alpha", 1, 0},     {m + "/Beta", 2, 0},
+                            {m + "/Beta/deep", 1, 0}, {m + "/charlie", 1, 0}, {m + "/elsewhere", 1, 0},
+                            {m + "/shortcut", 1, 0}};
     Structure books = folders;
     for (auto& list : books) std::get<2>(list) = 1;
     struct Case {
@@ -125,6 +129,21 @@ TEST_F(PlayerFavoritesTest, StructureOfEachKindOfSource) {
     // Several sources in file order; a line without a TAB is a path without flags.
     WriteFavorites("00100\t" + m_music + "\n" + m_root + "/Other\n");
     EXPECT_EQ(Build(), (Structure{{m + "/top.m3u", 1, 0}, {m_root + "/Other", 1, 0}}));
+}
+
+// A walk enters at most its bound of folders and says so once; the lists
+// found until then stay.
+TEST_F(PlayerFavoritesTest, AWalkEntersAtMostItsBoundOfFolders) {
+    ASSERT_NE(Start(), nullptr);
+    const std::string many = m_root + "/Many";
+    for (int i = 0; i < kMaxFavoriteFolders + 5; ++i) fs::create_directories(many + "/" + std::to_string(i));
+    theApp.m_errors.RemoveAll();
+    WriteFavorites("01000\t" + many + "\n");
+    const Structure structure = Build();
+    EXPECT_EQ(structure.size(), size_t(kMaxFavoriteFolders));
+    ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+    EXPECT_NE(theApp.m_errors[0].Find(Wide(many)), -1);
+    EXPECT_NE(theApp.m_errors[0].Find(u"10000"), -1);
 }
 
 TEST_F(PlayerFavoritesTest, TheStartTakesTheCacheAsFavUpdSays) {
@@ -369,7 +388,7 @@ TEST_F(PlayerFavoritesTest, SortedAndShuffledPlayOfAllFavorites) {
     const std::multiset<std::string> all{m_music + "/a.mp3",         m_music + "/alpha/x.mp3",
                                          m_music + "/Beta/b1.mp3",    m_music + "/Beta/b2.MP3",
                                          m_music + "/Beta/deep/d.mp3", m_music + "/charlie/c.wav",
-                                         m_music + "/shortcut/h.mp3"};
+                                         m_music + "/elsewhere/o.mp3", m_music + "/shortcut/h.mp3"};
     EXPECT_EQ(entries(), all);
     EXPECT_EQ(frame->m_listPath, CString(u"*"));
     EXPECT_FALSE(Playing());

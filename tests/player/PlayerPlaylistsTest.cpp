@@ -2,6 +2,12 @@
 // them (tests/fixtures/playlists/, copied into a tree whose folders the
 // relative entries point at), lists fetched from a web server, the writer
 // read back, hostile lists, and the save flows with their questions.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,6 +23,7 @@
 #include "gdi/Gdi.h"
 #include "gdi/Surface.h"
 #include "playback/ErrorList.h"
+#include "skincontrols/DlgMessage.h"
 #include "text/Translate.h"
 #include "user/TestDisplay.h"
 
@@ -393,6 +400,65 @@ TEST_F(PlayerPlaylistsTest, AHugeLineIsListedCutAndCannotBePlayed) {
     EXPECT_LT(theApp.m_errors[0].GetLength(), kMaxEntryName + 100);
 }
 
+// A list line whose bytes do not decode in its list's encoding (a cp1252
+// byte in a UTF-8 list, a lone surrogate in a UTF-16 one) is listed as it
+// shows, but opens and deletes nothing, not the file that is really named
+// with U+FFFD beside it. A folder lists each name the file system gives,
+// one in Latin-1 bytes too, and plays it.
+TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsEveryName) {
+    SetDword(u"Settings", u"AutoPlay", 0);
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    auto listOnly = [&](const CStringArray& paths, const CStringArray& labels) {
+        frame->ClearPlaylist();
+        frame->m_entryPaths.Append(paths);
+        frame->m_entryLabels.Append(labels);
+        frame->ListEntries(0, 0, -1, FALSE);
+        EXPECT_EQ(frame->m_list.GetCount(), paths.GetSize());
+    };
+    const std::string replacement = m_lists + "/\xEF\xBF\xBD.mp3";
+    fs::copy_file(Mp3("a.mp3", 0.5), replacement);
+    std::u16string utf16 = u"\xFEFF\xD800.mp3\n";
+    const std::pair<std::string, std::string> lists[] = {
+        {"utf8.m3u", "\xEF\xBB\xBF\xE9.mp3\n"},
+        {"utf16.m3u", std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2)},
+    };
+    for (const auto& [name, bytes] : lists) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(vtest::WriteWholeFile(m_lists + "/" + name, bytes));
+        CStringArray paths, labels;
+        ASSERT_EQ(frame->ReadPlaylist(Wide(m_lists + "/" + name), FALSE, FALSE, &paths, &labels), 2);
+        ASSERT_EQ(paths.GetSize(), 1);
+        listOnly(paths, labels);
+        ClearErrors();
+        frame->PlayEntry(0);
+        EXPECT_FALSE(Playing());
+        ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+        EXPECT_NE(theApp.m_errors[0].Find(u"Couldn't open file"), -1);
+        frame->m_list.SetCurSel(0, TRUE, FALSE);
+        AnswerDialog(IDYES);
+        Command(ID_DELETE_FILE);
+        EXPECT_TRUE(fs::exists(replacement));
+    }
+
+    const std::string latin = m_root + "/Latin";
+    fs::create_directories(latin);
+    for (const char* file : {"a.mp3", "b.mp3", "c.mp3", "caf\xE9.mp3"})
+        fs::copy_file(Mp3("a.mp3", 0.5), latin + "/" + file);
+    CStringArray paths, labels;
+    ASSERT_EQ(frame->ReadPlaylist(Wide(latin), FALSE, FALSE, &paths, &labels), 1);
+    ASSERT_EQ(paths.GetSize(), 4);
+    listOnly(paths, labels);
+    int cafe = -1;
+    for (int i = 0; i < paths.GetSize(); ++i)
+        if (paths[i] == Wide(latin) + u"/caf\xDCE9.mp3") cafe = i;
+    ASSERT_NE(cafe, -1);
+    frame->PlayEntry(cafe);
+    ASSERT_TRUE(WaitPlaying(true));
+    EXPECT_EQ(frame->m_playback.CurrentFile(), paths[cafe]);
+}
+
 // The recent list and the question before it is overwritten.
 TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList) {
     CMainFrame* frame = Start();
@@ -536,10 +602,85 @@ TEST_F(PlayerPlaylistsTest, HandedOverFilesReachTheRecentListWithoutTheHandOvers
     ASSERT_NE(frame, nullptr);
     Open(a);
     Open(b);
-    EXPECT_TRUE(vtest::WaitInFolder(m_programDir, [&] { return onDisk() == std::vector<std::string>{a, b}; }));
+    EXPECT_TRUE(vtest::WaitInFolder(UserFolder(), [&] { return onDisk() == std::vector<std::string>{a, b}; }));
     Open(c);
     Stop();
     EXPECT_EQ(onDisk(), (std::vector<std::string>{a, b, c}));
+}
+
+namespace {
+
+// The text a message box shows.
+struct MessageText : CDlgMessage {
+    static CString Of(CDlgMessage& box) { return box.*(&MessageText::m_text); }
+};
+
+// A player as the tests start it, in a child process whose copy of the
+// program folder lies on a small file system of its own (root, in a private
+// mount namespace that ends with the child): the home is full.
+struct FullHomePlayer : PlayerTest {
+    void TestBody() override {}
+    // 0 when 30 hand-overs taken while the home is full are told once, and
+    // all are in the list after space returns and a close; 77 when no file
+    // system can be mounted here.
+    int Run() {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+        SetUp();
+        const std::string store = UserFolder();
+        fs::create_directories(store);
+        if (mount("tmpfs", store.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) return 77;
+        std::vector<std::string> files;
+        for (int i = 0; i < 5; ++i) files.push_back(Wav("full-" + std::to_string(i) + ".wav", 0.1));
+        std::vector<CString> told;
+        for (int i = 0; i < 100; ++i)
+            DialogAnswers::Queue<CDlgMessage>(IDOK, [&told](CDlgMessage& box) { told.push_back(MessageText::Of(box)); });
+        CMainFrame* frame = StartWith({});
+        if (!frame) return 10;
+        const std::string filler = store + "/filler";
+        int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const std::string block(4096, 'f');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        close(fd);
+        // Each hand-over is a try to write the list, as the saver's thread makes them.
+        for (int i = 0; i < 30; ++i) {
+            Open(files[size_t(i % 5)]);
+            frame->m_playlistSaver.Flush();
+            Pump();
+        }
+        unlink(filler.c_str());  // space returns
+        Stop();
+        int kept = 0;
+        std::istringstream lines(vtest::ReadWholeFile(store + "/playlist.vpl"));
+        for (std::string line; std::getline(lines, line);) kept += line.find("/full-") != std::string::npos;
+        std::fprintf(stderr, "30 hand-overs on a full home: %zu message boxes, %d entries kept after a close\n",
+                     told.size(), kept);
+        for (const CString& text : told) std::fprintf(stderr, "  told: %s\n", Narrow(text).c_str());
+        if (kept != 30) return 11;
+        if (told.size() != 1) return 12;
+        if (told[0].Find(Wide(store + "/playlist.vpl")) < 0 || told[0].Find(u"the disk is full") < 0) return 13;
+        // The next start has them.
+        frame = Start();
+        if (!frame || frame->m_list.GetCount() != 30) return 14;
+        Stop();
+        return 0;
+    }
+};
+
+}  // namespace
+
+VELL_TEST_CHILD(handovers_on_a_full_home) {
+    setenv("VELL_HOME", args.at(0).c_str(), 1);
+    FullHomePlayer player;
+    return player.Run();
+}
+
+// Files handed over while the home is full are kept, told once as a full
+// disk naming the user's copy of the list, and written once space returns.
+TEST(PlayerFullHome, HandedOverFilesAreKeptUntilTheListCanBeWritten) {
+    const int status = vtest::RunChild("handovers_on_a_full_home", {vtest::MakeTempSubdir("fullhome")});
+    if (status == 77) GTEST_SKIP() << "no file system can be mounted here";
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(PlayerPlaylistsTest, FilesHandedToThePlayerComeBackAtTheNextStart) {

@@ -225,6 +225,37 @@ TEST_F(PlayerScreensTest, SkinOverItsBudgetIsToldOnceAndARefusedPictureListedOnc
     EXPECT_NE(theApp.m_errors[0].Find(u"no PNG"), -1);
 }
 
+// The texts of refused pictures and of a skin over its budget are the
+// player's texts like any other: a language file translates them.
+TEST_F(PlayerScreensTest, RefusedPicturesAreToldInTheChosenLanguage) {
+    const std::string dir = m_programDir;
+    vtest::WriteWholeFile(dir + "/locale.ini", "[Player]\nLanguage=xx\n");
+    vtest::WriteWholeFile(dir + "/player_xx.lng",
+                          "[Translations]\nSkinPictureNotUsed=Bild '%s' ungenutzt: %s\nPictureUnknownKind=kein Bild\n"
+                          "SkinPixelBudget=zu viele Pixel: %u M (%s, %d x %d)\n");
+    std::filesystem::create_directories(dir + "/Huge");
+    std::filesystem::create_directories(dir + "/Odd");
+    ASSERT_EQ(std::system(("convert -size 4100x4100 xc:'#102030' png24:'" + dir + "/Huge/back.png'").c_str()), 0);
+    vtest::WriteWholeFile(dir + "/Odd/bad.png", std::string(1000, '\0'));
+    Skin("Huge", "[Screen1]\nBackImg=back.png\n");
+    Skin("Odd", "[Screen1]\nBackImg=bad.png\n");
+    const struct {
+        const char16_t* skin;
+        const char16_t* told;
+    } cases[] = {{u"Odd", u"' ungenutzt: kein Bild"}, {u"Huge", u"zu viele Pixel: 16 M ("}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.skin));
+        WhenDialogShows([](HWND window) { PostMessage(window, WM_COMMAND, IDOK, 0); });
+        SetString(u"Skin", u"Skin", c.skin);
+        ASSERT_NE(Start(), nullptr);
+        Pump();
+        ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+        EXPECT_NE(theApp.m_errors[0].Find(c.told), -1) << Narrow(theApp.m_errors[0]);
+        PendingDialogAct() = nullptr;
+        Stop();
+    }
+}
+
 TEST_F(PlayerScreensTest, ANewScreenStartsInSkipModeZero) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);

@@ -1,6 +1,7 @@
 // The list files written by the saver's thread: a burst of saves is one
 // write of the last text, a text waits no longer than its bounds, Flush and
-// Stop leave everything on disk, and a file that cannot be written is told.
+// Stop leave everything on disk, and a file that cannot be written is told
+// once a spell and written again once it can be.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "playback/PlaylistSaver.h"
 #include "TestSupport.h"
 #include "kernel/Utf.h"
+#include "user/WinUser.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ std::string Written(const std::string& text) { return "\xEF\xBB\xBF" + text; }
 TEST(PlaylistSaverTest, ABurstIsWrittenOnceWithItsLastText) {
     const std::string dir = vtest::MakeTempSubdir("saver-burst");
     const std::string a = dir + "/a.vpl", b = dir + "/b.vpl";
-    CPlaylistSaver saver(kHour, kHour);
+    CPlaylistSaver saver(kHour, kHour, kHour);
     for (int i = 0; i < 50; ++i) saver.Save(Wide(a), Wide("#utf-8\n/music/" + std::to_string(i) + ".mp3\n"));
     saver.Save(Wide(b), u"#utf-8\n");
     EXPECT_FALSE(std::filesystem::exists(a));
@@ -50,7 +52,7 @@ TEST(PlaylistSaverTest, TheThreadWritesWithinEitherBound) {
         SCOPED_TRACE(std::to_string(c.quietMs) + " " + std::to_string(c.latestMs));
         const std::string dir = vtest::MakeTempSubdir("saver-bound");
         const std::string list = dir + "/list.vpl";
-        CPlaylistSaver saver(c.quietMs, c.latestMs);
+        CPlaylistSaver saver(c.quietMs, c.latestMs, kHour);
         saver.Save(Wide(list), u"#utf-8\n/music/a.mp3\n");
         EXPECT_TRUE(vtest::WaitInFolder(dir, [&] {
             return vtest::ReadWholeFile(list) == Written("#utf-8\n/music/a.mp3\n");
@@ -58,18 +60,59 @@ TEST(PlaylistSaverTest, TheThreadWritesWithinEitherBound) {
     }
 }
 
-TEST(PlaylistSaverTest, AFileThatCannotBeWrittenIsTold) {
+// A text that cannot be written (its folder is missing, as a full disk
+// fails) is kept: told once for the spell however often it fails, written
+// once the folder is back, and the next failure starts a new spell.
+TEST(PlaylistSaverTest, AFailedTextIsKeptToldOnceAndWrittenWhenItCanBe) {
     const std::string dir = vtest::MakeTempSubdir("saver-fail");
-    const std::string missing = dir + "/gone/list.vpl", list = dir + "/list.vpl";
-    CPlaylistSaver saver(kHour, kHour);
-    saver.Save(Wide(missing), u"#utf-8\n");
+    const std::string gone = dir + "/gone", missing = gone + "/list.vpl", list = dir + "/list.vpl";
+    CPlaylistSaver saver(kHour, kHour, kHour);
+    saver.Save(Wide(missing), u"#utf-8\n/music/1.mp3\n");
     saver.Save(Wide(list), u"#utf-8\n");
     saver.Flush();
-    const std::vector<CString> failures = saver.TakeFailures();
+    std::vector<CPlaylistSaver::Failure> failures = saver.TakeFailures();
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0], Wide(missing));
+    EXPECT_EQ(failures[0].path, Wide(missing));
+    EXPECT_EQ(failures[0].error, DWORD(ERROR_PATH_NOT_FOUND));
     EXPECT_TRUE(std::filesystem::exists(list));  // the other file is written all the same
+    for (int i = 2; i <= 3; ++i) {
+        saver.Save(Wide(missing), Wide("#utf-8\n/music/" + std::to_string(i) + ".mp3\n"));
+        saver.Flush();
+        saver.Flush();  // the kept text is tried again
+    }
     EXPECT_TRUE(saver.TakeFailures().empty());
+    std::filesystem::create_directory(gone);
+    saver.Flush();
+    EXPECT_EQ(vtest::ReadWholeFile(missing), Written("#utf-8\n/music/3.mp3\n"));
+    std::filesystem::remove_all(gone);
+    saver.Save(Wide(missing), u"#utf-8\n");
+    saver.Flush();
+    EXPECT_EQ(saver.TakeFailures().size(), 1u);
+
+    // With nothing else to do the thread tries again after the retry time;
+    // Drop forgets a kept text.
+    HWND notice = CreateWindowEx(0, u"STATIC", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(notice, nullptr);
+    CPlaylistSaver retrying(20, 20, 20);
+    retrying.SetFailureNotice(notice, WM_USER + 7);
+    retrying.Save(Wide(missing), u"#utf-8\n/music/r.mp3\n");
+    MSG message;
+    for (int i = 0; i < 6000 && !PeekMessage(&message, notice, WM_USER + 7, WM_USER + 7, PM_REMOVE); ++i)
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);  // 60 s at most: a hang, not a wait
+    EXPECT_EQ(message.message, UINT(WM_USER + 7));
+    DestroyWindow(notice);
+    std::filesystem::create_directory(gone);
+    EXPECT_TRUE(vtest::WaitInFolder(gone, [&] {
+        return vtest::ReadWholeFile(missing) == Written("#utf-8\n/music/r.mp3\n");
+    }));
+    std::filesystem::remove_all(gone);
+    CPlaylistSaver dropping(kHour, kHour, kHour);
+    dropping.Save(Wide(missing), u"#utf-8\n");
+    dropping.Flush();
+    dropping.Drop(Wide(missing));
+    std::filesystem::create_directory(gone);
+    dropping.Stop();
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace

@@ -87,7 +87,9 @@ TEST_F(SetupEntryDialogs, LeaveTheValuesTheUserChose) {
          }, "414"},
         {"Range|0|1439|5|time", "409", [](HWND d) { SetText(d, IDC_ENTRY_NUMBER, "7:30"); Ok(d); }, "450"},
         {"Range|0|1439|5|time", "1435", [](HWND d) { Click(d, IDC_ENTRY_PLUS); Ok(d); }, "1439"},
-        {"Range|0|1439|5|time", "409", [](HWND d) { SetText(d, IDC_ENTRY_NUMBER, "25:00"); Ok(d); }, "409"},
+        // A typed text that is no time is refused with a message; the dialog stays.
+        {"Range|0|1439|5|time", "409", [](HWND d) { SetText(d, IDC_ENTRY_NUMBER, "25:99"); Ok(d); Cancel(d); }, "none",
+         "Invalid time!"},
         {"Slider|0|255", "77", Ok, "77"},
         {"SelData|Off=0|On=1|Auto=2", "0", [](HWND d) { Select(d, IDC_ENTRY_LIST, 2); Ok(d); }, "2"},
         {"SelData|Off=0|On=1", "1", Ok, "none"},  // unchanged: no value

@@ -77,6 +77,14 @@ TEST_F(SetupShippedEditor, OpensOnMainAndOnTheAlarmPage) {
     EXPECT_EQ(alarm[0], "Alarm");
     EXPECT_EQ(Utf8(frame->m_pageList.GetValue(0)), "Off");
     EXPECT_EQ(Utf8(frame->m_pageList.GetValue(2)), "6:49");
+    // Each alarm time's help says how a time is typed.
+    int times = 0;
+    for (int i = 0; i < frame->m_entries.m_help.GetSize(); ++i) {
+        if (frame->m_entries.GetParameter(i).Right(4) != u"time") continue;
+        ++times;
+        EXPECT_NE(vsetup::TranslateText(frame->m_entries.m_help[i]).Find(u"H:MM"), -1) << i;
+    }
+    EXPECT_EQ(times, 8);
     vell::test::SaveScreen(folder + "/alarm.png");
     std::printf("pictures: %s/main.png, alarm.png\n", folder.c_str());
 }

@@ -21,7 +21,9 @@
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
 #include "skin/SkinPaths.h"
+#include "skincontrols/ToolkitResources.h"
 #include "text/FolderTree.h"
+#include "text/Translate.h"
 #include "user/WinUser.h"
 #include "vellimg/PictureHeader.h"
 
@@ -96,18 +98,18 @@ bool CSkinImageCache::Admit(const CString& path, const vellimg::PictureHeader& h
                             int& height) {
     CString reason;
     if (header.kind == vellimg::PictureKind::Unknown) {
-        Refuse(app, path, u"it is no PNG, JPEG, BMP or GIF picture, or its header is damaged");
+        Refuse(app, path, Translate(IDS_PICTURE_UNKNOWN_KIND));
         return false;
     }
     if (!vellimg::AcceptableSize(header.width, header.height)) {
-        reason.Format(u"it declares %d x %d pixels, more than a picture may have", header.width, header.height);
+        reason.Format(Translate(IDS_PICTURE_TOO_LARGE), header.width, header.height);
         Refuse(app, path, reason);
         return false;
     }
     const uint64_t pixels = uint64_t(header.width) * uint64_t(header.height);
     if (m_pixels + pixels > m_pixelBudget) {
-        m_budgetProblem.Format(u"its pictures need more than %u M pixels (%s is %d x %d)",
-                               unsigned(m_pixelBudget / kMega), (LPCTSTR)path, header.width, header.height);
+        m_budgetProblem.Format(Translate(IDS_SKIN_PIXEL_BUDGET), unsigned(m_pixelBudget / kMega), (LPCTSTR)path,
+                               header.width, header.height);
         return false;
     }
     // No control is drawn larger than the display: a larger picture is kept at a size that fits it.
@@ -124,7 +126,7 @@ bool CSkinImageCache::Admit(const CString& path, const vellimg::PictureHeader& h
 CSkinBitmap* CSkinImageCache::Charge(CSkinBitmap* picture, const CString& path, const vellimg::PictureHeader& header,
                                      CSkinApp& app) {
     if (!picture) {
-        Refuse(app, path, u"it does not decode");
+        Refuse(app, path, Translate(IDS_PICTURE_UNDECODABLE));
         return nullptr;
     }
     const uint64_t pixels = uint64_t(header.width) * uint64_t(header.height);
@@ -193,13 +195,13 @@ CSkinBitmap* CSkinImageCache::LoadPackaged(const CString& package, const CString
     const CString path = JoinPath(package, entry);
     if (Blocked(path)) return nullptr;
     if (PictureTypeOf(entry) == 0) {
-        Refuse(app, path, u"its name does not end in png, jpg, bmp or gif");
+        Refuse(app, path, Translate(IDS_PICTURE_NAME_KIND));
         return nullptr;
     }
     DWORD size = 0;
     void* data = UnzipPicture(package, entry, size);
     if (!data) {
-        Refuse(app, path, u"the package holds no readable entry of that name (missing, damaged or too large)");
+        Refuse(app, path, Translate(IDS_PICTURE_NOT_IN_PACKAGE));
         return nullptr;
     }
     m_unpacked += size;
@@ -207,7 +209,7 @@ CSkinBitmap* CSkinImageCache::LoadPackaged(const CString& package, const CString
     vellimg::PictureHeader header;
     int width = -1, height = -1;
     if (m_unpacked > m_unpackBudget) {
-        m_budgetProblem.Format(u"its pictures unpack to more than %u MB", unsigned(m_unpackBudget / kMega));
+        m_budgetProblem.Format(Translate(IDS_SKIN_UNPACK_BUDGET), unsigned(m_unpackBudget / kMega));
     } else if (header = HeaderOfMemory(data, size); Admit(path, header, app, width, height)) {
         picture = Charge(LoadImageFromMemory(data, size, PictureTypeOf(entry), DecodingWindow(), colour, width, height),
                          path, header, app);

@@ -47,6 +47,14 @@
 #define IDS_FILE_ERROR 2004
 #define IDS_NO_VIEWER_ERROR 2041
 #define IDS_HELP_TITLE 3000
+// Why the skin's picture cache refuses a picture, or a whole skin's pictures.
+#define IDS_PICTURE_UNKNOWN_KIND 2051
+#define IDS_PICTURE_TOO_LARGE 2052
+#define IDS_SKIN_PIXEL_BUDGET 2053
+#define IDS_PICTURE_UNDECODABLE 2054
+#define IDS_PICTURE_NAME_KIND 2055
+#define IDS_PICTURE_NOT_IN_PACKAGE 2056
+#define IDS_SKIN_UNPACK_BUDGET 2057
 
 // Adds the toolkit's tables to the program's resources; later calls do nothing.
 void RegisterToolkitResources();

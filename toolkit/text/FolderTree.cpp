@@ -17,10 +17,13 @@ bool IsFolder(const std::u16string& path) {
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Is the entry itself a symbolic link (whatever it points at)?
+// Is the entry itself a symbolic link (whatever it points at)? A name that
+// names no file on the host counts as one: nothing is entered through it.
 bool IsLink(const std::u16string& path) {
+    std::string name;
+    if (!vell::ToHostName(path, name)) return true;
     std::error_code ec;
-    return std::filesystem::is_symlink(std::filesystem::symlink_status(vell::MapPathForRead(vell::ToUtf8(path)), ec));
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(vell::MapPathForRead(name), ec));
 }
 
 std::u16string Join(std::u16string base, std::u16string_view name) {
@@ -93,11 +96,12 @@ BOOL CreateDirectories(LPCTSTR baseFolder, LPCTSTR relativePath, BOOL lastIsFile
 BOOL DeleteTree(LPCTSTR folder) {
     // A path built from a setting may be empty, relative or reduce to the root;
     // ".." is resolved by the text, so "/x/link/.." cannot land elsewhere.
-    std::string given = vell::ToUtf8(folder);
+    std::string given;
+    const bool named = folder && vell::ToHostName(folder, given);
     std::filesystem::path normal = std::filesystem::path(given).lexically_normal();
-    std::u16string path = vell::FromUtf8(normal.string());
+    std::u16string path = vell::FromHostName(normal.string());
     while (path.size() > 1 && path.back() == u'/') path.pop_back();
-    if (given.empty() || !normal.is_absolute() || path == u"/" || IsLink(path)) {
+    if (!named || given.empty() || !normal.is_absolute() || path == u"/" || IsLink(path)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }

@@ -127,7 +127,11 @@ bool PathArg(LPCTSTR path, std::string& out) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    out = vell::ToUtf8(path);
+    // Text that could not be decoded names no file, rather than another one.
+    if (!vell::ToHostName(path, out)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
     return true;
 }
 
@@ -520,7 +524,7 @@ DWORD GetFinalPathNameByHandle(HANDLE hFile, LPTSTR lpszFilePath, DWORD cchFileP
         SetLastError(n < 0 ? ErrorFromErrno(errno) : ERROR_PATH_NOT_FOUND);
         return 0;
     }
-    std::u16string path = vell::FromUtf8(std::string_view(target, size_t(n)));
+    std::u16string path = vell::FromHostName(std::string_view(target, size_t(n)));
     if (path.size() + 1 > cchFilePath) return DWORD(path.size() + 1);
     std::copy(path.begin(), path.end(), lpszFilePath);
     lpszFilePath[path.size()] = 0;
@@ -580,9 +584,9 @@ BOOL GetFileAttributesEx(LPCTSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId
 }
 
 BOOL SetFileAttributes(LPCTSTR lpFileName, DWORD dwFileAttributes) {
-    std::string path;
-    if (!PathArg(lpFileName, path)) return FALSE;
-    path = vell::MapPathForRead(path);
+    std::string given, path;
+    if (!PathArg(lpFileName, given)) return FALSE;
+    path = vell::MapPathForRead(given);
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         SetPathError(errno, path);
@@ -597,7 +601,7 @@ BOOL SetFileAttributes(LPCTSTR lpFileName, DWORD dwFileAttributes) {
         mode |= S_IWUSR | ((mode & S_IRGRP) ? S_IWGRP : 0);
     }
     if (mode == (st.st_mode & 07777)) return TRUE;
-    path = vell::MapPathForWrite(vell::ToUtf8(lpFileName), true);  // a shipped file changes in the user's copy
+    path = vell::MapPathForWrite(given, true);  // a shipped file changes in the user's copy
     if (chmod(path.c_str(), mode) != 0) {
         SetPathError(errno, path);
         return FALSE;

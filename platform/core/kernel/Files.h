@@ -1,6 +1,10 @@
 // Files.h: the platform's file API over POSIX files.
 //
 // Paths are the host's absolute paths in UTF-16 ("/" separates folders).
+// A name's bytes that are no UTF-8 are kept as the lone surrogates
+// U+DC80..U+DCFF, so every entry a listing gives opens again; a path holding
+// U+FFFD (text that could not be decoded) names no file and fails with
+// ERROR_INVALID_NAME (kernel/Utf.h, FromHostName and ToHostName).
 // Sizes and positions are 64-bit. File and find handles live in the handle
 // table; CloseHandle (FindClose for find handles) closes them.
 //

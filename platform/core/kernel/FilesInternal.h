@@ -63,7 +63,8 @@ DWORD ErrorFromErrno(int err);
 DWORD MissingError(const std::string& path);
 // Sets the last error for a failed operation on path (ENOENT told apart by MissingError).
 void SetPathError(int err, const std::string& path);
-// Converts an API path; false (with the last error set) for null or empty text.
+// Converts an API path (vell::ToHostName); false (with the last error set) for
+// null or empty text, and for a name no host name gives (ERROR_INVALID_NAME).
 bool PathArg(LPCTSTR path, std::string& out);
 // A path that is a symbolic link names the file it points at, so that
 // replacing the file keeps the link (a dangling link is replaced itself).

@@ -76,9 +76,8 @@ bool NextMatch(FindObject& f, WIN32_FIND_DATA* out) {
             if (f.current > 0 && f.listed.count(n)) continue;
             if (f.current + 1 < f.dirs.size()) f.listed.insert(n);
         }
-        std::u16string name = vell::FromUtf8(n);
-        // A name that is not UTF-8 could not be opened again by the name we would give.
-        if (vell::ToUtf8(name) != n || name.size() >= MAX_PATH) continue;
+        std::u16string name = vell::FromHostName(n);
+        if (name.size() >= MAX_PATH) continue;
         if (!vell::MatchWildcard(f.pattern, name)) continue;
         vell::files::EntryInfo info;
         // A link whose target is gone is still listed, as the link itself.
@@ -120,7 +119,7 @@ HANDLE FindFirstFile(LPCTSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
         return INVALID_HANDLE_VALUE;
     }
     auto f = std::make_shared<FindObject>();
-    f->pattern = vell::FromUtf8(pattern);
+    f->pattern = vell::FromHostName(pattern);
     int err = ENOENT;
     for (const std::string& d : vell::ViewFolders(folder)) {
         if (DIR* dir = opendir(d.c_str())) f->dirs.push_back(dir);

@@ -22,7 +22,7 @@ DWORD GetFullPathName(LPCTSTR lpFileName, DWORD nBufferLength, LPTSTR lpBuffer, 
             vell::SetLastErrorFromErrno(errno);
             return 0;
         }
-        path = vell::FromUtf8(cwd) + u"/" + path;
+        path = vell::FromHostName(cwd) + u"/" + path;
         free(cwd);
     }
     // The parts by name: "." goes, ".." takes the part before it (never above the root).

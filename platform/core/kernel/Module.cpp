@@ -145,7 +145,7 @@ std::string ProgramDirUtf8() {
     return slash == 0 ? std::string("/") : exe.substr(0, slash);
 }
 
-std::u16string ProgramDir() { return FromUtf8(ProgramDirUtf8()); }
+std::u16string ProgramDir() { return FromHostName(ProgramDirUtf8()); }
 
 HMODULE ModuleFromAddress(const void* address) {
     Dl_info info;
@@ -281,7 +281,7 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    return CopyOut(FromUtf8(path), lpFilename, nSize);
+    return CopyOut(FromHostName(path), lpFilename, nSize);
 }
 
 DWORD GetModuleFileName(HMODULE hModule, LPTSTR lpFilename, DWORD nSize) {

@@ -323,7 +323,7 @@ std::u16string JoinCommandLine(const std::vector<std::u16string>& args, bool quo
 
 std::u16string CommandLineFromArgs(int argc, char** argv) {
     std::vector<std::u16string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(FromUtf8(argv[i] ? argv[i] : ""));
+    for (int i = 1; i < argc; ++i) args.push_back(FromHostName(argv[i] ? argv[i] : ""));  // names from a shell glob open again
     return JoinCommandLine(args);
 }
 

@@ -117,6 +117,12 @@ std::string UserCopyPath(const std::string& path) {
     return Map(path, m) ? m.user : path;
 }
 
+std::u16string UserCopyPath(std::u16string_view path) {
+    std::string name;
+    if (!ToHostName(path, name)) return std::u16string(path);
+    return FromHostName(UserCopyPath(name));
+}
+
 std::string MapPathForRead(const std::string& path) {
     Mapping m;
     return Map(path, m) && Exists(m.user) ? m.user : path;
@@ -133,7 +139,7 @@ std::string MapPathForWrite(const std::string& path, bool copyShipped) {
     const std::string shippedFolder = m.rel.empty() ? m.shipped : m.shipped.substr(0, m.shipped.rfind('/'));
     if (!IsFolder(userFolder) && IsFolder(shippedFolder)) CreateMissingFolders(userFolder);
     if (copyShipped && !Exists(m.user) && IsRegular(m.shipped))
-        CopyFile(FromUtf8(m.shipped).c_str(), FromUtf8(m.user).c_str(), TRUE);
+        CopyFile(FromHostName(m.shipped).c_str(), FromHostName(m.user).c_str(), TRUE);
     SetLastError(saved);
     return m.user;
 }

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernel/WinTypes.h"
@@ -37,6 +38,9 @@ VELL_API std::string UserProgramStore();
 // Where a write to path lands: the user's copy of a path in the program
 // folder, else path itself. Nothing is created.
 VELL_API std::string UserCopyPath(const std::string& path);
+// The same for a path of the system: the file a message names, so that the
+// user finds the file that was written (or could not be).
+VELL_API std::u16string UserCopyPath(std::u16string_view path);
 // What a read of path opens: the user's copy when it exists, else path.
 VELL_API std::string MapPathForRead(const std::string& path);
 // What a write to path opens: the user's copy, whose folder is made in the

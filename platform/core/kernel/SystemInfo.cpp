@@ -214,7 +214,7 @@ static std::u16string DeviceFolder(const char* name) {
     std::string path = home + "/" + name;
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    return FromUtf8(path);
+    return FromHostName(path);
 }
 
 std::u16string WindowsDir() { return DeviceFolder("Windows"); }

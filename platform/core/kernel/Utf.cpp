@@ -42,48 +42,92 @@ std::string ToUtf8(std::u16string_view s, bool* replaced) {
 
 std::string ToUtf8(const char16_t* s) { return s ? ToUtf8(std::u16string_view(s)) : std::string(); }
 
+// The character of the UTF-8 sequence at s[i], and its length; false for
+// bytes that begin no valid sequence (*length then covers the bytes a
+// broken sequence took).
+static bool DecodeUtf8At(std::string_view s, size_t i, char32_t& c, size_t& length) {
+    const size_t n = s.size();
+    unsigned char b = (unsigned char)s[i];
+    int extra;
+    if (b < 0x80) { c = b; extra = 0; }
+    else if (b >= 0xC2 && b <= 0xDF) { c = b & 0x1F; extra = 1; }
+    else if (b >= 0xE0 && b <= 0xEF) { c = b & 0x0F; extra = 2; }
+    else if (b >= 0xF0 && b <= 0xF4) { c = b & 0x07; extra = 3; }
+    else { length = 1; return false; }
+    size_t j = i + 1;
+    bool ok = true;
+    for (int k = 0; k < extra; ++k, ++j) {
+        if (j >= n || ((unsigned char)s[j] & 0xC0) != 0x80) { ok = false; break; }
+        c = (c << 6) | ((unsigned char)s[j] & 0x3F);
+    }
+    // Reject overlong forms, surrogates and values past U+10FFFF.
+    if (ok && ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
+               (c >= 0xD800 && c <= 0xDFFF)))
+        ok = false;
+    length = (!ok && j == i + 1) ? 1 : j - i;
+    return ok;
+}
+
+static void PutUtf16(std::u16string& out, char32_t c) {
+    if (c >= 0x10000) {
+        c -= 0x10000;
+        out += char16_t(0xD800 + (c >> 10));
+        out += char16_t(0xDC00 + (c & 0x3FF));
+    } else {
+        out += char16_t(c);
+    }
+}
+
 std::u16string FromUtf8(std::string_view s, bool* replaced) {
     std::u16string out;
     out.reserve(s.size());
     bool bad = false;
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        unsigned char b = (unsigned char)s[i];
+    for (size_t i = 0, length = 0; i < s.size(); i += length) {
         char32_t c;
-        int extra;
-        if (b < 0x80) { c = b; extra = 0; }
-        else if (b >= 0xC2 && b <= 0xDF) { c = b & 0x1F; extra = 1; }
-        else if (b >= 0xE0 && b <= 0xEF) { c = b & 0x0F; extra = 2; }
-        else if (b >= 0xF0 && b <= 0xF4) { c = b & 0x07; extra = 3; }
-        else { out += char16_t(0xFFFD); bad = true; ++i; continue; }
-        size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= n || ((unsigned char)s[j] & 0xC0) != 0x80) { ok = false; break; }
-            c = (c << 6) | ((unsigned char)s[j] & 0x3F);
-        }
-        // Reject overlong forms, surrogates and values past U+10FFFF.
-        if (ok && ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
-                   (c >= 0xD800 && c <= 0xDFFF)))
-            ok = false;
-        if (!ok) {
-            out += char16_t(0xFFFD);
+        if (!DecodeUtf8At(s, i, c, length)) {
+            c = 0xFFFD;
             bad = true;
-            i = (j > i + 1) ? j : i + 1;
-            continue;
         }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += char16_t(0xD800 + (c >> 10));
-            out += char16_t(0xDC00 + (c & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-        i = j;
+        PutUtf16(out, c);
     }
     if (replaced) *replaced = bad;
     return out;
+}
+
+std::u16string FromHostName(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0, length = 0; i < bytes.size(); i += length) {
+        char32_t c;
+        if (DecodeUtf8At(bytes, i, c, length) && c != 0xFFFD) {
+            PutUtf16(out, c);
+        } else {
+            length = 1;  // each byte of a broken sequence on its own
+            out += char16_t(0xDC00 + (unsigned char)bytes[i]);
+        }
+    }
+    return out;
+}
+
+bool ToHostName(std::u16string_view name, std::string& out) {
+    out.clear();
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        char16_t c = name[i];
+        if (IsHighSurrogate(c) && i + 1 < name.size() && IsLowSurrogate(name[i + 1])) {
+            PutUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (name[i + 1] - 0xDC00));
+            ++i;
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            out += char(c - 0xDC00);
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            return false;
+        } else {
+            PutUtf8(out, c);
+        }
+    }
+    // Only a name that comes back as given names its file: this refuses
+    // U+FFFD, and escapes whose bytes together are UTF-8 of another name.
+    return FromHostName(out) == name;
 }
 
 }  // namespace vell

@@ -17,6 +17,18 @@ VELL_API std::string ToUtf8(std::u16string_view s, bool* replaced = nullptr);
 VELL_API std::string ToUtf8(const char16_t* s);  // null gives ""
 VELL_API std::u16string FromUtf8(std::string_view s, bool* replaced = nullptr);
 
+// File names. A name on the host is bytes, mostly UTF-8; the system's names
+// are UTF-16, and a name it was given must open the file it was given for and
+// no other. FromHostName keeps every byte that is no part of UTF-8 as the lone
+// surrogate U+DC80..U+DCFF of that byte, so a Latin-1 name from a listing
+// opens its file again; a real U+FFFD in a name is kept that way too (its
+// three bytes), since U+FFFD in the system's text stands for text that could
+// not be decoded. ToHostName undoes it, and refuses (false) a name that no
+// host name gives: one holding U+FFFD, a surrogate that stands for no byte,
+// or escapes that would spell a different name.
+VELL_API std::u16string FromHostName(std::string_view bytes);
+VELL_API bool ToHostName(std::u16string_view name, std::string& out);
+
 inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 

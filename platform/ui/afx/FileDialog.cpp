@@ -191,7 +191,7 @@ BOOL CFileDialog::OnInitDialog() {
     if (slash >= 0) name = name.Mid(slash + 1);
     if (start.IsEmpty() || !IsFolder(start)) {
         const char* home = std::getenv("HOME");
-        start = home && *home ? CString(vell::FromUtf8(home).c_str()) : CString(u"/");
+        start = home && *home ? CString(vell::FromHostName(home).c_str()) : CString(u"/");
     }
     if (!ChangeFolder(start)) ChangeFolder(u"/");
     SetDlgItemText(IDC_NAME, name);

@@ -17,6 +17,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kernel/AtomicFile.h"
@@ -178,6 +179,51 @@ TEST(Files, FindFirstFileListsMatchesWithAttributes) {
     EXPECT_FALSE(FindClose(h));
     EXPECT_FALSE(FindNextFile(h, &fd));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+}
+
+// A folder lists every name the file system holds, and each listed name
+// opens its own file again: bytes that are no UTF-8 (a Latin-1 name) and a
+// real U+FFFD come back as the escapes U+DC80..U+DCFF. Text that could not be
+// decoded (U+FFFD, a lone surrogate) or escapes that spell another name open,
+// and delete, nothing.
+TEST(Files, EveryListedNameOpensItsOwnFileAndUndecodableTextNone) {
+    const std::string dir = vtest::MakeTempSubdir("names");
+    const std::pair<std::string, std::u16string> files[] = {
+        {"a.mp3", u"a.mp3"},
+        {"caf\xE9.mp3", u"caf\xDCE9.mp3"},                        // Latin-1
+        {"\xEF\xBF\xBD.mp3", u"\xDCEF\xDCBF\xDCBD.mp3"},        // a real U+FFFD
+        {"\xC3\xA9.mp3", u"\u00E9.mp3"},
+    };
+    std::set<std::u16string> expected;
+    for (const auto& [bytes, name] : files) {
+        ASSERT_TRUE(vtest::WriteWholeFile(dir + "/" + bytes, bytes));
+        expected.insert(name);
+    }
+    EXPECT_EQ(List(dir + "/*.mp3"), expected);
+    for (const auto& [bytes, name] : files) {
+        SCOPED_TRACE(bytes);
+        const std::u16string path = W(dir) + u"/" + name;
+        HANDLE h = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        char content[32] = {};
+        DWORD got = 0;
+        EXPECT_TRUE(ReadFile(h, content, sizeof content, &got, nullptr));
+        EXPECT_EQ(std::string(content, got), bytes);
+        WCHAR real[512];
+        EXPECT_EQ(GetFinalPathNameByHandle(h, real, 512, 0), DWORD(path.size()));
+        EXPECT_EQ(std::u16string(real), path);
+        CloseHandle(h);
+    }
+    for (const std::u16string name : {u"\uFFFD.mp3", u"caf\uFFFD.mp3", u"\xD800.mp3", u"\xDC41.mp3",
+                                      u"\xDCC3\xDCA9.mp3"}) {
+        const std::u16string path = W(dir) + u"/" + name;
+        EXPECT_EQ(GetFileAttributes(path.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_NAME));
+        EXPECT_EQ(CreateFile(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(DeleteFile(path.c_str()));
+        EXPECT_EQ(CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+    }
+    EXPECT_EQ(List(dir + "/*"), expected);  // nothing deleted, nothing made
 }
 
 TEST(Files, CreateFileDispositionsAndErrors) {
