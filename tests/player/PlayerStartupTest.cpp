@@ -29,7 +29,7 @@ namespace {
 // ---- the running player of the two-process tests ----------------------------------------
 // The first player records what reaches its frame in <VELL_HOME>/first.log,
 // one line each: "WATCHING" once it watches, then "ACTIVATE n", "COPYDATA
-// text", "COMMAND id", and at WM_CLOSE "ENTRY path" for each entry of its
+// text", "COMMAND id", and at WM_CLOSE "ENTRY path" for each row of its
 // list. The text "NotifyHang" hangs its window thread for good (a Notify
 // text, which no start takes for a path).
 
@@ -52,8 +52,8 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         if (text == "NotifyHang") WaitForSingleObject(CreateEvent(nullptr, TRUE, FALSE, nullptr), INFINITE);
     }
     if (msg == WM_CLOSE && theApp.m_pFrame)
-        for (int i = 0; i < theApp.m_pFrame->m_entryPaths.GetSize(); ++i)
-            Record("ENTRY " + Narrow(theApp.m_pFrame->m_entryPaths[i]));
+        for (int row = 0; row < theApp.m_pFrame->m_list.GetCount(); ++row)
+            Record("ENTRY " + Narrow(theApp.m_pFrame->EntryPathOfRow(row)));
     return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);
 }
 
@@ -362,9 +362,10 @@ TEST_F(PlayerStartupTest, FileHandedOverWhileStartingComesAfterTheStartState) {
 }
 
 // Each argument of a first start, a second start and the notifier is an
-// item, in order; a relative path is taken from the folder each of them
-// runs in (not the player's), so the list keeps paths that play after a
-// restart from anywhere.
+// item, in order, an empty one none, and a name that begins with "-" a file
+// all the same; a relative path is taken from the folder each of them runs
+// in (not the player's), so the list keeps paths that play after a restart
+// from anywhere.
 TEST_F(PlayerStartupTest, EachArgumentIsAnItemFromTheFolderOfItsStart) {
     struct InFolder {
         explicit InFolder(const std::string& folder) : back(std::filesystem::current_path()) {
@@ -375,22 +376,22 @@ TEST_F(PlayerStartupTest, EachArgumentIsAnItemFromTheFolderOfItsStart) {
     };
     const std::string first = vtest::MakeTempSubdir("first"), second = vtest::MakeTempSubdir("second");
     const std::string tone = Wav("item.wav", 0.2);
-    const std::vector<std::string> files = {first + "/media/w1.wav", first + "/media/w2.wav", second + "/x.wav",
-                                            second + "/y y.wav", second + "/z.wav"};
+    const std::vector<std::string> files = {first + "/media/w1.wav", first + "/-dash.wav", first + "/media/w2.wav",
+                                            second + "/x.wav",        second + "/y y.wav",  second + "/z.wav"};
     std::filesystem::create_directories(first + "/media");
     for (const std::string& f : files) std::filesystem::copy_file(tone, f);
     SetDword(u"Settings", u"PlayAssociatedFiles", 0);
     {
         InFolder in(first);
-        StartFirst({"media/w1.wav", "./media/../media/w2.wav"});
+        StartFirst({"", "media/w1.wav", "-dash.wav", "./media/../media/w2.wav"});
     }
     {
         InFolder in(second);
-        EXPECT_EQ(vtest::RunChild("second_start", {"x.wav", "y y.wav"}), PLAYER_EXIT_HANDED_OVER);
+        EXPECT_EQ(vtest::RunChild("second_start", {"x.wav", "", "y y.wav"}), PLAYER_EXIT_HANDED_OVER);
         const std::string notifier = std::string(VELL_BIN_DIR) + "/VPNotify";
         EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "z.wav"}), PLAYER_EXIT_HANDED_OVER);
     }
-    ASSERT_TRUE(WaitLog("COPYDATA " + files[4]));
+    ASSERT_TRUE(WaitLog("COPYDATA " + files.back()));
     PostMessage(FindWindow(u"VellPlayer", nullptr), WM_CLOSE, 0, 0);
     EXPECT_EQ(vtest::WaitChild(m_first), 0);
     m_first = -1;
