@@ -67,13 +67,14 @@ HandOverResult HandOverCommandLine(HWND running, LPCTSTR commandLine, DWORD dead
 
 }  // namespace
 
+CString PlayerInstanceName() { return CString(vell::ResolvedProgramPath()); }
+
 BOOL CALLBACK FindRunningInstance(HWND hwnd, LPARAM lParam) {
     auto* search = reinterpret_cast<RunningInstanceSearch*>(lParam);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    WCHAR path[MAX_PATH + 1] = {};
-    if (!pid || !GetModuleFileName((HMODULE)(uintptr_t)pid, path, MAX_PATH)) return TRUE;
-    if (CString(path).CompareNoCase(search->modulePath) != 0) return TRUE;
+    const std::u16string path = pid ? vell::ResolvedProgramPath(pid) : std::u16string();
+    if (path.empty() || CString(path).CompareNoCase(search->modulePath) != 0) return TRUE;
     search->found = hwnd;
     WCHAR title[64] = {};
     GetWindowText(hwnd, title, 64);
@@ -81,8 +82,7 @@ BOOL CALLBACK FindRunningInstance(HWND hwnd, LPARAM lParam) {
 }
 
 int HandOverToRunningPlayer(HANDLE mutex, LPCTSTR commandLine, DWORD timeoutMs) {
-    RunningInstanceSearch search{};
-    GetModuleFileName(nullptr, search.modulePath, MAX_PATH);
+    RunningInstanceSearch search{PlayerInstanceName(), nullptr};
     const DWORD deadline = GetTickCount() + timeoutMs;
     for (;;) {
         DWORD wait = WaitForSingleObject(mutex, 0);
@@ -114,13 +114,9 @@ int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine
     CWinApp* app = &theApp;
     if (!AfxWinInit(hInstance, hPrevInstance, lpCmdLine, nCmdShow)) return -1;
 
-    WCHAR modulePath[MAX_PATH + 1] = {};
-    GetModuleFileName(nullptr, modulePath, MAX_PATH);
-    CString mutexName = modulePath;
-    mutexName.Replace(u'\\', u'/');
     // Lives as long as the process. Its owner is the player; a start that
     // cannot make it at all starts as the player.
-    HANDLE mutex = CreateMutex(nullptr, FALSE, mutexName);
+    HANDLE mutex = CreateMutex(nullptr, FALSE, PlayerInstanceName());
     // The items are read here, where the paths are relative to: the running player's folder is another.
     CPlayerCommandLine items;
     app->ParseCommandLine(items);

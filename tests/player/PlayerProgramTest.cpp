@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "PlayerTestSupport.h"
@@ -68,6 +69,36 @@ protected:
             },
             (LPARAM)&search);
         return search.found;
+    }
+
+    // The entries of the recent list the player wrote, in order.
+    std::vector<std::string> RecentList() const {
+        std::string text = vtest::ReadWholeFile(ProgramFile("playlist.vpl"));
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+        std::vector<std::string> entries;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line[0] != '#') entries.push_back(line);
+        return entries;
+    }
+    // The players' frames, in every process.
+    static int PlayerFrames() {
+        int count = 0;
+        EnumWindows(
+            [](HWND w, LPARAM p) -> BOOL {
+                WCHAR name[32] = {};
+                GetClassName(w, name, 32);
+                if (CString(name) == u"VellPlayer") ++*reinterpret_cast<int*>(p);
+                return TRUE;
+            },
+            (LPARAM)&count);
+        return count;
+    }
+    // Closes the player (WM_CLOSE, as another program would) and waits for its end.
+    void ClosePlayer(int player) {
+        PostMessage(FindWindow(u"VellPlayer", nullptr), WM_CLOSE, 0, 0);
+        EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(120)), 0)
+            << "the player did not end when closed";
     }
 
     std::vector<int> m_players;
@@ -207,4 +238,32 @@ TEST_F(PlayerProgramTest, EndsOnSigtermInsideAModalWindow) {
             EXPECT_EQ(String(u"Restore", u"LastFile"), Wide(track));
         }
     }
+}
+
+// Two spellings of one program folder ("prog/." beside "prog", a link to
+// it) are one player: a start by either hands its file to the running
+// player, which lists it, instead of becoming a second player beside it.
+TEST_F(PlayerProgramTest, EverySpellingOfTheProgramFolderIsOnePlayer) {
+    LinkProgramFolder();
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    const std::string link = vtest::MakeTempSubdir("spelling") + "/program";
+    ASSERT_EQ(symlink(m_programDir.c_str(), link.c_str()), 0);
+    const std::string first = Wav("first.wav", 0.2), dotted = Wav("dotted.wav", 0.2), linked = Wav("linked.wav", 0.2);
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+    const int player = StartPlayer(first);
+    ASSERT_GT(player, 0);
+    ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+    for (const auto& [spelling, file] : {std::pair{m_programDir + "/.", dotted}, std::pair{link, linked}}) {
+        SCOPED_TRACE(spelling);
+        vtest::ScopedEnv folder("VELL_PROGRAM_DIR", spelling);
+        const int start = StartPlayer(file);
+        ASSERT_GT(start, 0);
+        // It hands over and ends, or runs on as a player of its own.
+        int status = -2;
+        ASSERT_TRUE(PumpUntil([&] { return (status = vtest::WaitChildFor(start, 0)) != -2 || PlayerFrames() > 1; },
+                              60000));
+        EXPECT_EQ(status, PLAYER_EXIT_HANDED_OVER);
+    }
+    ClosePlayer(player);
+    EXPECT_EQ(RecentList(), (std::vector<std::string>{first, dotted, linked}));
 }

@@ -129,9 +129,7 @@ VELL_TEST_CHILD(start_without_slots) {
 
 // A second start's hand-over under a short bound (args: text, milliseconds).
 VELL_TEST_CHILD(bounded_hand_over) {
-    WCHAR self[MAX_PATH + 1] = {};
-    GetModuleFileName(nullptr, self, MAX_PATH);  // the instance mutex's name, as the player makes it
-    HANDLE mutex = CreateMutex(nullptr, FALSE, self);
+    HANDLE mutex = CreateMutex(nullptr, FALSE, PlayerInstanceName());  // the instance mutex, as the player makes it
     return HandOverToRunningPlayer(mutex, Wide(args.at(0)), DWORD(std::stoul(args.at(1))));
 }
 
