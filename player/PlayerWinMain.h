@@ -44,11 +44,22 @@ inline DWORD HandOverTimeoutMs() {
     return end && *end == 0 && seconds >= 1 && seconds <= 3600 ? DWORD(seconds * 1000) : kHandOverTimeoutMs;
 }
 
+// A command line as a notice names it: whole when short, else its start and
+// how long it is (a start with ten thousand files must not print them all).
+inline std::string CommandLineForNotice(std::u16string_view commandLine) {
+    constexpr size_t kShown = 80;
+    if (commandLine.size() <= kShown) return "\"" + vell::ToUtf8(commandLine) + "\"";
+    size_t cut = kShown;
+    if (commandLine[cut - 1] >= 0xD800 && commandLine[cut - 1] <= 0xDBFF) --cut;  // not half a character
+    return "\"" + vell::ToUtf8(commandLine.substr(0, cut)) + "...\" (" + std::to_string(commandLine.size()) +
+           " characters)";
+}
+
 // A start that gives up on a running player that did not take its command
 // line says so on stderr, as it has no window of its own:
 // PLAYER_EXIT_NOT_TAKEN. The notifier gives up the same way.
 inline int NotTaken(LPCTSTR commandLine, DWORD timeoutMs) {
-    std::string what = commandLine && *commandLine ? " \"" + vell::ToUtf8(commandLine) + "\"" : std::string();
+    std::string what = commandLine && *commandLine ? " " + CommandLineForNotice(commandLine) : std::string();
     std::string bound =
         timeoutMs % 1000 == 0 ? std::to_string(timeoutMs / 1000) + " s" : std::to_string(timeoutMs) + " ms";
     vell::NoticeOnce("the running VellPlayer did not take the command line" + what + " within " + bound +

@@ -43,6 +43,7 @@
 #include "frame/ScreenState.h"
 #include "frame/TrackInfoState.h"
 #include "frame/VolumeEffectState.h"
+#include "HandOverParts.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
 #include "playback/IEffectHost.h"
@@ -111,6 +112,7 @@ public:
     };
     std::vector<HeldMessage> m_heldMessages;  // UI thread only
     std::vector<CString> m_heldTexts;          // posted again, waiting for WM_PLAYER_HELDTEXT
+    CHandOverParts m_handOverParts;            // the parts of a long hand-over text taken so far
 
     // ---- dialog and program commands (frame/FrameCommands.cpp) ----
     void ShowErrorList();

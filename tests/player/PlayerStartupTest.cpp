@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "DrivenDialog.h"
+#include "HandOverParts.h"
 #include "OwnNotifications.h"
 #include "PlayerCommandLine.h"
 #include "PlayerScreenSupport.h"
@@ -223,6 +224,14 @@ TEST_F(PlayerStartupTest, NotifierGivesUpOnAHungPlayerInTime) {
         << said;
     ASSERT_TRUE(WaitLog("COPYDATA NotifyHang"));
     EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "NotifyAlert"}), PLAYER_EXIT_NOT_TAKEN);
+    // Ten thousand items: the notice names the command line by its start and length only.
+    std::vector<std::string> many = {"timeout", "60", notifier};
+    for (int i = 0; i < 10000; ++i) many.push_back("/music/track-" + std::to_string(i) + ".wav");
+    said.clear();
+    EXPECT_EQ(vtest::RunTool(many, &said), PLAYER_EXIT_NOT_TAKEN);
+    EXPECT_LT(said.size(), 300u) << said.substr(0, 300);
+    EXPECT_NE(said.find("\"/music/track-0.wav\" \"/music/track-1.wav\""), std::string::npos) << said.substr(0, 300);
+    EXPECT_NE(said.find(" characters) within 1 s; it may be hung"), std::string::npos) << said.substr(0, 300);
     kill(m_first, SIGKILL);
     vtest::WaitChild(m_first);
     m_first = -1;
@@ -483,6 +492,44 @@ TEST_F(PlayerStartupTest, HandOverTextKeepsEachItem) {
     }
     // A single path that a peer sends in quotes arrives without them.
     EXPECT_EQ(CPlayerCommandLine::ItemsOf(u"\"/music/a b.wav\""), std::vector<CString>{u"/music/a b.wav"});
+}
+
+// A long hand-over comes in parts that make the one text again. A sender
+// that ended half-way leaves nothing in the next one's text, a whole text
+// between parts stands on its own, and a text past the bound is refused
+// whole while the next one is taken again.
+TEST_F(PlayerStartupTest, HandOverPartsMakeOneText) {
+    using Parts = CHandOverParts;
+    const struct {
+        ULONG_PTR mark;
+        std::u16string part;
+        Parts::Result result;
+        CString text;  // when whole
+    } steps[] = {
+        {0, u"/a b.wav", Parts::Whole, u"/a b.wav"},
+        {Parts::kFirstPart, u"\"/a", Parts::Pending, u""},
+        {Parts::kMorePart, u".wav\" \"/b", Parts::Pending, u""},
+        {Parts::kLastPart, u".wav\"", Parts::Whole, u"\"/a.wav\" \"/b.wav\""},
+        {Parts::kFirstPart, u"\"/lost", Parts::Pending, u""},
+        {Parts::kFirstPart, u"\"/c", Parts::Pending, u""},
+        {0, u"NotifyStop", Parts::Whole, u"NotifyStop"},
+        {Parts::kLastPart, u".wav\"", Parts::Whole, u"\"/c.wav\""},
+        {Parts::kFirstPart, std::u16string(Parts::kMaxTextChars / 2 + 1, u'x'), Parts::Pending, u""},
+        {Parts::kMorePart, std::u16string(Parts::kMaxTextChars / 2 + 1, u'x'), Parts::Pending, u""},
+        {Parts::kLastPart, u"x", Parts::Refused, u""},
+        {Parts::kFirstPart, u"\"/d", Parts::Pending, u""},
+        {Parts::kLastPart, u".wav\"", Parts::Whole, u"\"/d.wav\""},
+    };
+    Parts parts;
+    int step = 0;
+    for (const auto& s : steps) {
+        CString text;
+        EXPECT_EQ(parts.Take(s.mark, s.part, &text), s.result) << "step " << step;
+        if (s.result == Parts::Whole) {
+            EXPECT_EQ(text, s.text) << "step " << step;
+        }
+        ++step;
+    }
 }
 
 // A translator's slip ("Alarm off" given a %s) once crashed every start in
