@@ -53,12 +53,10 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct) {
 }
 
 void CMainFrame::RunCopyDataText(CString text) {
-    // The first item replaces the list when handed-over files do; the others are appended.
-    BOOL clearFirst = !theApp.m_appendAssociatedFiles;
-    for (const CString& item : CPlayerCommandLine::ItemsOf(text)) {
-        RunHandedOverItem(item, clearFirst);
-        clearFirst = FALSE;
-    }
+    // The items replace the list when handed-over files do, else they are appended.
+    std::vector<CString> others;
+    OpenStartItems(CPlayerCommandLine::ItemsOf(text), !theApp.m_appendAssociatedFiles, FALSE, &others);
+    for (const CString& item : others) RunHandedOverItem(item, FALSE);
 }
 
 void CMainFrame::RunHandedOverItem(const CString& item, BOOL clearFirst) {

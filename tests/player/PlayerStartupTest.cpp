@@ -408,6 +408,43 @@ TEST_F(PlayerStartupTest, EachArgumentIsAnItemFromTheFolderOfItsStart) {
     EXPECT_NE(log.find(entries), std::string::npos) << log;
 }
 
+// The items of one start reach the list together and in their order,
+// whatever each is: a web address without a port (a list on the web when it
+// comes alone) is an entry in its place, a folder brings its files in the
+// default order, a playlist its entries, and a missing file is said once
+// while the others are listed; a second start's items follow. A station
+// handed over alone opens as a station does: alone.
+TEST_F(PlayerStartupTest, EveryItemOfAStartReachesTheListInOrder) {
+    const std::string folder = vtest::MakeTempSubdir("items");
+    for (const char* name : {"f2.wav", "f1.wav"}) std::filesystem::copy_file(Wav("item.wav", 0.2), folder + "/" + name);
+    const std::string a = Wav("a.wav", 0.2), b = Wav("b.wav", 0.2), c = Wav("c.wav", 0.2), d = Wav("d.wav", 0.2);
+    const std::string list = FixtureFolder() + "/items.m3u";
+    ASSERT_TRUE(vtest::WriteWholeFile(list, "#EXTM3U\np1.mp3\np2.mp3\n"));
+    const std::string web = "http://radio.invalid/stream", station = "http://radio.invalid:8000/live";
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    auto commandLine = [](const std::vector<std::string>& items) {
+        std::vector<CString> wide;
+        for (const std::string& item : items) wide.push_back(Wide(item));
+        return Narrow(CPlayerCommandLine::HandOverText(wide));
+    };
+    auto rows = [this] {
+        std::vector<std::string> paths;
+        for (int row = 0; row < Frame()->m_list.GetCount(); ++row)
+            paths.push_back(Narrow(Frame()->EntryPathOfRow(row)));
+        return paths;
+    };
+    MessageAnswers answers;
+    ASSERT_NE(Start(commandLine({a, web, "/vell-nowhere/gone.wav", folder, b})), nullptr);
+    EXPECT_EQ(rows(), (std::vector<std::string>{a, web, folder + "/f1.wav", folder + "/f2.wav", b}));
+    EXPECT_EQ(answers.m_shown, std::vector<std::string>{"ERROR!: File '/vell-nowhere/gone.wav' not found!"});
+
+    Open(commandLine({c, list, station, d}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{a, web, folder + "/f1.wav", folder + "/f2.wav", b, c,
+                                                FixtureFolder() + "/p1.mp3", FixtureFolder() + "/p2.mp3", station, d}));
+    Open(station);
+    EXPECT_EQ(rows(), std::vector<std::string>{station});
+}
+
 // The player takes a handed-over text and answers at once; what it says
 // about it (a file that is not there) comes after the answer, so the second
 // start ends with "handed over" while the player shows its message.
