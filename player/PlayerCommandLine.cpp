@@ -21,7 +21,8 @@ bool IsUrl(const CString& text) {
 }  // namespace
 
 void CPlayerCommandLine::ParseParam(const TCHAR* pszParam, BOOL bFlag, BOOL bLast) {
-    if (bFlag) return CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
+    // An empty argument names nothing: no item.
+    if (bFlag || !*pszParam) return CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
     CString item = AbsoluteItem(pszParam);
     m_items.push_back(item);
     CCommandLineInfo::ParseParam(item, bFlag, bLast);

@@ -1,5 +1,5 @@
 // PlayerCommandLine.h: the player's command line as items: every argument
-// one item (a file, folder, playlist, stream, skin or Notify text), in order,
+// but an empty one is one item (a file, folder, playlist, stream, skin or Notify text), in order,
 // as the class library's parser splits it (flags are left out), and the one
 // text in which a second start or the notifier hands its items to the
 // running player.

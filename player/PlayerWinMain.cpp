@@ -12,6 +12,7 @@
 #include "kernel/Thread.h"
 #include "kernel/Time.h"
 #include "registry/Registry.h"
+#include "HandOverParts.h"
 #include "PlayerCommandLine.h"
 #include "VellPlayerApp.h"
 
@@ -21,12 +22,6 @@ namespace {
 // still starting; between the looks it waits for the instance mutex, so it
 // notices at once when the starting process ends.
 const DWORD kLookAgainMs = 50;
-
-// Milliseconds left until deadline (a GetTickCount time), 0 when it passed.
-DWORD Remaining(DWORD deadline) {
-    LONG left = LONG(deadline - GetTickCount());
-    return left > 0 ? DWORD(left) : 0;
-}
 
 // The running player's window: a window of this program titled "VellPlayer"
 // (its frame); null while there is none.
@@ -53,27 +48,24 @@ HandOverResult HandOverCommandLine(HWND running, LPCTSTR commandLine, DWORD dead
     auto failed = [running] { return IsWindow(running) ? HandOverResult::NotTaken : HandOverResult::Gone; };
     if (text != u"NotifyWakeUp") {
         SetForegroundWindow(running);
-        if (!SendMessageTimeout(running, WM_ACTIVATE, WA_ACTIVE, 0, SMTO_NORMAL, Remaining(deadline), nullptr))
-            return failed();
+        const DWORD left = CHandOverParts::Remaining(deadline);
+        if (!SendMessageTimeout(running, WM_ACTIVATE, WA_ACTIVE, 0, SMTO_NORMAL, left, nullptr)) return failed();
     }
-    if (!text.IsEmpty()) {
-        // The size counts the text that is sent, with its NUL.
-        COPYDATASTRUCT data{0, DWORD((text.GetLength() + 1) * sizeof(WCHAR)), (PVOID)(LPCTSTR)text};
-        if (!SendMessageTimeout(running, WM_COPYDATA, 0, (LPARAM)&data, SMTO_NORMAL, Remaining(deadline), nullptr))
-            return failed();
-    }
+    // However long the text, in as many messages as it takes.
+    if (!text.IsEmpty() && !CHandOverParts::Send(running, text, deadline)) return failed();
     return HandOverResult::Taken;
 }
 
 }  // namespace
 
+CString PlayerInstanceName() { return CString(vell::ResolvedProgramPath()); }
+
 BOOL CALLBACK FindRunningInstance(HWND hwnd, LPARAM lParam) {
     auto* search = reinterpret_cast<RunningInstanceSearch*>(lParam);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    WCHAR path[MAX_PATH + 1] = {};
-    if (!pid || !GetModuleFileName((HMODULE)(uintptr_t)pid, path, MAX_PATH)) return TRUE;
-    if (CString(path).CompareNoCase(search->modulePath) != 0) return TRUE;
+    const std::u16string path = pid ? vell::ResolvedProgramPath(pid) : std::u16string();
+    if (path.empty() || CString(path).CompareNoCase(search->modulePath) != 0) return TRUE;
     search->found = hwnd;
     WCHAR title[64] = {};
     GetWindowText(hwnd, title, 64);
@@ -81,8 +73,7 @@ BOOL CALLBACK FindRunningInstance(HWND hwnd, LPARAM lParam) {
 }
 
 int HandOverToRunningPlayer(HANDLE mutex, LPCTSTR commandLine, DWORD timeoutMs) {
-    RunningInstanceSearch search{};
-    GetModuleFileName(nullptr, search.modulePath, MAX_PATH);
+    RunningInstanceSearch search{PlayerInstanceName(), nullptr};
     const DWORD deadline = GetTickCount() + timeoutMs;
     for (;;) {
         DWORD wait = WaitForSingleObject(mutex, 0);
@@ -101,10 +92,10 @@ int HandOverToRunningPlayer(HANDLE mutex, LPCTSTR commandLine, DWORD timeoutMs) 
             case HandOverResult::Gone: break;  // the player is ending: look again
             }
         }
-        if (Remaining(deadline) == 0) return NotTaken(commandLine, timeoutMs);
+        if (CHandOverParts::Remaining(deadline) == 0) return NotTaken(commandLine, timeoutMs);
         // The player is still starting (or ending): wait for its window, or
         // for the mutex, should its process end meanwhile.
-        wait = WaitForSingleObject(mutex, std::min(kLookAgainMs, Remaining(deadline)));
+        wait = WaitForSingleObject(mutex, std::min(kLookAgainMs, CHandOverParts::Remaining(deadline)));
         if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) return -1;
     }
 }
@@ -114,13 +105,9 @@ int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine
     CWinApp* app = &theApp;
     if (!AfxWinInit(hInstance, hPrevInstance, lpCmdLine, nCmdShow)) return -1;
 
-    WCHAR modulePath[MAX_PATH + 1] = {};
-    GetModuleFileName(nullptr, modulePath, MAX_PATH);
-    CString mutexName = modulePath;
-    mutexName.Replace(u'\\', u'/');
     // Lives as long as the process. Its owner is the player; a start that
     // cannot make it at all starts as the player.
-    HANDLE mutex = CreateMutex(nullptr, FALSE, mutexName);
+    HANDLE mutex = CreateMutex(nullptr, FALSE, PlayerInstanceName());
     // The items are read here, where the paths are relative to: the running player's folder is another.
     CPlayerCommandLine items;
     app->ParseCommandLine(items);

@@ -3,7 +3,7 @@
 // command line over by WM_COPYDATA and ends; otherwise the application starts.
 //
 // The player is the process that owns the instance mutex (named after the
-// program's path), from its start to its end. A start that finds it owned by
+// program's resolved path), from its start to its end. A start that finds it owned by
 // another process waits for that player's window and hands over, however
 // many start at once; one that finds it free (the player ended, or was only
 // a start with a Notify text) becomes the player. Waiting and handing over
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "kernel/CString.h"
 #include "kernel/Notice.h"
 #include "kernel/Utf.h"
 #include "user/WinUser.h"
@@ -43,11 +44,22 @@ inline DWORD HandOverTimeoutMs() {
     return end && *end == 0 && seconds >= 1 && seconds <= 3600 ? DWORD(seconds * 1000) : kHandOverTimeoutMs;
 }
 
+// A command line as a notice names it: whole when short, else its start and
+// how long it is (a start with ten thousand files must not print them all).
+inline std::string CommandLineForNotice(std::u16string_view commandLine) {
+    constexpr size_t kShown = 80;
+    if (commandLine.size() <= kShown) return "\"" + vell::ToUtf8(commandLine) + "\"";
+    size_t cut = kShown;
+    if (commandLine[cut - 1] >= 0xD800 && commandLine[cut - 1] <= 0xDBFF) --cut;  // not half a character
+    return "\"" + vell::ToUtf8(commandLine.substr(0, cut)) + "...\" (" + std::to_string(commandLine.size()) +
+           " characters)";
+}
+
 // A start that gives up on a running player that did not take its command
 // line says so on stderr, as it has no window of its own:
 // PLAYER_EXIT_NOT_TAKEN. The notifier gives up the same way.
 inline int NotTaken(LPCTSTR commandLine, DWORD timeoutMs) {
-    std::string what = commandLine && *commandLine ? " \"" + vell::ToUtf8(commandLine) + "\"" : std::string();
+    std::string what = commandLine && *commandLine ? " " + CommandLineForNotice(commandLine) : std::string();
     std::string bound =
         timeoutMs % 1000 == 0 ? std::to_string(timeoutMs / 1000) + " s" : std::to_string(timeoutMs) + " ms";
     vell::NoticeOnce("the running VellPlayer did not take the command line" + what + " within " + bound +
@@ -55,13 +67,20 @@ inline int NotTaken(LPCTSTR commandLine, DWORD timeoutMs) {
     return PLAYER_EXIT_NOT_TAKEN;
 }
 
+// The name of the one player: the program's path with its folder resolved
+// (vell::ResolvedProgramPath), so that every spelling of one program folder
+// ("prog", "prog/.", a link to it) names one player. The instance mutex
+// bears it.
+CString PlayerInstanceName();
+
 // What FindRunningInstance looks for and what it found.
 struct RunningInstanceSearch {
-    WCHAR modulePath[MAX_PATH + 1];  // the program's own path
-    HWND found;                      // null when no window of the same program was seen
+    CString modulePath;  // PlayerInstanceName()
+    HWND found;          // null when no window of the same program was seen
 };
 // Window enumeration callback (lParam: RunningInstanceSearch*): remembers a
-// window whose process runs the same program; stops at one titled "VellPlayer".
+// window whose process runs the same program (by its resolved path); stops
+// at one titled "VellPlayer".
 BOOL CALLBACK FindRunningInstance(HWND hwnd, LPARAM lParam);
 
 // A second start: finds the running player's window and hands it

@@ -135,7 +135,7 @@ BOOL CVellPlayerApp::InitInstance() {
             frame->m_commandLineItem = commandFile;
         }
     }
-    // The further items come after the start-up, as a hand-over brings them.
+    // The further items: the start-up opens them with the first (OnAutoStart).
     if (cmdInfo.m_items.size() > 1)
         frame->m_commandLineMore.assign(cmdInfo.m_items.begin() + 1, cmdInfo.m_items.end());
 

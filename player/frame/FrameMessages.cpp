@@ -8,6 +8,7 @@
 #include "mm/WaveOut.h"
 #include "PlayerCommandLine.h"
 #include "PlayerMessages.h"
+#include "playback/ErrorList.h"
 #include "VellPlayerApp.h"
 
 namespace {
@@ -32,20 +33,30 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct) {
     const WCHAR* data = static_cast<const WCHAR*>(pCopyDataStruct->lpData);
     size_t length = 0;
     while (length < limit && data[length]) ++length;
+    // A long hand-over comes in parts: the text runs once it is whole.
+    CString text;
+    switch (m_handOverParts.Take(pCopyDataStruct->dwData, std::u16string_view(data ? data : u"", length), &text)) {
+    case CHandOverParts::Pending: return FALSE;
+    case CHandOverParts::Refused: {
+        CString error;
+        error.Format(u"A hand-over of more than %d characters was refused", int(CHandOverParts::kMaxTextChars));
+        AddError(error);
+        return FALSE;
+    }
+    case CHandOverParts::Whole: break;
+    }
     // The sender waits only until the text is taken: it runs once this
     // answer is given, so a message it shows never holds the sender.
-    m_heldTexts.push_back(CString(std::u16string_view(data ? data : u"", length)));
+    m_heldTexts.push_back(std::move(text));
     PostMessage(WM_PLAYER_HELDTEXT);
     return FALSE;
 }
 
 void CMainFrame::RunCopyDataText(CString text) {
-    // The first item replaces the list when handed-over files do; the others are appended.
-    BOOL clearFirst = !theApp.m_appendAssociatedFiles;
-    for (const CString& item : CPlayerCommandLine::ItemsOf(text)) {
-        RunHandedOverItem(item, clearFirst);
-        clearFirst = FALSE;
-    }
+    // The items replace the list when handed-over files do, else they are appended.
+    std::vector<CString> others;
+    OpenStartItems(CPlayerCommandLine::ItemsOf(text), !theApp.m_appendAssociatedFiles, FALSE, &others);
+    for (const CString& item : others) RunHandedOverItem(item, FALSE);
 }
 
 void CMainFrame::RunHandedOverItem(const CString& item, BOOL clearFirst) {

@@ -11,6 +11,8 @@
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
+#include "playback/EntrySortOrder.h"
+#include "playback/ErrorList.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -108,7 +110,10 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
     if (tagEngine) EngineDestroy(tagEngine);
     if (startup || kind == PathSkin) return;
     if (kind == PathAudioFile) SaveRecentPlaylist();
+    PlayOrShowOpened(startRow);
+}
 
+void CMainFrame::PlayOrShowOpened(int startRow) {
     if (theApp.m_playAssociatedFiles && !(theApp.m_dontSkipWhenPlaying && m_playback.IsPlaying() && !m_changerMode) &&
         startRow >= 0 && startRow < m_list.GetCount()) {
         SelectRowSilently(startRow);
@@ -130,6 +135,92 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
 BOOL CMainFrame::IsStationUrl(const CString& path) {
     int colon = path.Find(u':', 7), slash = path.Find(u'/', 7);
     return IsWebPath(path) && colon >= 0 && (slash < 0 || colon < slash);
+}
+
+// ---- the items of one start -----------------------------------------------------------------
+
+void CMainFrame::OpenStartItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup,
+                                std::vector<CString>* others) {
+    if (items.size() == 1 && items[0].Left(6) != u"Notify") {
+        OpenItem(items[0], clearFirst, startup);
+        return;
+    }
+    std::vector<CString> listed;
+    for (const CString& item : items) {
+        const PathKind kind = theApp.ClassifyPath(item, ClassifyByName);
+        const BOOL listItem = item.Left(6) != u"Notify" && kind != PathFavoritesFile && kind != PathSkin;
+        (listItem ? listed : *others).push_back(item);
+    }
+    if (listed.size() == 1)
+        OpenItem(listed[0], clearFirst, startup);
+    else if (!listed.empty())
+        AppendItems(listed, clearFirst, startup);
+}
+
+void CMainFrame::AppendItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup) {
+    if (clearFirst && m_list.GetCount() > 0) ClearList();
+    const int first = m_entryPaths.GetSize(), firstRow = m_list.GetCount();
+    CString missing, unsupported;  // the first of each, which the user is shown
+    BOOL confirmed = FALSE;
+    CStringArray files;  // files and streams, appended together up to the next folder or playlist
+    for (const CString& item : items) {
+        const PathKind kind = theApp.ClassifyPath(item, ClassifyOnDisk);
+        if (kind == PathMissing || kind == PathUnknown) {
+            CString text;
+            text.Format(Translate(kind == PathMissing ? IDS_FILE_NOT_FOUND_ERROR : IDS_UNSUPPORTED_TYPE_ERROR),
+                        (LPCTSTR)item);
+            AddError(text);
+            CString& shown = kind == PathMissing ? missing : unsupported;
+            if (shown.IsEmpty()) shown = text;
+            continue;
+        }
+        // The list changes: asked once, as for one file; a refusal keeps the list as it was.
+        if (!confirmed) {
+            if (!ConfirmSaveModified()) break;
+            confirmed = TRUE;
+        }
+        if (kind != PathFolder && kind != PathPlaylist) {
+            // A stream (or a list on the web) is an entry named by its address.
+            files.Add(item);
+            continue;
+        }
+        AppendFiles(files);
+        files.RemoveAll();
+        // Read as the Add command reads them; a folder's files in the default order.
+        const int start = m_entryPaths.GetSize();
+        CDlgWait wait(this, nullptr);
+        wait.SetJobPath(item);
+        wait.AddJob(WaitJobReadList);
+        wait.DoModal();
+        if (wait.GetJobResult() == 1) SortEntryRange(theApp.m_defaultSorting, start);
+    }
+    AppendFiles(files);
+    const BOOL added = m_entryPaths.GetSize() > first;
+    if (startup) {
+        // The start-up lists them in the order they came, as a stream's list.
+        if (added) m_startItemKind = PathStream;
+    } else if (added) {
+        ListEntries(0, first, -1, FALSE);
+        SaveRecentPlaylist();
+        PlayOrShowOpened(firstRow);
+    }
+    if (!missing.IsEmpty()) ShowMessageByCaptionId(missing, IDS_ERROR_TITLE, MessageWarning, this);
+    if (!unsupported.IsEmpty()) ShowMessageByCaptionId(unsupported, IDS_ERROR_TITLE, MessageSuccess, this);
+}
+
+void CMainFrame::SortEntryRange(int kind, int first) {
+    CSingleLock lock(&g_playerMutex, TRUE);
+    CDWordArray order;
+    ComputeSortOrder(kind, first, -1, &m_entryPaths, &m_entryLabels, &order);
+    std::vector<CString> paths, labels;
+    for (DWORD entry : order) {
+        paths.push_back(m_entryPaths[int(entry)]);
+        labels.push_back(int(entry) < m_entryLabels.GetSize() ? m_entryLabels[int(entry)] : CString());
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        m_entryPaths.SetAt(first + int(i), paths[i]);
+        m_entryLabels.SetAtGrow(first + int(i), labels[i]);
+    }
 }
 
 void CMainFrame::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex, BOOL startup) {
@@ -222,16 +313,17 @@ BOOL CMainFrame::ChooseFiles(const CString& path, CStringArray& files) {
 }
 
 int PlaylistState::AppendFiles(const CStringArray& files) {
-    CSingleLock lock(&g_playerMutex, TRUE);
-    int first = m_entryPaths.GetSize();
+    // The labels first: thousands of tags read must not hold the monitor off a track end.
+    std::vector<CString> labels;
     CSoundEngine* tagEngine = nullptr;
     for (const CString& file : files) {
-        CString label = file;
-        MakeEntryLabel(label, &tagEngine);
-        int entry = m_entryPaths.Add(file);
-        m_entryLabels.SetAtGrow(entry, label);
+        labels.push_back(file);
+        MakeEntryLabel(labels.back(), &tagEngine);
     }
     if (tagEngine) EngineDestroy(tagEngine);
+    CSingleLock lock(&g_playerMutex, TRUE);
+    const int first = m_entryPaths.GetSize();
+    for (size_t i = 0; i < labels.size(); ++i) m_entryLabels.SetAtGrow(m_entryPaths.Add(files[int(i)]), labels[i]);
     return first;
 }
 

@@ -210,7 +210,14 @@ void CMainFrame::OnAutoStart() {
     EnterBusy();
     theApp.WriteProfileInt(u"Remote", u"Wnd", (DWORD)(uintptr_t)m_hWnd);
     m_startItemKind = 0;
-    if (!m_commandLineItem.IsEmpty()) OpenItem(m_commandLineItem, FALSE, TRUE);
+    {
+        // Its files, folders, playlists and streams now; its other items once started.
+        std::vector<CString> items;
+        if (!m_commandLineItem.IsEmpty()) items.push_back(m_commandLineItem);
+        items.insert(items.end(), m_commandLineMore.begin(), m_commandLineMore.end());
+        m_commandLineMore.clear();
+        OpenStartItems(items, FALSE, TRUE, &m_commandLineMore);
+    }
 
     // The log of an earlier run goes when the user asks so.
     if (theApp.m_logActive && theApp.m_logDelStart == 1) DeleteLogFile();
@@ -261,7 +268,7 @@ void CMainFrame::OnAutoStart() {
     theApp.WriteProfileInt(u"Remote", u"StatePlaying", m_playback.IsPlaying() ? 1 : 0);
     theApp.WriteProfileInt(u"Remote", u"StatePaused", m_playback.IsPaused() ? 1 : 0);
     LeaveBusy(TRUE);
-    // The command line's further items, then what other programs handed over meanwhile.
+    // The command line's other items, then what other programs handed over meanwhile.
     m_startedUp = TRUE;
     for (const CString& item : m_commandLineMore) RunHandedOverItem(item, FALSE);
     m_commandLineMore.clear();

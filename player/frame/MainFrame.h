@@ -43,6 +43,7 @@
 #include "frame/ScreenState.h"
 #include "frame/TrackInfoState.h"
 #include "frame/VolumeEffectState.h"
+#include "HandOverParts.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
 #include "playback/IEffectHost.h"
@@ -111,6 +112,7 @@ public:
     };
     std::vector<HeldMessage> m_heldMessages;  // UI thread only
     std::vector<CString> m_heldTexts;          // posted again, waiting for WM_PLAYER_HELDTEXT
+    CHandOverParts m_handOverParts;            // the parts of a long hand-over text taken so far
 
     // ---- dialog and program commands (frame/FrameCommands.cpp) ----
     void ShowErrorList();
@@ -550,6 +552,21 @@ public:
 
     // ---- opening items (frame/FrameOpenItems.cpp) ----
     void OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup);
+    // The items of one start or hand-over. One alone opens as OpenItem opens
+    // it; of several, the files, folders, playlists and streams go to the
+    // list together, in their order (AppendItems), and the others (Notify
+    // commands, favorites files, skins) are left in *others, to run after.
+    void OpenStartItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup,
+                        std::vector<CString>* others);
+    // Files, folders, playlists and streams appended to the list as one
+    // batch, in order: a file or a stream (any web address) as one entry, a
+    // folder as its playable files in the default sort order, a playlist as
+    // its entries; the list is saved, and the track information started,
+    // once for the batch. clearFirst empties the list first. With startup
+    // only the arrays fill, in the order to list them (m_startItemKind
+    // PathStream: the start-up lists them as they are). A missing or
+    // unsupported item goes to the error list; the first of each is shown.
+    void AppendItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup);
     void OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex, BOOL startup);
     // "http://host:port/...": a station, a list of its own; any other web
     // address names a list on the web (a feed or a playlist).
@@ -584,7 +601,9 @@ public:
     int m_initialising = 0;
     BOOL m_startedUp = FALSE;  // OnAutoStart has run
     CString m_commandLineItem;
-    std::vector<CString> m_commandLineMore;  // the command line's further items: opened after the start-up
+    // The command line's further items; what the start-up leaves of them
+    // (Notify texts, favorites files, skins) runs after it.
+    std::vector<CString> m_commandLineMore;
     int m_startItemKind = 0;
     int m_statusTimer = -1;
     HICON m_icon = nullptr;
@@ -698,6 +717,11 @@ private:
     BOOL ChooseFiles(const CString& path, CStringArray& files);
     void LeaveChangerMode();
     void PlayOrShowNewList();
+    // After opening into the list: play from startRow when opened files
+    // play, else show the selection (or the track information while playing).
+    void PlayOrShowOpened(int startRow);
+    // The entries from first to the end put in the order of a sort kind.
+    void SortEntryRange(int kind, int first);
     // Shuffle off for an audiobook list; savedShuffle back after one.
     void ShuffleOffForAudiobook(BOOL wasAudiobook, int savedShuffle);
     // What an Open result does; FALSE when the command ends without its closing steps.

@@ -13,6 +13,8 @@
 #include "kernel/CString.h"
 #include "kernel/KernelObject.h"
 #include "kernel/Process.h"
+#include "kernel/Time.h"
+#include "HandOverParts.h"
 #include "PlayerCommandLine.h"
 #include "PlayerWinMain.h"
 #include "registry/Registry.h"
@@ -24,14 +26,12 @@ int NotifierMain(HINSTANCE, HINSTANCE, LPTSTR lpCmdLine, int) {
     // Its argument as the player's own second start reads it: a path made absolute here.
     std::vector<CString> items;
     for (const std::u16string& arg : vell::SplitCommandLine(lpCmdLine ? lpCmdLine : u""))
-        items.push_back(CPlayerCommandLine::AbsoluteItem(CString(arg)));
+        if (!arg.empty()) items.push_back(CPlayerCommandLine::AbsoluteItem(CString(arg)));
     const CString text = CPlayerCommandLine::HandOverText(items);
     if (text.IsEmpty()) return 1;
     if (HWND player = FindWindow(u"VellPlayer", nullptr)) {
-        COPYDATASTRUCT data{0, DWORD((text.GetLength() + 1) * sizeof(WCHAR)), (PVOID)(LPCTSTR)text};
         const DWORD bound = HandOverTimeoutMs();
-        if (SendMessageTimeout(player, WM_COPYDATA, 0, (LPARAM)&data, SMTO_NORMAL, bound, nullptr))
-            return PLAYER_EXIT_HANDED_OVER;
+        if (CHandOverParts::Send(player, text, GetTickCount() + bound)) return PLAYER_EXIT_HANDED_OVER;
         // A player that has ended meanwhile is started below.
         if (IsWindow(player)) return NotTaken(text, bound);
     }

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "PlayerTestSupport.h"
@@ -27,8 +29,11 @@ protected:
     static std::string Program() { return std::string(VELL_BIN_DIR) + "/VellPlayer"; }
     // Starts the program; one that a failed assertion leaves running is
     // killed at the end of the test.
-    int StartPlayer(const std::string& argument) {
-        const int pid = vtest::StartProgram({Program(), argument});
+    int StartPlayer(const std::string& argument) { return StartPlayer(std::vector<std::string>{argument}); }
+    int StartPlayer(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {Program()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const int pid = vtest::StartProgram(argv);
         m_players.push_back(pid);
         return pid;
     }
@@ -68,6 +73,36 @@ protected:
             },
             (LPARAM)&search);
         return search.found;
+    }
+
+    // The entries of the recent list the player wrote, in order.
+    std::vector<std::string> RecentList() const {
+        std::string text = vtest::ReadWholeFile(ProgramFile("playlist.vpl"));
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+        std::vector<std::string> entries;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line[0] != '#') entries.push_back(line);
+        return entries;
+    }
+    // The players' frames, in every process.
+    static int PlayerFrames() {
+        int count = 0;
+        EnumWindows(
+            [](HWND w, LPARAM p) -> BOOL {
+                WCHAR name[32] = {};
+                GetClassName(w, name, 32);
+                if (CString(name) == u"VellPlayer") ++*reinterpret_cast<int*>(p);
+                return TRUE;
+            },
+            (LPARAM)&count);
+        return count;
+    }
+    // Closes the player (WM_CLOSE, as another program would) and waits for its end.
+    void ClosePlayer(int player) {
+        PostMessage(FindWindow(u"VellPlayer", nullptr), WM_CLOSE, 0, 0);
+        EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(120)), 0)
+            << "the player did not end when closed";
     }
 
     std::vector<int> m_players;
@@ -207,4 +242,103 @@ TEST_F(PlayerProgramTest, EndsOnSigtermInsideAModalWindow) {
             EXPECT_EQ(String(u"Restore", u"LastFile"), Wide(track));
         }
     }
+}
+
+// A shell's glob of a large collection: a start with ten thousand files
+// lists them all, and a second start with as many more hands all of its own
+// over, in as many messages as they take, and ends with 0. The list holds
+// every file of both, in order.
+TEST_F(PlayerProgramTest, TenThousandFilesOfEachStartAreListedInOrder) {
+    constexpr int kFiles = 10000;
+    LinkProgramFolder();
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    const std::string tone = Wav("many.wav", 0.1, 8000), folder = vtest::MakeTempSubdir("many");
+    std::vector<std::string> files;
+    for (int i = 0; i < kFiles; ++i) {
+        files.push_back(folder + "/Artist " + std::to_string(i % 97) + " - Track " + std::to_string(i) + ".wav");
+        ASSERT_EQ(link(tone.c_str(), files.back().c_str()), 0);
+    }
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+    const int player = StartPlayer(files);
+    ASSERT_GT(player, 0);
+    ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }, 120000));
+    const int second = StartPlayer(files);
+    EXPECT_EQ(EndOf(second, std::chrono::steady_clock::now() + std::chrono::seconds(120)), PLAYER_EXIT_HANDED_OVER);
+    ClosePlayer(player);
+    std::vector<std::string> both = files;
+    both.insert(both.end(), files.begin(), files.end());
+    const std::vector<std::string> listed = RecentList();
+    EXPECT_EQ(listed.size(), both.size());
+    EXPECT_TRUE(listed == both) << "the list is not the files of both starts in order";
+}
+
+// Two spellings of one program folder ("prog/." beside "prog", a link to
+// it) are one player: a start by either hands its file to the running
+// player, which lists it, instead of becoming a second player beside it.
+TEST_F(PlayerProgramTest, EverySpellingOfTheProgramFolderIsOnePlayer) {
+    LinkProgramFolder();
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    const std::string link = vtest::MakeTempSubdir("spelling") + "/program";
+    ASSERT_EQ(symlink(m_programDir.c_str(), link.c_str()), 0);
+    const std::string first = Wav("first.wav", 0.2), dotted = Wav("dotted.wav", 0.2), linked = Wav("linked.wav", 0.2);
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+    const int player = StartPlayer(first);
+    ASSERT_GT(player, 0);
+    ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+    for (const auto& [spelling, file] : {std::pair{m_programDir + "/.", dotted}, std::pair{link, linked}}) {
+        SCOPED_TRACE(spelling);
+        vtest::ScopedEnv folder("VELL_PROGRAM_DIR", spelling);
+        const int start = StartPlayer(file);
+        ASSERT_GT(start, 0);
+        // It hands over and ends, or runs on as a player of its own.
+        int status = -2;
+        ASSERT_TRUE(PumpUntil([&] { return (status = vtest::WaitChildFor(start, 0)) != -2 || PlayerFrames() > 1; },
+                              60000));
+        EXPECT_EQ(status, PLAYER_EXIT_HANDED_OVER);
+    }
+    ClosePlayer(player);
+    EXPECT_EQ(RecentList(), (std::vector<std::string>{first, dotted, linked}));
+}
+
+// Second starts with thousands of files each, all at once: each hands its
+// files over in several messages, and the parts of one start never mix
+// with another's: the list holds each start's files together and in order.
+TEST_F(PlayerProgramTest, LongHandOversAtOnceKeepEachStartTogether) {
+    constexpr int kStarts = 4, kFiles = 2000;
+    LinkProgramFolder();
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    const std::string tone = Wav("together.wav", 0.1, 8000);
+    std::vector<std::vector<std::string>> files(kStarts);
+    for (int s = 0; s < kStarts; ++s) {
+        const std::string folder = vtest::MakeTempSubdir("start");
+        for (int i = 0; i < kFiles; ++i) {
+            files[s].push_back(folder + "/a rather long file name, so that the text takes parts " + std::to_string(i) +
+                               ".wav");
+            ASSERT_EQ(link(tone.c_str(), files[s].back().c_str()), 0);
+        }
+    }
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+    vtest::ScopedEnv bound("VELL_HANDOVER_TIMEOUT", "120");
+    const int player = StartPlayer(tone);
+    ASSERT_GT(player, 0);
+    ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+    std::vector<int> starts;
+    for (const auto& own : files) starts.push_back(StartPlayer(own));
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    for (int pid : starts) EXPECT_EQ(EndOf(pid, cap), PLAYER_EXIT_HANDED_OVER);
+    ClosePlayer(player);
+    // The first start's file, then the starts' blocks in the order they came.
+    const std::vector<std::string> listed = RecentList();
+    ASSERT_EQ(listed.size(), size_t(1 + kStarts * kFiles));
+    EXPECT_EQ(listed[0], tone);
+    std::set<int> seen;
+    for (size_t at = 1; at < listed.size(); at += kFiles) {
+        const std::vector<std::string> block(listed.begin() + ptrdiff_t(at), listed.begin() + ptrdiff_t(at + kFiles));
+        int start = 0;
+        while (start < kStarts && files[size_t(start)][0] != block[0]) ++start;
+        ASSERT_LT(start, kStarts) << "a block begins with " << block[0];
+        EXPECT_TRUE(block == files[size_t(start)]) << "start " << start << " is not together and in order";
+        seen.insert(start);
+    }
+    EXPECT_EQ(seen.size(), size_t(kStarts));
 }

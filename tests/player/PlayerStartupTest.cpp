@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "DrivenDialog.h"
+#include "HandOverParts.h"
 #include "OwnNotifications.h"
 #include "PlayerCommandLine.h"
 #include "PlayerScreenSupport.h"
@@ -30,7 +31,8 @@ namespace {
 // The first player records what reaches its frame in <VELL_HOME>/first.log,
 // one line each: "WATCHING" once it watches, then "ACTIVATE n", "COPYDATA
 // text", "COMMAND id", "SIZE type" (SIZE_MINIMIZED 1, SIZE_RESTORED 0), and
-// at WM_CLOSE "ENTRY path" for each entry of its list. The text "NotifyHang" hangs its window thread for good (a Notify
+// at WM_CLOSE "ENTRY path" for each row of its list. The text "NotifyHang"
+// hangs its window thread for good (a Notify
 // text, which no start takes for a path).
 
 std::string FirstLog() { return vtest::TempDir() + "/first.log"; }
@@ -53,8 +55,8 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         if (text == "NotifyHang") WaitForSingleObject(CreateEvent(nullptr, TRUE, FALSE, nullptr), INFINITE);
     }
     if (msg == WM_CLOSE && theApp.m_pFrame)
-        for (int i = 0; i < theApp.m_pFrame->m_entryPaths.GetSize(); ++i)
-            Record("ENTRY " + Narrow(theApp.m_pFrame->m_entryPaths[i]));
+        for (int row = 0; row < theApp.m_pFrame->m_list.GetCount(); ++row)
+            Record("ENTRY " + Narrow(theApp.m_pFrame->EntryPathOfRow(row)));
     return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);
 }
 
@@ -130,9 +132,7 @@ VELL_TEST_CHILD(start_without_slots) {
 
 // A second start's hand-over under a short bound (args: text, milliseconds).
 VELL_TEST_CHILD(bounded_hand_over) {
-    WCHAR self[MAX_PATH + 1] = {};
-    GetModuleFileName(nullptr, self, MAX_PATH);  // the instance mutex's name, as the player makes it
-    HANDLE mutex = CreateMutex(nullptr, FALSE, self);
+    HANDLE mutex = CreateMutex(nullptr, FALSE, PlayerInstanceName());  // the instance mutex, as the player makes it
     return HandOverToRunningPlayer(mutex, Wide(args.at(0)), DWORD(std::stoul(args.at(1))));
 }
 
@@ -240,6 +240,14 @@ TEST_F(PlayerStartupTest, NotifierGivesUpOnAHungPlayerInTime) {
         << said;
     ASSERT_TRUE(WaitLog("COPYDATA NotifyHang"));
     EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "NotifyAlert"}), PLAYER_EXIT_NOT_TAKEN);
+    // Ten thousand items: the notice names the command line by its start and length only.
+    std::vector<std::string> many = {"timeout", "60", notifier};
+    for (int i = 0; i < 10000; ++i) many.push_back("/music/track-" + std::to_string(i) + ".wav");
+    said.clear();
+    EXPECT_EQ(vtest::RunTool(many, &said), PLAYER_EXIT_NOT_TAKEN);
+    EXPECT_LT(said.size(), 300u) << said.substr(0, 300);
+    EXPECT_NE(said.find("\"/music/track-0.wav\" \"/music/track-1.wav\""), std::string::npos) << said.substr(0, 300);
+    EXPECT_NE(said.find(" characters) within 1 s; it may be hung"), std::string::npos) << said.substr(0, 300);
     kill(m_first, SIGKILL);
     vtest::WaitChild(m_first);
     m_first = -1;
@@ -377,9 +385,10 @@ TEST_F(PlayerStartupTest, FileHandedOverWhileStartingComesAfterTheStartState) {
 }
 
 // Each argument of a first start, a second start and the notifier is an
-// item, in order; a relative path is taken from the folder each of them
-// runs in (not the player's), so the list keeps paths that play after a
-// restart from anywhere.
+// item, in order, an empty one none, and a name that begins with "-" a file
+// all the same; a relative path is taken from the folder each of them runs
+// in (not the player's), so the list keeps paths that play after a restart
+// from anywhere.
 TEST_F(PlayerStartupTest, EachArgumentIsAnItemFromTheFolderOfItsStart) {
     struct InFolder {
         explicit InFolder(const std::string& folder) : back(std::filesystem::current_path()) {
@@ -390,22 +399,22 @@ TEST_F(PlayerStartupTest, EachArgumentIsAnItemFromTheFolderOfItsStart) {
     };
     const std::string first = vtest::MakeTempSubdir("first"), second = vtest::MakeTempSubdir("second");
     const std::string tone = Wav("item.wav", 0.2);
-    const std::vector<std::string> files = {first + "/media/w1.wav", first + "/media/w2.wav", second + "/x.wav",
-                                            second + "/y y.wav", second + "/z.wav"};
+    const std::vector<std::string> files = {first + "/media/w1.wav", first + "/-dash.wav", first + "/media/w2.wav",
+                                            second + "/x.wav",        second + "/y y.wav",  second + "/z.wav"};
     std::filesystem::create_directories(first + "/media");
     for (const std::string& f : files) std::filesystem::copy_file(tone, f);
     SetDword(u"Settings", u"PlayAssociatedFiles", 0);
     {
         InFolder in(first);
-        StartFirst({"media/w1.wav", "./media/../media/w2.wav"});
+        StartFirst({"", "media/w1.wav", "-dash.wav", "./media/../media/w2.wav"});
     }
     {
         InFolder in(second);
-        EXPECT_EQ(vtest::RunChild("second_start", {"x.wav", "y y.wav"}), PLAYER_EXIT_HANDED_OVER);
+        EXPECT_EQ(vtest::RunChild("second_start", {"x.wav", "", "y y.wav"}), PLAYER_EXIT_HANDED_OVER);
         const std::string notifier = std::string(VELL_BIN_DIR) + "/VPNotify";
         EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "z.wav"}), PLAYER_EXIT_HANDED_OVER);
     }
-    ASSERT_TRUE(WaitLog("COPYDATA " + files[4]));
+    ASSERT_TRUE(WaitLog("COPYDATA " + files.back()));
     PostMessage(FindWindow(u"VellPlayer", nullptr), WM_CLOSE, 0, 0);
     EXPECT_EQ(vtest::WaitChild(m_first), 0);
     m_first = -1;
@@ -413,6 +422,43 @@ TEST_F(PlayerStartupTest, EachArgumentIsAnItemFromTheFolderOfItsStart) {
     for (const std::string& f : files) entries += "ENTRY " + f + "\n";
     const std::string log = Log();
     EXPECT_NE(log.find(entries), std::string::npos) << log;
+}
+
+// The items of one start reach the list together and in their order,
+// whatever each is: a web address without a port (a list on the web when it
+// comes alone) is an entry in its place, a folder brings its files in the
+// default order, a playlist its entries, and a missing file is said once
+// while the others are listed; a second start's items follow. A station
+// handed over alone opens as a station does: alone.
+TEST_F(PlayerStartupTest, EveryItemOfAStartReachesTheListInOrder) {
+    const std::string folder = vtest::MakeTempSubdir("items");
+    for (const char* name : {"f2.wav", "f1.wav"}) std::filesystem::copy_file(Wav("item.wav", 0.2), folder + "/" + name);
+    const std::string a = Wav("a.wav", 0.2), b = Wav("b.wav", 0.2), c = Wav("c.wav", 0.2), d = Wav("d.wav", 0.2);
+    const std::string list = FixtureFolder() + "/items.m3u";
+    ASSERT_TRUE(vtest::WriteWholeFile(list, "#EXTM3U\np1.mp3\np2.mp3\n"));
+    const std::string web = "http://radio.invalid/stream", station = "http://radio.invalid:8000/live";
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    auto commandLine = [](const std::vector<std::string>& items) {
+        std::vector<CString> wide;
+        for (const std::string& item : items) wide.push_back(Wide(item));
+        return Narrow(CPlayerCommandLine::HandOverText(wide));
+    };
+    auto rows = [this] {
+        std::vector<std::string> paths;
+        for (int row = 0; row < Frame()->m_list.GetCount(); ++row)
+            paths.push_back(Narrow(Frame()->EntryPathOfRow(row)));
+        return paths;
+    };
+    MessageAnswers answers;
+    ASSERT_NE(Start(commandLine({a, web, "/vell-nowhere/gone.wav", folder, b})), nullptr);
+    EXPECT_EQ(rows(), (std::vector<std::string>{a, web, folder + "/f1.wav", folder + "/f2.wav", b}));
+    EXPECT_EQ(answers.m_shown, std::vector<std::string>{"ERROR!: File '/vell-nowhere/gone.wav' not found!"});
+
+    Open(commandLine({c, list, station, d}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{a, web, folder + "/f1.wav", folder + "/f2.wav", b, c,
+                                                FixtureFolder() + "/p1.mp3", FixtureFolder() + "/p2.mp3", station, d}));
+    Open(station);
+    EXPECT_EQ(rows(), std::vector<std::string>{station});
 }
 
 // The player takes a handed-over text and answers at once; what it says
@@ -499,6 +545,44 @@ TEST_F(PlayerStartupTest, HandOverTextKeepsEachItem) {
     }
     // A single path that a peer sends in quotes arrives without them.
     EXPECT_EQ(CPlayerCommandLine::ItemsOf(u"\"/music/a b.wav\""), std::vector<CString>{u"/music/a b.wav"});
+}
+
+// A long hand-over comes in parts that make the one text again. A sender
+// that ended half-way leaves nothing in the next one's text, a whole text
+// between parts stands on its own, and a text past the bound is refused
+// whole while the next one is taken again.
+TEST_F(PlayerStartupTest, HandOverPartsMakeOneText) {
+    using Parts = CHandOverParts;
+    const struct {
+        ULONG_PTR mark;
+        std::u16string part;
+        Parts::Result result;
+        CString text;  // when whole
+    } steps[] = {
+        {0, u"/a b.wav", Parts::Whole, u"/a b.wav"},
+        {Parts::kFirstPart, u"\"/a", Parts::Pending, u""},
+        {Parts::kMorePart, u".wav\" \"/b", Parts::Pending, u""},
+        {Parts::kLastPart, u".wav\"", Parts::Whole, u"\"/a.wav\" \"/b.wav\""},
+        {Parts::kFirstPart, u"\"/lost", Parts::Pending, u""},
+        {Parts::kFirstPart, u"\"/c", Parts::Pending, u""},
+        {0, u"NotifyStop", Parts::Whole, u"NotifyStop"},
+        {Parts::kLastPart, u".wav\"", Parts::Whole, u"\"/c.wav\""},
+        {Parts::kFirstPart, std::u16string(Parts::kMaxTextChars / 2 + 1, u'x'), Parts::Pending, u""},
+        {Parts::kMorePart, std::u16string(Parts::kMaxTextChars / 2 + 1, u'x'), Parts::Pending, u""},
+        {Parts::kLastPart, u"x", Parts::Refused, u""},
+        {Parts::kFirstPart, u"\"/d", Parts::Pending, u""},
+        {Parts::kLastPart, u".wav\"", Parts::Whole, u"\"/d.wav\""},
+    };
+    Parts parts;
+    int step = 0;
+    for (const auto& s : steps) {
+        CString text;
+        EXPECT_EQ(parts.Take(s.mark, s.part, &text), s.result) << "step " << step;
+        if (s.result == Parts::Whole) {
+            EXPECT_EQ(text, s.text) << "step " << step;
+        }
+        ++step;
+    }
 }
 
 // A translator's slip ("Alarm off" given a %s) once crashed every start in

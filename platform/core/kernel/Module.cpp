@@ -107,23 +107,44 @@ DWORD CopyOut(const std::u16string& s, LPWSTR buf, DWORD nSize) {
     return DWORD(s.size());
 }
 
-// The program path as another process of the user sees it itself: its
-// executable's name in its program folder (the VELL_PROGRAM_DIR it was
-// started with, else the executable's own folder).
-std::string PeerProgramPath(pid_t pid) {
+// The program folder of another process of the user as it names it itself
+// (the VELL_PROGRAM_DIR it was started with, else its executable's folder),
+// and that executable's file name; false when the process is gone.
+bool PeerProgram(pid_t pid, std::string* dir, std::string* name) {
     std::string proc = "/proc/" + std::to_string(pid);
     std::string exe = ReadLink(proc + "/exe");
-    if (exe.empty()) return exe;
+    if (exe.empty()) return false;
+    *name = BaseName(exe);
+    *dir = exe.substr(0, exe.rfind('/'));
     std::ifstream env(proc + "/environ", std::ios::binary);
     std::string entry;
     const std::string key = "VELL_PROGRAM_DIR=";
     while (std::getline(env, entry, '\0')) {
         if (entry.compare(0, key.size(), key) != 0 || entry.size() == key.size()) continue;
-        std::string dir = entry.substr(key.size());
-        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        return dir + (dir == "/" ? "" : "/") + exe.substr(exe.rfind('/') + 1);
+        *dir = entry.substr(key.size());
+        while (dir->size() > 1 && dir->back() == '/') dir->pop_back();
+        break;
     }
-    return exe;
+    return true;
+}
+
+std::string JoinName(const std::string& dir, const std::string& name) {
+    return dir + (dir == "/" ? "" : "/") + name;
+}
+
+// The program path as another process of the user sees it itself.
+std::string PeerProgramPath(pid_t pid) {
+    std::string dir, name;
+    return PeerProgram(pid, &dir, &name) ? JoinName(dir, name) : std::string();
+}
+
+// dir as one spelling: made absolute against the folder "current" (a
+// relative VELL_PROGRAM_DIR is taken from the folder its program started
+// in), links followed; as written when it cannot be resolved.
+std::string ResolveFolder(const std::string& dir, const std::string& current) {
+    const std::string full = !dir.empty() && dir[0] != '/' && !current.empty() ? current + "/" + dir : dir;
+    char resolved[PATH_MAX];
+    return realpath(full.c_str(), resolved) ? std::string(resolved) : full;
 }
 
 }  // namespace
@@ -146,6 +167,20 @@ std::string ProgramDirUtf8() {
 }
 
 std::u16string ProgramDir() { return FromHostName(ProgramDirUtf8()); }
+
+std::u16string ResolvedProgramPath(DWORD pid) {
+    std::string dir, name, current;
+    if (pid == 0 || pid_t(pid) == getpid()) {
+        dir = ProgramDirUtf8();
+        name = BaseName(ExecutablePathUtf8());
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd)) current = cwd;
+    } else {
+        if (pid > kMaxPid || !PeerProgram(pid_t(pid), &dir, &name)) return std::u16string();
+        current = ReadLink("/proc/" + std::to_string(pid) + "/cwd");
+    }
+    return FromUtf8(JoinName(ResolveFolder(dir, current), name));
+}
 
 HMODULE ModuleFromAddress(const void* address) {
     Dl_info info;

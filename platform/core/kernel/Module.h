@@ -76,6 +76,12 @@ VELL_API std::u16string ProgramDir();
 VELL_API std::string ProgramDirUtf8();
 // The path of the running executable as the loader found it (ignores VELL_PROGRAM_DIR).
 VELL_API std::string ExecutablePathUtf8();
+// The program of a process of the user (0: this one) by one name however its
+// program folder was spelt: GetModuleFileName's path with the folder made
+// absolute (a relative VELL_PROGRAM_DIR against the folder that process
+// runs in) and its links followed. Empty when the process is gone. A
+// program that runs once per program folder names itself by it.
+VELL_API std::u16string ResolvedProgramPath(DWORD pid = 0);
 
 // The module that holds an address (a function or a static object), or NULL.
 // Works inside a plug-in's own start-up code, before LoadLibrary has returned:

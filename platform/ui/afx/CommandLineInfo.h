@@ -1,7 +1,7 @@
 // CommandLineInfo.h: CCommandLineInfo, the program's command line taken
 // apart by CWinApp::ParseCommandLine: the first plain parameter is the file
-// name (and the shell command becomes FileOpen); parameters starting with
-// "/" or "-" are flags and reach ParseParam without that character.
+// name (and the shell command becomes FileOpen); flags ("/x" or "-x" with a
+// bare name x, ParseCommandLine) reach ParseParam without that character.
 #pragma once
 
 #include "kernel/CString.h"

@@ -89,10 +89,12 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::u16string& a = args[i];
         bool flag = !a.empty() && (a[0] == u'-' || a[0] == u'/');
-        // Paths here start with "/" too: a flag is a bare name, with "=" and
-        // a value after it ("/show=AlarmClock"); anything else after the "/"
-        // (a further "/", a dot, a blank) makes a path, on disk or missing.
-        if (flag && a[0] == u'/') {
+        // Paths here start with "/" or "-" too: a flag is a bare name, with
+        // "=" and a value after it ("/show=AlarmClock", "-page=Sound");
+        // anything else after the "/" or "-" (a further "/", a dot, a blank)
+        // makes a path, on disk or missing, and so does a bare name that
+        // names a file or folder.
+        if (flag) {
             const std::u16string name = a.substr(1, a.find(u'=') - 1);
             const bool bareName = !name.empty() && std::all_of(name.begin(), name.end(), [](char16_t c) {
                 return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';

@@ -55,9 +55,10 @@ public:
 
     // ---- command line ----
     // Splits m_lpCmdLine (quotes group, and are removed) and hands each
-    // parameter to rCmdInfo.ParseParam. "-x" and "/x" are flags, except that a
-    // parameter starting with "/" that holds a further "/" or names an
-    // existing file or folder is an absolute path of this system.
+    // parameter to rCmdInfo.ParseParam. "-x" and "/x" are flags when x is a
+    // bare name (letters, digits, "_"), with "=" and a value after it, that
+    // names no existing file or folder; anything else ("/music/a.mp3",
+    // "-dash.mp3", a name on disk) is a path.
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     // FileNew: a new document with its frame (the first template); FileOpen:
     // the file opened in one; FileNothing: nothing. FALSE when that failed.

@@ -202,3 +202,36 @@ TEST_F(ModuleTest, ModuleFileNameOfAProcessId) {
     EXPECT_EQ(vtest::WaitChild(pid), 0);
     EXPECT_EQ(name, vell::FromUtf8(dir + "/" + ExeName()));
 }
+
+// A program folder spelt another way ("dir/.", a link to it, a path relative
+// to the folder the process runs in) names one program: this process's and
+// another's, whose relative folder counts from where that process runs.
+TEST_F(ModuleTest, ResolvedProgramPathIsOneForEverySpelling) {
+    const std::string base = vtest::MakeTempSubdir("spellings");
+    const std::string dir = base + "/program", link = base + "/link";
+    fs::create_directory(dir);
+    fs::create_directory_symlink(dir, link);
+    const std::u16string expected = vell::FromUtf8(fs::canonical(dir).string() + "/" + ExeName());
+    const fs::path back = fs::current_path();
+    fs::current_path(base);
+    for (const std::string& spelling : {dir + "/.", link, std::string("program"), std::string("./link/")}) {
+        SCOPED_TRACE(spelling);
+        setenv("VELL_PROGRAM_DIR", spelling.c_str(), 1);
+        EXPECT_EQ(vell::ResolvedProgramPath(), expected);
+        auto up = std::make_unique<vtest::PipeSignal>(), go = std::make_unique<vtest::PipeSignal>();
+        const int pid = vtest::StartChild("waitforgo", {up->Arg(), go->Arg()});
+        ASSERT_GT(pid, 0);
+        up->KeepWaitingEnd();
+        go->KeepSignallingEnd();
+        up->Wait();
+        // Seen from another folder: the child's own folder counts.
+        fs::current_path(back);
+        const std::u16string peer = vell::ResolvedProgramPath(DWORD(pid));
+        fs::current_path(base);
+        go->Signal();
+        EXPECT_EQ(vtest::WaitChild(pid), 0);
+        EXPECT_EQ(peer, expected);
+    }
+    fs::current_path(back);
+    EXPECT_EQ(vell::ResolvedProgramPath(DWORD(999999999)), u"");
+}

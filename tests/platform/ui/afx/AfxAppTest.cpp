@@ -106,6 +106,9 @@ TEST_F(AfxAppTest, CommandLinesSplitIntoFileNameAndFlags) {
         {u"/Register", {{u"Register", true, true}}, u"", CCommandLineInfo::AppRegister},
         {u"setup.ini -page=Sound", {{u"setup.ini", false, false}, {u"page=Sound", true, true}}, u"setup.ini",
          CCommandLineInfo::FileOpen},
+        // A relative name that begins with "-" is a path all the same.
+        {u"-dash.mp3 a.mp3", {{u"-dash.mp3", false, false}, {u"a.mp3", false, true}}, u"-dash.mp3",
+         CCommandLineInfo::FileOpen},
     };
     CTestApp app;
     for (const Case& c : cases) {
