@@ -677,6 +677,46 @@ TEST_F(PlayerDialogsAbout, BackToFullScreenOneTickAfterARotation) {
     EXPECT_EQ(dialog.DoModal(), IDOK);
 }
 
+// The about box's credits stand on the picture's empty sky: every pixel of
+// the picture's drawing (its dark blue note) that shows without the
+// credits still shows with them, in portrait and in landscape.
+TEST_F(PlayerDialogsAbout, TheCreditsCoverNoneOfThePicturesDrawing) {
+    symlink((std::string(VELL_BIN_DIR) + "/velly.png").c_str(), ProgramFile("velly.png").c_str());
+    const struct {
+        int width, height, dpi;
+    } sizes[] = {{240, 320, 96}, {480, 640, 192}, {640, 480, 192}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        ASSERT_TRUE(vt::SetScreen(size.width, size.height, size.dpi));
+        ASSERT_NE(Start(), nullptr);
+        int alone = -1, withCredits = -1;
+        WhenDialogShows([&](HWND h) {
+            auto* about = dynamic_cast<CDlgAbout*>(CWnd::FromHandlePermanent(h));
+            ASSERT_NE(about, nullptr);
+            auto notePixels = [&] {
+                about->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                Pump();
+                RECT r;
+                about->m_picture.GetWindowRect(&r);
+                return CountScreenPixels(r, [](uint32_t p) {
+                    const int red = int(p >> 16 & 0xFF), blue = int(p & 0xFF);
+                    return blue > red + 40 && blue < 160;
+                });
+            };
+            about->m_credits.ShowWindow(SW_HIDE);
+            alone = notePixels();
+            about->m_credits.ShowWindow(SW_SHOW);
+            withCredits = notePixels();
+            PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(ID_ABOUT);
+        EXPECT_GT(alone, 500);
+        EXPECT_EQ(withCredits, alone);
+        Stop();
+    }
+    ASSERT_TRUE(vt::SetScreen(480, 640, 192));
+}
+
 // The about box as the menu opens it, with the program's picture: the
 // picture shows (at its own size, stretched over the picture's place), and
 // the credits show whole, never cut off mid-sentence by a page.
