@@ -331,6 +331,49 @@ TEST_F(PlayerDialogsWizard, AnswersAndCancelPoints) {
     }
 }
 
+// On the favorites-mode page a tap on "Playlist Mode" ticks it and takes the
+// focus frame with it: "Changer Mode", ticked and framed before, shows
+// neither its dot nor the frame (both drawn in the highlight colour)
+// afterwards, at both sizes of the screen.
+TEST_F(PlayerDialogsWizard, ATappedModeTakesTheTickAndTheFocusFrame) {
+    const struct {
+        int width, height, dpi;
+    } sizes[] = {{240, 320, 96}, {640, 480, 192}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        ASSERT_TRUE(vt::SetScreen(size.width, size.height, size.dpi));
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        auto highlighted = [](CWnd* control) {
+            control->UpdateWindow();
+            RECT r;
+            control->GetWindowRect(&r);
+            return CountScreenPixels(r, GetSysColor(COLOR_HIGHLIGHT));
+        };
+        int changerBefore = 0, changerAfter = -1, playlistAfter = 0;
+        Driven<CDlgWizFavMode> page(
+            [&](Driven<CDlgWizFavMode>& d) {
+                changerBefore = highlighted(d.GetDlgItem(IDC_WIZ_CHANGER));
+                RECT r;
+                d.GetDlgItem(IDC_WIZ_PLAYLIST)->GetWindowRect(&r);
+                vt::Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                Pump();
+                changerAfter = highlighted(d.GetDlgItem(IDC_WIZ_CHANGER));
+                playlistAfter = highlighted(d.GetDlgItem(IDC_WIZ_PLAYLIST));
+                d.Click(IDOK);
+            },
+            frame);
+        page.m_useChanger = TRUE;
+        EXPECT_EQ(page.DoModal(), IDOK);
+        EXPECT_FALSE(page.m_useChanger);
+        EXPECT_GT(changerBefore, 0);
+        EXPECT_EQ(changerAfter, 0);
+        EXPECT_GT(playlistAfter, 0);
+        Stop();
+    }
+    ASSERT_TRUE(vt::SetScreen(480, 640, 192));
+}
+
 // A first start as the program makes it (no settings at all): every page of
 // the wizard shows and is answered with "Next >", any other dialog with
 // Cancel. The favorites-mode page ticks the mode in use, so the mode and
