@@ -498,6 +498,7 @@ public:
     BOOL HasFullScreenFlags() const;
     void ApplyPendingScreenChange();
     void ShowAlarmScreen();
+    LRESULT OnAlarmEnded(WPARAM, LPARAM);
     void OnNextScreen();
     void OnPrevScreen();
     void OnChooseScreen();
