@@ -112,6 +112,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
     WirePressReleaseButtons();
 
     // The labels, the menus and the open buttons follow the new screen.
+    SetTrackLabelPaging();
     UpdateSleepLabel();
     UpdateModeLabels();
     UpdateEffectLabel();

@@ -462,6 +462,8 @@ public:
     void LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority, BOOL suspended);
     // Advances the scrolling of the track labels one step (monitor thread).
     void ScrollTrackLabels();
+    // The track labels end a text that does not fit with "..." while label scrolling is off.
+    void SetTrackLabelPaging();
     // The Cover label's picture for a track.
     void FindCover(const CString& path);
     // Reads a file's tag, format and picture: through the frame's open

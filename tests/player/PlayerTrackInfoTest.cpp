@@ -546,3 +546,61 @@ TEST_F(PlayerTrackInfoTest, ScreenShowsTitleArtistAlbumAndCover) {
     Pump();
     ExpectScreenLike("trackinfo-480x640.png");
 }
+
+// A station title longer than its label (the built-in skin shows it in the
+// list name's label, one line at 240 x 320): the label pages through its
+// lines while the station plays, as the track labels do, so the title's end
+// shows too. With label scrolling off nothing steps it: its one page ends
+// with "..." instead of cutting the title unseen.
+TEST_F(PlayerTrackInfoTest, ALongStationTitleShowsItsEnd) {
+    std::string why;
+    if (!vtest::IcecastServer::Available(&why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(vt::SetScreen(240, 320, 96));
+    vtest::IcecastServer server;
+    ASSERT_TRUE(server.Start()) << server.Log();
+    const std::string mp3 = FixtureFolder() + "/radio.mp3";
+    ASSERT_EQ(vtest::RunTool({"lame", "--quiet", "-m", "m", "-b", "8", Wav("radio.wav", 5, 8000), mp3}), 0);
+    vtest::IcecastSource source;
+    ASSERT_TRUE(source.Start(server, "/radio", "audio/mpeg", vtest::ReadWholeFile(mp3), 8000)) << server.Log();
+    ASSERT_TRUE(server.WaitForMount("/radio")) << server.Log();
+    const std::string title =
+        "M\xC3\xBCller Tr\xC3\xA4ume \xE2\x80\x93 \xC3\x84rger \xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F";
+    ASSERT_TRUE(server.SetTitle("/radio", title)) << server.Log();
+    setenv("VELL_AUDIO", "null", 1);
+    // The label's pixels on the screen as they are now.
+    auto shownPixels = [](CMainFrame* frame, CColorStatic& label) {
+        frame->UpdateWindow();
+        Pump();
+        RECT r;
+        label.GetRect(&r);
+        ::MapWindowPoints(frame->m_hWnd, nullptr, (POINT*)&r, 2);
+        return ScreenPixelsOf(r);
+    };
+    std::basic_string<uint32_t> firstPage;
+    for (DWORD scrolling : {1u, 0u}) {
+        SCOPED_TRACE(scrolling);
+        SetDword(u"Settings", u"Scrolling", scrolling);
+        CMainFrame* frame = StartWith({server.Url("/radio")});
+        ASSERT_NE(frame, nullptr);
+        CColorStatic& label = LabelNamed(frame, u"PlaylistName");
+        Command(ID_PLAY_PAUSE);
+        ASSERT_TRUE(PumpUntil([&] {
+            CSingleLock lock(&g_playerMutex, TRUE);
+            return Narrow(label.GetText()) == title;
+        }, 120000));
+        ASSERT_TRUE(PumpUntil([&] { return label.IsScrolling() != FALSE; }));  // it does not fit
+        const std::basic_string<uint32_t> shown = shownPixels(frame, label);
+        if (scrolling) {
+            // The next page comes with the monitor's steps, and it shows.
+            firstPage = shown;
+            ASSERT_TRUE(PumpUntil([&] { return label.GetFirstLine() != 0; }, 30000)) << "the label never pages";
+            EXPECT_NE(shownPixels(frame, label), firstPage);
+        } else {
+            EXPECT_NE(shown, firstPage) << "the same page as the paged label's, without the ellipsis";
+            EXPECT_EQ(label.GetFirstLine(), 0);
+        }
+        Command(ID_STOP);
+        Stop();
+    }
+    vt::SetScreen(480, 640, 192);
+}
