@@ -326,24 +326,37 @@ TEST_F(PlayerTrackInfoTest, PublishedValuesFollowTheTrack) {
 
 // ---- streams -----------------------------------------------------------------------------------
 
+namespace {
+
+// A station on a local Icecast server, announcing a title. 8 kbps audio fed
+// at 8 kB a second: beyond the server's burst (64 kB at most) and what the
+// source sends while the server is frozen, the 160 kB the player buffers
+// first take seconds to arrive; once it plays it never runs dry.
+struct Station {
+    vtest::IcecastServer server;
+    vtest::IcecastSource source;
+    ::testing::AssertionResult Start(const std::string& title) {
+        const std::string mp3 = FixtureFolder() + "/radio.mp3";
+        if (vtest::RunTool({"lame", "--quiet", "-m", "m", "-b", "8", Wav("radio.wav", 5, 8000), mp3}) != 0)
+            return ::testing::AssertionFailure() << "lame failed";
+        if (!server.Start() || !source.Start(server, "/radio", "audio/mpeg", vtest::ReadWholeFile(mp3), 8000) ||
+            !server.WaitForMount("/radio") || !server.SetTitle("/radio", title))
+            return ::testing::AssertionFailure() << server.Log();
+        return ::testing::AssertionSuccess();
+    }
+};
+
+}  // namespace
+
 // The station from a real server: "Connecting..." while the server does not
 // answer, "Buffering... n%" rising while the first blocks arrive, then the
 // title the server announces, and each title the server's admin sets after it.
 TEST_F(PlayerTrackInfoTest, IcecastStreamShowsConnectionBufferingAndTitles) {
     std::string why;
     if (!vtest::IcecastServer::Available(&why)) GTEST_SKIP() << why;
-    vtest::IcecastServer server;
-    ASSERT_TRUE(server.Start()) << server.Log();
-    // 8 kbps audio fed at 8 kB a second: beyond the server's burst (64 kB at
-    // most) and what the source sends while the server is frozen, the 160 kB
-    // the player buffers first take seconds to arrive; once it plays it never
-    // runs dry.
-    const std::string mp3 = FixtureFolder() + "/radio.mp3";
-    ASSERT_EQ(vtest::RunTool({"lame", "--quiet", "-m", "m", "-b", "8", Wav("radio.wav", 5, 8000), mp3}), 0);
-    vtest::IcecastSource source;
-    ASSERT_TRUE(source.Start(server, "/radio", "audio/mpeg", vtest::ReadWholeFile(mp3), 8000)) << server.Log();
-    ASSERT_TRUE(server.WaitForMount("/radio")) << server.Log();
-    ASSERT_TRUE(server.SetTitle("/radio", "Artist - First")) << server.Log();
+    Station station;
+    ASSERT_TRUE(station.Start("Artist - First"));
+    vtest::IcecastServer& server = station.server;
     setenv("VELL_AUDIO", "null", 1);
     // The connection waits for the frozen server's answer for as long as the test needs.
     SetDword(u"Settings", u"ReceiveTimeout", 120000000);
@@ -556,16 +569,10 @@ TEST_F(PlayerTrackInfoTest, ALongStationTitleShowsItsEnd) {
     std::string why;
     if (!vtest::IcecastServer::Available(&why)) GTEST_SKIP() << why;
     ASSERT_TRUE(vt::SetScreen(240, 320, 96));
-    vtest::IcecastServer server;
-    ASSERT_TRUE(server.Start()) << server.Log();
-    const std::string mp3 = FixtureFolder() + "/radio.mp3";
-    ASSERT_EQ(vtest::RunTool({"lame", "--quiet", "-m", "m", "-b", "8", Wav("radio.wav", 5, 8000), mp3}), 0);
-    vtest::IcecastSource source;
-    ASSERT_TRUE(source.Start(server, "/radio", "audio/mpeg", vtest::ReadWholeFile(mp3), 8000)) << server.Log();
-    ASSERT_TRUE(server.WaitForMount("/radio")) << server.Log();
     const std::string title =
         "M\xC3\xBCller Tr\xC3\xA4ume \xE2\x80\x93 \xC3\x84rger \xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F";
-    ASSERT_TRUE(server.SetTitle("/radio", title)) << server.Log();
+    Station station;
+    ASSERT_TRUE(station.Start(title));
     setenv("VELL_AUDIO", "null", 1);
     // The label's pixels on the screen as they are now.
     auto shownPixels = [](CMainFrame* frame, CColorStatic& label) {
@@ -580,7 +587,7 @@ TEST_F(PlayerTrackInfoTest, ALongStationTitleShowsItsEnd) {
     for (DWORD scrolling : {1u, 0u}) {
         SCOPED_TRACE(scrolling);
         SetDword(u"Settings", u"Scrolling", scrolling);
-        CMainFrame* frame = StartWith({server.Url("/radio")});
+        CMainFrame* frame = StartWith({station.server.Url("/radio")});
         ASSERT_NE(frame, nullptr);
         CColorStatic& label = LabelNamed(frame, u"PlaylistName");
         Command(ID_PLAY_PAUSE);
