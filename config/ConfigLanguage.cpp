@@ -106,6 +106,7 @@ const KeyRow kKeys[] = {
     {IDS_HELP_OPEN_SHOW_MANAGEMENT, u"HelpOpenShowManagement"},
     {IDS_ERROR_TITLE, u"ErrorTitle"},
     {IDS_ERROR_BUTTON_EXISTS, u"ErrorButtonExists"},
+    {IDS_ERROR_DEVICE_BUTTON, u"ErrorDeviceButton"},
     {IDS_ERROR_FILE_WRITE, u"errorfilewrite"},
     {IDS_WARNING_TITLE, u"WarningTitle"},
     {IDS_WARN_SCREEN_TOGGLE, u"WarnScreenToggle"},
@@ -127,7 +128,7 @@ const KeyRow kKeys[] = {
     {IDS_SCREEN_LABEL, u"ScreenLabel"},
     {IDS_SCREEN_SWITCH_HINT, u"ScreenSwitchHint"},
 };
-static_assert(sizeof kKeys / sizeof kKeys[0] == 107);
+static_assert(sizeof kKeys / sizeof kKeys[0] == 108);
 
 std::map<UINT, CString>& Table() {
     static std::map<UINT, CString> table;

@@ -6,6 +6,7 @@
 #include "ConfigResources.h"
 #include "VpConfigApi.h"
 #include "DeviceKeys.h"
+#include "skin/Skin.h"
 #include "skin/SkinSources.h"
 #include "text/IniMap.h"
 #include "text/SplitString.h"
@@ -24,6 +25,29 @@ void AddFiles(const CString& folder, LPCTSTR extension) {
             ConfigApp().AddListEntry(name.Left(name.GetLength() - 4), 0);
     } while (FindNextFile(find, &data));
     FindClose(find);
+}
+
+// The first section of a skin description that the player lays out as a
+// variant of the screen base ("Screen2", "screen2_ls", "Screen2_480x640"),
+// or empty when the screen has none.
+CString FirstScreenSection(const CIniMap& description, const CString& base) {
+    const CStringArray& sections = description.GetSections();
+    for (int i = 0; i < sections.GetSize(); ++i) {
+        const CString& name = sections[i];
+        CString suffix;
+        if (name.CompareNoCase(base) == 0)
+            suffix = u"";
+        else if (name.GetLength() > base.GetLength() + 1 &&
+                 name.Left(base.GetLength() + 1).CompareNoCase(base + u'_') == 0)
+            suffix = name.Mid(base.GetLength() + 1);
+        else
+            continue;
+        WORD width = 0, height = 0;
+        BYTE orientation = 0;
+        CSkin::ParseResolutionSuffix(suffix, width, height, orientation);
+        if (width && height) return name;
+    }
+    return CString();
 }
 
 // The description entry of a skin package, as text; FALSE when it cannot be
@@ -93,13 +117,18 @@ VPCONFIG_EXPORT void ListScreens(int32_t* n, const char16_t*** names, uint32_t**
         if (read && !text.IsEmpty()) description.Parse(text);
     }
     if (read) {
+        // The screens as the player numbers them: one without a section it
+        // can use is left out, and the screens after it move up.
         const int count = std::min(description.GetIniInt(u"Default", u"Screens", 1), CONFIG_COUNT_MAX);
+        DWORD shown = 0;
         for (int screen = 1; screen <= count; ++screen) {
-            CString section;
-            section.Format(u"Screen%d", screen);
-            CString name = description.GetString(section, u"Name", section);
+            CString base;
+            base.Format(u"Screen%d", screen);
+            const CString section = FirstScreenSection(description, base);
+            if (section.IsEmpty()) continue;
+            CString name = description.GetString(section, u"Name", base);
             name.Replace(u'\\', u' ');
-            app.AddListEntry(name, (DWORD)screen);
+            app.AddListEntry(name, ++shown);
         }
     }
     app.ExportList(n, names, values);

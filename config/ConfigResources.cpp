@@ -193,6 +193,8 @@ const vell::StringTableEntry kStrings[] = {
      u"type should be shown."},
     {IDS_ERROR_TITLE, u"ERROR!"},
     {IDS_ERROR_BUTTON_EXISTS, u"Button is already in list"},
+    {IDS_ERROR_DEVICE_BUTTON,
+     u"%s is a button of the device. Turn on \"Use the device buttons\" to give it an action in this list."},
     {IDS_ERROR_FILE_WRITE, u"Error writing file '%s'!"},
     {IDS_WARNING_TITLE, u"Screen saver warning"},
     {IDS_WARN_SCREEN_TOGGLE,

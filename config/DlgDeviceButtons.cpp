@@ -239,7 +239,10 @@ void CDlgDeviceButtons::OnActionSelChange() {
 }
 
 void CDlgDeviceButtons::OnAddButton() {
-    CDlgNewButton dialog(m_userCodes, m_userLabels, this);
+    // The application keys that have a row in the list, by that row's name.
+    CStringArray listed;
+    for (int k = 1; k <= 8; ++k) listed.Add(m_useAppButtons && m_appKeyExists[k - 1] ? KeyName(8 + k) : CString());
+    CDlgNewButton dialog(m_userCodes, m_userLabels, listed, this);
     if (dialog.DoModal() != IDOK) return;
     m_userCodes.Add(dialog.m_code);
     m_userLabels.Add(dialog.m_name);

@@ -10,9 +10,10 @@ BEGIN_MESSAGE_MAP(CDlgNewButton, CConfigDialog)
     ON_EN_CHANGE(IDC_NEWBUTTON_NAME, OnNameChange)
 END_MESSAGE_MAP()
 
-CDlgNewButton::CDlgNewButton(const CDWordArray& userCodes, const CStringArray& userLabels, CWnd* parent)
+CDlgNewButton::CDlgNewButton(const CDWordArray& userCodes, const CStringArray& userLabels,
+                             const CStringArray& listedKeyNames, CWnd* parent)
     : CConfigDialog(IDD_CONFIG_NEWBUTTON, parent, {IDC_NEWBUTTON_NAME}, {IDOK, IDCANCEL}),
-      m_userCodes(userCodes), m_userLabels(userLabels) {}
+      m_userCodes(userCodes), m_userLabels(userLabels), m_listedKeyNames(listedKeyNames) {}
 
 CDlgNewButton::~CDlgNewButton() { StopCapture(); }
 
@@ -57,11 +58,18 @@ BOOL CDlgNewButton::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CDlgNewButton::TakeKey(DWORD code) {
-    BOOL refused = FALSE;
+    BOOL refused = FALSE, unlisted = FALSE;
     CString name;
     if (code >= 0xC1 && code <= 0xC9) {
+        // The message names the key's row; a key without one is the device's.
+        const int k = (int)code - 0xC0;
         refused = TRUE;
-        name = DeviceKeyName((int)code - 0xC0);
+        if (k <= m_listedKeyNames.GetSize()) name = m_listedKeyNames[k - 1];
+        if (name.IsEmpty()) {
+            unlisted = TRUE;
+            name = DeviceKeyName(k);
+            if (name.IsEmpty()) name = vpconfig::FormatNumber(vpconfig::Translate(IDS_APP_BUTTON), k);
+        }
     } else if ((code >= VK_LEFT && code <= VK_DOWN) || code == VK_RETURN) {
         refused = TRUE;
     } else {
@@ -73,8 +81,14 @@ void CDlgNewButton::TakeKey(DWORD code) {
             }
     }
     if (refused) {
-        CString text = vpconfig::Translate(IDS_ERROR_BUTTON_EXISTS);
-        if (!name.IsEmpty()) text += u" (" + name + u")";
+        CString text;
+        if (unlisted) {
+            text = vpconfig::Translate(IDS_ERROR_DEVICE_BUTTON);
+            text.Replace(u"%s", name);
+        } else {
+            text = vpconfig::Translate(IDS_ERROR_BUTTON_EXISTS);
+            if (!name.IsEmpty()) text += u" (" + name + u")";
+        }
         ::MessageBox(m_hWnd, text, vpconfig::Translate(IDS_ERROR_TITLE), MB_ICONEXCLAMATION | MB_OK);
         return;
     }

@@ -2,7 +2,8 @@
 // key for a new user button and asks for its name. While it captures, every
 // key comes to the dialog (GXOpenInput); keys the player reserves (the
 // application keys, the cursor keys, Enter) and those of existing user
-// buttons are refused.
+// buttons are refused, with the name of the key's row in the list; an
+// application key that has no row there is refused as the device's.
 #pragma once
 
 #include "ConfigDialog.h"
@@ -11,7 +12,10 @@
 // It has its own OK and Cancel buttons and no toolbar.
 class CDlgNewButton : public CConfigDialog {
 public:
-    CDlgNewButton(const CDWordArray& userCodes, const CStringArray& userLabels, CWnd* parent);
+    // listedKeyNames: the name of each application key's row in the list
+    // (index k - 1 for key k), empty for a key without one.
+    CDlgNewButton(const CDWordArray& userCodes, const CStringArray& userLabels, const CStringArray& listedKeyNames,
+                  CWnd* parent);
     ~CDlgNewButton() override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -35,6 +39,7 @@ protected:
     BOOL m_capturing = FALSE;
     const CDWordArray& m_userCodes;
     const CStringArray& m_userLabels;
+    const CStringArray& m_listedKeyNames;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -33,6 +33,9 @@
 // A list file could not be written by the saver's thread: the UI thread
 // says which (CPlaylistSaver::TakeFailures).
 #define WM_PLAYER_LISTSAVEFAILED (WM_USER + 114)  // 1138
+// The alarm file has played to its end: the alarm screen gives way to the
+// screen it replaced (posted by the monitor thread).
+#define WM_PLAYER_ALARMENDED (WM_USER + 120)  // 1144
 
 // ---- commands (WM_COMMAND ids) -------------------------------------------------------
 #define ID_SKIN_CHANGED 1048

@@ -16,6 +16,8 @@ struct AlarmState {
     int m_volumeRampTimer = -1;
     int m_alarmPlayList = 0;
     int m_switchOffAfterTrack = 0;
+    // The screen the alarm screen replaced; 0 none.
+    BYTE m_screenBeforeAlarm = 0;
     // The sleep timer counts elapsed wall-clock minutes since this mark
     // (Unix seconds), so ticks held back while the frame is busy lose no time.
     int64_t m_sleepTimerMark = 0;

@@ -49,6 +49,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_MESSAGE(WM_PLAYER_REBUILDMENUS, OnRebuildMenus)
     ON_MESSAGE(WM_PLAYER_HELDTEXT, OnHeldText)
     ON_MESSAGE(WM_PLAYER_LISTSAVEFAILED, OnPlaylistSaveFailed)
+    ON_MESSAGE(WM_PLAYER_ALARMENDED, OnAlarmEnded)
     ON_MESSAGE(WM_PLAYER_SKINNOTUSED, OnSkinNotUsedMessage)
 
     // ---- commands ----

@@ -181,6 +181,7 @@ void CMainFrame::OnSettingsChangedCommand() {
 
     // The new values are read.
     app.LoadSettings();
+    SetTrackLabelPaging();
 
     // Changed buttons are registered again; a changed engine or proxy restarts the track.
     Buttons newButtons = buttons();

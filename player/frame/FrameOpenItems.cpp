@@ -46,7 +46,7 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
         return;
     case PathUnknown:
         text.Format(Translate(IDS_UNSUPPORTED_TYPE_ERROR), (LPCTSTR)item);
-        ShowMessageByCaptionId(text, IDS_ERROR_TITLE, MessageSuccess, this);
+        ShowMessageByCaptionId(text, IDS_ERROR_TITLE, MessageError, this);
         return;
     case PathFolder:
     case PathStream:

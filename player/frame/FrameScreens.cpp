@@ -112,6 +112,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
     WirePressReleaseButtons();
 
     // The labels, the menus and the open buttons follow the new screen.
+    SetTrackLabelPaging();
     UpdateSleepLabel();
     UpdateModeLabels();
     UpdateEffectLabel();
@@ -212,7 +213,18 @@ void CMainFrame::ApplyPendingScreenChange() {
 }
 
 void CMainFrame::ShowAlarmScreen() {
-    if (m_skin.GetVariants(SKIN_ALARM_SCREEN)) ApplyScreen(SKIN_ALARM_SCREEN);
+    if (!m_skin.GetVariants(SKIN_ALARM_SCREEN)) return;
+    if (m_currentScreen != SKIN_ALARM_SCREEN) m_screenBeforeAlarm = m_currentScreen;
+    ApplyScreen(SKIN_ALARM_SCREEN);
+}
+
+LRESULT CMainFrame::OnAlarmEnded(WPARAM, LPARAM) {
+    // Only while the alarm screen still shows: a screen the user chose meanwhile stays.
+    if (m_currentScreen != SKIN_ALARM_SCREEN || !m_screenBeforeAlarm) return 0;
+    EnterBusy();
+    ApplyScreen(m_screenBeforeAlarm);
+    LeaveBusy(TRUE);
+    return 0;
 }
 
 void CMainFrame::UpdateTrackCombination() {

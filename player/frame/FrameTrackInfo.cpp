@@ -51,10 +51,11 @@ enum : int {
     kLabelCover = 21,
 };
 
-// The labels whose scrolling restarts with a new track, and which scroll.
-const int kScrolledLabels[] = {LabelTrackFile, LabelTrackPath,   LabelTrackTitle,   LabelTrackAlbum,
-                               LabelTrackArtist, LabelTrackYear, LabelTrackNumber,  kLabelCombination,
-                               kLabelPlaylistPos, kLabelChannels, kLabelRate,       kLabelBitrate};
+// The labels whose scrolling restarts with a new track, and which scroll;
+// the list name among them, as a stream's title shows there too.
+const int kScrolledLabels[] = {LabelTrackFile,   LabelTrackPath,   LabelTrackTitle,   LabelTrackAlbum,   LabelTrackArtist,
+                               LabelTrackYear,   LabelTrackNumber, kLabelCombination, kLabelPlaylistPos, kLabelChannels,
+                               kLabelRate,       kLabelBitrate,    LabelPlaylistName};
 
 // The Remote values that copy a label; stream: also written by the stream state.
 struct RemoteLabel {
@@ -523,6 +524,14 @@ LRESULT CMainFrame::RefreshTrackDisplay(WPARAM, LPARAM) {
 void CMainFrame::ScrollTrackLabels() {
     for (int label : kScrolledLabels) Label(label).ScrollStep();
     Label(kLabelNextTrack).ScrollStep();
+}
+
+void CMainFrame::SetTrackLabelPaging() {
+    // Without label scrolling nothing steps the track labels: a text that
+    // does not fit ends its first page with "...", so no cut goes unseen.
+    const BOOL ellipsis = !theApp.m_scrolling;
+    for (int label : kScrolledLabels) Label(label).SetEndEllipsis(ellipsis);
+    Label(kLabelNextTrack).SetEndEllipsis(ellipsis);
 }
 
 void CMainFrame::FindCover(const CString& path) {

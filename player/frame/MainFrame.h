@@ -471,6 +471,8 @@ public:
     void LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority, BOOL suspended);
     // Advances the scrolling of the track labels one step (monitor thread).
     void ScrollTrackLabels();
+    // The track labels end a text that does not fit with "..." while label scrolling is off.
+    void SetTrackLabelPaging();
     // The Cover label's picture for a track.
     void FindCover(const CString& path);
     // Reads a file's tag, format and picture: through the frame's open
@@ -507,6 +509,7 @@ public:
     BOOL HasFullScreenFlags() const;
     void ApplyPendingScreenChange();
     void ShowAlarmScreen();
+    LRESULT OnAlarmEnded(WPARAM, LPARAM);
     void OnNextScreen();
     void OnPrevScreen();
     void OnChooseScreen();

@@ -106,7 +106,9 @@ void CMainFrame::OnTrackEnded() {
     if (theApp.m_alarmPlayback) {
         if (theApp.GetProfileInt(u"Sleep", u"AlarmStartFileRepeat", 0) != 1) {
             StopAlarmPlayback(FALSE);
-            // The alarm file has played: the list follows (the UI thread starts it).
+            // The alarm file has played: the screen shown before the alarm
+            // comes back and the list follows (the UI thread does both).
+            PostMessage(WM_PLAYER_ALARMENDED);
             if (m_alarmPlayList) {
                 m_alarmPlayList = 0;
                 PostMessage(WM_COMMAND, ID_PLAY_PAUSE);

@@ -108,8 +108,7 @@ TEST_F(ConfigDeviceButtons, NewButtonsRefuseReservedAndTakenKeys) {
     std::vector<std::u16string> refusals;
     std::u16string newTitle, lastRow;
     auto refused = [&](HWND box) {
-        // The system's box draws its text itself: its caption is what can be read.
-        refusals.push_back(WindowText(box));
+        refusals.push_back(WindowText(box) + u" " + WindowText(GetDlgItem(box, 0xFFFF)));
         Command(box, IDOK);
     };
     // A key pressed on the device while the dialog is in front.
@@ -144,12 +143,44 @@ TEST_F(ConfigDeviceButtons, NewButtonsRefuseReservedAndTakenKeys) {
     host.Run("ExtButtons");
     ASSERT_EQ(script.done, 11u);
     EXPECT_EQ(newTitle, u"New button");
-    EXPECT_EQ(refusals, std::vector<std::u16string>(4, u"ERROR!"));
+    // Application key 1 has no row here (the application keys are not in use):
+    // the message names no row but says whose the key is.
+    EXPECT_EQ(refusals, (std::vector<std::u16string>{
+                            u"ERROR! Button is already in list", u"ERROR! Button is already in list",
+                            u"ERROR! Button 1 is a button of the device. Turn on \"Use the device buttons\" to give it "
+                            u"an action in this list.",
+                            u"ERROR! Button is already in list (Camera)"}));
     EXPECT_EQ(lastRow, u"Torch: Nothing (locked)");
     EXPECT_EQ(Value(u"Buttons,UserButtonCount"), 2u);
     EXPECT_EQ(Value(u"Buttons,UserBtnCode2"), 0x72u);
     EXPECT_EQ(host.strings.at(Key(u"Buttons,UserBtnLabel2")), u"Torch");
     EXPECT_EQ(Value(u"Buttons,UserBtnAction2"), 9u);
+}
+
+// With the application keys in use, a refused application key is named as its row is.
+TEST_F(ConfigDeviceButtons, ARefusedApplicationKeyIsNamedAsItsRow) {
+    host.dwords[Key(u"Buttons,UseAppButtons")] = 1;
+    std::u16string refusal, row;
+    Script script({
+        [&](HWND dialog) {
+            row = ListRows(GetDlgItem(dialog, kList))[9];
+            Command(dialog, kAdd);
+        },
+        [&](HWND newButton) {
+            SetForegroundWindow(newButton);
+            vell::test::KeyPress(0xC5);
+        },
+        [&](HWND box) {
+            refusal = WindowText(GetDlgItem(box, 0xFFFF));
+            Command(box, IDOK);
+        },
+        [&](HWND newButton) { Command(newButton, IDCANCEL); },
+        [&](HWND dialog) { Command(dialog, IDCANCEL); },
+    });
+    host.Run("ExtButtons");
+    ASSERT_EQ(script.done, 5u);
+    EXPECT_EQ(row, u"Button 5: Default action");
+    EXPECT_EQ(refusal, u"Button is already in list (Button 5)");
 }
 
 TEST_F(ConfigDeviceButtons, RemovingKeepsRowNumbersWithTheirButtons) {

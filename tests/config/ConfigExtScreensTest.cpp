@@ -13,7 +13,7 @@ protected:
     ConfigExtScreens()
         : host(std::map<std::string, std::string>{
               {"Night.vps", "[Default]\nScreens=2\n[Screen1]\nName=Portrait\n[Screen2]\nName=Wide\n"},
-              {"Day.vps", "[Default]\nName=Sun\n"}}) {}
+              {"Day.vps", "[Default]\nName=Sun\n[Screen1]\n"}}) {}
     void TearDown() override { host.Stop(); }
     std::u16string S(const char16_t* relative) { return host.strings.count(Key(relative)) ? host.strings[Key(relative)] : u"-"; }
     uint32_t D(const char16_t* relative) { return host.dwords.count(Key(relative)) ? host.dwords[Key(relative)] : 999; }

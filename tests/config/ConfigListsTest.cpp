@@ -55,11 +55,16 @@ TEST(ConfigLists, ScreensOfTheChosenSkin) {
         bool packaged;
         const char* expected;
     } rows[] = {
-        {"names with a backslash", "[Default]\nScreens=3\n[Screen1]\nName=Big\\Cover\n[Screen3]\nName=Lyrics\n", false,
-         "Big Cover=1;Screen2=2;Lyrics=3;"},
-        {"no Screens key", "[Default]\nTitle=x\n", false, "Screen1=1;"},
-        {"a Default name", "[Default]\nScreens=2\nName=Main\n", false, "Main=1;Main=2;"},
-        {"packaged", "\xEF\xBB\xBF[Default]\nScreens=2\n[Screen2]\nName=Gro\xC3\x9F\n", true, "Screen1=1;Gro\xC3\x9F=2;"},
+        // A screen without a section is no screen of the player's: the ones after it move up.
+        {"a screen without a section", "[Default]\nScreens=3\n[Screen1]\nName=Big\\Cover\n[Screen3]\nName=Lyrics\n",
+         false, "Big Cover=1;Lyrics=2;"},
+        {"no Screens key", "[Default]\nTitle=x\n[Screen1]\n", false, "Screen1=1;"},
+        {"no screen sections", "[Default]\nScreens=2\n", false, ""},
+        // A screen of variants only, and one whose only variant has a size the player does not know.
+        {"variants", "[Default]\nScreens=3\nName=Main\n[screen1_ls]\n[Screen2_foo]\nName=Never\n[SCREEN3_480x640]\n",
+         false, "Main=1;Main=2;"},
+        {"packaged", "\xEF\xBB\xBF[Default]\nScreens=2\n[Screen1]\n[Screen2]\nName=Gro\xC3\x9F\n", true,
+         "Screen1=1;Gro\xC3\x9F=2;"},
         {"package without its description", "", true, ""},
         // Descriptions past the cap of skin descriptions are not read at all.
         {"too large", "[Default]\nScreens=2\n" + std::string(SKIN_DESCRIPTION_MAX_BYTES, ';'), false, ""},

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "PlayerTestSupport.h"
+#include "PlayerScreenSupport.h"
 #include "dialogs/DlgAlarm.h"
 #include "kernel/SystemInfo.h"
 #include "kernel/Time.h"
@@ -228,18 +228,40 @@ TEST_F(PlayerAlarmTest, AlarmStartPlaysTheFileOrFallsBackToTheList) {
     }
 }
 
-TEST_F(PlayerAlarmTest, TheListFollowsTheAlarmFile) {
+// The alarm file plays on the skin's alarm screen; once it has played the
+// alarm is over: the list follows and the screen shown before the alarm
+// comes back (its background, not the alarm screen's, on the screen).
+TEST_F(PlayerAlarmTest, TheListFollowsTheAlarmFileOnTheScreenShownBefore) {
     setenv("VELL_AUDIO", "null", 1);
+    const std::string sample = std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/Sample.vps";
+    WriteSkin(m_programDir, "Sample", vtest::ReadWholeFile(sample));
+    SetString(u"Skin", u"Skin", u"Sample");
     std::string listFile = Wav("list.wav", 30);
     SetDword(u"Sleep", u"AlarmStartFile", 1);
-    SetString(u"Sleep", u"AlarmStartFilename", Wide(Wav("alarm.wav", 0.5)));
+    SetString(u"Sleep", u"AlarmStartFilename", Wide(Wav("alarm.wav", 2)));
     CMainFrame* frame = StartWith({listFile});
     ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->m_skin.GetName(), CString(u"Sample"));
+    // A pixel of the screen's own background at its left edge, clear of its controls.
+    auto background = [&] {
+        frame->UpdateWindow();
+        Pump();
+        RECT client;
+        frame->GetClientRect(&client);
+        POINT p{5, client.bottom / 2};
+        ::ClientToScreen(frame->m_hWnd, &p);
+        return vell::test::ScreenPixel(p.x, p.y);
+    };
+    const COLORREF before = background();
     Command(ID_ALARM);
     ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1; }));
+    EXPECT_EQ(frame->m_currentScreen, SKIN_ALARM_SCREEN);
+    EXPECT_NE(background(), before);
     ASSERT_TRUE(PumpUntil([&] { return Playing() && Narrow(frame->m_playback.CurrentFile()) == listFile; }));
     EXPECT_EQ(theApp.m_alarmPlayback, 0);
     EXPECT_EQ(frame->m_alarmPlayList, 0);
+    EXPECT_EQ(frame->m_currentScreen, 1);
+    EXPECT_EQ(background(), before);
 }
 
 // The screen shows what plays: while the alarm file plays, the Play button

@@ -331,6 +331,49 @@ TEST_F(PlayerDialogsWizard, AnswersAndCancelPoints) {
     }
 }
 
+// On the favorites-mode page a tap on "Playlist Mode" ticks it and takes the
+// focus frame with it: "Changer Mode", ticked and framed before, shows
+// neither its dot nor the frame (both drawn in the highlight colour)
+// afterwards, at both sizes of the screen.
+TEST_F(PlayerDialogsWizard, ATappedModeTakesTheTickAndTheFocusFrame) {
+    const struct {
+        int width, height, dpi;
+    } sizes[] = {{240, 320, 96}, {640, 480, 192}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        ASSERT_TRUE(vt::SetScreen(size.width, size.height, size.dpi));
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        auto highlighted = [](CWnd* control) {
+            control->UpdateWindow();
+            RECT r;
+            control->GetWindowRect(&r);
+            return CountScreenPixels(r, GetSysColor(COLOR_HIGHLIGHT));
+        };
+        int changerBefore = 0, changerAfter = -1, playlistAfter = 0;
+        Driven<CDlgWizFavMode> page(
+            [&](Driven<CDlgWizFavMode>& d) {
+                changerBefore = highlighted(d.GetDlgItem(IDC_WIZ_CHANGER));
+                RECT r;
+                d.GetDlgItem(IDC_WIZ_PLAYLIST)->GetWindowRect(&r);
+                vt::Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                Pump();
+                changerAfter = highlighted(d.GetDlgItem(IDC_WIZ_CHANGER));
+                playlistAfter = highlighted(d.GetDlgItem(IDC_WIZ_PLAYLIST));
+                d.Click(IDOK);
+            },
+            frame);
+        page.m_useChanger = TRUE;
+        EXPECT_EQ(page.DoModal(), IDOK);
+        EXPECT_FALSE(page.m_useChanger);
+        EXPECT_GT(changerBefore, 0);
+        EXPECT_EQ(changerAfter, 0);
+        EXPECT_GT(playlistAfter, 0);
+        Stop();
+    }
+    ASSERT_TRUE(vt::SetScreen(480, 640, 192));
+}
+
 // A first start as the program makes it (no settings at all): every page of
 // the wizard shows and is answered with "Next >", any other dialog with
 // Cancel. The favorites-mode page ticks the mode in use, so the mode and
@@ -675,6 +718,46 @@ TEST_F(PlayerDialogsAbout, BackToFullScreenOneTickAfterARotation) {
         d.Click(IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+// The about box's credits stand on the picture's empty sky: every pixel of
+// the picture's drawing (its dark blue note) that shows without the
+// credits still shows with them, in portrait and in landscape.
+TEST_F(PlayerDialogsAbout, TheCreditsCoverNoneOfThePicturesDrawing) {
+    symlink((std::string(VELL_BIN_DIR) + "/velly.png").c_str(), ProgramFile("velly.png").c_str());
+    const struct {
+        int width, height, dpi;
+    } sizes[] = {{240, 320, 96}, {480, 640, 192}, {640, 480, 192}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        ASSERT_TRUE(vt::SetScreen(size.width, size.height, size.dpi));
+        ASSERT_NE(Start(), nullptr);
+        int alone = -1, withCredits = -1;
+        WhenDialogShows([&](HWND h) {
+            auto* about = dynamic_cast<CDlgAbout*>(CWnd::FromHandlePermanent(h));
+            ASSERT_NE(about, nullptr);
+            auto notePixels = [&] {
+                about->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                Pump();
+                RECT r;
+                about->m_picture.GetWindowRect(&r);
+                return CountScreenPixels(r, [](uint32_t p) {
+                    const int red = int(p >> 16 & 0xFF), blue = int(p & 0xFF);
+                    return blue > red + 40 && blue < 160;
+                });
+            };
+            about->m_credits.ShowWindow(SW_HIDE);
+            alone = notePixels();
+            about->m_credits.ShowWindow(SW_SHOW);
+            withCredits = notePixels();
+            PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+        });
+        Command(ID_ABOUT);
+        EXPECT_GT(alone, 500);
+        EXPECT_EQ(withCredits, alone);
+        Stop();
+    }
+    ASSERT_TRUE(vt::SetScreen(480, 640, 192));
 }
 
 // The about box as the menu opens it, with the program's picture: the

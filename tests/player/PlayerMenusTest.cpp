@@ -381,6 +381,56 @@ TEST_F(PlayerMenusTest, MenusTallerThanTheScreenReachTheirLastItems) {
     vt::SetScreen(480, 640, 192);
 }
 
+// A menu taller than the screen shows whole rows between its scroll strips:
+// below the last row in view nothing of a further row is drawn (its label
+// cut in half), at every place the strip at its foot scrolls it to.
+TEST_F(PlayerMenusTest, AScrollingMenuShowsNoHalfRowAtItsFoot) {
+    vt::SetScreen(320, 240, 96);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    Apply({{"a.wav", "b.wav", "c.wav"}, 1});
+    HMENU menu = frame->m_mainMenu;
+    const int last = GetMenuItemCount(menu) - 1;
+    int positions = 0, cutRows = 0;
+    bool scrolled = false;
+    static std::function<void()> step;
+    step = [&] {
+        HWND popup = FindWindow(vell::PopupMenuClassName(), nullptr);
+        if (frame->m_menuLoopLevel == 0 || !popup) return;
+        RECT shown, row{};
+        GetWindowRect(popup, &shown);
+        int lowest = -1;
+        for (int i = 0; i <= last; ++i)
+            if (GetMenuItemRect(nullptr, menu, (UINT)i, &row)) lowest = i;
+        if (lowest < 0) return;
+        GetMenuItemRect(nullptr, menu, (UINT)lowest, &row);
+        // Under the lowest row in view, in the labels' column (the arrow of
+        // the strip is drawn in the middle): the menu's plain face only.
+        ++positions;
+        const RECT below{shown.left + 1, row.bottom, shown.left + (shown.right - shown.left) / 3, shown.bottom - 1};
+        const COLORREF face = GetSysColor(COLOR_MENU);
+        cutRows += CountScreenPixels(below, [&](uint32_t p) { return RGB(p >> 16, p >> 8 & 0xFF, p & 0xFF) != face; }) > 0;
+        if (lowest == last) {
+            EndMenu();
+            return;
+        }
+        scrolled = true;
+        vt::Tap((shown.left + shown.right) / 2, shown.bottom - 3);  // the strip at its foot
+    };
+    const UINT_PTR stepper = ::SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) { step(); });
+    RECT button{};
+    frame->m_commandBar.SendMessage(TB_GETITEMRECT, 0, (LPARAM)&button);
+    POINT p{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    ::ClientToScreen(frame->m_commandBar.m_hWnd, &p);
+    vt::Tap(p.x, p.y);
+    EXPECT_TRUE(PumpUntil([&] { return positions > 0 && frame->m_menuLoopLevel == 0; }, 20000));
+    ::KillTimer(nullptr, stepper);
+    step = nullptr;
+    EXPECT_TRUE(scrolled) << "the menu fits the screen";
+    EXPECT_EQ(cutRows, 0) << "of " << positions << " places";
+    vt::SetScreen(480, 640, 192);
+}
+
 TEST_F(PlayerMenusTest, SkinChangedReloadsTheLanguage) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);

@@ -162,6 +162,29 @@ inline int DrawnPixels(CWnd& child) {
     return DrawnPixels(r);
 }
 
+// The pixels of a rectangle of the screen as it is composed now, row by row
+// (0x00RRGGBB; the part on the screen).
+inline std::basic_string<uint32_t> ScreenPixelsOf(const RECT& r) {
+    int width = 0, height = 0;
+    const std::basic_string<uint32_t> screen = vell::test::ScreenPixels(&width, &height);
+    std::basic_string<uint32_t> pixels;
+    const LONG left = std::max<LONG>(r.left, 0), right = std::min<LONG>(r.right, width);
+    for (LONG y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, height) && left < right; ++y)
+        pixels += screen.substr(size_t(y) * size_t(width) + size_t(left), size_t(right - left));
+    return pixels;
+}
+// How many pixels of a rectangle of the screen match.
+template <class Match>
+int CountScreenPixels(const RECT& r, Match match) {
+    const std::basic_string<uint32_t> pixels = ScreenPixelsOf(r);
+    return (int)std::count_if(pixels.begin(), pixels.end(), match);
+}
+// The same for one colour given as COLORREF.
+inline int CountScreenPixels(const RECT& r, COLORREF colour) {
+    const uint32_t rgb = uint32_t(GetRValue(colour)) << 16 | uint32_t(GetGValue(colour)) << 8 | GetBValue(colour);
+    return CountScreenPixels(r, [rgb](uint32_t pixel) { return pixel == rgb; });
+}
+
 // A button slot by its key.
 inline CColorButton& Button(CMainFrame* frame, LPCTSTR key) {
     for (int i = 0; i < SKIN_BUTTON_COUNT; ++i)

@@ -61,6 +61,37 @@ TEST_F(PlayerScreensTest, BuiltInSkinOnTheScreenAtBothSizes) {
     ExpectScreenLike("builtin-240x320.png");
 }
 
+// The menu bar's tool pictures sit on the key colour magenta, which the bar
+// leaves out: no pixel of the painted bar is magenta or a blend of it with
+// the pictures' blue (a purple fringe around each picture), at both sizes
+// of the pictures.
+TEST_F(PlayerScreensTest, MenuBarPicturesShowNoKeyColouredFringe) {
+    const struct {
+        int width, height, dpi;
+    } sizes[] = {{480, 640, 192}, {240, 320, 96}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        ASSERT_TRUE(vt::SetScreen(size.width, size.height, size.dpi));
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(TrackInfoSettled());
+        Paint();
+        frame->m_commandBar.UpdateWindow();
+        RECT bar;
+        frame->m_commandBar.GetWindowRect(&bar);
+        // The pictures' own blue is there; red and blue well above green
+        // is magenta, or magenta blended into the blue.
+        EXPECT_GT(CountScreenPixels(bar, RGB(0x1F, 0x3F, 0x8F)), 7 * 16);
+        EXPECT_EQ(CountScreenPixels(bar, [](uint32_t pixel) {
+                      const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+                      return r > 2 * g + 40 && b > 2 * g + 40;
+                  }),
+                  0);
+        Stop();
+    }
+    vt::SetScreen(480, 640, 192);
+}
+
 // What a skin button keeps of its label: its look and its wrapped lines.
 struct ButtonLabel : CColorButton {
     static const Look& LookOf(const CColorButton& b) { return b.*(&ButtonLabel::m_look); }

@@ -326,24 +326,37 @@ TEST_F(PlayerTrackInfoTest, PublishedValuesFollowTheTrack) {
 
 // ---- streams -----------------------------------------------------------------------------------
 
+namespace {
+
+// A station on a local Icecast server, announcing a title. 8 kbps audio fed
+// at 8 kB a second: beyond the server's burst (64 kB at most) and what the
+// source sends while the server is frozen, the 160 kB the player buffers
+// first take seconds to arrive; once it plays it never runs dry.
+struct Station {
+    vtest::IcecastServer server;
+    vtest::IcecastSource source;
+    ::testing::AssertionResult Start(const std::string& title) {
+        const std::string mp3 = FixtureFolder() + "/radio.mp3";
+        if (vtest::RunTool({"lame", "--quiet", "-m", "m", "-b", "8", Wav("radio.wav", 5, 8000), mp3}) != 0)
+            return ::testing::AssertionFailure() << "lame failed";
+        if (!server.Start() || !source.Start(server, "/radio", "audio/mpeg", vtest::ReadWholeFile(mp3), 8000) ||
+            !server.WaitForMount("/radio") || !server.SetTitle("/radio", title))
+            return ::testing::AssertionFailure() << server.Log();
+        return ::testing::AssertionSuccess();
+    }
+};
+
+}  // namespace
+
 // The station from a real server: "Connecting..." while the server does not
 // answer, "Buffering... n%" rising while the first blocks arrive, then the
 // title the server announces, and each title the server's admin sets after it.
 TEST_F(PlayerTrackInfoTest, IcecastStreamShowsConnectionBufferingAndTitles) {
     std::string why;
     if (!vtest::IcecastServer::Available(&why)) GTEST_SKIP() << why;
-    vtest::IcecastServer server;
-    ASSERT_TRUE(server.Start()) << server.Log();
-    // 8 kbps audio fed at 8 kB a second: beyond the server's burst (64 kB at
-    // most) and what the source sends while the server is frozen, the 160 kB
-    // the player buffers first take seconds to arrive; once it plays it never
-    // runs dry.
-    const std::string mp3 = FixtureFolder() + "/radio.mp3";
-    ASSERT_EQ(vtest::RunTool({"lame", "--quiet", "-m", "m", "-b", "8", Wav("radio.wav", 5, 8000), mp3}), 0);
-    vtest::IcecastSource source;
-    ASSERT_TRUE(source.Start(server, "/radio", "audio/mpeg", vtest::ReadWholeFile(mp3), 8000)) << server.Log();
-    ASSERT_TRUE(server.WaitForMount("/radio")) << server.Log();
-    ASSERT_TRUE(server.SetTitle("/radio", "Artist - First")) << server.Log();
+    Station station;
+    ASSERT_TRUE(station.Start("Artist - First"));
+    vtest::IcecastServer& server = station.server;
     setenv("VELL_AUDIO", "null", 1);
     // The connection waits for the frozen server's answer for as long as the test needs.
     SetDword(u"Settings", u"ReceiveTimeout", 120000000);
@@ -545,4 +558,56 @@ TEST_F(PlayerTrackInfoTest, ScreenShowsTitleArtistAlbumAndCover) {
     frame->UpdateWindow();
     Pump();
     ExpectScreenLike("trackinfo-480x640.png");
+}
+
+// A station title longer than its label (the built-in skin shows it in the
+// list name's label, one line at 240 x 320): the label pages through its
+// lines while the station plays, as the track labels do, so the title's end
+// shows too. With label scrolling off nothing steps it: its one page ends
+// with "..." instead of cutting the title unseen.
+TEST_F(PlayerTrackInfoTest, ALongStationTitleShowsItsEnd) {
+    std::string why;
+    if (!vtest::IcecastServer::Available(&why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(vt::SetScreen(240, 320, 96));
+    const std::string title =
+        "M\xC3\xBCller Tr\xC3\xA4ume \xE2\x80\x93 \xC3\x84rger \xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F";
+    Station station;
+    ASSERT_TRUE(station.Start(title));
+    setenv("VELL_AUDIO", "null", 1);
+    // The label's pixels on the screen as they are now.
+    auto shownPixels = [](CMainFrame* frame, CColorStatic& label) {
+        frame->UpdateWindow();
+        Pump();
+        RECT r;
+        label.GetRect(&r);
+        ::MapWindowPoints(frame->m_hWnd, nullptr, (POINT*)&r, 2);
+        return ScreenPixelsOf(r);
+    };
+    std::basic_string<uint32_t> firstPage;
+    for (DWORD scrolling : {1u, 0u}) {
+        SCOPED_TRACE(scrolling);
+        SetDword(u"Settings", u"Scrolling", scrolling);
+        CMainFrame* frame = StartWith({station.server.Url("/radio")});
+        ASSERT_NE(frame, nullptr);
+        CColorStatic& label = LabelNamed(frame, u"PlaylistName");
+        Command(ID_PLAY_PAUSE);
+        ASSERT_TRUE(PumpUntil([&] {
+            CSingleLock lock(&g_playerMutex, TRUE);
+            return Narrow(label.GetText()) == title;
+        }, 120000));
+        ASSERT_TRUE(PumpUntil([&] { return label.IsScrolling() != FALSE; }));  // it does not fit
+        const std::basic_string<uint32_t> shown = shownPixels(frame, label);
+        if (scrolling) {
+            // The next page comes with the monitor's steps, and it shows.
+            firstPage = shown;
+            ASSERT_TRUE(PumpUntil([&] { return label.GetFirstLine() != 0; }, 30000)) << "the label never pages";
+            EXPECT_NE(shownPixels(frame, label), firstPage);
+        } else {
+            EXPECT_NE(shown, firstPage) << "the same page as the paged label's, without the ellipsis";
+            EXPECT_EQ(label.GetFirstLine(), 0);
+        }
+        Command(ID_STOP);
+        Stop();
+    }
+    vt::SetScreen(480, 640, 192);
 }

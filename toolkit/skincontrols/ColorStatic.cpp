@@ -94,6 +94,8 @@ int CColorStatic::GetScrollLineHeight() const {
     return m_scrollLineHeight;
 }
 
+void CColorStatic::SetEndEllipsis(BOOL on) { SetValue(m_look.endEllipsis, on); }
+
 BOOL CColorStatic::IsScrolling() const {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     return m_scrolling;
@@ -255,6 +257,33 @@ void CColorStatic::Render() {
         page += lines[next++];
         ++shown;
         used += lineHeight;
+    }
+    if (look.endEllipsis && next < count) {
+        // The page's last line takes the rest of the text, cut with "..." to
+        // its width (a line never shows more characters than it has pixels).
+        const int lineStart = page.ReverseFind(u'\n') + 1;
+        const int width = area.right - area.left;
+        CString last = lines[next - 1];
+        for (int i = next; i < count && last.GetLength() < width; ++i) {
+            const TCHAR end = last.IsEmpty() ? 0 : last[last.GetLength() - 1];
+            if (end != u'-' && end != u'/') last += u' ';  // the blank the wrap dropped
+            last += lines[i];
+        }
+        int fits = 0, over = std::min(last.GetLength(), width) + 1;
+        while (over - fits > 1) {
+            const int mid = (fits + over) / 2;
+            if (dc->GetTextExtent(last.Left(mid) + u"\u2026").cx <= width)
+                fits = mid;
+            else
+                over = mid;
+        }
+        last = last.Left(fits);
+        last.TrimRight();
+        // Never half of a doubled "&", which would mark the ellipsis.
+        int amps = 0;
+        while (amps < last.GetLength() && last[last.GetLength() - 1 - amps] == u'&') ++amps;
+        if (amps % 2) last = last.Left(last.GetLength() - 1);
+        page = page.Left(lineStart) + last + u"\u2026";
     }
     if (start > 0) {
         // Later pages keep the height of a full page.

@@ -6,7 +6,8 @@
 // picture in its image rectangle and a word-wrapped text in its text
 // rectangle. A text with more lines than fit shows one page at a time and
 // ScrollStep moves to the next page (or on by its scroll line height),
-// wrapping around after the last. A tap posts the label's command; a hold on
+// wrapping around after the last; a label whose owner does not step it ends
+// its page with an ellipsis instead. A tap posts the label's command; a hold on
 // a label of a skin host opens the host's popup menu. Other skin controls
 // copy their background from a label.
 #pragma once
@@ -41,6 +42,9 @@ public:
     // least one). 0, the default: one page.
     void SetScrollLineHeight(int pixels);
     int GetScrollLineHeight() const;
+    // On: a text with more lines than fit ends the shown page with "..." (its
+    // owner does not step through the pages, so nothing is cut unseen).
+    void SetEndEllipsis(BOOL on);
 
     void SetTextColor(COLORREF colour);
     void SetBackColor(COLORREF colour);  // -1 without a background label: the window colour
@@ -86,6 +90,7 @@ protected:
         CString text;
         BOOL vCenter = TRUE;
         BOOL boxMode = FALSE;
+        BOOL endEllipsis = FALSE;
         CColorStatic* backgroundLabel = nullptr;
     };
     Look m_look;

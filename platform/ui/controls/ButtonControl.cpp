@@ -292,7 +292,9 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         [[fallthrough]];
     case WM_LBUTTONDOWN:
         if (t == BS_GROUPBOX) return PassPenThrough(h, msg, wParam, lParam), 0;
-        if (GetWindowLong(h, GWL_STYLE) & WS_TABSTOP) SetFocus(h);
+        // The tapped button takes the focus, tab stop or not: a radio button
+        // that is not ticked has none (the ticked one is its group's).
+        SetFocus(h);
         s->tracking = true;
         s->pushed = true;
         SetCapture(h);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/StaticControl.h"
 #include "kernel/CString.h"
 #include "gdi/Gdi.h"
 #include "afx/WinApp.h"
@@ -14,6 +15,7 @@
 namespace {
 
 const WCHAR kClass[] = u"MsgBox";
+const int kTextId = 0xFFFF;
 
 struct Button {
     int id;
@@ -111,9 +113,6 @@ void Paint(HWND h, BoxState* s) {
         RECT ir{8 * s->scale, s->titleHeight + 8 * s->scale, 8 * s->scale + icon, s->titleHeight + 8 * s->scale + icon};
         DrawIcon(dc, s->type, ir);
     }
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    RECT text = s->textRect;
-    DrawText(dc, s->text.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
     for (size_t i = 0; i < s->buttons.size(); ++i) {
         const Button& b = s->buttons[i];
         bool down = (int)i == s->pressed;
@@ -151,6 +150,11 @@ LRESULT CALLBACK BoxProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         else ValidateRect(h, nullptr);
         return 0;
     case WM_ERASEBKGND: return 1;
+    case WM_CTLCOLORSTATIC:
+        // The text's static stands on the box's face.
+        SetTextColor(reinterpret_cast<HDC>(w), GetSysColor(COLOR_WINDOWTEXT));
+        SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
         if (!s) break;
@@ -279,6 +283,12 @@ int MessageBox(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
         DeleteObject(s.bold);
         return 0;
     }
+    // The text is a static of id 0xFFFF, as in the platform's boxes, where
+    // programs and tests read it.
+    const RECT& t = s.textRect;
+    HWND text = CreateWindow(u"STATIC", s.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, t.left, t.top,
+                             t.right - t.left, t.bottom - t.top, box, reinterpret_cast<HMENU>(kTextId), nullptr, nullptr);
+    if (text) SendMessage(text, WM_SETFONT, reinterpret_cast<WPARAM>(s.font), FALSE);
     bool disabledOwner = owner && IsWindowEnabled(owner);
     if (disabledOwner) EnableWindow(owner, FALSE);
     ShowWindow(box, SW_SHOW);

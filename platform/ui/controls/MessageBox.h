@@ -1,9 +1,10 @@
 // MessageBox.h: the platform's message box and the class library's AfxMessageBox.
 //
 // A message box is a modal window of the class "MsgBox" centred in the work
-// area: a title line, an icon by kind, the text (word-wrapped), and a row of
-// buttons. Tapping a button, Return (the default button), Escape (Cancel, or
-// OK when that is the only button) or WM_COMMAND with a button's id ends it
+// area: a title line, an icon by kind, the text (word-wrapped, in a static
+// child of id 0xFFFF), and a row of buttons. Tapping a button, Return (the
+// default button), Escape (Cancel, or OK when that is the only button) or
+// WM_COMMAND with a button's id ends it
 // with that id. The owner (the top-level window of hWnd) is disabled while
 // it runs; an owner that has been destroyed is ignored. Its nested loop
 // keeps delivering the thread's posted messages, timers and paints.

@@ -120,6 +120,14 @@ RECT ItemRect(const Level& lv, int i) {
     return r;
 }
 
+// A scrolling level shows only the items wholly between its strips: a row
+// cut by the strip would show half a label. What is left of the band below
+// the last whole row stays the menu's plain face.
+bool ItemInView(const Level& lv, int i) {
+    const RECT r = ItemRect(lv, i);
+    return !lv.arrowH || (r.top >= BandTop(lv) && r.bottom <= BandBottom(lv));
+}
+
 // The greatest first item that still fills the band.
 int LastTop(const Level& lv) {
     int n = (int)lv.rects.size();
@@ -200,7 +208,7 @@ void PaintLevel(HWND h, HDC dc, const Level& lv) {
     for (int i = 0; i < n; ++i) {
         const ItemInfo& it = lv.items[size_t(i)];
         RECT r = ItemRect(lv, i);
-        if (lv.arrowH && (r.bottom <= BandTop(lv) || r.top >= BandBottom(lv))) continue;
+        if (!ItemInView(lv, i)) continue;
         if (it.separator) {
             int my = (r.top + r.bottom) / 2;
             Fill(dc, RECT{r.left + Scale(4), my, r.right - Scale(4), my + 1}, GetSysColor(COLOR_BTNSHADOW));
@@ -417,7 +425,7 @@ bool HitTest(POINT screen, size_t* level, int* item) {
         else
             for (size_t i = 0; i < lv.rects.size(); ++i) {
                 RECT r = ItemRect(lv, (int)i);
-                if (PtInRect(&r, c)) *item = (int)i;
+                if (PtInRect(&r, c) && ItemInView(lv, (int)i)) *item = (int)i;
             }
         return true;
     }
@@ -648,7 +656,7 @@ BOOL GetMenuItemRect(HWND, HMENU hMenu, UINT uItem, LPRECT out) {
         if (lv.menu != hMenu || uItem >= lv.rects.size()) continue;
         RECT r = ItemRect(lv, (int)uItem);
         // Between the scroll strips, or scrolled (partly) out of view.
-        if (lv.arrowH && (r.top < BandTop(lv) || r.bottom > BandBottom(lv))) return FALSE;
+        if (!ItemInView(lv, (int)uItem)) return FALSE;
         POINT a{r.left, r.top}, b{r.right, r.bottom};
         ClientToScreen(lv.wnd, &a);
         ClientToScreen(lv.wnd, &b);
