@@ -537,7 +537,7 @@ void CMainFrame::FindCover(const CString& path) {
     CSkinBitmap* picture = nullptr;
     if (IsImageLibraryBound()) {
         auto fromFile = [&](const CString& candidate) {
-            if (!picture) picture = LoadImageFile(candidate, m_hWnd, SKIN_COLOR_NONE, width, height);
+            if (!picture) picture = LoadCoverFile(candidate, m_hWnd, width, height);
         };
         const BOOL file = path.GetLength() > 4 && path.Left(7) != u"http://";
         // Beside the file, under its name.
@@ -548,8 +548,8 @@ void CMainFrame::FindCover(const CString& path) {
         }
         // The picture of the tag.
         if (!picture && m_coverData.data)
-            picture = LoadImageFromMemory(m_coverData.data, size_t(m_coverData.size), m_coverData.format, m_hWnd,
-                                          SKIN_COLOR_NONE, width, height);
+            picture = LoadCoverFromMemory(m_coverData.data, size_t(m_coverData.size), m_coverData.format, m_hWnd, width,
+                                          height);
         // The folder's picture.
         if (file) {
             const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));

@@ -531,6 +531,48 @@ TEST_F(PlayerTrackInfoTest, CoverCandidatesInOrder) {
     EXPECT_EQ(LabelNamed(frame, u"Cover").GetText(), Translate(1003));
 }
 
+// Covers that cost far more than their files suggest are passed over for the
+// next candidate, the folder's picture: a PNG of 64 x 64 pixels whose data
+// inflates to 200 MB, and a GIF of 35 bytes that declares 8192 x 8192 pixels,
+// beside the track or as its tag's picture.
+TEST_F(PlayerTrackInfoTest, HostileCoversGiveWayToTheNextCandidate) {
+    WriteSkin(m_programDir, "Track", SkinText(1, kTrackSkin));
+    SetString(u"Skin", u"Skin", u"Track");
+    const std::string make = "python3 '" + std::string(VELL_SOURCE_DIR) + "/tests/fixtures/ui/hostile_pictures.py' ";
+    struct Case {
+        const char* name;
+        std::string hostile;  // hostile_pictures.py's kind and arguments; %s: the picture
+        const char* beside;   // the picture's name beside the track; null: the tag's picture
+    } cases[] = {
+        {"bomb", "bomb %s 64 200000000", "cover.png"},
+        {"declared", "declared %s gif 8192", "song.jpg"},
+        {"tagged", "declared %s gif 8192", nullptr},
+    };
+    std::vector<std::string> songs;
+    for (const Case& c : cases) {
+        const std::string dir = Folder(std::string("hostile-") + c.name);
+        const std::string picture = dir + "/" + (c.beside ? c.beside : "tag.gif");
+        std::string hostile = c.hostile;
+        hostile.replace(hostile.find("%s"), 2, "'" + picture + "'");
+        ASSERT_EQ(vtest::RunTool({"sh", "-c", make + hostile}), 0);
+        Picture(dir + "/folder.png", "#00FF00");
+        songs.push_back(LameMp3(dir + "/song.mp3", c.beside ? std::vector<std::string>{"--tt", c.name}
+                                                            : std::vector<std::string>{"--tt", c.name, "--ti", picture}));
+        if (!c.beside) std::filesystem::remove(picture);
+    }
+    CMainFrame* frame = StartWith(songs);
+    ASSERT_NE(frame, nullptr);
+    for (size_t i = 0; i < songs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Select(int(i));
+        if (!cases[i].beside) ASSERT_NE(frame->m_coverData.data, nullptr);
+        frame->FindCover(Wide(songs[i]));
+        ASSERT_NE(frame->m_coverPicture.bitmap, nullptr);
+        EXPECT_TRUE(Near(CentreColour(frame->m_coverPicture.bitmap), RGB(0, 255, 0)))
+            << std::hex << CentreColour(frame->m_coverPicture.bitmap);
+    }
+}
+
 TEST_F(PlayerTrackInfoTest, ScreenShowsTitleArtistAlbumAndCover) {
     WriteSkin(m_programDir, "Track", SkinText(1, kTrackSkin));
     SetString(u"Skin", u"Skin", u"Track");
