@@ -15,9 +15,6 @@
 
 namespace {
 
-// The initial size handed to UnzipToMemory for a picture.
-constexpr DWORD kPictureSizeHint = 256000;
-
 // Decodes through the image library bound for the call: plain pictures
 // through decode (natural size) or decodeResized (the size asked for), alpha
 // pictures through decodeAlpha.
@@ -108,19 +105,21 @@ CSkinBitmap* LoadImageFile(LPCTSTR path, HWND window, COLORREF colour, int width
 }
 
 void* UnzipPicture(LPCTSTR package, LPCTSTR entry, DWORD& size) {
+    const DWORD cap = size;
+    size = 0;
     if (PictureTypeOf(entry) == 0 || GetFileAttributes(package) == INVALID_FILE_ATTRIBUTES) return nullptr;
     CString name(entry);
     name.Replace(u'\\', u'/');
     const bool ownBinding = !GetZipLibrary().IsLoaded();
     if (ownBinding && !BindZipLibrary()) return nullptr;
-    size = kPictureSizeHint;
+    size = cap;
     void* data = GetZipLibrary().UnzipToMemory ? GetZipLibrary().UnzipToMemory(package, name, &size) : nullptr;
     if (ownBinding) UnbindZipLibrary();
     return data;
 }
 
 CSkinBitmap* LoadImageFromZip(LPCTSTR package, LPCTSTR entry, HWND window, COLORREF colour, int width, int height) {
-    DWORD size = 0;
+    DWORD size = 0;  // as much as the library hands out
     void* data = UnzipPicture(package, entry, size);
     if (!data) return nullptr;
     const int type = PictureTypeOf(entry);

@@ -33,8 +33,11 @@ CSkinBitmap* LoadImageFile(LPCTSTR path, HWND window, COLORREF transparentColor,
 CSkinBitmap* LoadImageFromZip(LPCTSTR package, LPCTSTR entry, HWND window, COLORREF transparentColor, int width,
                               int height);
 // The bytes of a package's picture entry as UnzipToMemory gives them (freed
-// with free), size set; null as for LoadImageFromZip. The process-wide
-// binding is used, bound for the call when it is not.
+// with free); null as for LoadImageFromZip. On entry size is the most the
+// caller takes (0: as much as the library hands out), and unpacking stops
+// there; on return it is the entry's size, or with null more than the most
+// when that is why. The process-wide binding is used, bound for the call
+// when it is not.
 void* UnzipPicture(LPCTSTR package, LPCTSTR entry, DWORD& size);
 // Null at once for no data or a size of 0.
 CSkinBitmap* LoadImageFromMemory(const void* data, size_t size, int pictureType, HWND window,

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "afx/Wnd.h"
 #include "kernel/AtomicFile.h"
@@ -170,19 +169,23 @@ CSkinBitmap* CSkinImageCache::LoadPackaged(const CString& package, const CString
         Refuse(app, path, u"its name does not end in png, jpg, bmp or gif");
         return nullptr;
     }
-    DWORD size = 0;
-    void* data = UnzipPicture(package, entry, size);
+    // Unpacking stops where the entry would break the budget.
+    const uint64_t left = m_unpackBudget - std::min(m_unpacked, m_unpackBudget);
+    DWORD size = DWORD(std::min<uint64_t>(left, 0xFFFFFFFFu));
+    void* data = left > 0 ? UnzipPicture(package, entry, size) : nullptr;
+    if (!data && (left == 0 || size > left)) {
+        m_budgetProblem.Format(u"its pictures unpack to more than %u MB", unsigned(m_unpackBudget / kMega));
+        return nullptr;
+    }
     if (!data) {
         Refuse(app, path, u"the package holds no readable entry of that name (missing, damaged or too large)");
         return nullptr;
     }
     m_unpacked += size;
     CSkinBitmap* picture = nullptr;
-    vellimg::PictureHeader header;
     int width = -1, height = -1;
-    if (m_unpacked > m_unpackBudget) {
-        m_budgetProblem.Format(u"its pictures unpack to more than %u MB", unsigned(m_unpackBudget / kMega));
-    } else if (header = PictureHeaderOfMemory(data, size); Admit(path, header, app, width, height)) {
+    if (const vellimg::PictureHeader header = PictureHeaderOfMemory(data, size);
+        Admit(path, header, app, width, height)) {
         picture = Charge(LoadImageFromMemory(data, size, PictureTypeOf(entry), DecodingWindow(), colour, width, height),
                          path, header, app);
         // Only a picture that decoded goes to SkinCache, so no hostile entry fills the disk.
