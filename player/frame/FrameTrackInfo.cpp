@@ -767,7 +767,16 @@ void CMainFrame::UpdateStreamStatus() {
     // The labels and the remote values show it.
     for (int label : {int(LabelTrackTitle), int(LabelPlaylistName), int(kLabelCombination)})
         Label(label).SetText(text, TRUE);
-    if (!theApp.m_writeTrackInfos) return;
+    PublishStreamValues(TRUE);
+}
+
+void CMainFrame::PublishStreamValues(BOOL paced) {
+    if (!theApp.m_writeTrackInfos || m_playback.IsPlaying() != 1) return;
+    if (paced && !m_streamValuesPace.Ask(GetTickCount())) return;
+    TrackInfoLock lock;
+    if (!lock.Held()) return;
+    // One transaction, which leaves the values the store holds already untouched.
+    CRegistryBatch batch;
     for (const RemoteLabel& value : kRemoteLabels)
         if (value.stream) WriteRemoteText(value.name, Label(value.label).GetText());
     WriteRemoteText(u"TrackPosition", u"-");
@@ -789,7 +798,7 @@ void CMainFrame::ShowStoppedStream() {
 }
 
 LRESULT CMainFrame::OnStreamTitle(WPARAM, LPARAM) {
-    UpdateStreamStatus();
+    if (m_streamTitlePace.Ask(GetTickCount())) UpdateStreamStatus();
     return 0;
 }
 
