@@ -205,6 +205,7 @@ BOOL CHttpStreamReader::GetStreamTitle(LPWSTR out) {
     EnterCriticalSection(&m_textLock);
     BOOL has = m_hasTitle;
     wcsncpy_s(out, kTextMax, has ? m_title : u"", _TRUNCATE);
+    m_titleUnread = false;
     LeaveCriticalSection(&m_textLock);
     return has;
 }
@@ -273,6 +274,7 @@ void CHttpStreamReader::StopReceiving() {
     EnterCriticalSection(&m_textLock);
     m_hasTitle = false;
     m_title[0] = 0;
+    m_titleUnread = false;
     LeaveCriticalSection(&m_textLock);
     m_stop = false;
     m_endOfStream = false;
@@ -479,17 +481,17 @@ void CHttpStreamReader::StreamReceiveThread() {
 
 void CHttpStreamReader::HandleTitles() {
     if (m_icy.TitleCount() == m_titlesSeen) return;
-    // One read may hold several title blocks: each is told, the text read
-    // back is the newest.
-    const unsigned added = m_icy.TitleCount() - m_titlesSeen;
+    // One read may hold several title blocks: the newest is kept, and told
+    // unless a title told before is still unread.
     m_titlesSeen = m_icy.TitleCount();
+    HWND window = m_window.load();
     EnterCriticalSection(&m_textLock);
     wcsncpy_s(m_title, m_icy.LastTitle(), _TRUNCATE);
     m_hasTitle = true;
+    const bool tell = window && !m_titleUnread;
+    if (tell) m_titleUnread = true;
     LeaveCriticalSection(&m_textLock);
-    HWND window = m_window.load();
-    for (unsigned i = 0; window && i < added; ++i)
-        PostMessage(window, WM_ENGINE_STREAMTITLE, (WPARAM)NextTitleSequence(), 0);
+    if (tell) PostMessage(window, WM_ENGINE_STREAMTITLE, (WPARAM)NextTitleSequence(), 0);
 }
 
 BOOL CHttpStreamReader::WaitSocket(Socket s, bool forWrite, int64_t* counter, int64_t limit) {

@@ -4,9 +4,12 @@
 //
 // The reader asks the server for ICY metadata, removes the metadata blocks
 // from the audio bytes, keeps the station name, genre and URL of the response
-// headers and tells the notify window about each new stream title
+// headers and tells the notify window about a new stream title
 // (WM_ENGINE_STREAMTITLE with a sequence number; the title itself is read
-// with GetStreamTitle, which copies it under a lock).
+// with GetStreamTitle, which copies it under a lock). A title is told once
+// until it is read: the titles that come meanwhile replace it untold, so a
+// station that sends a title in every metadata block costs the window one
+// message per read, not thousands a second.
 //
 // Threads: the receive thread fills blocks; the player thread reads them
 // (ReadStream) and starts and stops receiving; any thread may ask for the
@@ -110,7 +113,8 @@ public:
     // least one non-null output received a text.
     BOOL GetStationInfo(LPWSTR name, LPWSTR genre, LPWSTR url);
     // The title of the newest complete metadata block that had one, into a
-    // WCHAR[260]; FALSE (out empty) when none arrived on this connection.
+    // WCHAR[260]; FALSE (out empty) when none arrived on this connection. The
+    // next title is told again.
     BOOL GetStreamTitle(LPWSTR out);
 
     // The wParam of the next WM_ENGINE_STREAMTITLE (one count for the process,
@@ -171,6 +175,7 @@ private:
     WCHAR m_stationUrl[kTextMax] = {};
     WCHAR m_title[kTextMax] = {};
     bool m_hasTitle = false;
+    bool m_titleUnread = false;  // a title was told and GetStreamTitle has not read it since
     std::atomic<bool> m_icyHeaders{false};
 
     std::atomic<bool> m_stop{false};

@@ -23,7 +23,7 @@ constexpr DWORD kEntryBytes = 20u * 1024 * 1024;
 constexpr double kTarget = 1.2;
 
 bool Extract(PFN_UnzipToMemory unzip, const std::u16string& archive) {
-    DWORD size = 0x32000;
+    DWORD size = 0;  // as much as the library hands out
     void* data = unzip(archive.c_str(), u"entry.txt", &size);
     std::free(data);
     return data && size == kEntryBytes;

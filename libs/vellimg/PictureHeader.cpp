@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/PngPicture.h"
 #include "vellimg/VellImg.h"
 
 namespace vellimg {
@@ -11,7 +12,6 @@ namespace vellimg {
 namespace {
 
 uint32_t Be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 uint32_t Le16(const uint8_t* p) { return uint32_t(p[1]) << 8 | p[0]; }
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
 
@@ -21,21 +21,11 @@ int Side(uint64_t v) { return v > uint64_t(VELLIMG_MAX_SIDE) + 1 ? VELLIMG_MAX_S
 bool ReadExact(const ByteReader& read, uint64_t offset, void* out, size_t n) { return read(offset, out, n) == n; }
 
 // The size from IHDR, once the chunks have been walked to IEND: a file cut
-// short is refused here, since the decoder would read its last chunk header
-// over and over.
-PictureHeader Png(const ByteReader& read, const uint8_t* head) {
-    if (std::memcmp(head + 12, "IHDR", 4) != 0) return {};
-    uint64_t pos = 8;
-    for (int guard = 0; guard < 1000000; ++guard) {
-        uint8_t chunk[8];
-        if (!ReadExact(read, pos, chunk, sizeof chunk)) return {};
-        const uint64_t next = pos + 12 + Be32(chunk);
-        uint8_t last;
-        if (!ReadExact(read, next - 1, &last, 1)) return {};
-        if (std::memcmp(chunk + 4, "IEND", 4) == 0) return {PictureKind::Png, Side(Be32(head + 16)), Side(Be32(head + 20))};
-        pos = next;
-    }
-    return {};
+// short is refused here, as the decoder refuses it.
+PictureHeader Png(const ByteReader& read) {
+    vell::PngLayout layout;
+    if (!vell::ReadPngLayout(read, layout)) return {};
+    return {PictureKind::Png, Side(layout.width), Side(layout.height)};
 }
 
 // Walks the markers up to the first frame header (SOF0 to SOF15 without DHT,
@@ -125,7 +115,7 @@ PictureHeader ReadPictureHeader(const ByteReader& read) {
     uint8_t head[24] = {};
     const size_t n = read(0, head, sizeof head);
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (n >= 24 && std::memcmp(head, kPng, 8) == 0) return Png(read, head);
+    if (n >= 24 && std::memcmp(head, kPng, 8) == 0) return Png(read);
     if (n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return Jpeg(read);
     if (n >= 2 && head[0] == 'B' && head[1] == 'M') return Bmp(read);
     if (n >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) return Gif(read);

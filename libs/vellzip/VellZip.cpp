@@ -63,20 +63,26 @@ zip_int64_t FindEntry(zip_t* zip, LPCWSTR entry) {
     return -1;
 }
 
-// An entry that is read at all: not encrypted, and not larger than the library hands out as declared.
-bool Readable(zip_t* zip, zip_uint64_t index, zip_stat_t& st) {
+// An entry that is read at all: not encrypted, and declaring no more than
+// cap bytes (tooLarge tells when that is what it fails).
+bool Readable(zip_t* zip, zip_uint64_t index, zip_stat_t& st, zip_uint64_t cap = VELLZIP_MAX_ENTRY_BYTES,
+              bool* tooLarge = nullptr) {
     zip_stat_init(&st);
     if (zip_stat_index(zip, index, 0, &st) != 0) return false;
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) return false;
-    return (st.valid & ZIP_STAT_SIZE) && st.size <= VELLZIP_MAX_ENTRY_BYTES;
+    if (!(st.valid & ZIP_STAT_SIZE)) return false;
+    if (tooLarge) *tooLarge = st.size > cap;
+    return st.size <= cap;
 }
 
 // The entry's bytes and one zero byte in a malloc'd buffer; null when the
 // entry is not readable, is shorter or longer than it declares, or fails its
-// CRC (libzip reports that when the read reaches the end).
-char* ReadEntry(zip_t* zip, zip_uint64_t index, zip_uint64_t& size) {
+// CRC (libzip reports that when the read reaches the end). Nothing is
+// unpacked beyond the size the entry declares, which is at most cap.
+char* ReadEntry(zip_t* zip, zip_uint64_t index, zip_uint64_t& size, zip_uint64_t cap = VELLZIP_MAX_ENTRY_BYTES,
+                bool* tooLarge = nullptr) {
     zip_stat_t st;
-    if (!Readable(zip, index, st)) return nullptr;
+    if (!Readable(zip, index, st, cap, tooLarge)) return nullptr;
     zip_file_t* file = zip_fopen_index(zip, index, 0);
     if (!file) return nullptr;
     char* data = static_cast<char*>(std::malloc(size_t(st.size) + 1));
@@ -150,13 +156,16 @@ bool MakeFolders(fs::path path, const std::vector<std::string>& parts, size_t co
 }  // namespace
 
 void* UnzipToMemory(LPCWSTR archive, LPCWSTR entry, DWORD* size) {
+    const zip_uint64_t cap = size && *size && *size < VELLZIP_MAX_ENTRY_BYTES ? *size : VELLZIP_MAX_ENTRY_BYTES;
+    if (size) *size = 0;
     Archive zip(archive);
     if (!zip.get()) return nullptr;
     const zip_int64_t index = FindEntry(zip.get(), entry);
     if (index < 0) return nullptr;
     zip_uint64_t length = 0;
-    char* data = ReadEntry(zip.get(), zip_uint64_t(index), length);
-    if (data && size) *size = DWORD(length);
+    bool tooLarge = false;
+    char* data = ReadEntry(zip.get(), zip_uint64_t(index), length, cap, &tooLarge);
+    if (size) *size = data ? DWORD(length) : tooLarge ? DWORD(cap + 1) : 0;
     return data;
 }
 

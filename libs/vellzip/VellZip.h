@@ -18,9 +18,12 @@
 
 // The entry's bytes in a malloc'd buffer followed by one zero byte (so a text
 // entry is a terminated string); *size gets the number of data bytes. On entry
-// *size is only a hint. Null for a missing archive or entry, or one that is
-// not read (above). The caller frees the buffer with free (or grows it with
-// realloc).
+// *size is the most the caller takes (0: the library's own limit): an entry
+// that declares more is not unpacked at all, and one that unpacks to more
+// than it declares is given up at that point. Null for a missing archive or
+// entry, or one that is not read (above); *size is then 0, or more than the
+// caller takes when that is why. The caller frees the buffer with free (or
+// grows it with realloc).
 VELLZIP_EXPORT void* UnzipToMemory(LPCWSTR archive, LPCWSTR entry, DWORD* size);
 // Writes the entry to target through a temporary file beside it that is
 // renamed over target at the end. FALSE when nothing was written.

@@ -546,7 +546,7 @@ void CMainFrame::FindCover(const CString& path) {
     CSkinBitmap* picture = nullptr;
     if (IsImageLibraryBound()) {
         auto fromFile = [&](const CString& candidate) {
-            if (!picture) picture = LoadImageFile(candidate, m_hWnd, SKIN_COLOR_NONE, width, height);
+            if (!picture) picture = LoadCoverFile(candidate, m_hWnd, width, height);
         };
         const BOOL file = path.GetLength() > 4 && path.Left(7) != u"http://";
         // Beside the file, under its name.
@@ -557,8 +557,8 @@ void CMainFrame::FindCover(const CString& path) {
         }
         // The picture of the tag.
         if (!picture && m_coverData.data)
-            picture = LoadImageFromMemory(m_coverData.data, size_t(m_coverData.size), m_coverData.format, m_hWnd,
-                                          SKIN_COLOR_NONE, width, height);
+            picture = LoadCoverFromMemory(m_coverData.data, size_t(m_coverData.size), m_coverData.format, m_hWnd, width,
+                                          height);
         // The folder's picture.
         if (file) {
             const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
@@ -776,7 +776,16 @@ void CMainFrame::UpdateStreamStatus() {
     // The labels and the remote values show it.
     for (int label : {int(LabelTrackTitle), int(LabelPlaylistName), int(kLabelCombination)})
         Label(label).SetText(text, TRUE);
-    if (!theApp.m_writeTrackInfos) return;
+    PublishStreamValues(TRUE);
+}
+
+void CMainFrame::PublishStreamValues(BOOL paced) {
+    if (!theApp.m_writeTrackInfos || m_playback.IsPlaying() != 1) return;
+    if (paced && !m_streamValuesPace.Ask(GetTickCount())) return;
+    TrackInfoLock lock;
+    if (!lock.Held()) return;
+    // One transaction, which leaves the values the store holds already untouched.
+    CRegistryBatch batch;
     for (const RemoteLabel& value : kRemoteLabels)
         if (value.stream) WriteRemoteText(value.name, Label(value.label).GetText());
     WriteRemoteText(u"TrackPosition", u"-");
@@ -798,7 +807,7 @@ void CMainFrame::ShowStoppedStream() {
 }
 
 LRESULT CMainFrame::OnStreamTitle(WPARAM, LPARAM) {
-    UpdateStreamStatus();
+    if (m_streamTitlePace.Ask(GetTickCount())) UpdateStreamStatus();
     return 0;
 }
 

@@ -461,6 +461,9 @@ public:
     void UpdateLengthDisplay();
     void UpdatePositionDisplay(DWORD positionMs);
     void UpdateStreamStatus();
+    // Writes the stream's Remote values from the labels; paced: at most once
+    // a second, else held back for the monitor's pass.
+    void PublishStreamValues(BOOL paced);
     // A stream stopped: its status leaves the labels and the Remote values.
     void ShowStoppedStream();
     LRESULT RefreshTrackDisplay(WPARAM wParam, LPARAM lParam);

@@ -67,7 +67,12 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
         }
         if (opening) {
             UpdateStreamStatus();
-        } else if (engine && m_playback.IsPlaying() && !m_playback.IsStream()) {
+        } else if (engine && m_playback.IsStream()) {
+            // What a stream's titles held back (OnStreamTitle, PublishStreamValues), now that its time has come.
+            const DWORD now = GetTickCount();
+            if (m_streamTitlePace.Due(now)) UpdateStreamStatus();
+            if (m_streamValuesPace.Due(now)) PublishStreamValues(FALSE);
+        } else if (engine && m_playback.IsPlaying()) {
             int position = m_playback.Position();
             int span = app.m_autosaveTimespan * 1000;
             if (app.m_autosaveTimespan &&

@@ -7,6 +7,7 @@
 
 #include <mutex>
 
+#include "frame/PacedUpdate.h"
 #include "kernel/CString.h"
 #include "kernel/WinTypes.h"
 
@@ -58,6 +59,11 @@ struct TrackInfoState {
     CString m_nextInfoPath;
     TrackTexts m_nextInfo;
     CoverData m_nextCoverData;
+    // A station may send a new title in every metadata block: the labels take
+    // the latest a few times a second, the Remote values what changed at most
+    // once a second; the monitor's pass runs what was held back.
+    CPacedUpdate m_streamTitlePace{250};
+    CPacedUpdate m_streamValuesPace{1000};
 
     void StopTrackInfoThread();
     void ResumeTrackInfoThread();

@@ -15,6 +15,7 @@
 #include "HttpStreamReader.h"
 #include "MessageRecorder.h"
 #include "ScriptedHttpServer.h"
+#include "kernel/KernelObject.h"
 #include "kernel/Utf.h"
 
 namespace {
@@ -158,19 +159,67 @@ TEST_F(HttpStreamReaderTest, CapitalisedHeadersMetadataSplitAcrossReadsAndTitles
         EXPECT_EQ(u"http://example.test/", std::u16string(url));
 
         EXPECT_EQ(audio, ReadAll(reader));
-        // Each title block is posted as it arrives, with a new sequence
-        // number; the text is read back through the reader.
-        std::vector<WPARAM> sequences;
+        // The first title is posted as it arrives; the ones after it replace
+        // it unannounced while it is unread. The text is read back through
+        // the reader.
+        int posts = 0;
         for (const auto& m : recorder.Messages()) {
             EXPECT_EQ(kWindow, m.hwnd);
-            if (m.message == WM_ENGINE_STREAMTITLE) sequences.push_back(m.wParam);
+            if (m.message == WM_ENGINE_STREAMTITLE) ++posts;
         }
-        EXPECT_EQ(6u, sequences.size());
-        for (size_t i = 1; i < sequences.size(); ++i) EXPECT_GT(sequences[i], sequences[i - 1]);
+        EXPECT_EQ(1, posts);
         WCHAR title[260];
         ASSERT_TRUE(reader.GetStreamTitle(title));
         EXPECT_EQ(u"Second Song", std::u16string(title));
     }
+}
+
+// A station that sends a new title in every metadata block, one audio byte
+// apart: the window hears of a title once until it reads it, however many
+// come meanwhile, and then of the next one, again with a new sequence number.
+TEST_F(HttpStreamReaderTest, ATitleIsToldOnceUntilItIsRead) {
+    const int kBlocks = CHttpStreamReader::kBlockBytes;  // one block of audio a batch
+    auto batch = [&](char audio, int first) {
+        std::string s;
+        for (int i = 0; i < kBlocks; ++i) s += audio + MetaBlock("StreamTitle='Song " + std::to_string(first + i) + "';");
+        return s;
+    };
+    HANDLE more = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) {
+        c.Send("ICY 200 OK\r\nicy-metaint:1\r\n\r\n" + batch('a', 1));
+        while (WaitForSingleObject(more, 100) != WAIT_OBJECT_0)
+            if (c.Stopping()) return;
+        c.Send(batch('b', kBlocks + 1));
+    }));
+    vell::MessageRecorder recorder;
+    CHttpStreamReader reader;
+    reader.SetWindow(kWindow);
+    ASSERT_TRUE(reader.SetUrl(server.Url16("/fast").c_str()));
+    ASSERT_TRUE(reader.StartReceiving());
+    auto posts = [&] {
+        std::vector<WPARAM> sequences;
+        for (const auto& m : recorder.Messages())
+            if (m.message == WM_ENGINE_STREAMTITLE) sequences.push_back(m.wParam);
+        return sequences;
+    };
+    std::vector<BYTE> audio(size_t(kBlocks), 0);
+    DWORD got = 0;
+    ASSERT_TRUE(reader.ReadStream(audio.data(), kBlocks, &got));
+    EXPECT_EQ(std::string(audio.begin(), audio.end()), std::string(size_t(kBlocks), 'a'));
+    EXPECT_EQ(posts().size(), 1u);
+    WCHAR title[260];
+    ASSERT_TRUE(reader.GetStreamTitle(title));
+    EXPECT_EQ(std::u16string(title).rfind(u"Song ", 0), 0u);
+
+    SetEvent(more);
+    EXPECT_EQ(ReadAll(reader), std::string(size_t(kBlocks), 'b'));
+    const std::vector<WPARAM> sequences = posts();
+    ASSERT_EQ(sequences.size(), 2u);
+    EXPECT_GT(sequences[1], sequences[0]);
+    ASSERT_TRUE(reader.GetStreamTitle(title));
+    EXPECT_EQ(std::u16string(title), u"Song " + vell::FromUtf8(std::to_string(2 * kBlocks)));
+    CloseHandle(more);
 }
 
 TEST_F(HttpStreamReaderTest, StationTextsPreferIceOverIcyAndNeedAnOutput) {

@@ -1,12 +1,13 @@
 // fuzz_images.cpp: fuzz target for pictures through the image library
 // (vellimg.so, loaded by name as the player loads it): skin pictures and
-// covers decoded plain, scaled, keyed or with their alpha channel, drawn
-// natural and stretched, and copied for another device context.
+// covers decoded plain, scaled, keyed and with their alpha channel, from
+// memory and from a file, drawn natural and stretched, and copied for
+// another device context.
 //
-// Input: byte 0 holds options (bits 0-1: plain, scaled to 20 x 10, alpha,
-// keyed by magenta; bit 2: from a file rather than from memory; bits 3-5:
-// the picture type the caller names, 0 to 7); the rest is the picture. Every
-// bitmap and device context made for a picture must be gone with it.
+// Input: a picture file as it is, so that every picture file is a seed; each
+// input is decoded in each of those ways (make_image_seeds.py writes the
+// hostile seeds). Every bitmap and device context made for a picture must be
+// gone with it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,9 @@
 namespace {
 
 const fuzz::Sandbox g_sandbox({"vellimg.so"});
+
+// The pixels a skin picture may declare here: a few times a button's.
+constexpr uint64_t kPixelBudget = 256 * 1024;
 
 int LiveGdiObjects() {
     int n = 0;
@@ -39,30 +43,33 @@ HDC Target() {
     return dc;
 }
 
-}  // namespace
+// The ways the player decodes a picture: a skin picture plain, with its alpha
+// channel or keyed by a colour (from its file), and a cover scaled to its slot.
+enum class Way { Plain, Alpha, KeyedFile, Cover };
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
+// Decodes the picture one way, draws and copies it; aborts on a leak or a
+// picture of the wrong size.
+void Decode(const uint8_t* data, size_t size, Way way) {
     HDC dc = Target();
     const int before = LiveGdiObjects();
-    const uint8_t options = data[0];
-    static const COLORREF kColours[] = {SKIN_COLOR_NONE, SKIN_COLOR_NONE, SKIN_COLOR_ALPHA, RGB(255, 0, 255)};
-    const COLORREF colour = kColours[options & 3];
-    const int width = (options & 3) == 1 ? 20 : -1, height = (options & 3) == 1 ? 10 : -1;
-    const int type = (options >> 3) & 7;
+    const int type = 1;  // the library goes by the content
     CSkinBitmap* picture = nullptr;
-    if (options & 4) {
-        const std::u16string path = fuzz::Sandbox::Write(g_sandbox.Root() / "picture", data + 1, size - 1);
-        picture = LoadImageFile(path.c_str(), nullptr, colour, width, height);
-    } else {
-        picture = LoadImageFromMemory(data + 1, size - 1, type, nullptr, colour, width, height);
+    switch (way) {
+    case Way::Plain: picture = LoadImageFromMemory(data, size, type, nullptr, SKIN_COLOR_NONE, -1, -1); break;
+    case Way::Alpha: picture = LoadImageFromMemory(data, size, type, nullptr, SKIN_COLOR_ALPHA, -1, -1); break;
+    case Way::KeyedFile: {
+        const std::u16string path = fuzz::Sandbox::Write(g_sandbox.Root() / "picture", data, size);
+        picture = LoadImageFile(path.c_str(), nullptr, RGB(255, 0, 255), -1, -1);
+        break;
+    }
+    case Way::Cover: picture = LoadCoverFromMemory(data, size, type, nullptr, 20, 10); break;
     }
     if (!picture) {
         if (LiveGdiObjects() != before) std::abort();
-        return 0;
+        return;
     }
     if (!picture->m_valid || picture->m_width <= 0 || picture->m_height <= 0) std::abort();
-    if (width > 0 && colour != SKIN_COLOR_ALPHA && (picture->m_width != width || picture->m_height != height)) std::abort();
+    if (way == Way::Cover && (picture->m_width != 20 || picture->m_height != 10)) std::abort();
     picture->Draw(dc, 0, 0, picture->m_width, picture->m_height);
     picture->Draw(dc, 3, 2, 17, 9);
     CSkinBitmap* copy = picture->CopyForDC(nullptr);
@@ -72,5 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     picture->Destroy();
     delete picture;
     if (LiveGdiObjects() != before) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    // A skin picture decodes only once its header fits the skin's budget, as
+    // in the skin cache; the budget is small here, so that no input costs a
+    // full-size decode and the fuzzer keeps its pace. A cover has its own.
+    const vellimg::PictureHeader header = PictureHeaderOfMemory(data, size);
+    if (header.kind != vellimg::PictureKind::Unknown && uint64_t(header.width) * uint64_t(header.height) <= kPixelBudget)
+        for (Way way : {Way::Plain, Way::Alpha, Way::KeyedFile}) Decode(data, size, way);
+    Decode(data, size, Way::Cover);
     return 0;
 }

@@ -132,9 +132,7 @@ void InstallPictures() {
         std::ifstream in(seeds / seed, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (bytes.empty()) std::abort();
-        // The seed's first byte is the images target's options.
-        fuzz::Sandbox::Write(Skins() / "Fuzz" / name, reinterpret_cast<const uint8_t*>(bytes.data()) + 1,
-                             bytes.size() - 1);
+        fuzz::Sandbox::Write(Skins() / "Fuzz" / name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
 }
 

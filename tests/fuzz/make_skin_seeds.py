@@ -7,17 +7,24 @@ Each seed is the target's option byte followed by its input (fuzz_skin.cpp):
 - hostile_lying_gif.bin: a package made by the target of pictures that are
   a GIF of 35 bytes whose frame, 4096 x 10240, lies far outside its 1 x 1 screen;
 - hostile_zeros_cached.vpz: with CacheSkin on, a package of entries of 2 MB of
-  zeros named as pictures, more than the target's unpack budget.
+  zeros named as pictures, more than the target's unpack budget;
+- hostile_png_bombs_cached.vpz: with CacheSkin on, a package whose pictures
+  are a 1 x 1 PNG whose data inflates to 20 MB of zeros;
+- hostile_big_description.vpz: a package whose description holds 2 MB,
+  more than a description may.
 The seeds stand for skins that cost gigabytes before the budgets, made small
 enough to commit. Run again after changing the target's input format."""
 import io
 import os
 import struct
+import sys
 import zipfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "corpus", "fuzz_skin")
+sys.path.insert(0, os.path.join(HERE, "..", "fixtures", "ui"))
+import hostile_pictures  # noqa: E402
 
 LYING_GIF = (b"GIF89a" + struct.pack("<HHBBB", 1, 1, 0x80, 0, 0) + bytes(6) + b"," +
              struct.pack("<HHHHB", 0, 0, 4096, 10240, 0) + bytes([2, 2, 0x44, 1, 0, 0x3B]))
@@ -63,6 +70,11 @@ def main():
             [("Fuzz.vps", description("gif"))] + [("Fuzz/%s.gif" % n, LYING_GIF) for n in "abcd"]),
         "hostile_zeros_cached.vpz": bytes([1 | 4]) + package(
             [("Fuzz.vps", description("png"))] + [("Fuzz/%s.png" % n, bytes(2 * 1024 * 1024)) for n in "abcd"]),
+        "hostile_png_bombs_cached.vpz": bytes([1 | 4]) + package(
+            [("Fuzz.vps", description("png"))] +
+            [("Fuzz/%s.png" % n, hostile_pictures.bomb(1, 20 * 1000 * 1000)) for n in "abcd"]),
+        "hostile_big_description.vpz": bytes([1]) + package(
+            [("Fuzz.vps", description("png") + b";" * (2 * 1024 * 1024))]),
     }
     for name, data in seeds.items():
         with open(os.path.join(OUT, name), "wb") as f:

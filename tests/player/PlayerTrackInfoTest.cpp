@@ -4,6 +4,7 @@
 // screen with title, artist, album and cover filled; and a radio station's
 // connection, buffering and titles.
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "IcecastServer.h"
@@ -400,12 +401,83 @@ TEST_F(PlayerTrackInfoTest, IcecastStreamShowsConnectionBufferingAndTitles) {
     EXPECT_EQ(shown(u"TrackArtist"), "");
     EXPECT_EQ(shown(u"PlaylistName"), "Artist - First");
     EXPECT_EQ(shown(u"TrackLength"), "\u221E");
-    EXPECT_EQ(Narrow(String(u"Remote", u"TrackTitle")), "Artist - First");
+    // The store follows within a second.
+    EXPECT_TRUE(PumpUntil([] { return Narrow(String(u"Remote", u"TrackTitle")) == "Artist - First"; }, 120000))
+        << Narrow(String(u"Remote", u"TrackTitle"));
 
     ASSERT_TRUE(server.SetTitle("/radio", "Band & Co - Second")) << server.Log();
     ASSERT_TRUE(waitTitle(is("Band && Co - Second"))) << shown(u"TrackTitle");
     EXPECT_EQ(shown(u"PlaylistName"), "Band && Co - Second");
     EXPECT_EQ(shown(u"TrackLength"), "\u221E");
+    Command(ID_STOP);
+}
+
+namespace {
+
+// Bytes this process has handed to write calls so far (the settings store's
+// among them).
+uint64_t BytesWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:") return value;
+    return 0;
+}
+
+}  // namespace
+
+// A station that sends a new title in every metadata block, an audio byte
+// apart, a thousand a second for two seconds: the labels show the latest,
+// the settings store keeps it too, and the store is written a few times, not
+// once per title (megabytes in all).
+TEST_F(PlayerTrackInfoTest, AStationOfRapidTitlesShowsTheLatestAndWritesLittle) {
+    const std::string mp3 = FixtureFolder() + "/rapid.mp3";
+    ASSERT_EQ(vtest::RunTool({"lame", "--quiet", "-m", "m", "-b", "8", Wav("rapid.wav", 5, 8000), mp3}), 0);
+    const std::string audio = vtest::ReadWholeFile(mp3);
+    ASSERT_FALSE(audio.empty());
+    // Audio bytes from the file over and over, each followed by a metadata block.
+    size_t next = 0;
+    auto bytes = [&](size_t count, const std::function<std::string()>& text) {
+        std::string out;
+        for (size_t i = 0; i < count; ++i, ++next) {
+            out += audio[next % audio.size()];
+            std::string block = text();
+            block.resize((block.size() + 15) / 16 * 16, '\0');
+            out += char(block.size() / 16) + block;
+        }
+        return out;
+    };
+    const int kTitles = 2000;
+    int title = 0;
+    auto titled = [&] { return "StreamTitle='Song " + std::to_string(++title) + "';"; };
+    auto untitled = [] { return std::string(); };
+    vtest::ScriptedHttpServer server;
+    ASSERT_TRUE(server.Start([&](vtest::ScriptedHttpServer::Connection& c) {
+        // 20 s of audio to play from, then the titles as a live station sends
+        // them, then audio again.
+        if (!c.Send("ICY 200 OK\r\nicy-name:Rapid\r\nicy-metaint:1\r\n\r\n" + bytes(20000, untitled))) return;
+        while (title < kTitles)
+            if (!c.Send(bytes(10, titled)) || !c.Pause(10)) return;
+        c.Send(bytes(50000, untitled));
+        c.Hold();
+    }, 600000));
+    setenv("VELL_AUDIO", "null", 1);
+    SetDword(u"Settings", u"PreBufferStr", 8);  // 16 kB
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/rapid";
+    CMainFrame* frame = StartWith({url});
+    ASSERT_NE(frame, nullptr);
+    const std::string last = "Song " + std::to_string(kTitles);
+    const uint64_t before = BytesWritten();
+    Command(ID_PLAY_PAUSE);
+    auto shown = [&] {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        return LabelText(frame, u"TrackTitle");
+    };
+    EXPECT_TRUE(PumpUntil([&] { return shown() == last; }, 120000)) << shown();
+    EXPECT_TRUE(PumpUntil([&] { return Narrow(String(u"Remote", u"TrackTitle")) == last; }, 120000))
+        << Narrow(String(u"Remote", u"TrackTitle"));
+    EXPECT_LT(BytesWritten() - before, 500000u);
     Command(ID_STOP);
 }
 
@@ -542,6 +614,48 @@ TEST_F(PlayerTrackInfoTest, CoverCandidatesInOrder) {
     frame->FindCover(Wide(song));
     EXPECT_EQ(frame->m_coverPicture.bitmap, nullptr);
     EXPECT_EQ(LabelNamed(frame, u"Cover").GetText(), Translate(1003));
+}
+
+// Covers that cost far more than their files suggest are passed over for the
+// next candidate, the folder's picture: a PNG of 64 x 64 pixels whose data
+// inflates to 200 MB, and a GIF of 35 bytes that declares 8192 x 8192 pixels,
+// beside the track or as its tag's picture.
+TEST_F(PlayerTrackInfoTest, HostileCoversGiveWayToTheNextCandidate) {
+    WriteSkin(m_programDir, "Track", SkinText(1, kTrackSkin));
+    SetString(u"Skin", u"Skin", u"Track");
+    const std::string make = "python3 '" + std::string(VELL_SOURCE_DIR) + "/tests/fixtures/ui/hostile_pictures.py' ";
+    struct Case {
+        const char* name;
+        std::string hostile;  // hostile_pictures.py's kind and arguments; %s: the picture
+        const char* beside;   // the picture's name beside the track; null: the tag's picture
+    } cases[] = {
+        {"bomb", "bomb %s 64 200000000", "cover.png"},
+        {"declared", "declared %s gif 8192", "song.jpg"},
+        {"tagged", "declared %s gif 8192", nullptr},
+    };
+    std::vector<std::string> songs;
+    for (const Case& c : cases) {
+        const std::string dir = Folder(std::string("hostile-") + c.name);
+        const std::string picture = dir + "/" + (c.beside ? c.beside : "tag.gif");
+        std::string hostile = c.hostile;
+        hostile.replace(hostile.find("%s"), 2, "'" + picture + "'");
+        ASSERT_EQ(vtest::RunTool({"sh", "-c", make + hostile}), 0);
+        Picture(dir + "/folder.png", "#00FF00");
+        songs.push_back(LameMp3(dir + "/song.mp3", c.beside ? std::vector<std::string>{"--tt", c.name}
+                                                            : std::vector<std::string>{"--tt", c.name, "--ti", picture}));
+        if (!c.beside) std::filesystem::remove(picture);
+    }
+    CMainFrame* frame = StartWith(songs);
+    ASSERT_NE(frame, nullptr);
+    for (size_t i = 0; i < songs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Select(int(i));
+        if (!cases[i].beside) ASSERT_NE(frame->m_coverData.data, nullptr);
+        frame->FindCover(Wide(songs[i]));
+        ASSERT_NE(frame->m_coverPicture.bitmap, nullptr);
+        EXPECT_TRUE(Near(CentreColour(frame->m_coverPicture.bitmap), RGB(0, 255, 0)))
+            << std::hex << CentreColour(frame->m_coverPicture.bitmap);
+    }
 }
 
 TEST_F(PlayerTrackInfoTest, ScreenShowsTitleArtistAlbumAndCover) {

@@ -1,19 +1,19 @@
 // ImageLoaders.cpp: skin pictures from files, packages and memory.
 #include "skin/ImageLoaders.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "kernel/CString.h"
 #include "kernel/Files.h"
+#include "kernel/KernelObject.h"
 #include "skin/ImageBinding.h"
 #include "skin/SkinBitmap.h"
 #include "skin/ZipBinding.h"
 #include "user/WinUser.h"
 
 namespace {
-
-// The initial size handed to UnzipToMemory for a picture.
-constexpr DWORD kPictureSizeHint = 256000;
 
 // Decodes through the image library bound for the call: plain pictures
 // through decode (natural size) or decodeResized (the size asked for), alpha
@@ -73,6 +73,11 @@ CSkinBitmap* DecodeMemory(const void* data, DWORD size, int type, HWND window, C
         [&](const ImageLibraryExports& lib) { return lib.DecodeCxImage ? lib.DecodeCxImage(data, size, type) : nullptr; });
 }
 
+bool FitsACover(const vellimg::PictureHeader& header) {
+    return header.kind != vellimg::PictureKind::Unknown && vellimg::AcceptableSize(header.width, header.height) &&
+           uint64_t(header.width) * uint64_t(header.height) <= COVER_PICTURE_BUDGET_PIXELS;
+}
+
 }  // namespace
 
 int PictureTypeOf(LPCTSTR name) {
@@ -100,19 +105,21 @@ CSkinBitmap* LoadImageFile(LPCTSTR path, HWND window, COLORREF colour, int width
 }
 
 void* UnzipPicture(LPCTSTR package, LPCTSTR entry, DWORD& size) {
+    const DWORD cap = size;
+    size = 0;
     if (PictureTypeOf(entry) == 0 || GetFileAttributes(package) == INVALID_FILE_ATTRIBUTES) return nullptr;
     CString name(entry);
     name.Replace(u'\\', u'/');
     const bool ownBinding = !GetZipLibrary().IsLoaded();
     if (ownBinding && !BindZipLibrary()) return nullptr;
-    size = kPictureSizeHint;
+    size = cap;
     void* data = GetZipLibrary().UnzipToMemory ? GetZipLibrary().UnzipToMemory(package, name, &size) : nullptr;
     if (ownBinding) UnbindZipLibrary();
     return data;
 }
 
 CSkinBitmap* LoadImageFromZip(LPCTSTR package, LPCTSTR entry, HWND window, COLORREF colour, int width, int height) {
-    DWORD size = 0;
+    DWORD size = 0;  // as much as the library hands out
     void* data = UnzipPicture(package, entry, size);
     if (!data) return nullptr;
     const int type = PictureTypeOf(entry);
@@ -125,4 +132,39 @@ CSkinBitmap* LoadImageFromMemory(const void* data, size_t size, int type, HWND w
                                  int height) {
     if (!data || size == 0 || size > 0xFFFFFFFFu) return nullptr;
     return DecodeMemory(data, DWORD(size), type, window, colour, width, height);
+}
+
+vellimg::PictureHeader PictureHeaderOfFile(LPCTSTR path) {
+    HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    const vellimg::PictureHeader header = vellimg::ReadPictureHeader([file](uint64_t offset, void* out, size_t n) {
+        LARGE_INTEGER at;
+        at.QuadPart = LONGLONG(offset);
+        DWORD read = 0;
+        if (offset > uint64_t(INT64_MAX) || n > 0xFFFFFFFFu || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
+            !ReadFile(file, out, DWORD(n), &read, nullptr))
+            return size_t(0);
+        return size_t(read);
+    });
+    CloseHandle(file);
+    return header;
+}
+
+vellimg::PictureHeader PictureHeaderOfMemory(const void* data, size_t size) {
+    return vellimg::ReadPictureHeader([data, size](uint64_t offset, void* out, size_t n) {
+        if (!data || offset >= size) return size_t(0);
+        n = std::min<size_t>(n, size_t(size - offset));
+        std::memcpy(out, static_cast<const uint8_t*>(data) + offset, n);
+        return n;
+    });
+}
+
+CSkinBitmap* LoadCoverFile(LPCTSTR path, HWND window, int width, int height) {
+    if (!FitsACover(PictureHeaderOfFile(path))) return nullptr;
+    return LoadImageFile(path, window, SKIN_COLOR_NONE, width, height);
+}
+
+CSkinBitmap* LoadCoverFromMemory(const void* data, size_t size, int type, HWND window, int width, int height) {
+    if (!FitsACover(PictureHeaderOfMemory(data, size))) return nullptr;
+    return LoadImageFromMemory(data, size, type, window, SKIN_COLOR_NONE, width, height);
 }

@@ -10,13 +10,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "afx/Wnd.h"
 #include "kernel/AtomicFile.h"
 #include "skincontrols/SkinApp.h"
 #include "kernel/Files.h"
-#include "kernel/KernelObject.h"
 #include "kernel/Module.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
@@ -48,31 +46,6 @@ CString Normalised(LPCTSTR name) {
 void DeletePicture(CSkinBitmap* picture) {
     picture->Destroy();
     delete picture;
-}
-
-vellimg::PictureHeader HeaderOfFile(const CString& path) {
-    HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    const vellimg::PictureHeader header = vellimg::ReadPictureHeader([file](uint64_t offset, void* out, size_t n) {
-        LARGE_INTEGER at;
-        at.QuadPart = LONGLONG(offset);
-        DWORD read = 0;
-        if (offset > uint64_t(INT64_MAX) || n > 0xFFFFFFFFu || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
-            !ReadFile(file, out, DWORD(n), &read, nullptr))
-            return size_t(0);
-        return size_t(read);
-    });
-    CloseHandle(file);
-    return header;
-}
-
-vellimg::PictureHeader HeaderOfMemory(const void* data, DWORD size) {
-    return vellimg::ReadPictureHeader([data, size](uint64_t offset, void* out, size_t n) {
-        if (offset >= size) return size_t(0);
-        n = std::min<size_t>(n, size_t(size - offset));
-        std::memcpy(out, static_cast<const uint8_t*>(data) + offset, n);
-        return n;
-    });
 }
 
 // One megabyte, for the budgets' texts.
@@ -137,7 +110,7 @@ CSkinBitmap* CSkinImageCache::Charge(CSkinBitmap* picture, const CString& path, 
 
 CSkinBitmap* CSkinImageCache::LoadFile(const CString& path, COLORREF colour, CSkinApp& app) {
     if (Blocked(path) || !Exists(path)) return nullptr;
-    const vellimg::PictureHeader header = HeaderOfFile(path);
+    const vellimg::PictureHeader header = PictureHeaderOfFile(path);
     int width = -1, height = -1;
     if (!Admit(path, header, app, width, height)) return nullptr;
     return Charge(LoadImageFile(path, DecodingWindow(), colour, width, height), path, header, app);
@@ -198,19 +171,23 @@ CSkinBitmap* CSkinImageCache::LoadPackaged(const CString& package, const CString
         Refuse(app, path, Translate(IDS_PICTURE_NAME_KIND));
         return nullptr;
     }
-    DWORD size = 0;
-    void* data = UnzipPicture(package, entry, size);
+    // Unpacking stops where the entry would break the budget.
+    const uint64_t left = m_unpackBudget - std::min(m_unpacked, m_unpackBudget);
+    DWORD size = DWORD(std::min<uint64_t>(left, 0xFFFFFFFFu));
+    void* data = left > 0 ? UnzipPicture(package, entry, size) : nullptr;
+    if (!data && (left == 0 || size > left)) {
+        m_budgetProblem.Format(Translate(IDS_SKIN_UNPACK_BUDGET), unsigned(m_unpackBudget / kMega));
+        return nullptr;
+    }
     if (!data) {
         Refuse(app, path, Translate(IDS_PICTURE_NOT_IN_PACKAGE));
         return nullptr;
     }
     m_unpacked += size;
     CSkinBitmap* picture = nullptr;
-    vellimg::PictureHeader header;
     int width = -1, height = -1;
-    if (m_unpacked > m_unpackBudget) {
-        m_budgetProblem.Format(Translate(IDS_SKIN_UNPACK_BUDGET), unsigned(m_unpackBudget / kMega));
-    } else if (header = HeaderOfMemory(data, size); Admit(path, header, app, width, height)) {
+    if (const vellimg::PictureHeader header = PictureHeaderOfMemory(data, size);
+        Admit(path, header, app, width, height)) {
         picture = Charge(LoadImageFromMemory(data, size, PictureTypeOf(entry), DecodingWindow(), colour, width, height),
                          path, header, app);
         // Only a picture that decoded goes to SkinCache, so no hostile entry fills the disk.

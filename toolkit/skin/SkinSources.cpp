@@ -25,14 +25,9 @@ BOOL SkinDescriptionFileFits(LPCTSTR path) {
 }
 
 void* UnzipSkinDescription(PFN_UnzipToMemory unzip, LPCTSTR package, LPCTSTR entry, DWORD& size, BOOL& tooLarge) {
-    tooLarge = FALSE;
-    size = SKIN_DESCRIPTION_SIZE_HINT;
+    size = SKIN_DESCRIPTION_MAX_BYTES;
     void* data = unzip ? unzip(package, entry, &size) : nullptr;
-    if (data && size > SKIN_DESCRIPTION_MAX_BYTES) {
-        std::free(data);
-        tooLarge = TRUE;
-        return nullptr;
-    }
+    tooLarge = !data && size > SKIN_DESCRIPTION_MAX_BYTES;
     return data;
 }
 

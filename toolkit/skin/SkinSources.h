@@ -14,15 +14,12 @@
 class CSkin;
 class CSkinApp;
 
-// The initial size handed to UnzipToMemory for a description.
-#define SKIN_DESCRIPTION_SIZE_HINT 0x32000
-
 // The largest skin description that is read, in bytes (1 MiB). Skins describe
 // all their screens in tens of kilobytes; a larger description (a small
 // package may unpack to tens of megabytes) is refused as unusable before it
 // is parsed, so it cannot cost the player or the editor its memory. A file is
-// measured before it is read; a packaged one is what UnzipToMemory gives,
-// which the unzip library bounds itself (VELLZIP_MAX_ENTRY_BYTES).
+// measured before it is read; a packaged one is unpacked no further than
+// this (the size handed to UnzipToMemory).
 #define SKIN_DESCRIPTION_MAX_BYTES (1024u * 1024u)
 
 // Why the skin asked for was not used, when it was not.
@@ -44,8 +41,8 @@ BOOL SkinDescriptionFileFits(LPCTSTR path);
 
 // The description entry of a package through unzip (the library's
 // UnzipToMemory): its buffer (freed with free) and size in bytes, or null. An
-// entry that unpacks to more than SKIN_DESCRIPTION_MAX_BYTES is freed at once
-// and sets tooLarge.
+// entry that holds more than SKIN_DESCRIPTION_MAX_BYTES is not unpacked past
+// that and sets tooLarge.
 void* UnzipSkinDescription(PFN_UnzipToMemory unzip, LPCTSTR package, LPCTSTR entry, DWORD& size, BOOL& tooLarge);
 
 // The text of a description taken from a package: EF BB BF is UTF-8, FF FE

@@ -3,6 +3,7 @@
 #include "gdi/GifPicture.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace vell {
@@ -25,9 +26,11 @@ struct Cursor {
         const uint32_t low = Byte();
         return low | uint32_t(Byte()) << 8;
     }
-    // Data sub-blocks up to the empty one, appended to out (when given).
-    bool Blocks(std::vector<uint8_t>* out) {
+    // Data sub-blocks up to the empty one, appended to out (when given), or
+    // until out holds at least cap bytes.
+    bool Blocks(std::vector<uint8_t>* out, size_t cap = SIZE_MAX) {
         for (;;) {
+            if (out && out->size() >= cap) return true;
             const uint8_t n = Byte();
             if (!ok) return false;
             if (n == 0) return true;
@@ -149,8 +152,11 @@ bool DecodeGif(const PictureReader& read, DecodedPicture& out, const PictureLimi
         const std::vector<uint32_t>& colours = local.empty() ? global : local;
         const int minCodeSize = c.Byte();
         if (colours.empty() || minCodeSize < 1 || minCodeSize > 8) return false;
+        // Every code gives at least one pixel, but clear codes, which give none;
+        // encoders write codes of at most 12 bits and a clear code at most
+        // after each. Data beyond that (a stream of clear codes) is not read.
         std::vector<uint8_t> data;
-        c.Blocks(&data);  // data that breaks off still shows what came
+        c.Blocks(&data, size_t(width) * size_t(height) * 3 + 65536);  // data that breaks off still shows what came
         if (data.empty()) return false;
         std::vector<uint8_t> indexes(size_t(width) * size_t(height), 0);
         Expand(data, minCodeSize, indexes);

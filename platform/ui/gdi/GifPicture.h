@@ -13,7 +13,8 @@ namespace vell {
 // The first picture of the file: its own size, colours from its local
 // colour table or else the global one, interlaced rows put in their place.
 // Data that ends or breaks off early leaves the rest of the picture in colour
-// 0. False for no GIF, no picture, no colour table, an LZW code size outside
+// 0; data beyond what the picture's pixels can take (3 bytes a pixel) is not
+// read. False for no GIF, no picture, no colour table, an LZW code size outside
 // 1 to 8, or a picture beyond the limits. The pixels are 0xAARRGGBB: the
 // picture's transparent colour index gives 0, every other pixel is opaque.
 VELL_API bool DecodeGif(const PictureReader& read, DecodedPicture& out, const PictureLimits& limits = {});

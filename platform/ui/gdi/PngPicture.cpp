@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 
 #include "gdi/Surface.h"
 #include "kernel/LazyLibrary.h"
@@ -42,6 +43,9 @@ struct PngCalls {
     decltype(&::png_read_update_info) png_read_update_info;
     decltype(&::png_get_rowbytes) png_get_rowbytes;
     decltype(&::png_read_image) png_read_image;
+    decltype(&::png_set_keep_unknown_chunks) png_set_keep_unknown_chunks;
+    decltype(&::png_get_current_row_number) png_get_current_row_number;
+    decltype(&::png_get_current_pass_number) png_get_current_pass_number;
     decltype(&::png_set_IHDR) png_set_IHDR;
     decltype(&::png_write_info) png_write_info;
     decltype(&::png_write_row) png_write_row;
@@ -62,7 +66,9 @@ const PngCalls* Png() {
                VELL_RESOLVE(l, c, png_set_gray_to_rgb) && VELL_RESOLVE(l, c, png_set_bgr) &&
                VELL_RESOLVE(l, c, png_set_filler) && VELL_RESOLVE(l, c, png_set_interlace_handling) &&
                VELL_RESOLVE(l, c, png_read_update_info) && VELL_RESOLVE(l, c, png_get_rowbytes) &&
-               VELL_RESOLVE(l, c, png_read_image) && VELL_RESOLVE(l, c, png_set_IHDR) &&
+               VELL_RESOLVE(l, c, png_read_image) && VELL_RESOLVE(l, c, png_set_keep_unknown_chunks) &&
+               VELL_RESOLVE(l, c, png_get_current_row_number) && VELL_RESOLVE(l, c, png_get_current_pass_number) &&
+               VELL_RESOLVE(l, c, png_set_IHDR) &&
                VELL_RESOLVE(l, c, png_write_info) && VELL_RESOLVE(l, c, png_write_row) &&
                VELL_RESOLVE(l, c, png_write_end);
     });
@@ -84,18 +90,73 @@ bool Guarded(png_structp png, png_infop info, void (*step)(png_structp, png_info
     return true;
 }
 
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// Chunks a file may have before its IEND: far more than any encoder writes
+// (they cut the picture data into chunks of 8 KB and more).
+constexpr int kMaxChunks = 1000000;
+
+// The bytes the picture data of a PNG inflates to: a filter byte and the
+// packed samples of each row of each pass.
+uint64_t InflatedBytes(const PngLayout& l) {
+    static const int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};  // by colour type
+    const uint64_t bits = uint64_t(l.depth) * (l.colourType < 7 ? kChannels[l.colourType] : 0);
+    auto rows = [&](uint64_t width, uint64_t height) { return height * (1 + (width * bits + 7) / 8); };
+    if (!l.interlace) return rows(l.width, l.height);
+    // The seven passes: first column and row, and the steps between them.
+    static const int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t total = 0;
+    for (const auto& p : kPasses) {
+        const uint64_t w = l.width > uint32_t(p[0]) ? (l.width - p[0] + p[2] - 1) / p[2] : 0;
+        const uint64_t h = l.height > uint32_t(p[1]) ? (l.height - p[1] + p[3] - 1) / p[3] : 0;
+        if (w > 0) total += rows(w, h);
+    }
+    return total;
+}
+
+// Deflate never needs much more than the bytes it packs (stored blocks add 5
+// bytes in 64 KB, the codes of fixed blocks at most an eighth): a quarter
+// more and 16 KB cover every encoder's framing. Picture data beyond that is
+// a bomb: a 64 x 64 picture followed by 16 MB that inflate to 16 GB.
+bool DataFits(const PngLayout& l) {
+    const uint64_t inflated = InflatedBytes(l);
+    return l.dataBytes <= inflated + inflated / 4 + 16384;
+}
+
+// Texts, colour profiles and the like, which are passed over: a few megabytes
+// at most in any picture.
+constexpr uint64_t kOtherChunkBytes = 16u << 20;
+
 // What the read steps share with DecodePng; plain data only.
 struct ReadJob {
     const PictureReader* read;
     uint64_t offset;
+    uint64_t end;  // past IEND: nothing beyond is read
     const PictureLimits* limits;
     png_uint_32 width;
     png_uint_32 height;
+    bool interlaced;
     png_bytepp rows;
+    bool rowsDone;
 };
+
+// Once every row of every pass is there, libpng would go on inflating the
+// rest of the data only to check that it ends: the rows are all we want.
+bool RowsDone(png_structp png, const ReadJob& job) {
+    if (!job.rows) return false;
+    const PngCalls* c = Png();
+    return job.interlaced ? c->png_get_current_pass_number(png) >= 7
+                          : c->png_get_current_row_number(png) >= job.height;
+}
 
 void ReadBytes(png_structp png, png_bytep out, size_t n) {
     auto* job = static_cast<ReadJob*>(Png()->png_get_io_ptr(png));
+    if (RowsDone(png, *job)) {
+        job->rowsDone = true;
+        Png()->png_error(png, "the rows are done");
+    }
+    if (n > job->end - job->offset) Png()->png_error(png, "reads past the end");
     const size_t got = (*job->read)(job->offset, out, n);
     job->offset += got;
     if (got != n) Png()->png_error(png, "the file ends early");
@@ -106,6 +167,8 @@ void ReadBytes(png_structp png, png_bytep out, size_t n) {
 void ReadHeader(png_structp png, png_infop info, void* context) {
     const PngCalls* c = Png();
     auto* job = static_cast<ReadJob*>(context);
+    // Every chunk but the header, palette, transparency and data is passed over, uninflated.
+    c->png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     c->png_read_info(png, info);
     int depth = 0, colour = 0;
     c->png_get_IHDR(png, info, &job->width, &job->height, &depth, &colour, nullptr, nullptr, nullptr);
@@ -158,16 +221,48 @@ void WriteRows(png_structp png, png_infop info, void* context) {
 
 }  // namespace
 
+bool ReadPngLayout(const PictureReader& read, PngLayout& out) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    uint8_t head[29];
+    if (!read || read(0, head, sizeof head) != sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    PngLayout layout;
+    layout.width = Be32(head + 16);
+    layout.height = Be32(head + 20);
+    layout.depth = head[24];
+    layout.colourType = head[25];
+    layout.interlace = head[28];
+    uint64_t pos = 8;
+    for (int guard = 0; guard < kMaxChunks; ++guard) {
+        uint8_t chunk[8];
+        if (read(pos, chunk, sizeof chunk) != sizeof chunk) return false;
+        const uint32_t length = Be32(chunk);
+        const uint64_t next = pos + 12 + length;
+        uint8_t last;
+        if (read(next - 1, &last, 1) != 1) return false;
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) {
+            layout.end = next;
+            out = layout;
+            return true;
+        }
+        (std::memcmp(chunk + 4, "IDAT", 4) == 0 ? layout.dataBytes : layout.otherBytes) += length;
+        pos = next;
+    }
+    return false;
+}
+
 bool DecodePng(const PictureReader& read, DecodedPicture& out, const PictureLimits& limits) {
     const PngCalls* c = Png();
-    if (!c || !read) return false;
+    PngLayout layout;
+    if (!c || !ReadPngLayout(read, layout) || !DataFits(layout) || layout.otherBytes > kOtherChunkBytes) return false;
     png_structp png = c->png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     png_infop info = png ? c->png_create_info_struct(png) : nullptr;
     if (!info) {
         if (png) c->png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    ReadJob job{&read, 0, &limits, 0, 0, nullptr};
+    ReadJob job{&read, 0, layout.end, &limits, 0, 0, layout.interlace != 0, nullptr, false};
     c->png_set_read_fn(png, &job, ReadBytes);
     bool ok = Guarded(png, info, ReadHeader, &job);
     DecodedPicture picture;
@@ -180,7 +275,7 @@ bool DecodePng(const PictureReader& read, DecodedPicture& out, const PictureLimi
         for (png_uint_32 y = 0; y < job.height; ++y)
             rows[y] = reinterpret_cast<png_bytep>(picture.pixels.data() + size_t(y) * job.width);
         job.rows = rows.data();
-        ok = Guarded(png, info, ReadRows, &job);
+        ok = Guarded(png, info, ReadRows, &job) || job.rowsDone;
     }
     c->png_destroy_read_struct(&png, &info, nullptr);
     if (ok) out = std::move(picture);

@@ -25,7 +25,8 @@ protected:
              "mkdir -p src/Dir && printf 'hello zip' > src/Dir/File.txt && printf '" + text +
                  "' > src/Dir/Long.txt && cd src && zip -q -0 ../stored.zip Dir/File.txt && "
                  "zip -q -9 ../deflated.zip Dir/Long.txt && zip -q -P secret ../encrypted.zip Dir/File.txt && "
-                 "head -c 300000000 /dev/zero | zip -q -9 ../zeros.zip -");
+                 "head -c 300000000 /dev/zero | zip -q -9 ../zeros.zip - && "
+                 "head -c 60000000 /dev/zero | tr '\\0' ';' | zip -q -9 ../semicolons.zip -");
         // Cut short; one data byte flipped (the CRC no longer matches); the
         // sizes of a deflated entry lowered in both headers.
         std::string deflated = vtest::ReadWholeFile(Path("deflated.zip"));
@@ -69,7 +70,7 @@ TEST_F(VellZip, UnzipToMemoryByArchiveAndEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.archive) + " " + c.entry);
-        DWORD size = 0x32000;  // a hint only
+        DWORD size = 0x32000;  // the most this caller takes
         char* data = static_cast<char*>(unzip(W(Path(c.archive)), W(c.entry), &size));
         if (c.expected.empty()) {
             EXPECT_EQ(data, nullptr);
@@ -81,6 +82,37 @@ TEST_F(VellZip, UnzipToMemoryByArchiveAndEntry) {
         std::free(data);
     }
     EXPECT_EQ(unzip(nullptr, W("a"), nullptr), nullptr);
+}
+
+// The size handed in is the most the caller takes: an entry that holds more
+// is not unpacked (a skin description of 60 MB against its 1 MiB), and the
+// size handed back says so.
+TEST_F(VellZip, UnzipToMemoryUnpacksNoMoreThanTheCallerTakes) {
+    auto unzip = stest::Export<PFN_UnzipToMemory>(s_lib, "UnzipToMemory");
+    ASSERT_NE(unzip, nullptr);
+    constexpr DWORD kMore = ~DWORD(0);  // any size above the most
+    struct Case {
+        const char* archive;
+        const char* entry;
+        DWORD most;  // 0: as much as the library hands out
+        bool data;
+        DWORD sizeBack;
+    } cases[] = {
+        {"deflated.zip", "Dir/Long.txt", 3000, true, 3000},
+        {"deflated.zip", "Dir/Long.txt", 0, true, 3000},
+        {"deflated.zip", "Dir/Long.txt", 2999, false, kMore},
+        {"semicolons.zip", "-", 1024 * 1024, false, kMore},
+        {"stored.zip", "Dir/Missing.txt", 100, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.archive) + " " + std::to_string(c.most));
+        DWORD size = c.most;
+        void* data = unzip(W(Path(c.archive)), W(c.entry), &size);
+        EXPECT_EQ(data != nullptr, c.data);
+        if (c.sizeBack == kMore) EXPECT_GT(size, c.most);
+        else EXPECT_EQ(size, c.sizeBack);
+        std::free(data);
+    }
 }
 
 TEST_F(VellZip, UnzipToFileWritesTheEntryOnly) {

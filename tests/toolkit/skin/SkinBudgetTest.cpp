@@ -40,6 +40,10 @@ const char* kLyingGif =
     "python3 -c \"import sys,struct; sys.stdout.buffer.write(b'GIF89a' + struct.pack('<HHBBB', 1, 1, 0x80, 0, 0) + "
     "bytes(6) + b',' + struct.pack('<HHHHB', 0, 0, 4096, 10240, 0) + bytes([2, 2, 0x44, 1, 0, 0x3B]))\"";
 
+// Followed by a path: a 64 x 64 PNG whose 200 KB of data inflate to 200 MB of zeros.
+const std::string kBomb =
+    "python3 '" + std::string(VELL_SOURCE_DIR) + "/tests/fixtures/ui/hostile_pictures.py' bomb";
+
 TEST_F(SkinBudget, HostilePicturesAreRefusedBeforeTheyCost) {
     Display(480, 640, 192);
     const std::string buttons = "PlayPos=10,10,60,40\nPlayImg=b.png,b.png,b.png\nNextPos=80,10,60,40\n";
@@ -66,6 +70,14 @@ TEST_F(SkinBudget, HostilePicturesAreRefusedBeforeTheyCost) {
         {"Big", "mkdir Big && convert -size 4100x4100 xc:'#102030' png24:Big/a.png && "
                 "printf '[Screen1]\\nBackImg=a.png\\n' > Big.vps",
          false, "-", "more than 16 M pixels", 0},
+        // Pictures of 64 x 64 pixels whose data inflates to 200 MB, with
+        // CacheSkin on: each refused before it inflates and told once; the
+        // skin stays, and nothing lands in SkinCache.
+        {"Bombs", "mkdir Bombs && %BOMB% Bombs/a.png 64 200000000 && cp Bombs/a.png Bombs/b.png && "
+                  "cp Bombs/a.png Bombs/c.png && printf '[Screen1]\\nBackImg=a.png\\nPlayPos=10,10,60,40\\n"
+                  "PlayImg=b.png,c.png,b.png\\n' > Bombs.vps && zip -q -r Bombs.vpz Bombs.vps Bombs && "
+                  "rm -r Bombs Bombs.vps",
+         true, "Bombs", nullptr, 3},
         // A picture of zeros in a usable skin, used by four controls: told once.
         {"Odd", "mkdir Odd && head -c 100 /dev/zero > Odd/b.png && printf '[Screen1]\\n%BUTTONS%' > Odd.vps", false,
          "Odd", nullptr, 1},
@@ -73,7 +85,8 @@ TEST_F(SkinBudget, HostilePicturesAreRefusedBeforeTheyCost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string make = c.make;
-        for (auto [key, value] : {std::pair<std::string, std::string>{"%GIF%", kLyingGif}, {"%BUTTONS%", buttons}})
+        for (auto [key, value] : {std::pair<std::string, std::string>{"%GIF%", kLyingGif}, {"%BUTTONS%", buttons},
+                                  {"%BOMB%", kBomb}})
             for (size_t at; (at = make.find(key)) != std::string::npos;) make.replace(at, key.size(), value);
         ASSERT_TRUE(stest::Sh("cd '" + skins + "' && " + make));
         app.m_cacheSkin = c.cacheSkin;

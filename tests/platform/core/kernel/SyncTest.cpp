@@ -339,12 +339,16 @@ TEST(NamedMutex, SimultaneousCreatorsAgreeOnOneFirst) {
 }
 
 // Holds the guard of the named objects as a process stopped in the middle of
-// its own CreateMutex does, then stops itself.
+// its own CreateMutex does, then stops itself, until the test kills it. It
+// leaves the test's process group first: when that group is orphaned (the
+// job that started the test run ends before it), the kernel hangs up and
+// continues every stopped process in it, and this one would end and let the
+// guard go. Whatever else continues it, it stops again.
 VELL_TEST_CHILD(stopped_in_create_mutex) {
+    setpgid(0, 0);
     int fd = open((vell::RuntimeDir() + "/named-objects.guard").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0 || flock(fd, LOCK_EX) != 0) return 1;
-    raise(SIGSTOP);
-    return 0;
+    for (;;) raise(SIGSTOP);
 }
 
 TEST(NamedMutex, AProcessStoppedInCreateMutexHoldsTheOthersUpBriefly) {
