@@ -205,7 +205,7 @@ void CMainFrame::AppendItems(const std::vector<CString>& items, BOOL clearFirst,
         PlayOrShowOpened(firstRow);
     }
     if (!missing.IsEmpty()) ShowMessageByCaptionId(missing, IDS_ERROR_TITLE, MessageWarning, this);
-    if (!unsupported.IsEmpty()) ShowMessageByCaptionId(unsupported, IDS_ERROR_TITLE, MessageSuccess, this);
+    if (!unsupported.IsEmpty()) ShowMessageByCaptionId(unsupported, IDS_ERROR_TITLE, MessageError, this);
 }
 
 void CMainFrame::SortEntryRange(int kind, int first) {
