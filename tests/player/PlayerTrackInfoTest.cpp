@@ -73,6 +73,49 @@ CString MediaPlayerText(LPCTSTR name) {
     return v;
 }
 
+// A Today item in this process, made known to the frame: it keeps the
+// texts it is sent, and runs onText (on the UI thread) as each comes.
+class TodayRecorder {
+public:
+    explicit TodayRecorder(CMainFrame* frame) : m_frame(frame) {
+        Self() = this;
+        WNDCLASS wc{};
+        wc.lpfnWndProc = Proc;
+        wc.lpszClassName = u"TrackInfoTodayItem";
+        RegisterClass(&wc);
+        m_wnd = CreateWindowEx(0, wc.lpszClassName, u"Today", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+        frame->m_todayWnd = m_wnd;
+    }
+    ~TodayRecorder() {
+        m_frame->m_todayWnd = nullptr;
+        DestroyWindow(m_wnd);
+        Self() = nullptr;
+    }
+    bool HasStartingWith(const std::string& start) const {
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(start, 0) == 0; });
+    }
+    std::vector<std::string> texts;
+    std::function<void(const std::string&)> onText;
+
+private:
+    static TodayRecorder*& Self() {
+        static TodayRecorder* self = nullptr;
+        return self;
+    }
+    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+        TodayRecorder* self = Self();
+        if (msg != WM_COPYDATA || !self) return DefWindowProc(h, msg, w, l);
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(l);
+        std::string text = Narrow(CString(static_cast<LPCTSTR>(data->lpData)));
+        self->texts.push_back(text);
+        if (self->onText) self->onText(text);
+        return TRUE;
+    }
+    CMainFrame* m_frame;
+    HWND m_wnd;
+};
+
 }  // namespace
 
 class PlayerTrackInfoTest : public PlayerTest {
@@ -265,6 +308,29 @@ TEST_F(PlayerTrackInfoTest, NextTrackNamesAStreamByItsNameOrItsHostAndPath) {
     frame->m_entryLabels[frame->EntryOfRow(0)] = u"Radio Vell & Friends";
     frame->UpdateNextTrackInfo();
     EXPECT_EQ(LabelText(frame, u"NextTrack"), "Next: Radio Vell && Friends");  // the label shows one "&"
+}
+
+// The selected entry of a stopped player is read through the playback's
+// engine; its labels, registry values and Today texts come after the
+// engine's and the list's locks are given back: a Today item that answers
+// slowly holds up neither playback nor the monitor.
+TEST_F(PlayerTrackInfoTest, StoppedEntryIsShownAfterTheLocksAreFree) {
+    const std::string tagged = LameMp3(Folder("free") + "/tagged.mp3", {"--tt", "Free Title"});
+    CMainFrame* frame = StartWith({Mp3("first.mp3", 0.5), tagged});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(TrackInfoSettled());
+    TodayRecorder today(frame);
+    std::vector<std::string> held;  // the locks found taken while a track text came
+    today.onText = [&](const std::string& text) {
+        if (text.rfind("TrackInfo|", 0) != 0) return;
+        if (!frame->m_playback.LockEngine(0).Held()) held.push_back("engine: " + text);
+        CSingleLock list(&g_playerMutex);
+        if (!list.Lock(0)) held.push_back("list: " + text);
+    };
+    Select(1);
+    EXPECT_TRUE(today.HasStartingWith("TrackInfo|tagged.mp3|Free Title|"));
+    EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Free Title");
+    EXPECT_EQ(held, std::vector<std::string>{});
 }
 
 TEST_F(PlayerTrackInfoTest, NextTrackCacheIsUsedExceptForWaves) {
