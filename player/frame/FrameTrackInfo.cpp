@@ -615,8 +615,8 @@ CString CMainFrame::StreamDisplayName(const CString& url, const CString& label) 
 }
 
 void CMainFrame::UpdateNextTrackInfo() {
-    CString text;
-    CString shown;  // the label's form of text where it differs (a stream's "&" doubled)
+    CString text;   // what other programs are told: a stream's URL as it is
+    CString shown;  // the label's form of text where it differs: a stream's name
     const int rows = m_list.GetCount();
     if (m_repeatMode == 3 && m_list.GetCurSel() >= 0) {
         // The same track again: the next track is this one.
@@ -643,8 +643,8 @@ void CMainFrame::UpdateNextTrackInfo() {
                 text = m_nextInfo.artist.IsEmpty() ? m_nextInfo.title
                                                    : m_nextInfo.title + u" (" + m_nextInfo.artist + u")";
             } else {
-                text = StreamDisplayName(path, label);
-                shown = DoubleAmpersands(text);
+                text = path;
+                shown = DoubleAmpersands(StreamDisplayName(path, label));
             }
         } else if (next == -3) {
             text = Translate(IDS_NO_SHUFFLE_ORDER);

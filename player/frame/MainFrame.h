@@ -448,8 +448,9 @@ public:
     // under the engine's lock), shown instead of reading it again.
     void UpdateTrackInfo(LPCTSTR path, BOOL prefetch, FileInfo* read = nullptr);
     void UpdateNextTrackInfo();
-    // How the next-track texts name a stream: its list label (a station's
-    // name) when it has one of its own, else its host and path.
+    // How the next-track label names a stream: its list label (a station's
+    // name) when it has one of its own, else its host and path. What is
+    // published for the next track is the URL itself.
     static CString StreamDisplayName(const CString& url, const CString& label);
     void UpdateLengthDisplay();
     void UpdatePositionDisplay(DWORD positionMs);

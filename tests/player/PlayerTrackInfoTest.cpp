@@ -292,22 +292,30 @@ TEST_F(PlayerTrackInfoTest, EntryWhoseReadWasStoppedShowsItsTags) {
     Command(ID_STOP);
 }
 
-// A stream as the next entry is named by its station's name when its row
-// has one, else by its host and path: never by its scheme alone, which is
-// all a label shows of a URL it breaks at "/".
-TEST_F(PlayerTrackInfoTest, NextTrackNamesAStreamByItsNameOrItsHostAndPath) {
+// A stream as the next entry is named on the label by its station's name
+// when its row has one, else by its host and path: never by its scheme
+// alone, which is all a label shows of a URL it breaks at "/". Other
+// programs (Remote\NextTrack, the Today item) are told the URL itself.
+TEST_F(PlayerTrackInfoTest, NextStreamIsNamedOnTheLabelAndPublishedByItsUrl) {
     const std::string list = Folder("next-stream") + "/list.m3u";
+    const std::string url = "http://127.0.0.1:9/radio/live/";
     // Stopped with no current row, the next entry is the first: the stream.
-    vtest::WriteWholeFile(list, "http://127.0.0.1:9/radio/live/\n" + Wav("after.wav", 0.5) + "\n");
+    vtest::WriteWholeFile(list, url + "\n" + Wav("after.wav", 0.5) + "\n");
     CMainFrame* frame = StartWith({list});
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->m_list.GetCount(), 2);
     ASSERT_TRUE(TrackInfoSettled());
-    frame->UpdateNextTrackInfo();
-    EXPECT_EQ(LabelText(frame, u"NextTrack"), "Next: 127.0.0.1:9/radio/live");
-    frame->m_entryLabels[frame->EntryOfRow(0)] = u"Radio Vell & Friends";
-    frame->UpdateNextTrackInfo();
-    EXPECT_EQ(LabelText(frame, u"NextTrack"), "Next: Radio Vell && Friends");  // the label shows one "&"
+    TodayRecorder today(frame);
+    for (const auto& [label, shown] : {std::pair<const char16_t*, std::string>{nullptr, "127.0.0.1:9/radio/live"},
+                                       {u"Radio Vell & Friends", "Radio Vell && Friends"}}) {  // the label shows one "&"
+        SCOPED_TRACE(shown);
+        if (label) frame->m_entryLabels[frame->EntryOfRow(0)] = label;
+        today.texts.clear();
+        frame->UpdateNextTrackInfo();
+        EXPECT_EQ(LabelText(frame, u"NextTrack"), "Next: " + shown);
+        EXPECT_EQ(Narrow(String(u"Remote", u"NextTrack")), url);
+        EXPECT_EQ(today.texts, std::vector<std::string>{"NextTrack|" + url});
+    }
 }
 
 // The selected entry of a stopped player is read through the playback's
