@@ -360,8 +360,12 @@ void CMainFrame::ShowSelectedEntry() {
     // The list's name and the length.
     UpdateListNameLabel();
     UpdateLengthDisplay();
-    // The current file is read already; another entry is read by the worker.
-    if (current) return;
+    // The current file is read already: only what comes next may have
+    // changed (a mode, the list). Another entry is read by the worker.
+    if (current) {
+        StartTrackInfoThread(FALSE);
+        return;
+    }
     if (!theApp.m_backgroundFetch) {
         if (m_playback.IsPlaying()) EnsurePlayOrder(TRUE);
         UpdateNextTrackInfo();

@@ -1,8 +1,9 @@
 // The track labels from tags, formats and paths; lengths and positions; the
 // combined track text; the selection while stopped; the next-track cache;
-// the cover's order of candidates; the published registry values; a
-// screen with title, artist, album and cover filled; and a radio station's
-// connection, buffering and titles.
+// the next-track label as a user changes what comes next; the cover's
+// order of candidates; the published registry values; a screen with title,
+// artist, album and cover filled; and a radio station's connection,
+// buffering and titles.
 #include <filesystem>
 #include <regex>
 
@@ -242,7 +243,7 @@ TEST_F(PlayerTrackInfoTest, SelectingWhilePlayingOrStopped) {
     EXPECT_NE(LabelText(frame, u"TrackLength"), "?:??");
     EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
     EXPECT_FALSE(frame->m_playback.HasEngine());
-    // Selecting the playing file again changes nothing.
+    // Selecting the playing file again does not read it again (only what comes next is looked at).
     setenv("VELL_AUDIO", "null", 1);
     Select(1);
     Command(ID_PLAY_PAUSE);
@@ -251,7 +252,7 @@ TEST_F(PlayerTrackInfoTest, SelectingWhilePlayingOrStopped) {
     SetString(u"Remote", u"TrackTitle", u"marker");
     frame->m_list.SetCurSel(1, TRUE, FALSE);
     frame->ShowSelectedEntry();
-    EXPECT_EQ(frame->m_trackInfoThread, nullptr);
+    ASSERT_TRUE(TrackInfoSettled());
     EXPECT_EQ(Narrow(String(u"Remote", u"TrackTitle")), "marker");
     EXPECT_EQ(LabelText(frame, u"TrackTitle"), "other");
     Command(ID_STOP);
@@ -339,6 +340,122 @@ TEST_F(PlayerTrackInfoTest, StoppedEntryIsShownAfterTheLocksAreFree) {
     EXPECT_TRUE(today.HasStartingWith("TrackInfo|tagged.mp3|Free Title|"));
     EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Free Title");
     EXPECT_EQ(held, std::vector<std::string>{});
+}
+
+// The "Next:" label, and what is published for it, name the track that
+// plays next after every change a user makes to it: skips, the shuffle and
+// repeat modes, rows moved and removed, a sort. A started player is driven
+// by taps on the skin's buttons and rows and by a menu's command; where
+// the play order is random, what the label names is checked against what
+// plays once the track has ended.
+TEST_F(PlayerTrackInfoTest, NextLabelNamesWhatPlaysNext) {
+    setenv("VELL_AUDIO", "null", 1);  // real time: no track ends by itself meanwhile
+    std::vector<std::string> files;
+    for (int n = 1; n <= 5; ++n) files.push_back(Wav("track" + std::to_string(n) + ".wav", 60, 8000));
+    CMainFrame* frame = StartWith(files);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_GE(frame->m_list.GetVisibleRows(), 5);  // every row can be tapped as it is
+    ASSERT_TRUE(TrackInfoSettled());
+    auto settle = [&] {
+        Pump();
+        ASSERT_TRUE(TrackInfoSettled());
+        Pump();
+    };
+    int taps = 0;
+    auto tap = [&](POINT p) {
+        // One tap and the next land apart: a second tap on the same spot would be a double tap.
+        p.x += ++taps % 2 ? 10 : -10;
+        vt::Tap(p.x, p.y);
+        settle();
+    };
+    auto tapButton = [&](LPCTSTR key) { tap(ControlCentre(frame, Button(frame, key))); };
+    auto tapRow = [&](int row) {
+        RECT list{};
+        frame->m_list.GetRect(&list);
+        const int height = frame->m_list.GetRowHeight();
+        POINT p{list.left + 20, list.top + (row - frame->m_list.GetTopIndex()) * height + height / 2};
+        ::ClientToScreen(frame->m_hWnd, &p);
+        tap(p);
+        ASSERT_EQ(frame->m_list.GetCurSel(), row);
+    };
+    auto nameOfRow = [&](int row) {
+        return std::filesystem::path(Narrow(frame->EntryPathOfRow(row))).stem().string();
+    };
+    auto playing = [&] {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        return frame->m_playback.IsPlaying() ? nameOfRow(frame->m_currentEntry) : std::string("(stopped)");
+    };
+    // The label names next; what is published says the same.
+    auto nextShown = [&] {
+        const std::string label = LabelText(frame, u"NextTrack");
+        EXPECT_EQ(label.rfind("Next: ", 0), 0u) << label;
+        const std::string next = label.substr(std::min(label.size(), size_t(6)));
+        EXPECT_EQ(Narrow(String(u"Remote", u"NextTrack")), next);
+        return next;
+    };
+    // What the label names is what plays once this track has ended (none: playback stops).
+    auto endPlaysWhatIsShown = [&] {
+        const std::string shown = nextShown(), before = playing();
+        {
+            CSingleLock lock(&g_playerMutex, TRUE);
+            frame->m_playback.Seek(frame->m_playback.TrackLength() - 300);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return playing() != before; }));
+        settle();
+        EXPECT_EQ(playing(), shown == "None (last track)" ? "(stopped)" : shown);
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* plays;  // the track that plays afterwards
+        const char* next;   // what the label names, or null: what plays after this track
+    };
+    const Step steps[] = {
+        {"Play", [&] { tapButton(u"Play"); }, "track1", "track2"},
+        {"Next", [&] { tapButton(u"Next"); }, "track2", "track3"},
+        {"Next again", [&] { tapButton(u"Next"); }, "track3", "track4"},
+        {"Previous", [&] { tapButton(u"Prev"); }, "track2", "track3"},
+        {"Previous again", [&] { tapButton(u"Prev"); }, "track1", "track2"},
+        {"Shuffle playlist", [&] { tapButton(u"Shuffle"); }, "track1", nullptr},
+        {"another shuffled step", [] {}, nullptr, nullptr},
+        {"Don't shuffle", [&] { tapButton(u"Shuffle"); }, nullptr, nullptr},
+        {"Repeat all, from the first row", [&] {
+             tapButton(u"Stop");
+             tapRow(0);
+             tapRow(0);  // a tap on the selected row plays it
+             tapButton(u"Repeat");
+         },
+         "track1", "track2"},
+        {"Repeat track", [&] { tapButton(u"Repeat"); }, "track1", "track1.wav"},
+        {"Stop after track", [&] { tapButton(u"Repeat"); }, "track1", "track2"},
+        {"Play all once", [&] { tapButton(u"Repeat"); }, "track1", "track2"},
+        {"the next row moved down", [&] {
+             tapRow(1);
+             tapButton(u"Down");
+         },
+         "track1", "track3"},
+        {"the next row removed", [&] {
+             tapRow(1);
+             tapButton(u"Remove");
+         },
+         "track1", "track2"},
+        {"sorted by path, descending", [&] {
+             Command(ID_SORT_PATH_DESC);  // as the Sort menu sends it
+             settle();
+         },
+         nullptr, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        if (step.plays) EXPECT_EQ(playing(), step.plays);
+        if (step.next)
+            EXPECT_EQ(nextShown(), step.next);
+        else
+            endPlaysWhatIsShown();
+    }
+    Command(ID_STOP);
 }
 
 TEST_F(PlayerTrackInfoTest, NextTrackCacheIsUsedExceptForWaves) {
