@@ -291,7 +291,9 @@ int CMainFrame::NextUnshuffled(int direction, BOOL peek) {
     if (m_queuedEntry >= 0 && m_queuedFavorite == m_currentFavorite && direction == 1) {
         next = m_queuedEntry;
     } else {
-        int selection = m_list.GetCurSel();
+        // While a track plays the list goes on from it, whichever row is
+        // selected (a track's end and a skip select it first): so does a peek.
+        int selection = peek && m_playback.IsPlaying() && m_currentEntry >= 0 ? m_currentEntry : m_list.GetCurSel();
         next = selection >= 0 ? selection + direction : (direction < 0 ? count - 1 : 0);
     }
     if (!peek) m_queuedEntry = -1;

@@ -311,6 +311,7 @@ void CMainFrame::OnPreviousTrack() { StepTrack(-1); }
 void CMainFrame::StepTrack(int direction) {
     if (m_list.GetCount() == 0 && !m_changerMode) return;
     EnterBusy();
+    BOOL advanced = FALSE;
     {
         PlayerLock lock;
         BYTE repeat = m_repeatMode;
@@ -337,7 +338,15 @@ void CMainFrame::StepTrack(int direction) {
             AdvanceAfterTrack(direction);
             m_advancing = 0;
             m_repeatMode = repeat;
+            advanced = TRUE;
         }
+    }
+    // Another track plays, or none: what comes next follows.
+    if (advanced) {
+        if (m_playback.IsPlaying())
+            StartTrackInfoThread(FALSE);
+        else
+            ShowSelectedEntry();
     }
     LeaveBusy(TRUE);
 }

@@ -257,6 +257,7 @@ void CMainFrame::MoveEntry(int command) {
         lock.Unlock();
         SaveRecentPlaylist();
         UpdateControlStates();
+        StartTrackInfoThread(FALSE);  // the row after the current one may be another now
     }
     LeaveBusy(TRUE);
 }

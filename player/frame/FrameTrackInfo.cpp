@@ -199,6 +199,19 @@ DWORD WINAPI TrackInfoThreadProc(LPVOID param) {
 
 }  // namespace
 
+struct TrackInfoState::FileInfo {
+    TagRecord tag{};
+    AudioFormatInfo format{};
+    BOOL tagged = FALSE;
+    CoverData cover;
+
+    void ReadFrom(CSoundEngine* engine) {
+        tagged = EngineGetTag(engine, &tag);
+        EngineGetFormatInfo(engine, &format);
+        if (tagged) EngineTakePicture(engine, &cover.data, &cover.size, &cover.format);
+    }
+};
+
 // ---- pictures ---------------------------------------------------------------------------------
 
 void TrackInfoState::CoverData::Release() {
@@ -348,8 +361,12 @@ void CMainFrame::ShowSelectedEntry() {
     // The list's name and the length.
     UpdateListNameLabel();
     UpdateLengthDisplay();
-    // The current file is read already; another entry is read by the worker.
-    if (current) return;
+    // The current file is read already: only what comes next may have
+    // changed (a mode, the list). Another entry is read by the worker.
+    if (current) {
+        StartTrackInfoThread(FALSE);
+        return;
+    }
     if (!theApp.m_backgroundFetch) {
         if (m_playback.IsPlaying()) EnsurePlayOrder(TRUE);
         UpdateNextTrackInfo();
@@ -369,13 +386,16 @@ void CMainFrame::LoadSelectedEntryInfo() {
     }
     // The same file is not read again.
     const CString path = EntryPathOfRow(row);
-    if (path.CompareNoCase(m_playback.CurrentFile()) == 0) return;
-    m_playback.SetCurrentFile(path);
+    if (!m_playback.ChangeCurrentFile(path)) return;
     // A playing file is read through the engine that plays it.
     if (m_playback.IsPlaying()) {
-        UpdateTrackInfo(m_playback.CurrentFile(), FALSE);
+        UpdateTrackInfo(path, FALSE);
         return;
     }
+    // A stopped file is read under the locks and shown after them: the
+    // labels, the registry and the Today item never hold up the engine.
+    FileInfo read;
+    int length;
     {
         TrackInfoLock lock;
         if (!lock.Held()) {
@@ -384,37 +404,39 @@ void CMainFrame::LoadSelectedEntryInfo() {
             m_playback.ForgetCurrentFile();
             return;
         }
-        const int length = m_playback.ReadStoppedFile(path, [&] { UpdateTrackInfo(path, FALSE); });
-        m_playback.SetTrackLength(std::max(0, length));
+        length = m_playback.ReadStoppedFile(path, [&](CSoundEngine* engine) { read.ReadFrom(engine); });
     }
+    if (length >= 0) UpdateTrackInfo(path, FALSE, &read);
+    m_playback.SetTrackLength(std::max(0, length));
     UpdateLengthDisplay();
 }
 
 // ---- reading and showing a track ----------------------------------------------------------
 
 void CMainFrame::ReadTrackTexts(const CString& path, BOOL frameEngine, TrackTexts& texts, CoverData& cover) {
-    TagRecord tag{};
-    AudioFormatInfo format{};
-    BOOL tagged = FALSE;
+    FileInfo info;
     if (frameEngine) {
         TrackInfoLock lock;
         if (!lock.Held()) return;
         CPlayback::CEngineLock engine = LockEngineForInfo(m_playback);
         if (!engine) return;
-        tagged = EngineGetTag(engine.Get(), &tag);
-        EngineGetFormatInfo(engine.Get(), &format);
-        if (tagged) EngineTakePicture(engine.Get(), &cover.data, &cover.size, &cover.format);
+        info.ReadFrom(engine.Get());
     } else {
         CSoundEngine* engine = EngineCreate();
         if (engine && EngineOpen(engine, path)) {
-            tagged = EngineGetTag(engine, &tag);
-            EngineGetFormatInfo(engine, &format);
-            if (tagged) EngineTakePicture(engine, &cover.data, &cover.size, &cover.format);
+            info.ReadFrom(engine);
             EngineClose(engine);
         }
         EngineDestroy(engine);
     }
-    if (tagged) {
+    TakeFileInfo(path, info, texts, cover);
+}
+
+void CMainFrame::TakeFileInfo(const CString& path, FileInfo& info, TrackTexts& texts, CoverData& cover) {
+    cover.TakeFrom(info.cover);
+    const TagRecord& tag = info.tag;
+    const AudioFormatInfo& format = info.format;
+    if (info.tagged) {
         const CString title(tag.title), artist(tag.artist), album(tag.album);
         if (!title.IsEmpty() || !artist.IsEmpty() || !album.IsEmpty()) {
             texts.title = title.IsEmpty() ? UnderscoresAsBlanks(DoubleAmpersands(FileNameOf(path)))
@@ -447,7 +469,7 @@ void CMainFrame::ShowTrackTexts(const TrackTexts& texts) {
     UpdateTrackCombination();
 }
 
-void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
+void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch, FileInfo* read) {
     if (!pathText) return;
     const CString path = pathText;
     // Unless read ahead, the file and folder names go on the labels at once.
@@ -490,7 +512,10 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch) {
             CoverData& cover = prefetch ? m_nextCoverData : m_coverData;
             cover.Release();
             const BOOL frameEngine = !prefetch && m_playback.HasEngine() && path.CompareNoCase(m_playback.CurrentFile()) == 0;
-            if (!untagged || frameEngine) ReadTrackTexts(path, frameEngine, texts, cover);
+            if (read)
+                TakeFileInfo(path, *read, texts, cover);
+            else if (!untagged || frameEngine)
+                ReadTrackTexts(path, frameEngine, texts, cover);
             if (prefetch) {
                 m_nextInfoPath = path;
                 m_nextInfo = texts;
@@ -603,8 +628,8 @@ CString CMainFrame::StreamDisplayName(const CString& url, const CString& label) 
 }
 
 void CMainFrame::UpdateNextTrackInfo() {
-    CString text;
-    CString shown;  // the label's form of text where it differs (a stream's "&" doubled)
+    CString text;   // what other programs are told: a stream's URL as it is
+    CString shown;  // the label's form of text where it differs: a stream's name
     const int rows = m_list.GetCount();
     if (m_repeatMode == 3 && m_list.GetCurSel() >= 0) {
         // The same track again: the next track is this one.
@@ -631,8 +656,8 @@ void CMainFrame::UpdateNextTrackInfo() {
                 text = m_nextInfo.artist.IsEmpty() ? m_nextInfo.title
                                                    : m_nextInfo.title + u" (" + m_nextInfo.artist + u")";
             } else {
-                text = StreamDisplayName(path, label);
-                shown = DoubleAmpersands(text);
+                text = path;
+                shown = DoubleAmpersands(StreamDisplayName(path, label));
             }
         } else if (next == -3) {
             text = Translate(IDS_NO_SHUFFLE_ORDER);

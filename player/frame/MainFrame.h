@@ -453,10 +453,13 @@ public:
     void ShowSelectedEntry();
     // The information of the selected entry (on SelectedInfoThreadProc).
     void LoadSelectedEntryInfo();
-    void UpdateTrackInfo(LPCTSTR path, BOOL prefetch);
+    // read: what the engine told of the file already (a stopped file, read
+    // under the engine's lock), shown instead of reading it again.
+    void UpdateTrackInfo(LPCTSTR path, BOOL prefetch, FileInfo* read = nullptr);
     void UpdateNextTrackInfo();
-    // How the next-track texts name a stream: its list label (a station's
-    // name) when it has one of its own, else its host and path.
+    // How the next-track label names a stream: its list label (a station's
+    // name) when it has one of its own, else its host and path. What is
+    // published for the next track is the URL itself.
     static CString StreamDisplayName(const CString& url, const CString& label);
     void UpdateLengthDisplay();
     void UpdatePositionDisplay(DWORD positionMs);
@@ -481,6 +484,8 @@ public:
     // Reads a file's tag, format and picture: through the frame's open
     // engine (under g_playerMutex), or a temporary one.
     void ReadTrackTexts(const CString& path, BOOL frameEngine, TrackTexts& texts, CoverData& cover);
+    // The texts and picture of what an engine told of path (its picture taken over).
+    void TakeFileInfo(const CString& path, FileInfo& info, TrackTexts& texts, CoverData& cover);
     // The track labels from texts, with the combination.
     void ShowTrackTexts(const TrackTexts& texts);
     // The Remote and MediaPlayer values of a new track and "TrackInfo" to the Today item.

@@ -31,6 +31,9 @@ struct TrackInfoState {
         int size = 0;
         int format = 0;
     };
+    // What an engine told of the file it had open: its tag, format and the
+    // tag's picture (FrameTrackInfo.cpp).
+    struct FileInfo;
     // The cover picture the frame owns (the Cover label only points to it).
     struct CoverPicture {
         CoverPicture() = default;

@@ -84,7 +84,7 @@ void CPlayback::EndOutput() {
     if (m_engine) EngineEndOutput(m_engine);
 }
 
-int CPlayback::ReadStoppedFile(const CString& path, const std::function<void()>& whileOpen) {
+int CPlayback::ReadStoppedFile(const CString& path, const std::function<void(CSoundEngine*)>& whileOpen) {
     CSingleLock hold(&m_lock, TRUE);
     CSoundEngine* engine = m_engine;
     const BOOL made = engine == nullptr;
@@ -98,7 +98,7 @@ int CPlayback::ReadStoppedFile(const CString& path, const std::function<void()>&
         m_engine = engine;
     }
     const BOOL opened = !IsStreamPath(path) && EngineOpen(engine, path);
-    whileOpen();
+    if (opened) whileOpen(engine);
     const int length = opened ? EngineGetDuration(engine) : 0;
     if (opened) EngineClose(engine);
     if (made) {
@@ -131,6 +131,21 @@ BOOL CPlayback::OpenAlarmFile(const CString& path) {
 
 BOOL CPlayback::BeginTrack(const CString& path) {
     m_playing = 1;
+    return ChangeCurrentFile(path);
+}
+
+CString CPlayback::CurrentFile() const {
+    std::lock_guard<std::mutex> hold(m_currentFileLock);
+    return m_currentFile;
+}
+
+void CPlayback::SetCurrentFile(const CString& path) {
+    std::lock_guard<std::mutex> hold(m_currentFileLock);
+    m_currentFile = path;
+}
+
+BOOL CPlayback::ChangeCurrentFile(const CString& path) {
+    std::lock_guard<std::mutex> hold(m_currentFileLock);
     if (m_currentFile.CompareNoCase(path) == 0) return FALSE;
     m_currentFile = path;
     return TRUE;

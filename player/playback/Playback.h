@@ -17,9 +17,11 @@
 //   2. m_lock, the playback's own (recursive, owned by a thread). It guards
 //      the engine: every call on it, its creation and destruction. Any thread
 //      may take it, through the verbs or LockEngine, but never for longer
-//      than the engine calls (and ReadStoppedFile's reading of tags): whoever
-//      holds it never takes the coordinator's lock unless it held that
-//      already, shows no window and tells no listener.
+//      than the engine calls (ReadStoppedFile's reading of tags among them):
+//      whoever holds it never takes the coordinator's lock unless it held
+//      that already, shows no window and tells no listener.
+//   3. m_currentFileLock, held only to copy the current file's path in or
+//      out; nothing else is taken under it.
 // The flags (playing, paused, the track end) are atomics: they are read
 // without a lock, and written by the verbs (the coordinator's lock held
 // where a track end must not slip between).
@@ -27,6 +29,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 #include "kernel/CString.h"
 #include "kernel/Mutex.h"
@@ -82,10 +85,11 @@ public:
     // tail plays whole otherwise).
     void EndOutput();
     // Reads a file that does not play: opens it in the engine (a temporary
-    // one when there is none), runs whileOpen (where the engine reads as the
-    // file's: tags) and returns its length, 0 when it could not be opened,
-    // -1 when no engine could be made (whileOpen does not run).
-    int ReadStoppedFile(const CString& path, const std::function<void()>& whileOpen);
+    // one when there is none), hands the engine to whileOpen (the engine's
+    // calls on the open file, its tags, under the lock: nothing more) and
+    // returns the file's length, 0 when it could not be opened (whileOpen
+    // does not run), -1 when no engine could be made.
+    int ReadStoppedFile(const CString& path, const std::function<void(CSoundEngine*)>& whileOpen);
 
     // ---- the verbs ----
     // Opens path (a stream for an http:// URL), from played when that is set
@@ -130,11 +134,17 @@ public:
     // What opens next is taken for a file until Open says otherwise.
     void ForgetStream() { m_isStream = 0; }
     // The file that plays or, stopped, the one the track display shows and
-    // whose length TrackLength is; written on the UI thread and by the
-    // track-information worker under the coordinator's lock.
-    const CString& CurrentFile() const { return m_currentFile; }
-    void SetCurrentFile(const CString& path) { m_currentFile = path; }
-    void ForgetCurrentFile() { m_currentFile.Empty(); }
+    // whose length TrackLength is. The UI thread, the monitor and the
+    // track-information worker write it, and any thread reads it (the remote
+    // core's plug-ins on the UI thread while the worker takes a new
+    // selection): it has a lock of its own, held only to copy the path, and
+    // a reader gets its own copy.
+    CString CurrentFile() const;
+    void SetCurrentFile(const CString& path);
+    // path becomes the current file; FALSE when it was that already (case
+    // ignored), and then nothing changes.
+    BOOL ChangeCurrentFile(const CString& path);
+    void ForgetCurrentFile() { SetCurrentFile(CString()); }
     int TrackLength() const { return m_trackLength; }
     void SetTrackLength(int lengthMs) { m_trackLength = lengthMs; }
     // The track started last has played (the engine said so), and when
@@ -186,6 +196,7 @@ private:
     std::atomic<int> m_paused{0};
     std::atomic<int> m_pausedByCall{0};
     std::atomic<int> m_isStream{0};
+    mutable std::mutex m_currentFileLock;
     CString m_currentFile;
     std::atomic<int> m_trackLength{0};
     // The engine told of a track's end and no stop has overtaken it since:

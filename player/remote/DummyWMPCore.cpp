@@ -100,7 +100,9 @@ HRESULT CDummyWMPCore::get_currentPlaylist(IUnknown** out) { return HandOut<IWMP
 
 HRESULT CDummyWMPCore::get_URL(BSTR* out) {
     IRemoteHost* host = Host();
-    return PutText(out, host ? (LPCTSTR)host->Playback().CurrentFile() : u"");
+    // A copy: the track-information worker may take another file meanwhile.
+    const CString url = host ? host->Playback().CurrentFile() : CString();
+    return PutText(out, url);
 }
 
 HRESULT CDummyWMPCore::put_URL(BSTR) { return S_OK; }

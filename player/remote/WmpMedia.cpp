@@ -26,7 +26,9 @@ STDMETHODIMP CWmpMedia::get_isIdentical(IWMPMedia* other, VARIANT_BOOL* out) {
 
 STDMETHODIMP CWmpMedia::get_sourceURL(BSTR* out) {
     IRemoteHost* host = Host();
-    return PutText(out, m_isCurrent && host ? (LPCTSTR)host->Playback().CurrentFile() : u"dummy.mp3");
+    // A copy: the track-information worker may take another file meanwhile.
+    const CString url = m_isCurrent && host ? host->Playback().CurrentFile() : CString(u"dummy.mp3");
+    return PutText(out, url);
 }
 
 STDMETHODIMP CWmpMedia::get_name(BSTR* out) {

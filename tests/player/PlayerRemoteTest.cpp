@@ -5,6 +5,7 @@
 // the frame.
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "FrameTrace.h"
 #include "PlayerTestSupport.h"
@@ -273,6 +274,48 @@ TEST_F(PlayerRemoteTest, CoreObjectsDescribeThePlayerAndLiveAsLongAsAnyIsHeld) {
         controls->Release();
         EXPECT_EQ(AfxOleLiveObjectCount(), 0);
     }
+    CoUninitialize();
+}
+
+// A plug-in reads the current track's URL on the UI thread while the
+// track-information worker takes each newly selected entry as the current
+// file: every URL it reads is whole, one of the list's paths or none. (The
+// race this guards against shows in a ThreadSanitizer build of this test.)
+TEST_F(PlayerRemoteTest, UrlReadWhileTheSelectionChangesIsWhole) {
+    std::vector<std::string> files;
+    std::set<std::u16string> paths{u""};
+    for (const char* name : {"a selection of some length.mp3", "another selection.mp3", "a third one.mp3"}) {
+        files.push_back(Mp3(name, 0.2));
+        paths.insert(vell::FromUtf8(files.back()));
+    }
+    CMainFrame* frame = StartWith(files);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    IWMPCore* core = CreateWmpCore();
+    ASSERT_NE(core, nullptr);
+    IWMPMedia* media = nullptr;
+    ASSERT_EQ(core->get_currentMedia(&media), S_OK);
+    int reads = 0;
+    for (int round = 0; round < 12; ++round) {
+        frame->m_list.SetCurSel(round % int(files.size()), TRUE, FALSE);
+        frame->ShowSelectedEntry();
+        // Read until the worker has taken the entry and ended.
+        ASSERT_TRUE(PumpUntil([&] {
+            DWORD code = 0;
+            HANDLE worker = frame->m_trackInfoThread;
+            const bool ended = !worker || (GetExitCodeThread(worker, &code) && code != STILL_ACTIVE);
+            for (const std::u16string& url : {TextOf([&](BSTR* t) { return core->get_URL(t); }),
+                                              TextOf([&](BSTR* t) { return media->get_sourceURL(t); })}) {
+                ++reads;
+                EXPECT_EQ(paths.count(url), 1u) << Narrow(CString(url.c_str()));
+            }
+            return ended;
+        }));
+        EXPECT_EQ(TextOf([&](BSTR* t) { return core->get_URL(t); }), vell::FromUtf8(files[size_t(round) % files.size()]));
+    }
+    EXPECT_GT(reads, 24);
+    media->Release();
+    core->Release();
     CoUninitialize();
 }
 

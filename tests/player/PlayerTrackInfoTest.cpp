@@ -1,8 +1,9 @@
 // The track labels from tags, formats and paths; lengths and positions; the
 // combined track text; the selection while stopped; the next-track cache;
-// the cover's order of candidates; the published registry values; a
-// screen with title, artist, album and cover filled; and a radio station's
-// connection, buffering and titles.
+// the next-track label as a user changes what comes next; the cover's
+// order of candidates; the published registry values; a screen with title,
+// artist, album and cover filled; and a radio station's connection,
+// buffering and titles.
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -73,6 +74,49 @@ CString MediaPlayerText(LPCTSTR name) {
     vell::RegReadString(HKEY_CURRENT_USER, kMediaPlayerKey, name, v);
     return v;
 }
+
+// A Today item in this process, made known to the frame: it keeps the
+// texts it is sent, and runs onText (on the UI thread) as each comes.
+class TodayRecorder {
+public:
+    explicit TodayRecorder(CMainFrame* frame) : m_frame(frame) {
+        Self() = this;
+        WNDCLASS wc{};
+        wc.lpfnWndProc = Proc;
+        wc.lpszClassName = u"TrackInfoTodayItem";
+        RegisterClass(&wc);
+        m_wnd = CreateWindowEx(0, wc.lpszClassName, u"Today", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+        frame->m_todayWnd = m_wnd;
+    }
+    ~TodayRecorder() {
+        m_frame->m_todayWnd = nullptr;
+        DestroyWindow(m_wnd);
+        Self() = nullptr;
+    }
+    bool HasStartingWith(const std::string& start) const {
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(start, 0) == 0; });
+    }
+    std::vector<std::string> texts;
+    std::function<void(const std::string&)> onText;
+
+private:
+    static TodayRecorder*& Self() {
+        static TodayRecorder* self = nullptr;
+        return self;
+    }
+    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+        TodayRecorder* self = Self();
+        if (msg != WM_COPYDATA || !self) return DefWindowProc(h, msg, w, l);
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(l);
+        std::string text = Narrow(CString(static_cast<LPCTSTR>(data->lpData)));
+        self->texts.push_back(text);
+        if (self->onText) self->onText(text);
+        return TRUE;
+    }
+    CMainFrame* m_frame;
+    HWND m_wnd;
+};
 
 }  // namespace
 
@@ -200,7 +244,7 @@ TEST_F(PlayerTrackInfoTest, SelectingWhilePlayingOrStopped) {
     EXPECT_NE(LabelText(frame, u"TrackLength"), "?:??");
     EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
     EXPECT_FALSE(frame->m_playback.HasEngine());
-    // Selecting the playing file again changes nothing.
+    // Selecting the playing file again does not read it again (only what comes next is looked at).
     setenv("VELL_AUDIO", "null", 1);
     Select(1);
     Command(ID_PLAY_PAUSE);
@@ -209,7 +253,7 @@ TEST_F(PlayerTrackInfoTest, SelectingWhilePlayingOrStopped) {
     SetString(u"Remote", u"TrackTitle", u"marker");
     frame->m_list.SetCurSel(1, TRUE, FALSE);
     frame->ShowSelectedEntry();
-    EXPECT_EQ(frame->m_trackInfoThread, nullptr);
+    ASSERT_TRUE(TrackInfoSettled());
     EXPECT_EQ(Narrow(String(u"Remote", u"TrackTitle")), "marker");
     EXPECT_EQ(LabelText(frame, u"TrackTitle"), "other");
     Command(ID_STOP);
@@ -250,22 +294,169 @@ TEST_F(PlayerTrackInfoTest, EntryWhoseReadWasStoppedShowsItsTags) {
     Command(ID_STOP);
 }
 
-// A stream as the next entry is named by its station's name when its row
-// has one, else by its host and path: never by its scheme alone, which is
-// all a label shows of a URL it breaks at "/".
-TEST_F(PlayerTrackInfoTest, NextTrackNamesAStreamByItsNameOrItsHostAndPath) {
+// A stream as the next entry is named on the label by its station's name
+// when its row has one, else by its host and path: never by its scheme
+// alone, which is all a label shows of a URL it breaks at "/". Other
+// programs (Remote\NextTrack, the Today item) are told the URL itself.
+TEST_F(PlayerTrackInfoTest, NextStreamIsNamedOnTheLabelAndPublishedByItsUrl) {
     const std::string list = Folder("next-stream") + "/list.m3u";
+    const std::string url = "http://127.0.0.1:9/radio/live/";
     // Stopped with no current row, the next entry is the first: the stream.
-    vtest::WriteWholeFile(list, "http://127.0.0.1:9/radio/live/\n" + Wav("after.wav", 0.5) + "\n");
+    vtest::WriteWholeFile(list, url + "\n" + Wav("after.wav", 0.5) + "\n");
     CMainFrame* frame = StartWith({list});
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->m_list.GetCount(), 2);
     ASSERT_TRUE(TrackInfoSettled());
-    frame->UpdateNextTrackInfo();
-    EXPECT_EQ(LabelText(frame, u"NextTrack"), "Next: 127.0.0.1:9/radio/live");
-    frame->m_entryLabels[frame->EntryOfRow(0)] = u"Radio Vell & Friends";
-    frame->UpdateNextTrackInfo();
-    EXPECT_EQ(LabelText(frame, u"NextTrack"), "Next: Radio Vell && Friends");  // the label shows one "&"
+    TodayRecorder today(frame);
+    for (const auto& [label, shown] : {std::pair<const char16_t*, std::string>{nullptr, "127.0.0.1:9/radio/live"},
+                                       {u"Radio Vell & Friends", "Radio Vell && Friends"}}) {  // the label shows one "&"
+        SCOPED_TRACE(shown);
+        if (label) frame->m_entryLabels[frame->EntryOfRow(0)] = label;
+        today.texts.clear();
+        frame->UpdateNextTrackInfo();
+        EXPECT_EQ(LabelText(frame, u"NextTrack"), "Next: " + shown);
+        EXPECT_EQ(Narrow(String(u"Remote", u"NextTrack")), url);
+        EXPECT_EQ(today.texts, std::vector<std::string>{"NextTrack|" + url});
+    }
+}
+
+// The selected entry of a stopped player is read through the playback's
+// engine; its labels, registry values and Today texts come after the
+// engine's and the list's locks are given back: a Today item that answers
+// slowly holds up neither playback nor the monitor.
+TEST_F(PlayerTrackInfoTest, StoppedEntryIsShownAfterTheLocksAreFree) {
+    const std::string tagged = LameMp3(Folder("free") + "/tagged.mp3", {"--tt", "Free Title"});
+    CMainFrame* frame = StartWith({Mp3("first.mp3", 0.5), tagged});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(TrackInfoSettled());
+    TodayRecorder today(frame);
+    std::vector<std::string> held;  // the locks found taken while a track text came
+    today.onText = [&](const std::string& text) {
+        if (text.rfind("TrackInfo|", 0) != 0) return;
+        if (!frame->m_playback.LockEngine(0).Held()) held.push_back("engine: " + text);
+        CSingleLock list(&g_playerMutex);
+        if (!list.Lock(0)) held.push_back("list: " + text);
+    };
+    Select(1);
+    EXPECT_TRUE(today.HasStartingWith("TrackInfo|tagged.mp3|Free Title|"));
+    EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Free Title");
+    EXPECT_EQ(held, std::vector<std::string>{});
+}
+
+// The "Next:" label, and what is published for it, name the track that
+// plays next after every change a user makes to it: skips, the shuffle and
+// repeat modes, rows moved and removed, a sort. A started player is driven
+// by taps on the skin's buttons and rows and by a menu's command; where
+// the play order is random, what the label names is checked against what
+// plays once the track has ended.
+TEST_F(PlayerTrackInfoTest, NextLabelNamesWhatPlaysNext) {
+    setenv("VELL_AUDIO", "null", 1);  // real time: no track ends by itself meanwhile
+    std::vector<std::string> files;
+    for (int n = 1; n <= 5; ++n) files.push_back(Wav("track" + std::to_string(n) + ".wav", 60, 8000));
+    CMainFrame* frame = StartWith(files);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_GE(frame->m_list.GetVisibleRows(), 5);  // every row can be tapped as it is
+    ASSERT_TRUE(TrackInfoSettled());
+    auto settle = [&] {
+        Pump();
+        ASSERT_TRUE(TrackInfoSettled());
+        Pump();
+    };
+    int taps = 0;
+    auto tap = [&](POINT p) {
+        // One tap and the next land apart: a second tap on the same spot would be a double tap.
+        p.x += ++taps % 2 ? 10 : -10;
+        vt::Tap(p.x, p.y);
+        settle();
+    };
+    auto tapButton = [&](LPCTSTR key) { tap(ControlCentre(frame, Button(frame, key))); };
+    auto tapRow = [&](int row) {
+        RECT list{};
+        frame->m_list.GetRect(&list);
+        const int height = frame->m_list.GetRowHeight();
+        POINT p{list.left + 20, list.top + (row - frame->m_list.GetTopIndex()) * height + height / 2};
+        ::ClientToScreen(frame->m_hWnd, &p);
+        tap(p);
+        ASSERT_EQ(frame->m_list.GetCurSel(), row);
+    };
+    auto nameOfRow = [&](int row) {
+        return std::filesystem::path(Narrow(frame->EntryPathOfRow(row))).stem().string();
+    };
+    auto playing = [&] {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        return frame->m_playback.IsPlaying() ? nameOfRow(frame->m_currentEntry) : std::string("(stopped)");
+    };
+    // The label names next; what is published says the same.
+    auto nextShown = [&] {
+        const std::string label = LabelText(frame, u"NextTrack");
+        EXPECT_EQ(label.rfind("Next: ", 0), 0u) << label;
+        const std::string next = label.substr(std::min(label.size(), size_t(6)));
+        EXPECT_EQ(Narrow(String(u"Remote", u"NextTrack")), next);
+        return next;
+    };
+    // What the label names is what plays once this track has ended (none: playback stops).
+    auto endPlaysWhatIsShown = [&] {
+        const std::string shown = nextShown(), before = playing();
+        {
+            CSingleLock lock(&g_playerMutex, TRUE);
+            frame->m_playback.Seek(frame->m_playback.TrackLength() - 300);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return playing() != before; }));
+        settle();
+        EXPECT_EQ(playing(), shown == "None (last track)" ? "(stopped)" : shown);
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* plays;  // the track that plays afterwards
+        const char* next;   // what the label names, or null: what plays after this track
+    };
+    const Step steps[] = {
+        {"Play", [&] { tapButton(u"Play"); }, "track1", "track2"},
+        {"Next", [&] { tapButton(u"Next"); }, "track2", "track3"},
+        {"Next again", [&] { tapButton(u"Next"); }, "track3", "track4"},
+        {"Previous", [&] { tapButton(u"Prev"); }, "track2", "track3"},
+        {"Previous again", [&] { tapButton(u"Prev"); }, "track1", "track2"},
+        {"Shuffle playlist", [&] { tapButton(u"Shuffle"); }, "track1", nullptr},
+        {"another shuffled step", [] {}, nullptr, nullptr},
+        {"Don't shuffle", [&] { tapButton(u"Shuffle"); }, nullptr, nullptr},
+        {"Repeat all, from the first row", [&] {
+             tapButton(u"Stop");
+             tapRow(0);
+             tapRow(0);  // a tap on the selected row plays it
+             tapButton(u"Repeat");
+         },
+         "track1", "track2"},
+        {"Repeat track", [&] { tapButton(u"Repeat"); }, "track1", "track1.wav"},
+        {"Stop after track", [&] { tapButton(u"Repeat"); }, "track1", "track2"},
+        {"Play all once", [&] { tapButton(u"Repeat"); }, "track1", "track2"},
+        {"the next row moved down", [&] {
+             tapRow(1);
+             tapButton(u"Down");
+         },
+         "track1", "track3"},
+        {"the next row removed", [&] {
+             tapRow(1);
+             tapButton(u"Remove");
+         },
+         "track1", "track2"},
+        {"sorted by path, descending", [&] {
+             Command(ID_SORT_PATH_DESC);  // as the Sort menu sends it
+             settle();
+         },
+         nullptr, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        if (step.plays) EXPECT_EQ(playing(), step.plays);
+        if (step.next)
+            EXPECT_EQ(nextShown(), step.next);
+        else
+            endPlaysWhatIsShown();
+    }
+    Command(ID_STOP);
 }
 
 TEST_F(PlayerTrackInfoTest, NextTrackCacheIsUsedExceptForWaves) {

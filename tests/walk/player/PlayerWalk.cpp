@@ -25,6 +25,7 @@
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "kernel/Utf.h"
+#include "skin/SkinSlots.h"
 #include "user/TestDisplay.h"
 
 using namespace walk;
@@ -90,6 +91,7 @@ public:
         FavoritesEntry();
         StreamExamples();
         FingerMoves("built-in skin");
+        PlayOrder();
         SampleSkin();
         FingerMoves("sample skin");
         Exit();
@@ -247,6 +249,116 @@ private:
         if (!shown) return m_steps.Fail(screen, "no \"+\" button to add a row");
         m_steps.TapRect(r);
         return m_steps.Settled() == dialog || m_steps.Fail(screen, "\"+\" left the dialog");
+    }
+
+    // ---- the play order: the Next label names what plays next ----
+    // The sound file's folder becomes the list; Play, Next, Previous and the
+    // shuffle button, tapped as a user taps them, each followed by a look at
+    // the Next label: it names what the play order has next, and a tap on
+    // Next plays what it named. Playback stops and shuffling is off again after.
+    void PlayOrder() {
+        const std::string screen = "play order";
+        const std::string folder = std::filesystem::path(m_soundFile).parent_path().string();
+        if (!HandOver(folder, screen)) return;
+        if (!m_steps.Ui().WaitFor([] { return theApp.m_pFrame->m_list.GetCount() >= 3; }))
+            return (void)m_steps.Fail(screen, "the folder's tracks are not listed");
+        if (Playing()) TapSlot(u"Stop", screen);  // the list may have started by itself
+        const std::pair<const char*, LPCTSTR> moves[] = {
+            {"Play", u"Play"}, {"Next", u"Next"}, {"Next", u"Next"}, {"Previous", u"Prev"}, {"shuffle on", u"Shuffle"},
+            {"Next, shuffled", u"Next"}, {"Next, shuffled", u"Next"}, {"shuffle off", u"Shuffle"}, {"Next", u"Next"},
+        };
+        std::string named;  // what the label named before this move
+        for (const auto& [name, key] : moves) {
+            const std::string step = screen + ", " + name;
+            if (!TapSlot(key, step)) return;
+            m_steps.Ui().WaitFor([] {
+                DWORD code = 0;
+                HANDLE worker = theApp.m_pFrame->m_trackInfoThread;
+                return !worker || (GetExitCodeThread(worker, &code) && code != STILL_ACTIVE);
+            });
+            if (m_steps.Settled() != m_frame) return (void)m_steps.Fail(step, "the tap left the player's screen");
+            const std::string played =
+                Playing() ? TitleOfRow(m_steps.Read<int>([] { return theApp.m_pFrame->m_currentEntry; })) : "";
+            if (CString(key) == u"Next" && !named.empty() && played != named)
+                m_steps.Fail(step, "the Next label named \"" + named + "\" but \"" + played + "\" plays");
+            const std::string label = NextLabel(), next = NextInOrder();
+            if (label != "Next: " + next)
+                m_steps.Fail(step, "the Next label reads \"" + label + "\" where the play order has \"" + next + "\" next");
+            named = next;
+        }
+        m_steps.Look(screen);
+        TapSlot(u"Stop", screen);
+    }
+
+    // Hands a path to the running player as a second start does.
+    bool HandOver(const std::string& path, const std::string& screen) {
+        const CString text = vell::FromUtf8(path).c_str();
+        COPYDATASTRUCT data{0, DWORD((text.GetLength() + 1) * sizeof(WCHAR)), (PVOID)(LPCTSTR)text};
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeout(m_frame, WM_COPYDATA, 0, (LPARAM)&data, SMTO_NORMAL, 20000, &result))
+            return m_steps.Fail(screen, "the player did not take " + path);
+        m_steps.Settled();
+        return true;
+    }
+
+    // Taps a skin button by its slot. One tap and the next land apart: two
+    // quick taps on one spot are a double tap, which a button does not take.
+    bool TapSlot(LPCTSTR key, const std::string& screen) {
+        RECT r{};
+        const bool shown = m_steps.Read<bool>([&] {
+            CMainFrame* f = theApp.m_pFrame;
+            for (int i = 0; i < SKIN_BUTTON_COUNT; ++i) {
+                if (CString(g_skinButtonSlots[i].key) != key || !ShownOnFrame(&f->m_buttons[i])) continue;
+                f->m_buttons[i].GetRect(&r);
+                MapWindowPoints(f->m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+                return true;
+            }
+            return false;
+        });
+        if (!shown) return m_steps.Fail(screen, "no " + Utf8(key) + " button on the screen");
+        POINT p = Centre(r);
+        p.x += ++m_taps % 2 ? 10 : -10;
+        m_steps.Tap(p);
+        m_steps.Settled();
+        return true;
+    }
+
+    bool Playing() {
+        return m_steps.Read<bool>([] { return theApp.m_pFrame->m_playback.IsPlaying() != 0; });
+    }
+
+    // A row's title as the track labels show an untagged file: its name without the extension.
+    std::string TitleOfRow(int row) {
+        return m_steps.Read<std::string>([row] {
+            return std::filesystem::path(Utf8(theApp.m_pFrame->EntryPathOfRow(row))).stem().string();
+        });
+    }
+
+    std::string NextLabel() {
+        return m_steps.Read<std::string>([] {
+            for (int i = 0; i < SKIN_LABEL_COUNT; ++i)
+                if (CString(g_skinLabelKeys[i]) == u"NextTrack") return Utf8(theApp.m_pFrame->Label(i).GetText());
+            return std::string();
+        });
+    }
+
+    // What plays after the current track by the play order: the next row
+    // unshuffled, the order's next entry shuffled.
+    std::string NextInOrder() {
+        const int row = m_steps.Read<int>([] {
+            CMainFrame* f = theApp.m_pFrame;
+            const int count = f->m_list.GetCount();
+            const int current = f->m_playback.IsPlaying() ? f->m_currentEntry : f->m_list.GetCurSel();
+            // Past the end "Repeat all" starts again; other modes end.
+            const bool again = f->m_repeatMode == 2;
+            if (f->m_shuffleMode != 0) {
+                const CDWordArray& order = f->m_playOrder;
+                const int pos = f->m_orderPos + 1 < order.GetSize() ? f->m_orderPos + 1 : again ? 0 : -1;
+                return pos >= 0 && pos < order.GetSize() ? f->RowOfEntry(int(order[pos])) : -1;
+            }
+            return current + 1 < count ? current + 1 : again ? 0 : -1;
+        });
+        return row >= 0 ? TitleOfRow(row) : "None (last track)";
     }
 
     // ---- the sample skin ----
@@ -573,6 +685,7 @@ private:
     WalkSteps m_steps;
     std::string m_soundFile;
     HWND m_frame = nullptr;
+    int m_taps = 0;
 };
 
 // Arguments: the out folder, the screen size, the sound file the user opens.
@@ -589,10 +702,13 @@ std::vector<std::string> PrepareThePlayer(const std::string& programDir) {
     const std::string made = vtest::MakeTempSubdir("sample-skin");
     EXPECT_EQ(vtest::RunTool({"sh", std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/make_sample.sh", made}), 0);
     std::filesystem::copy_file(made + "/Sample.vpz", programDir + "/Sample.vpz");
-    const std::string music = vtest::MakeTempSubdir("music") + "/Walk tune.wav";
-    EXPECT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", "8000", "-c", "1", "-b", "8", music, "synth", "120", "sine", "440",
-                              "vol", "0.1"}),
-              0);
+    // Beside it three more tracks, for the play order's move.
+    const std::string folder = vtest::MakeTempSubdir("music"), music = folder + "/Walk tune.wav";
+    for (const std::string& track :
+         {music, folder + "/Walk tune 2.wav", folder + "/Walk tune 3.wav", folder + "/Walk tune 4.wav"})
+        EXPECT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", "8000", "-c", "1", "-b", "8", track, "synth", "120", "sine",
+                                  "440", "vol", "0.1"}),
+                  0);
     return {music};
 }
 
