@@ -139,8 +139,8 @@ protected:
         const int none = int(kNoFavorite);
         switch (kind) {
         case Last::Files:
-            // Appended to the (empty) recent list; the last one is selected, Previous steps back.
-            return {m_loose, ID_PREVIOUS_TRACK, "", none, m_loose, m_loose[1]};
+            // Appended to the (empty) recent list as one batch; its first is selected, Next steps on.
+            return {m_loose, ID_NEXT_TRACK, "", none, m_loose, m_loose[1]};
         case Last::Folder: return {{folderOf(m_jazz)}, ID_NEXT_TRACK, folderOf(m_jazz), none, m_jazz, m_jazz[1]};
         case Last::Favorite: return {{folderOf(m_cd1)}, ID_NEXT_TRACK, folderOf(m_cd1), 0, m_cd1, m_cd1[1]};
         case Last::Playlist:
