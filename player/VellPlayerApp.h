@@ -14,6 +14,8 @@
 #include "skincontrols/SkinApp.h"
 #include "kernel/Collections.h"
 #include "PathKind.h"
+#include "playback/RepeatMode.h"
+#include "playback/ShuffleMode.h"
 
 class CMainFrame;
 class CDlgWait;
@@ -120,10 +122,10 @@ public:
     int m_autoBookmarkIgnoreMan = 1;
     int m_autoBookmarkIgnoreAuto = 2;
     WORD m_autosaveTimespan = 60;
-    BYTE m_shufflePM = 0;  // the start modes, with 10 resolved through Restore
-    BYTE m_repeatPM = 2;
-    BYTE m_shuffleCM = 1;
-    BYTE m_repeatCM = 2;
+    ShuffleMode m_shufflePM = ShuffleOff;  // the start modes, with 10 resolved through Restore
+    RepeatMode m_repeatPM = RepeatAll;
+    ShuffleMode m_shuffleCM = ShuffleLists;
+    RepeatMode m_repeatCM = RepeatAll;
     int m_continueShuffle = 0;
     int m_repeatTrackMult = 0;
     BYTE m_favUpd = 2;

@@ -165,9 +165,9 @@ void CMainFrame::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex
     if (web) {
         // A list from the web is played in its own order.
         if (startup) {
-            m_shuffleMode = 0;
+            m_shuffleMode = ShuffleOff;
         } else {
-            m_shuffleMode = 255;
+            m_shuffleMode = ShuffleAudiobook;
             StepShuffleMode();
         }
     }
@@ -246,12 +246,12 @@ void CMainFrame::PlayOrShowNewList() {
         ShowSelectedEntry();
 }
 
-void CMainFrame::ShuffleOffForAudiobook(BOOL wasAudiobook, int savedShuffle) {
+void CMainFrame::ShuffleOffForAudiobook(BOOL wasAudiobook, ShuffleMode savedShuffle) {
     if (IsAudiobookList()) {
-        m_shuffleMode = 255;
+        m_shuffleMode = ShuffleAudiobook;
         StepShuffleMode();
     } else if (wasAudiobook) {
-        SetShuffleMode(BYTE(savedShuffle));
+        SetShuffleMode(savedShuffle);
     }
 }
 
@@ -307,7 +307,7 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
         m_prevPlaylistName.Empty();
         // An empty path reads the recently modified playlist.
         OpenPathIntoList(dialog.m_path, dialog.m_name, dialog.m_favoriteIndex, FALSE);
-        ShuffleOffForAudiobook(wasAudiobook, m_savedModes[0]);
+        ShuffleOffForAudiobook(wasAudiobook, m_savedModes.shufflePM);
         SelectStartEntry(dialog.m_position);
         PlayOrShowNewList();
         EndWaitCursor();
@@ -391,8 +391,8 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
                 BOOL wasAudiobook = IsAudiobookList();
                 m_currentFavorite = kNoFavorite;
                 LoadFavoriteList(dialog.m_favoriteIndex, FALSE);
-                if (IsAudiobookList() && wasAudiobook) m_savedModes[2] = m_shuffleMode;
-                ShuffleOffForAudiobook(wasAudiobook, m_savedModes[2]);
+                if (IsAudiobookList() && wasAudiobook) m_savedModes.shuffleCM = m_shuffleMode;
+                ShuffleOffForAudiobook(wasAudiobook, m_savedModes.shuffleCM);
             }
             SelectStartEntry(dialog.m_position);
             CSingleLock lock(&g_playerMutex, TRUE);
@@ -412,7 +412,7 @@ void CMainFrame::StartInChanger(BOOL noShuffleAll) {
         EnsurePlayOrder(FALSE);
         OnNextList();
     }
-    if (noShuffleAll && m_shuffleMode == 4) SetShuffleMode(3);
+    if (noShuffleAll && m_shuffleMode == ShuffleAll) SetShuffleMode(ShuffleFilesAndLists);
     if (!m_playback.IsPlaying() && m_list.GetCount() > 0 && theApp.m_autoPlay)
         OnPlayPause();
     else if (m_list.GetCount() == 0 || !theApp.m_autoPlay)

@@ -100,7 +100,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
 
     // The length, the skip buttons, the list's font, the labels and the cover.
     if (!m_playback.IsPlaying()) UpdateLengthDisplay();
-    if (m_skipMode == 1)
+    if (m_skipMode == SkipLists)
         ToggleSkipMode();
     else
         WireSkipButtons();  // the layout leaves the skip symbols to the frame
@@ -406,8 +406,7 @@ void CMainFrame::OnSkinChanged() {
     EnterFullScreen(TRUE);
     UpdateEffectLabel();
     // The same repeat mode again, so that its label is made in the new language.
-    m_repeatMode = BYTE(m_repeatMode - 1);
-    StepRepeatMode();
+    SetRepeatMode(m_repeatMode);
     ShowSelectedEntry();
     CreateMenuBar();
     LeaveBusy(TRUE);

@@ -99,11 +99,11 @@ void CMainFrame::InitFrame() {
     ApplyScreen(screen);
     EnterFullScreen(TRUE);
     WireControls();
-    m_savedModes[0] = theApp.m_shufflePM;
-    m_savedModes[1] = theApp.m_repeatPM;
-    m_savedModes[2] = theApp.m_shuffleCM;
-    m_savedModes[3] = theApp.m_repeatCM;
-    m_changerMode = 0;
+    m_savedModes.shufflePM = theApp.m_shufflePM;
+    m_savedModes.repeatPM = theApp.m_repeatPM;
+    m_savedModes.shuffleCM = theApp.m_shuffleCM;
+    m_savedModes.repeatCM = theApp.m_repeatCM;
+    m_changerMode = FALSE;
     SetRepeatMode(theApp.m_repeatPM);
     SetShuffleMode(theApp.m_shufflePM);
 
@@ -238,7 +238,7 @@ void CMainFrame::OnAutoStart() {
 
     // The state of the last run; an audiobook list plays in order.
     RestoreStartState();
-    if (IsAudiobookList()) SetShuffleMode(255);
+    if (IsAudiobookList()) SetShuffleMode(ShuffleAudiobook);
 
     // The monitor thread.
     m_playback.StartMonitor();

@@ -597,10 +597,10 @@ void CMainFrame::UpdateNextTrackInfo() {
     CString text;
     CString shown;  // the label's form of text where it differs (a stream's "&" doubled)
     const int rows = m_list.GetCount();
-    if (m_repeatMode == 3 && m_list.GetCurSel() >= 0) {
+    if (m_repeatMode == RepeatTrack && m_list.GetCurSel() >= 0) {
         // The same track again: the next track is this one.
         text = Label(LabelTrackFile).GetText();
-    } else if ((m_changerMode && m_repeatMode != 4) || rows > 0) {
+    } else if ((m_changerMode && m_repeatMode != RepeatStopAfterList) || rows > 0) {
         // The next entry of the play order, read under the lock.
         int next;
         CString path, label;

@@ -194,8 +194,8 @@ public:
     // 0 when another list follows the current one, else -1 (-3: order not ready).
     int IsLastList(BOOL peek);
     // The step rule: the mode becomes mode - 1, then one step.
-    void SetShuffleMode(BYTE mode);
-    void SetRepeatMode(BYTE mode);
+    void SetShuffleMode(ShuffleMode mode);
+    void SetRepeatMode(RepeatMode mode);
     void ToggleChangerMode(BOOL quiet);
     BOOL NextOrderEntryIsSelected();
     void OnShuffleMode();
@@ -696,7 +696,7 @@ private:
     void LeaveChangerMode();
     void PlayOrShowNewList();
     // Shuffle off for an audiobook list; savedShuffle back after one.
-    void ShuffleOffForAudiobook(BOOL wasAudiobook, int savedShuffle);
+    void ShuffleOffForAudiobook(BOOL wasAudiobook, ShuffleMode savedShuffle);
     // What an Open result does; FALSE when the command ends without its closing steps.
     BOOL OpenDialogResult(CDlgOpen& dialog);
     void AddDialogResult(CDlgOpen& dialog);

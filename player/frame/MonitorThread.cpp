@@ -155,7 +155,7 @@ void CMainFrame::OnTrackEnded() {
 
 void CMainFrame::ContinueAfterTrack() {
     SelectRowSilently(m_currentEntry);
-    if (m_repeatMode != 3) EnsurePlayOrder(FALSE);
+    if (m_repeatMode != RepeatTrack) EnsurePlayOrder(FALSE);
     m_advancing = 1;
     AdvanceAfterTrack(1);
     m_advancing = 0;
