@@ -73,7 +73,7 @@ void CVellPlayerApp::LoadSettings() {
     m_initSysVolumeNoChange = (int)GetProfileInt(kSettings, u"InitSysVolumeNoChange", 1);
     m_exitSysVolume = BYTE(GetProfileInt(kSettings, u"ExitSysVolume", 128));
     m_exitSysVolumeNoChange = (int)GetProfileInt(kSettings, u"ExitSysVolumeNoChange", 1);
-    m_startMode = BYTE(GetProfileInt(kSettings, u"StartMode", 3));
+    m_startMode = StartMode(BYTE(GetProfileInt(kSettings, u"StartMode", StartLastList)));
     m_continueTrack = (int)GetProfileInt(kSettings, u"ContinueTrack", 1);
     m_continuePos = (int)GetProfileInt(kSettings, u"ContinuePos", 0);
     m_callContinue = (int)GetProfileInt(kSettings, u"CallContinue", 1);
@@ -90,9 +90,9 @@ void CVellPlayerApp::LoadSettings() {
     m_continueShuffle = (int)GetProfileInt(kSettings, u"ContinueShuffle", 0);
     m_repeatTrackMult = (int)GetProfileInt(kSettings, u"RepeatTrackMult", 0);
     m_favUpd = BYTE(GetProfileInt(kSettings, u"FavUpd", 2));
-    // The old start mode 1 ("all favorites, shuffled") is mode 2 with shuffle.
-    if (m_startMode == 1) {
-        m_startMode = 2;
+    // The old start mode "all favorites, shuffled" is all favorites playing, with shuffle.
+    if (m_startMode == StartAllFavoritesShuffled) {
+        m_startMode = StartAllFavoritesPlay;
         m_shufflePM = ShuffleTracks;
     }
     m_singleClickSkip = GetProfileInt(kSettings, u"SingleClickSkip", 0);

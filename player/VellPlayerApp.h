@@ -16,6 +16,7 @@
 #include "PathKind.h"
 #include "playback/RepeatMode.h"
 #include "playback/ShuffleMode.h"
+#include "StartMode.h"
 
 class CMainFrame;
 class CDlgWait;
@@ -112,7 +113,7 @@ public:
     int m_initSysVolumeNoChange = 1;
     BYTE m_exitSysVolume = 128;
     int m_exitSysVolumeNoChange = 1;
-    BYTE m_startMode = 3;
+    StartMode m_startMode = StartLastList;
     int m_continueTrack = 1;
     int m_continuePos = 0;
     int m_callContinue = 1;

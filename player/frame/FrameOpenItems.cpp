@@ -19,6 +19,11 @@ namespace {
 
 BOOL IsWebPath(const CString& path) { return path.Left(7) == u"http://"; }
 
+// How the start goes on with a folder, a stream or a playlist it opened.
+StartItemKind StartItemOf(PathKind kind) {
+    return kind == PathFolder ? StartItemFiles : kind == PathStream ? StartItemStream : StartItemList;
+}
+
 // The row of the first entry whose path is path (case-insensitive), -1 none.
 int RowOfPath(const CMainFrame& frame, const CString& path) {
     for (int row = 0, count = frame.m_list.GetCount(); row < count; ++row)
@@ -53,7 +58,7 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
         ClearPlaylist();
         OpenPathIntoList(item, nullptr, -1, startup);
         startRow = 0;
-        if (startup) m_startItemKind = kind;
+        if (startup) m_startItemKind = StartItemOf(kind);
         break;
     case PathAudioFile: {
         if (!ConfirmSaveModified()) return;
@@ -63,7 +68,7 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
         int entry = m_entryPaths.Add(item);
         m_entryLabels.SetAtGrow(entry, label);
         if (startup) {
-            m_startItemKind = 1;
+            m_startItemKind = StartItemFiles;
         } else {
             startRow = m_list.GetCount();
             ListEntry(&m_list, entry, &tagEngine);
@@ -85,7 +90,7 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
         if (startup) {
             SelectStartEntry(-1);
             startRow = m_list.GetCurSel();
-            m_startItemKind = theApp.m_vdlShuffle >= 2 ? 4 : 3;
+            m_startItemKind = theApp.m_vdlShuffle >= 2 ? StartItemChanger : StartItemList;
         } else if (theApp.m_vdlShuffle < 2) {
             CloseCurrentList();
             OnSortedPlay(FALSE);

@@ -54,6 +54,7 @@
 #include "playback/PreCopier.h"
 #include "remote/IRemoteHost.h"
 #include "skin/SkinFrameWnd.h"
+#include "StartItemKind.h"
 
 class CDlgOpen;
 
@@ -582,7 +583,7 @@ public:
     BOOL m_startedUp = FALSE;  // OnAutoStart has run
     CString m_commandLineItem;
     std::vector<CString> m_commandLineMore;  // the command line's further items: opened after the start-up
-    int m_startItemKind = 0;
+    StartItemKind m_startItemKind = StartItemNone;
     int m_statusTimer = -1;
     HICON m_icon = nullptr;
     HICON m_trayIcon = nullptr;

@@ -16,8 +16,7 @@ STDMETHODIMP CWmpSettings::get_isAvailable(BSTR name, VARIANT_BOOL* out) {
 }
 
 STDMETHODIMP CWmpSettings::get_autoStart(VARIANT_BOOL* out) {
-    BYTE mode = theApp.m_startMode;
-    return PutBool(out, mode == 2 || mode == 4 || mode == 6);
+    return PutBool(out, StartsPlaying(theApp.m_startMode));
 }
 
 STDMETHODIMP CWmpSettings::get_mute(VARIANT_BOOL* out) {
