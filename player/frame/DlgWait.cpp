@@ -289,7 +289,7 @@ void CDlgWait::Place() {
     CFont* font = m_font.m_hObject ? &m_font : nullptr;
     m_label.SetTextAlign(m_align);
     m_label.SetTextRect(&m_textRect);
-    if (m_hasOwner && (m_hideSipButton || m_hideTaskBar) && m_frame->m_onTopMode == 0) {
+    if (m_hasOwner && (m_hideSipButton || m_hideTaskBar) && m_frame->m_onTopMode == ScreenFull) {
         // The frame as it looks, with the box drawn on it: its controls composed
         // into its back buffer, which the label takes as its background.
         if (m_frame->m_backDC) {

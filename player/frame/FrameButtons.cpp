@@ -497,6 +497,6 @@ LRESULT CMainFrame::CaptureHardwareKeys(WPARAM foreground, LPARAM) {
         if (theApp.m_pWaitDlg) GrabAppKeysFor(theApp.m_pWaitDlg->GetSafeHwnd());
         m_screenTimer = (int)SetTimer(TimerScreenOff, 10000, nullptr);
     }
-    if (m_onTopMode != 2) LeaveFullScreen();
+    if (m_onTopMode != ScreenOnTop) LeaveFullScreen();
     return 0;
 }

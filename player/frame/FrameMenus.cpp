@@ -507,9 +507,9 @@ void CMainFrame::BuildMenus() {
                 w.Item(IDS_ROTATE_PORTRAIT, ID_ROTATE_RIGHT);
             }
         }
-        if (m_onTopMode > 0) {
+        if (m_onTopMode != ScreenFull) {
             w.Separator();
-            AppendMenu(m_displayMenu, MF_STRING | (m_onTopMode == 2 ? MF_CHECKED : 0), ID_TOGGLE_ON_TOP,
+            AppendMenu(m_displayMenu, MF_STRING | (m_onTopMode == ScreenOnTop ? MF_CHECKED : 0), ID_TOGGLE_ON_TOP,
                        Translate(IDS_ALWAYS_ON_TOP));
         }
         w.Separator();

@@ -131,7 +131,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CMainFrame::OnStatusTimer() {
-    if (!m_foreground && m_onTopMode != 2) return;
+    if (!m_foreground && m_onTopMode != ScreenOnTop) return;
     if (m_screenChangePending) {
         BeginWaitCursor();
         ApplyPendingScreenChange();

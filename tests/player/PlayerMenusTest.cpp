@@ -186,7 +186,7 @@ TEST_F(PlayerMenusTest, MenusMatchTheState) {
     // A list from a playlist file can be saved; a floating screen toggles on top.
     Apply({three, -1});
     frame->m_listPath = u"/music/list.VPL";
-    frame->m_onTopMode = 2;
+    frame->m_onTopMode = ScreenOnTop;
     frame->m_posDisplay = 1;
     frame->BuildMenus();
     EXPECT_EQ(Describe(frame->m_playlistMenu), "10007 12105 11001 | ~ ~ ~ > > | 11011 16039");
