@@ -22,6 +22,10 @@ class CMainFrame;
 class CDlgWait;
 struct EffectPreset;
 
+// Settings\OverwriteMode: a new list replaces the recent playlist without asking
+// only at 1; any other value asks first.
+enum OverwriteMode : BYTE { OverwriteAsking = 0, OverwriteWithoutAsking = 1 };
+
 // The skin Skin\Skin names until someone chooses one.
 #define PLAYER_DEFAULT_SKIN u"VellVista"
 

@@ -375,7 +375,8 @@ void CMainFrame::CloseCurrentList() {
 }
 
 BOOL CMainFrame::ConfirmSaveModified() {
-    const BOOL replacesRecent = theApp.m_overwriteMode != 1 && (!m_listPath.IsEmpty() || m_listReplaced);
+    const BOOL replacesRecent =
+        theApp.m_overwriteMode != OverwriteWithoutAsking && (!m_listPath.IsEmpty() || m_listReplaced);
     // The recent list asked about and copied is the one on disk; a hand-over
     // to the recent list itself (the usual case) does not wait for it.
     if (replacesRecent) m_playlistSaver.Flush();
