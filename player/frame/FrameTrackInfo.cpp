@@ -28,6 +28,7 @@
 #include "skin/ImageBinding.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
+#include "text/PathParts.h"
 #include "text/SplitString.h"
 #include "text/Translate.h"
 #include "skindialogs/RegistryBatch.h"
@@ -99,7 +100,7 @@ CString WithoutExtension(const CString& name) {
 // The last part of a path's folder.
 CString FolderNameOf(const CString& path) {
     int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
-    return slash > 0 ? CMainFrame::FileNameOf(path.Left(slash)) : CString();
+    return slash > 0 ? FileNameOf(path.Left(slash)) : CString();
 }
 
 // "%d:%02d:%02d" from an hour on, else "%0d:%02d".

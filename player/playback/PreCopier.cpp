@@ -4,9 +4,9 @@
 #include <memory>
 #include <new>
 
-#include "frame/PlaylistState.h"
 #include "playback/IPreCopyListener.h"
 #include "resources/TextIds.h"
+#include "text/PathParts.h"
 #include "text/Translate.h"
 #include "VellCore.h"
 #include "VellPlayerApp.h"
@@ -42,7 +42,7 @@ BOOL IsSameFile(HANDLE file, const CString& path) {
 // albums' "01.mp3" follow each other; the playing copy must not be
 // overwritten). Empty for a name that is no bare file name.
 CString CopyTargetFor(const CString& source, const CString& playedCopy) {
-    CString name = PlaylistState::FileNameOf(source);
+    CString name = FileNameOf(source);
     if (name.IsEmpty() || name == u"." || name == u"..") return CString();
     CString folder = theApp.m_preCopyPath + u"/";
     CString target = folder + name;
@@ -239,7 +239,7 @@ void CPreCopier::WaitForCopy(BOOL resume) {
 CString CPreCopier::Progress() const {
     CString text;
     int percent = m_percent;
-    CString name = PlaylistState::FileNameOf(m_source);
+    CString name = FileNameOf(m_source);
     name.Replace(u"&", u"&&");  // the label shows "&&" as one "&"
     if (percent >= 0) text.Format(Translate(IDS_WAIT_PRECOPY_PERCENT), percent, (LPCTSTR)name);
     return text;
@@ -249,7 +249,7 @@ void CPreCopier::CopyNow() {
     m_done = false;
     m_percent = -1;
     // Room in the target's folder and memory.
-    CString folder = m_target.Left(m_target.GetLength() - PlaylistState::FileNameOf(m_target).GetLength());
+    CString folder = m_target.Left(m_target.GetLength() - FileNameOf(m_target).GetLength());
     ULARGE_INTEGER freeBytes{};
     if (!GetDiskFreeSpaceEx(folder, &freeBytes, nullptr, nullptr)) freeBytes.QuadPart = 0;
     SIZE_T available = AvailablePhysicalMemory();
