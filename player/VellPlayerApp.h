@@ -14,6 +14,7 @@
 #include "skincontrols/SkinApp.h"
 #include "kernel/Collections.h"
 #include "PathKind.h"
+#include "playback/ErrorList.h"
 #include "playback/RepeatMode.h"
 #include "playback/ShuffleMode.h"
 #include "StartMode.h"
@@ -91,7 +92,7 @@ public:
     CDlgWait* m_pWaitDlg = nullptr;
     int m_itemHeight = 18;            // 18 x the frame's scale, for the dialogs
     short m_autoSwitchOff = -1;       // Sleep\AutoSwitchOff: sleep timer minutes, -1 off
-    CStringArray m_errors;            // at most 200, oldest first (AddError)
+    CStringArray& m_errors = ErrorTexts();  // the error list: at most 200, oldest first (AddError)
     CStringArray m_presetNames;
     // Favorites (kept by the favorites code).
     CStringArray m_favoriteSources;

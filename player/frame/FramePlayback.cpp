@@ -93,7 +93,8 @@ BOOL CMainFrame::OpenTrack(int index, BOOL usePreCopy) {
     CString path = EntryPathOfRow(index);
     const BOOL stream = path.Left(7) == u"http://";
     CString played = path;
-    if (usePreCopy && theApp.m_preCopy && !stream && m_preCopier.UseCopy(played, theApp.m_preCopyBG))
+    if (usePreCopy && theApp.m_preCopy && !stream &&
+        m_preCopier.UseCopy(played, theApp.m_preCopyPath, theApp.m_preCopyBG))
         m_preCopier.SetPlayedCopy(played);
     // An entry cut at the name bound names no file nor stream it could be opened as.
     if (path.GetLength() >= kMaxEntryName) played.Empty();

@@ -12,7 +12,7 @@ void CMainFrame::StartPreCopy() {
     // The same track again, or nothing after it.
     if (m_repeatMode == RepeatTrack || m_repeatMode == RepeatStopAfterTrack) return;
     if (m_playback.IsStream()) return;
-    m_preCopier.StartBackground(m_nextFile);
+    m_preCopier.StartBackground(m_nextFile, app.m_preCopyPath);
 }
 
 void CMainFrame::OnPreCopyProgress(const CString& text) {

@@ -316,7 +316,7 @@ void CMainFrame::ShutdownFrame() {
     DestroyMenus();
     ClosePhoneLines();
     SendTodayText(u"Exit");
-    if (theApp.m_errors.GetSize() > 0) WriteErrorFile();
+    if (theApp.m_errors.GetSize() > 0) WriteErrorFile(CVellPlayerApp::GetProgramFilePath(u"errors.txt"));
     m_playlistSaver.Stop();  // the lists are on disk before the program ends
     // Saved: from here a termination request ends the process at once.
     PostOnTerminationRequest(nullptr, 0, 0, 0);
