@@ -32,10 +32,13 @@ int ReadSize(CWinApp& app, LPCTSTR entry, int dflt) {
     return value == -1 ? dflt : value;
 }
 
-// A play mode of the start: 10 takes the mode last used (Restore).
+// The Settings value of a play mode of the start that takes the mode last used (Restore).
+constexpr BYTE kLastUsedMode = 10;
+
+// A play mode of the start, the one last used for kLastUsedMode.
 BYTE ReadStartMode(CWinApp& app, LPCTSTR entry, int restoreDefault) {
-    BYTE mode = BYTE(app.GetProfileInt(kSettings, entry, 10));
-    return mode == 10 ? BYTE(app.GetProfileInt(kRestore, entry, restoreDefault)) : mode;
+    BYTE mode = BYTE(app.GetProfileInt(kSettings, entry, kLastUsedMode));
+    return mode == kLastUsedMode ? BYTE(app.GetProfileInt(kRestore, entry, restoreDefault)) : mode;
 }
 
 }  // namespace
@@ -70,7 +73,7 @@ void CVellPlayerApp::LoadSettings() {
     m_initSysVolumeNoChange = (int)GetProfileInt(kSettings, u"InitSysVolumeNoChange", 1);
     m_exitSysVolume = BYTE(GetProfileInt(kSettings, u"ExitSysVolume", 128));
     m_exitSysVolumeNoChange = (int)GetProfileInt(kSettings, u"ExitSysVolumeNoChange", 1);
-    m_startMode = BYTE(GetProfileInt(kSettings, u"StartMode", 3));
+    m_startMode = StartMode(BYTE(GetProfileInt(kSettings, u"StartMode", StartLastList)));
     m_continueTrack = (int)GetProfileInt(kSettings, u"ContinueTrack", 1);
     m_continuePos = (int)GetProfileInt(kSettings, u"ContinuePos", 0);
     m_callContinue = (int)GetProfileInt(kSettings, u"CallContinue", 1);
@@ -80,17 +83,17 @@ void CVellPlayerApp::LoadSettings() {
     m_autoBookmarkIgnoreMan = (int)GetProfileInt(kSettings, u"AutoBookmarkIgnoreMan", 1);
     m_autoBookmarkIgnoreAuto = (int)GetProfileInt(kSettings, u"AutoBookmarkIgnoreAuto", 2);
     m_autosaveTimespan = WORD(GetProfileInt(kSettings, u"AutosaveTimespan", 60));
-    m_shufflePM = ReadStartMode(*this, u"ShufflePM", 0);
-    m_repeatPM = ReadStartMode(*this, u"RepeatPM", 2);
-    m_shuffleCM = ReadStartMode(*this, u"ShuffleCM", 1);
-    m_repeatCM = ReadStartMode(*this, u"RepeatCM", 2);
+    m_shufflePM = ShuffleMode(ReadStartMode(*this, u"ShufflePM", ShuffleOff));
+    m_repeatPM = RepeatMode(ReadStartMode(*this, u"RepeatPM", RepeatAll));
+    m_shuffleCM = ShuffleMode(ReadStartMode(*this, u"ShuffleCM", ShuffleLists));
+    m_repeatCM = RepeatMode(ReadStartMode(*this, u"RepeatCM", RepeatAll));
     m_continueShuffle = (int)GetProfileInt(kSettings, u"ContinueShuffle", 0);
     m_repeatTrackMult = (int)GetProfileInt(kSettings, u"RepeatTrackMult", 0);
     m_favUpd = BYTE(GetProfileInt(kSettings, u"FavUpd", 2));
-    // The old start mode 1 ("all favorites, shuffled") is mode 2 with shuffle.
-    if (m_startMode == 1) {
-        m_startMode = 2;
-        m_shufflePM = 1;
+    // The old start mode "all favorites, shuffled" is all favorites playing, with shuffle.
+    if (m_startMode == StartAllFavoritesShuffled) {
+        m_startMode = StartAllFavoritesPlay;
+        m_shufflePM = ShuffleTracks;
     }
     m_singleClickSkip = GetProfileInt(kSettings, u"SingleClickSkip", 0);
     m_playlistFont = GetProfileString(kSettings, u"PlaylistFont", u"");

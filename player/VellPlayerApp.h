@@ -14,10 +14,18 @@
 #include "skincontrols/SkinApp.h"
 #include "kernel/Collections.h"
 #include "PathKind.h"
+#include "playback/ErrorList.h"
+#include "playback/RepeatMode.h"
+#include "playback/ShuffleMode.h"
+#include "StartMode.h"
 
 class CMainFrame;
 class CDlgWait;
 struct EffectPreset;
+
+// Settings\OverwriteMode: a new list replaces the recent playlist without asking
+// only at 1; any other value asks first.
+enum OverwriteMode : BYTE { OverwriteAsking = 0, OverwriteWithoutAsking = 1 };
 
 // The skin Skin\Skin names until someone chooses one.
 #define PLAYER_DEFAULT_SKIN u"VellVista"
@@ -84,7 +92,7 @@ public:
     CDlgWait* m_pWaitDlg = nullptr;
     int m_itemHeight = 18;            // 18 x the frame's scale, for the dialogs
     short m_autoSwitchOff = -1;       // Sleep\AutoSwitchOff: sleep timer minutes, -1 off
-    CStringArray m_errors;            // at most 200, oldest first (AddError)
+    CStringArray& m_errors = ErrorTexts();  // the error list: at most 200, oldest first (AddError)
     CStringArray m_presetNames;
     // Favorites (kept by the favorites code).
     CStringArray m_favoriteSources;
@@ -110,7 +118,7 @@ public:
     int m_initSysVolumeNoChange = 1;
     BYTE m_exitSysVolume = 128;
     int m_exitSysVolumeNoChange = 1;
-    BYTE m_startMode = 3;
+    StartMode m_startMode = StartLastList;
     int m_continueTrack = 1;
     int m_continuePos = 0;
     int m_callContinue = 1;
@@ -120,10 +128,10 @@ public:
     int m_autoBookmarkIgnoreMan = 1;
     int m_autoBookmarkIgnoreAuto = 2;
     WORD m_autosaveTimespan = 60;
-    BYTE m_shufflePM = 0;  // the start modes, with 10 resolved through Restore
-    BYTE m_repeatPM = 2;
-    BYTE m_shuffleCM = 1;
-    BYTE m_repeatCM = 2;
+    ShuffleMode m_shufflePM = ShuffleOff;  // the start modes, with 10 resolved through Restore
+    RepeatMode m_repeatPM = RepeatAll;
+    ShuffleMode m_shuffleCM = ShuffleLists;
+    RepeatMode m_repeatCM = RepeatAll;
     int m_continueShuffle = 0;
     int m_repeatTrackMult = 0;
     BYTE m_favUpd = 2;

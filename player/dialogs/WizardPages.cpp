@@ -148,13 +148,13 @@ END_MESSAGE_MAP()
 namespace {
 
 // The start list's results by item, and the item of a StartMode.
-const int kStartModes[] = {0, 3, 5, 7};
+const StartMode kStartModes[] = {StartNothing, StartLastList, StartLastFavorite, StartAllFavorites};
 
-int StartItem(int startMode, BOOL noFavorites) {
-    if (startMode == 0) return 0;
-    if (startMode == 3 || startMode == 4) return 1;
+int StartItem(StartMode startMode, BOOL noFavorites) {
+    if (startMode == StartNothing) return 0;
+    if (startMode == StartLastList || startMode == StartLastListPlay) return 1;
     if (noFavorites) return 1;
-    return startMode == 5 || startMode == 6 ? 2 : 3;
+    return StartsWithLastFavorite(startMode) ? 2 : 3;
 }
 
 }  // namespace
@@ -191,7 +191,7 @@ void CDlgWizStartList::OnItemChanged() {
 
 void CDlgWizStartList::OnOK() {
     const int item = m_combo.GetCurSel();
-    m_result = item >= 0 && item < 4 ? kStartModes[item] : 0;
+    m_result = item >= 0 && item < 4 ? kStartModes[item] : StartNothing;
     CWizardPage::OnOK();
 }
 

@@ -12,6 +12,7 @@
 #include "afx/CeCommandBar.h"
 #include "afx/ComboBox.h"
 #include "resources/TextIds.h"
+#include "StartMode.h"
 
 #define IDD_WIZ_FAV_MODE 133
 #define IDD_WIZ_START_LIST 134
@@ -109,7 +110,7 @@ public:
 
     CComboBox m_combo;
     CString m_description;
-    int m_result = 0;  // the StartMode without playback: 0, 3, 5 or 7
+    StartMode m_result = StartNothing;  // without playback: nothing, last list, last favorite, all favorites
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

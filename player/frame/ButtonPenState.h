@@ -5,12 +5,13 @@
 #pragma once
 
 #include "kernel/Collections.h"
+#include "ScreenKind.h"
 
 struct ButtonPenState {
     UINT m_repeatCommand = 0;
     int m_longPressDone = 0;
     int m_displayState = 0;
-    int m_onTopMode = 0;
+    ScreenKind m_onTopMode = ScreenFull;
     int m_appKeyCount = 0;
     UINT m_heldKey = 0;
     int m_keyDown = 0;

@@ -14,6 +14,7 @@
 #include "skin/SkinBitmap.h"
 #include "skin/SkinScale.h"
 #include "skin/SkinWaitScreen.h"
+#include "text/PathParts.h"
 #include "text/Translate.h"
 #include "user/WinShell.h"
 #include "VellPlayerApp.h"
@@ -126,7 +127,7 @@ CString CDlgWait::GetJobText(int index) const {
     case WaitJobReadList: {
         // The label would take a single "&" as a mnemonic mark.
         const BOOL copy = m_jobs[index] != WaitJobReadList;
-        CString name = CMainFrame::FileNameOf(copy ? m_frame->m_preCopier.Source() : m_jobPath);
+        CString name = FileNameOf(copy ? m_frame->m_preCopier.Source() : m_jobPath);
         name.Replace(u"&", u"&&");
         text.Format(Translate(copy ? IDS_WAIT_PRECOPY : IDS_WAIT_READ_LIST), (LPCTSTR)name);
         return text;
@@ -289,7 +290,7 @@ void CDlgWait::Place() {
     CFont* font = m_font.m_hObject ? &m_font : nullptr;
     m_label.SetTextAlign(m_align);
     m_label.SetTextRect(&m_textRect);
-    if (m_hasOwner && (m_hideSipButton || m_hideTaskBar) && m_frame->m_onTopMode == 0) {
+    if (m_hasOwner && (m_hideSipButton || m_hideTaskBar) && m_frame->m_onTopMode == ScreenFull) {
         // The frame as it looks, with the box drawn on it: its controls composed
         // into its back buffer, which the label takes as its background.
         if (m_frame->m_backDC) {

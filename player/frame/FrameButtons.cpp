@@ -326,7 +326,7 @@ void CMainFrame::OnLongPress(UINT key) {
     KillTimer(TimerAutoRepeat);
     m_longPressTimer = m_repeatTimer = -1;
     BYTE action = MapKeyToAction(key);
-    BOOL swapped = theApp.m_switchSkipButton && m_skipMode == 1;
+    BOOL swapped = theApp.m_switchSkipButton && m_skipMode == SkipLists;
     BOOL locked = m_displayState > 2;
     // Runs a command now and again every period ms while the key stays down.
     auto repeat = [this](UINT command, UINT period) {
@@ -383,7 +383,7 @@ void CMainFrame::OnLongPress(UINT key) {
 // ---- the actions -------------------------------------------------------------------------------------
 
 void CMainFrame::ExecuteButtonAction(BYTE action, BOOL repeat) {
-    BOOL swapped = theApp.m_switchSkipButton && m_skipMode == 1;
+    BOOL swapped = theApp.m_switchSkipButton && m_skipMode == SkipLists;
     UINT command = 0;
     switch (action) {
     case ActionStop: command = ID_STOP; break;
@@ -497,6 +497,6 @@ LRESULT CMainFrame::CaptureHardwareKeys(WPARAM foreground, LPARAM) {
         if (theApp.m_pWaitDlg) GrabAppKeysFor(theApp.m_pWaitDlg->GetSafeHwnd());
         m_screenTimer = (int)SetTimer(TimerScreenOff, 10000, nullptr);
     }
-    if (m_onTopMode != 2) LeaveFullScreen();
+    if (m_onTopMode != ScreenOnTop) LeaveFullScreen();
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "PlayerGlobals.h"
 #include "playback/ErrorList.h"
 #include "resources/TextIds.h"
+#include "text/PathParts.h"
 #include "text/SplitString.h"
 #include "text/TextFile.h"
 #include "text/Translate.h"
@@ -44,7 +45,7 @@ CString Lower(CString text) {
 
 void ShowProgress(CColorStatic* label, const CString& path) {
     if (!label) return;
-    CString name = CMainFrame::FileNameOf(path);
+    CString name = FileNameOf(path);
     name.Replace(u"&", u"&&");  // the label shows "&&" as one "&"
     label->SetText(Translate(IDS_WAIT_FAVORITE_STRUCTURE) + u"\n" + name, TRUE);
 }

@@ -29,10 +29,10 @@ void CMainFrame::EffectHost::SetPresetIndex(int index) {
 
 CString CMainFrame::OpenHost::CurrentFile() const { return m_frame.m_playback.CurrentFile(); }
 
-BOOL CMainFrame::OpenHost::InChangerMode() const { return m_frame.m_changerMode != 0; }
+BOOL CMainFrame::OpenHost::InChangerMode() const { return m_frame.m_changerMode; }
 
 BOOL CMainFrame::OpenHost::StartsListAtRandom() const {
-    return m_frame.m_shuffleMode != 0 && !(m_frame.m_changerMode && m_frame.m_shuffleMode == 1);
+    return m_frame.m_shuffleMode != ShuffleOff && !ShufflesListsOnly(m_frame.m_shuffleMode, m_frame.m_changerMode);
 }
 
 int CMainFrame::OpenHost::DrawRandom(int count) {

@@ -114,7 +114,7 @@ FrameState StateOf(const CMainFrame& frame) {
     st.stream = st.sel != -1 && frame.EntryPathOfRow(st.sel).Left(7).CompareNoCase(u"http://") == 0;
     st.playing = frame.m_playback.IsPlaying() != 0;
     st.paused = frame.m_playback.IsPaused() != 0;
-    st.changer = frame.m_changerMode != 0;
+    st.changer = frame.m_changerMode;
     return st;
 }
 
@@ -178,7 +178,7 @@ void CMainFrame::WirePressReleaseButtons() {
 void CMainFrame::WireSkipButtons() {
     CColorButton* trackPair[2] = {&m_buttons[SkinBtnPrev], &m_buttons[SkinBtnNext]};
     CColorButton* listPair[2] = {&m_buttons[SkinBtnDirPrev], &m_buttons[SkinBtnDirNext]};
-    if (m_skipMode == 1) std::swap(trackPair, listPair);  // the list pair skips tracks
+    if (m_skipMode == SkipLists) std::swap(trackPair, listPair);  // the list pair skips tracks
     // A button the skin gave a text keeps it.
     auto symbol = [](CColorButton* button, int symbol) {
         if (button->GetText().IsEmpty()) button->SetSymbol(symbol);
@@ -217,14 +217,14 @@ void CMainFrame::UpdateControlStates() {
     const BOOL skipTracks = st.rows > 1 || st.changer;
     CColorButton* trackPair[2] = {&m_buttons[SkinBtnPrev], &m_buttons[SkinBtnNext]};
     CColorButton* listPair[2] = {&m_buttons[SkinBtnDirPrev], &m_buttons[SkinBtnDirNext]};
-    if (m_skipMode == 1) std::swap(trackPair, listPair);  // the list pair skips tracks
+    if (m_skipMode == SkipLists) std::swap(trackPair, listPair);  // the list pair skips tracks
     for (int i = 0; i < 2; ++i) {
         trackPair[i]->Enable(skipTracks);
         listPair[i]->Enable(st.favs);
     }
     for (LPCTSTR key : {u"MoveSelUp", u"MoveSelDown"}) button(key).Enable(st.rows > 1);
     m_buttons[SkinBtnPlay].Enable((st.playing && !st.stream) || st.rows > 0 ||
-                                  (st.changer && m_repeatMode != 1 && m_repeatMode != 4));
+                                  (st.changer && !KeepsToOneList(m_repeatMode)));
     const BOOL seekable = st.sel != -1 && !st.stream;
     PositionSlider().Enable(seekable);
     for (LPCTSTR key : {u"FastForward", u"Rewind", u"AddBookmark"}) button(key).Enable(seekable);
@@ -265,7 +265,7 @@ void CMainFrame::UpdateControlStates() {
     // The skip switch shows whether the pair skips lists or tracks.
     CColorButton& switchSkip = m_buttons[SkinBtnSwitchSkip];
     switchSkip.SetState(m_skipMode);
-    switchSkip.SetText(Translate(m_skipMode == 1 ? IDS_SKIP_LIST : IDS_SKIP_TRACK) + kChoiceMark);
+    switchSkip.SetText(Translate(m_skipMode == SkipLists ? IDS_SKIP_LIST : IDS_SKIP_TRACK) + kChoiceMark);
     switchSkip.SetCommand(ID_TOGGLE_SKIP_MODE);
     switchSkip.Enable(TRUE);
 
@@ -291,11 +291,11 @@ void CMainFrame::UpdateModeLabels() {
     const BOOL shuffleShort = m_screen && m_screen->m_shuffleShortLabel;
     const BOOL repeatShort = m_screen && m_screen->m_repeatShortLabel;
     UINT shuffleId = 0, repeatId = 0;
-    if (m_shuffleMode == 1 && m_changerMode)
+    if (ShufflesListsOnly(m_shuffleMode, m_changerMode))
         shuffleId = kShuffleChangerTexts[shuffleShort ? form : 0];
-    else if (m_shuffleMode < 5)
+    else if (m_shuffleMode <= ShuffleAll)
         shuffleId = kShuffleTexts[m_shuffleMode][shuffleShort ? form : 0];
-    if (m_repeatMode < 6) repeatId = kRepeatTexts[m_repeatMode][repeatShort ? form : 0];
+    if (m_repeatMode <= RepeatStopAfterTrack) repeatId = kRepeatTexts[m_repeatMode][repeatShort ? form : 0];
     m_buttons[SkinBtnShuffle].SetText(finish(shuffleId, shuffleShort));
     m_buttons[SkinBtnRepeat].SetText(finish(repeatId, repeatShort));
 }
@@ -507,9 +507,9 @@ void CMainFrame::BuildMenus() {
                 w.Item(IDS_ROTATE_PORTRAIT, ID_ROTATE_RIGHT);
             }
         }
-        if (m_onTopMode > 0) {
+        if (m_onTopMode != ScreenFull) {
             w.Separator();
-            AppendMenu(m_displayMenu, MF_STRING | (m_onTopMode == 2 ? MF_CHECKED : 0), ID_TOGGLE_ON_TOP,
+            AppendMenu(m_displayMenu, MF_STRING | (m_onTopMode == ScreenOnTop ? MF_CHECKED : 0), ID_TOGGLE_ON_TOP,
                        Translate(IDS_ALWAYS_ON_TOP));
         }
         w.Separator();

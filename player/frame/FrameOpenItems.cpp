@@ -21,6 +21,11 @@ namespace {
 
 BOOL IsWebPath(const CString& path) { return path.Left(7) == u"http://"; }
 
+// How the start goes on with a folder, a stream or a playlist it opened.
+StartItemKind StartItemOf(PathKind kind) {
+    return kind == PathFolder ? StartItemFiles : kind == PathStream ? StartItemStream : StartItemList;
+}
+
 // The row of the first entry whose path is path (case-insensitive), -1 none.
 int RowOfPath(const CMainFrame& frame, const CString& path) {
     for (int row = 0, count = frame.m_list.GetCount(); row < count; ++row)
@@ -55,7 +60,7 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
         ClearPlaylist();
         OpenPathIntoList(item, nullptr, -1, startup);
         startRow = 0;
-        if (startup) m_startItemKind = kind;
+        if (startup) m_startItemKind = StartItemOf(kind);
         break;
     case PathAudioFile: {
         if (!ConfirmSaveModified()) return;
@@ -65,7 +70,7 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
         int entry = m_entryPaths.Add(item);
         m_entryLabels.SetAtGrow(entry, label);
         if (startup) {
-            m_startItemKind = 1;
+            m_startItemKind = StartItemFiles;
         } else {
             startRow = m_list.GetCount();
             ListEntry(&m_list, entry, &tagEngine);
@@ -87,7 +92,7 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
         if (startup) {
             SelectStartEntry(-1);
             startRow = m_list.GetCurSel();
-            m_startItemKind = theApp.m_vdlShuffle >= 2 ? 4 : 3;
+            m_startItemKind = theApp.m_vdlShuffle >= 2 ? StartItemChanger : StartItemList;
         } else if (theApp.m_vdlShuffle < 2) {
             CloseCurrentList();
             OnSortedPlay(FALSE);
@@ -198,7 +203,7 @@ void CMainFrame::AppendItems(const std::vector<CString>& items, BOOL clearFirst,
     const BOOL added = m_entryPaths.GetSize() > first;
     if (startup) {
         // The start-up lists them in the order they came, as a stream's list.
-        if (added) m_startItemKind = PathStream;
+        if (added) m_startItemKind = StartItemStream;
     } else if (added) {
         ListEntries(0, first, -1, FALSE);
         SaveRecentPlaylist();
@@ -256,9 +261,9 @@ void CMainFrame::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex
     if (web) {
         // A list from the web is played in its own order.
         if (startup) {
-            m_shuffleMode = 0;
+            m_shuffleMode = ShuffleOff;
         } else {
-            m_shuffleMode = 255;
+            m_shuffleMode = ShuffleAudiobook;
             StepShuffleMode();
         }
     }
@@ -338,12 +343,12 @@ void CMainFrame::PlayOrShowNewList() {
         ShowSelectedEntry();
 }
 
-void CMainFrame::ShuffleOffForAudiobook(BOOL wasAudiobook, int savedShuffle) {
+void CMainFrame::ShuffleOffForAudiobook(BOOL wasAudiobook, ShuffleMode savedShuffle) {
     if (IsAudiobookList()) {
-        m_shuffleMode = 255;
+        m_shuffleMode = ShuffleAudiobook;
         StepShuffleMode();
     } else if (wasAudiobook) {
-        SetShuffleMode(BYTE(savedShuffle));
+        SetShuffleMode(savedShuffle);
     }
 }
 
@@ -399,7 +404,7 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
         m_prevPlaylistName.Empty();
         // An empty path reads the recently modified playlist.
         OpenPathIntoList(dialog.m_path, dialog.m_name, dialog.m_favoriteIndex, FALSE);
-        ShuffleOffForAudiobook(wasAudiobook, m_savedModes[0]);
+        ShuffleOffForAudiobook(wasAudiobook, m_savedModes.shufflePM);
         SelectStartEntry(dialog.m_position);
         PlayOrShowNewList();
         EndWaitCursor();
@@ -483,8 +488,8 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
                 BOOL wasAudiobook = IsAudiobookList();
                 m_currentFavorite = kNoFavorite;
                 LoadFavoriteList(dialog.m_favoriteIndex, FALSE);
-                if (IsAudiobookList() && wasAudiobook) m_savedModes[2] = m_shuffleMode;
-                ShuffleOffForAudiobook(wasAudiobook, m_savedModes[2]);
+                if (IsAudiobookList() && wasAudiobook) m_savedModes.shuffleCM = m_shuffleMode;
+                ShuffleOffForAudiobook(wasAudiobook, m_savedModes.shuffleCM);
             }
             SelectStartEntry(dialog.m_position);
             CSingleLock lock(&g_playerMutex, TRUE);
@@ -504,7 +509,7 @@ void CMainFrame::StartInChanger(BOOL noShuffleAll) {
         EnsurePlayOrder(FALSE);
         OnNextList();
     }
-    if (noShuffleAll && m_shuffleMode == 4) SetShuffleMode(3);
+    if (noShuffleAll && m_shuffleMode == ShuffleAll) SetShuffleMode(ShuffleFilesAndLists);
     if (!m_playback.IsPlaying() && m_list.GetCount() > 0 && theApp.m_autoPlay)
         OnPlayPause();
     else if (m_list.GetCount() == 0 || !theApp.m_autoPlay)

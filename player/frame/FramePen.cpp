@@ -147,7 +147,7 @@ void CMainFrame::OnMenuButton() {
         ScreenToClient(&bar);
         point = CPoint(bar.left, bar.bottom);
     }
-    if (!(m_screenFlags & SKIN_HIDE_TITLE) && m_onTopMode > 0) point.y += m_menuBarHeight;
+    if (!(m_screenFlags & SKIN_HIDE_TITLE) && m_onTopMode != ScreenFull) point.y += m_menuBarHeight;
     ShowFrameMenu(point);
 }
 
@@ -166,9 +166,9 @@ LRESULT CMainFrame::OnTrayMessage(WPARAM, LPARAM lParam) {
 }
 
 void CMainFrame::OnToggleOnTop() {
-    if (m_onTopMode <= 0) return;
-    m_onTopMode = m_onTopMode == 1 ? 2 : 1;
-    SetWindowPos(m_onTopMode == 2 ? &CWnd::wndTopMost : &CWnd::wndNoTopMost, 0, 0, 0, 0,
+    if (m_onTopMode == ScreenFull) return;
+    m_onTopMode = m_onTopMode == ScreenFloating ? ScreenOnTop : ScreenFloating;
+    SetWindowPos(m_onTopMode == ScreenOnTop ? &CWnd::wndTopMost : &CWnd::wndNoTopMost, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
     BuildMenus();
 }

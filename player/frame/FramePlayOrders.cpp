@@ -53,7 +53,7 @@ const UINT kRepeatTexts[6] = {IDS_REPEAT_OFF,   IDS_REPEAT_LIST,      IDS_REPEAT
 
 // ---- the random orders -------------------------------------------------------------------------------
 
-BOOL PlayOrderState::ShuffleOn() const { return m_shuffleMode != 0 && m_shuffleMode != 255; }
+BOOL PlayOrderState::ShuffleOn() const { return IsShuffling(m_shuffleMode); }
 
 void PlayOrderState::FavoriteRange(int* first, int* last) const {
     int count = FavoriteCount();
@@ -199,9 +199,9 @@ void CMainFrame::BuildPlayOrders() {
 
 std::vector<WaitJob> PlayOrderState::OrderJobs() const {
     std::vector<WaitJob> jobs;
-    if (m_changerMode && (m_shuffleMode == 1 || m_shuffleMode == 3)) jobs.push_back(WaitJobListOrder);
-    if (!m_changerMode || m_shuffleMode == 2 || m_shuffleMode == 3) jobs.push_back(WaitJobFileOrder);
-    if (m_changerMode && m_shuffleMode == 4) jobs.push_back(WaitJobFavoritesOrder);
+    if (DrawsListOrder(m_shuffleMode, m_changerMode)) jobs.push_back(WaitJobListOrder);
+    if (DrawsFileOrder(m_shuffleMode, m_changerMode)) jobs.push_back(WaitJobFileOrder);
+    if (m_changerMode && m_shuffleMode == ShuffleAll) jobs.push_back(WaitJobFavoritesOrder);
     return jobs;
 }
 
@@ -210,7 +210,7 @@ void CMainFrame::EnsurePlayOrder(BOOL withLabel) {
     BOOL rebuild;
     {
         CSingleLock lock(&g_playerMutex, TRUE);
-        BOOL lists = m_changerMode && m_shuffleMode == 1;
+        BOOL lists = ShufflesListsOnly(m_shuffleMode, m_changerMode);
         const CDWordArray& order = lists ? m_listOrder : m_playOrder;
         int pos = lists ? m_listOrderPos : m_orderPos;
         rebuild = order.GetSize() == 0 || pos >= order.GetSize();
@@ -230,8 +230,9 @@ BOOL CMainFrame::NextOrderEntryIsSelected() {
     int selection = m_list.GetCurSel();
     if (selection < 0 || m_orderPos < 0 || m_orderPos >= m_playOrder.GetSize()) return FALSE;
     DWORD value = m_playOrder[m_orderPos];
-    // A shuffle-4 entry of another list is not the selected one (nor is it loaded to see).
-    if (m_changerMode && m_shuffleMode == 4) return value == PlayOrderEntry(m_currentFavorite, EntryOfRow(selection));
+    // A shuffle-all entry of another list is not the selected one (nor is it loaded to see).
+    if (m_changerMode && m_shuffleMode == ShuffleAll)
+        return value == PlayOrderEntry(m_currentFavorite, EntryOfRow(selection));
     return int(value) == EntryOfRow(selection);
 }
 
@@ -252,7 +253,7 @@ int CMainFrame::GetNextTrackIndex(int direction, BOOL peek) {
         m_exactPosition = 0;
     }
     m_peekIntoNextList = FALSE;
-    int next = m_shuffleMode == 0 || m_shuffleMode == 255 || (m_changerMode && m_shuffleMode == 1)
+    int next = !IsShuffling(m_shuffleMode) || ShufflesListsOnly(m_shuffleMode, m_changerMode)
                    ? NextUnshuffled(direction, peek)
                    : NextShuffled(direction, peek);
     if (next < 0) return next;
@@ -298,8 +299,8 @@ int CMainFrame::NextUnshuffled(int direction, BOOL peek) {
     }
     if (!peek) m_queuedEntry = -1;
     if (next >= count) {
-        if (m_repeatMode == 4) return -1;
-        if (m_repeatMode == 0) {
+        if (m_repeatMode == RepeatStopAfterList) return -1;
+        if (m_repeatMode == RepeatOff) {
             int last = IsLastList(peek);
             if (last != 0) return last;
         }
@@ -310,7 +311,7 @@ int CMainFrame::NextUnshuffled(int direction, BOOL peek) {
         return ListSize() > 0 ? 0 : -1;
     }
     if (next < 0) {
-        if (m_repeatMode == 0 && AtFirstList()) return -1;
+        if (m_repeatMode == RepeatOff && AtFirstList()) return -1;
         if (m_changerMode) {
             int result = StepToOtherList(direction, peek);
             if (result < 0) return result;
@@ -322,10 +323,10 @@ int CMainFrame::NextUnshuffled(int direction, BOOL peek) {
 
 int CMainFrame::NextShuffled(int direction, BOOL peek) {
     if (m_playOrder.GetSize() == 0 || (peek && !m_playback.IsPlaying() && !theApp.m_continueShuffle)) return -3;
-    BOOL all = m_changerMode && m_shuffleMode == 4;
+    BOOL all = m_changerMode && m_shuffleMode == ShuffleAll;
     int step = direction < 0 ? -1 : 1;
     int pos = m_orderPos + direction;
-    int candidate = -1;  // shuffle 4: the entry found (its place in the pre-read order when peeking into it)
+    int candidate = -1;  // shuffle all: the entry found (its place in the pre-read order when peeking into it)
     for (int round = 0;; ++round) {
         int size = m_playOrder.GetSize();
         if (all && pos >= 0 && pos < size) {
@@ -342,12 +343,12 @@ int CMainFrame::NextShuffled(int direction, BOOL peek) {
         if (round > 0) return -1;
         BOOL pastEnd = pos >= size;
         if (pastEnd) {
-            if (m_repeatMode == 4 || (m_repeatMode == 0 && all)) return -1;
-            if (m_repeatMode == 0) {
+            if (m_repeatMode == RepeatStopAfterList || (m_repeatMode == RepeatOff && all)) return -1;
+            if (m_repeatMode == RepeatOff) {
                 int last = IsLastList(peek);
                 if (last != 0) return last;
             }
-        } else if (m_repeatMode == 0 && AtFirstList()) {
+        } else if (m_repeatMode == RepeatOff && AtFirstList()) {
             return -1;
         }
         if (m_changerMode && !all) {
@@ -401,7 +402,7 @@ int PlayOrderState::PlaceInNextOrder(int entry) const {
 int CMainFrame::RoundLength() const {
     // Changer mode goes round every list of its range, "Repeat list" round the one.
     int length = m_list.GetCount();
-    if (m_changerMode && m_repeatMode != 1) {
+    if (m_changerMode && m_repeatMode != RepeatList) {
         int first, last;
         FavoriteRange(&first, &last);
         length = 0;
@@ -414,11 +415,11 @@ BOOL CMainFrame::RoundFailed() const { return m_failedInRow >= std::min(kMaxFail
 
 void CMainFrame::AdvanceAfterTrack(int direction) {
     CSingleLock lock(&g_playerMutex, TRUE);
-    BYTE mode = m_repeatMode;
+    RepeatMode mode = m_repeatMode;
     // The sleep timer's switch-off after this track: nothing more plays.
-    if (m_switchOffAfterTrack && mode != 3) mode = 5;
+    if (m_switchOffAfterTrack && mode != RepeatTrack) mode = RepeatStopAfterTrack;
     // The track once more, from the start.
-    if (mode == 3 && m_playback.HasEngine()) {
+    if (mode == RepeatTrack && m_playback.HasEngine()) {
         SelectRowSilently(m_currentEntry);
         m_startPosition = 0;
         m_playback.ReplayFromStart();
@@ -439,13 +440,13 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
             next = -1;  // the end, as at the end of the list
             return false;
         };
-        if (mode == 0) {
+        if (mode == RepeatOff) {
             for (int tries = 0; tries < kMaxFailedInRow && mayTry(); ++tries) {
                 next = GetNextTrackIndex(direction, FALSE);
                 if (next < 0) break;
                 PlayEntry(next);
             }
-        } else if (mode == 1 || mode == 2) {
+        } else if (mode == RepeatList || mode == RepeatAll) {
             int favorite = m_currentFavorite;
             int selection = m_list.GetCurSel() < 0 ? 0 : m_list.GetCurSel();
             for (int tries = 0; tries < kMaxFailedInRow && mayTry(); ++tries) {
@@ -457,13 +458,13 @@ void CMainFrame::AdvanceAfterTrack(int direction) {
                     (m_list.GetCount() < selection + 1 || m_list.GetCurSel() == selection))
                     break;
             }
-        } else if (mode == 4) {
+        } else if (mode == RepeatStopAfterList) {
             while (mayTry()) {
                 next = GetNextTrackIndex(direction, FALSE);
                 if (next < 0) break;
                 PlayEntry(next);
             }
-        } else if (mode == 5) {
+        } else if (mode == RepeatStopAfterTrack) {
             next = GetNextTrackIndex(direction, FALSE);
             if (next >= 0) {
                 m_list.SetCurSel(next, TRUE, TRUE);
@@ -546,14 +547,15 @@ int CMainFrame::FindNextList(int direction, BOOL userChange, BOOL wrap, int* ord
 }
 
 BOOL PlayOrderState::UsesListOrder() const {
-    return m_changerMode && (m_shuffleMode == 1 || m_shuffleMode == 3 || m_shuffleMode == 4);
+    return m_changerMode &&
+           (m_shuffleMode == ShuffleLists || m_shuffleMode == ShuffleFilesAndLists || m_shuffleMode == ShuffleAll);
 }
 
 int CMainFrame::SelectNextList(int direction, BOOL preRead, BOOL userChange, BOOL load) {
     CSingleLock lock(&g_playerMutex, TRUE);
     if (direction == 0) direction = 1;
     m_preReadTaken = FALSE;
-    if ((m_changerMode && m_repeatMode != 1) || userChange || m_currentFavorite == kNoFavorite) {
+    if ((m_changerMode && m_repeatMode != RepeatList) || userChange || m_currentFavorite == kNoFavorite) {
         if (UsesListOrder() &&
             (m_listOrder.GetSize() == 0 || (preRead && !m_playback.IsPlaying() && !theApp.m_continueShuffle)))
             return -3;
@@ -640,7 +642,7 @@ BOOL CMainFrame::LoadFavoriteList(int favorite, BOOL preRead) {
         m_listPath = path;
         m_currentFavorite = favorite;
         SelectStartEntry(-1);
-        if (m_shuffleMode == 2 || m_shuffleMode == 3) BuildFileOrder(TRUE, -1);
+        if (m_shuffleMode == ShuffleFiles || m_shuffleMode == ShuffleFilesAndLists) BuildFileOrder(TRUE, -1);
     }
     return TRUE;
 }
@@ -683,7 +685,7 @@ void CMainFrame::SelectStartEntry(int entry) {
         }
     }
     if (row < 0) {
-        if (ShuffleOn() && !(m_changerMode && m_shuffleMode == 1)) {
+        if (ShuffleOn() && !ShufflesListsOnly(m_shuffleMode, m_changerMode)) {
             if (m_queuedEntry >= 0 && m_queuedEntry < count) {
                 row = m_queuedEntry;
             } else {
@@ -732,8 +734,8 @@ void CMainFrame::ToggleChangerMode(BOOL quiet) {
     BOOL wasPlaying = m_playback.IsPlaying();
     if (!quiet) {
         if (!m_changerMode) {
-            if (!audiobook) m_savedModes[0] = m_shuffleMode;
-            m_savedModes[1] = m_repeatMode;
+            if (!audiobook) m_savedModes.shufflePM = m_shuffleMode;
+            m_savedModes.repeatPM = m_repeatMode;
             if (m_listPath.IsEmpty() && !m_playback.CurrentFile().IsEmpty())
                 m_listPath = m_playback.CurrentFile().Left(m_playback.CurrentFile().ReverseFind(u'/'));
         } else {
@@ -749,21 +751,21 @@ void CMainFrame::ToggleChangerMode(BOOL quiet) {
             theApp.WriteProfileString(u"Restore", u"LastFavoriteFile", selected);
             theApp.WriteProfileString(u"Restore", u"LastFavorite", m_listPath);
             theApp.WriteProfileInt(u"Restore", u"LastFavoritePos", position);
-            if (!audiobook) m_savedModes[2] = m_shuffleMode;
-            m_savedModes[3] = m_repeatMode;
+            if (!audiobook) m_savedModes.shuffleCM = m_shuffleMode;
+            m_savedModes.repeatCM = m_repeatMode;
         }
     }
     m_changerMode = !m_changerMode;
     if (m_changerMode && FavoriteCount() == 0) {
-        m_changerMode = 0;
+        m_changerMode = FALSE;
         return;
     }
     {
         CSingleLock lock(&g_playerMutex, TRUE);
-        m_shuffleMode = audiobook ? 0 : m_savedModes[m_changerMode ? 2 : 0];
+        m_shuffleMode = audiobook ? ShuffleOff : m_savedModes.Shuffle(m_changerMode);
         EmptyPlayOrders();
     }
-    SetRepeatMode(m_savedModes[m_changerMode ? 3 : 1]);
+    SetRepeatMode(m_savedModes.Repeat(m_changerMode));
     if (!m_changerMode) {
         if (!quiet) BuildPlayOrders();
         SaveRecentPlaylist();
@@ -783,14 +785,14 @@ void CMainFrame::StepShuffleMode() {
     BOOL repeatBack;
     {
         CSingleLock lock(&g_playerMutex, TRUE);
-        ++m_shuffleMode;
-        if (m_shuffleMode > (m_changerMode ? 4 : 1)) m_shuffleMode = 0;
+        m_shuffleMode = ShuffleMode(BYTE(m_shuffleMode + 1));
+        if (m_shuffleMode > (m_changerMode ? ShuffleAll : ShuffleTracks)) m_shuffleMode = ShuffleOff;
         EmptyPlayOrders();
-        repeatBack = m_changerMode && m_shuffleMode == 4 && (m_repeatMode == 1 || m_repeatMode == 4);
+        repeatBack = m_changerMode && m_shuffleMode == ShuffleAll && KeepsToOneList(m_repeatMode);
         m_queuedEntry = -1;
         if (!m_entryChosen) SelectStartEntry(-1);
     }
-    if (repeatBack) SetRepeatMode(m_savedModes[1]);
+    if (repeatBack) SetRepeatMode(m_savedModes.repeatPM);
     if (m_advancing) return;
     UpdateControlStates();
     ShowSelectedEntry();
@@ -799,9 +801,12 @@ void CMainFrame::StepShuffleMode() {
 void CMainFrame::StepRepeatMode() {
     {
         CSingleLock lock(&g_playerMutex, TRUE);
-        BOOL skip = (!m_changerMode || m_shuffleMode == 4) && (m_repeatMode == 0 || m_repeatMode == 3);
-        m_repeatMode = BYTE(m_repeatMode + (skip ? 2 : 1));
-        if (m_repeatMode > 5) m_repeatMode = 0;
+        // Repeat list and stop after list, which follow off and repeat track,
+        // exist in changer mode without shuffle all only.
+        BOOL skip = (!m_changerMode || m_shuffleMode == ShuffleAll) &&
+                    (m_repeatMode == RepeatOff || m_repeatMode == RepeatTrack);
+        m_repeatMode = RepeatMode(BYTE(m_repeatMode + (skip ? 2 : 1)));
+        if (m_repeatMode > RepeatStopAfterTrack) m_repeatMode = RepeatOff;
         m_queuedEntry = -1;
     }
     UpdateModeLabels();  // thread-safe setters: also after a track end on the monitor thread
@@ -809,35 +814,36 @@ void CMainFrame::StepRepeatMode() {
     StartTrackInfoThread(FALSE);
 }
 
-void CMainFrame::SetShuffleMode(BYTE mode) {
-    m_shuffleMode = BYTE(mode - 1);
+void CMainFrame::SetShuffleMode(ShuffleMode mode) {
+    m_shuffleMode = ShuffleMode(BYTE(mode - 1));
     StepShuffleMode();
 }
 
-void CMainFrame::SetRepeatMode(BYTE mode) {
-    m_repeatMode = BYTE(mode - 1);
+void CMainFrame::SetRepeatMode(RepeatMode mode) {
+    m_repeatMode = RepeatMode(BYTE(mode - 1));
     StepRepeatMode();
 }
 
 BOOL CMainFrame::ChooseMode(BOOL shuffle) {
     CDlgSelectList dialog(shuffle ? IDS_SHUFFLE_TITLE : IDS_REPEAT_TITLE, this);
     if (shuffle) {
-        dialog.AddItemById(IDS_SHUFFLE_OFF, 0);
+        dialog.AddItemById(IDS_SHUFFLE_OFF, ShuffleOff);
         if (m_changerMode) {
-            dialog.AddItemById(IDS_SHUFFLE_LISTS, 1);
-            dialog.AddItemById(IDS_SHUFFLE_FILES, 2);
-            dialog.AddItemById(IDS_SHUFFLE_FILES_LISTS, 3);
-            dialog.AddItemById(IDS_SHUFFLE_ALL, 4);
+            dialog.AddItemById(IDS_SHUFFLE_LISTS, ShuffleLists);
+            dialog.AddItemById(IDS_SHUFFLE_FILES, ShuffleFiles);
+            dialog.AddItemById(IDS_SHUFFLE_FILES_LISTS, ShuffleFilesAndLists);
+            dialog.AddItemById(IDS_SHUFFLE_ALL, ShuffleAll);
         } else {
-            dialog.AddItemById(IDS_SHUFFLE_PLAYLIST, 1);
+            dialog.AddItemById(IDS_SHUFFLE_PLAYLIST, ShuffleTracks);
         }
     } else {
-        dialog.AddItemById(kRepeatTexts[2], 2);
-        if (m_changerMode && m_shuffleMode != 4) {
-            dialog.AddItemById(kRepeatTexts[1], 1);
-            dialog.AddItemById(kRepeatTexts[4], 4);
+        dialog.AddItemById(kRepeatTexts[RepeatAll], RepeatAll);
+        if (m_changerMode && m_shuffleMode != ShuffleAll) {
+            dialog.AddItemById(kRepeatTexts[RepeatList], RepeatList);
+            dialog.AddItemById(kRepeatTexts[RepeatStopAfterList], RepeatStopAfterList);
         }
-        for (int mode : {3, 5, 0}) dialog.AddItemById(kRepeatTexts[mode], DWORD(mode));
+        for (RepeatMode mode : {RepeatTrack, RepeatStopAfterTrack, RepeatOff})
+            dialog.AddItemById(kRepeatTexts[mode], DWORD(mode));
     }
     dialog.m_selectedData = shuffle ? m_shuffleMode : m_repeatMode;
     BeginModal();
@@ -845,9 +851,9 @@ BOOL CMainFrame::ChooseMode(BOOL shuffle) {
     EndModal();
     if (!chosen) return FALSE;
     if (shuffle)
-        SetShuffleMode(BYTE(dialog.m_selectedData));
+        SetShuffleMode(ShuffleMode(BYTE(dialog.m_selectedData)));
     else
-        SetRepeatMode(BYTE(dialog.m_selectedData));
+        SetRepeatMode(RepeatMode(BYTE(dialog.m_selectedData)));
     return TRUE;
 }
 
@@ -875,20 +881,20 @@ void CMainFrame::StepList(int direction) {
     EnterBusy();
     KillTimer(TimerListChoice);
     m_listChoiceTimer = -1;
-    if (!IsAudiobookList()) m_savedModes[m_changerMode ? 2 : 0] = m_shuffleMode;
+    if (!IsAudiobookList()) m_savedModes.Shuffle(m_changerMode) = m_shuffleMode;
     if (theApp.m_useChanger && !m_changerMode) OnChangerMode();
     BOOL wasPlaying = m_playback.IsPlaying();
     {
         CSingleLock lock(&g_playerMutex, TRUE);
-        int changer = m_changerMode;
-        m_changerMode = 1;
-        m_shuffleMode = 0;
+        BOOL changer = m_changerMode;
+        m_changerMode = TRUE;
+        m_shuffleMode = ShuffleOff;
         if (m_playback.IsPlaying())
             StopPlayback(FALSE);
         else
             StopTrackInfoThread();
         SelectNextList(direction, FALSE, TRUE, FALSE);
-        m_shuffleMode = m_savedModes[changer ? 2 : 0];
+        m_shuffleMode = m_savedModes.Shuffle(changer);
         EmptyPlayOrders();
         m_changerMode = changer;
     }
@@ -945,7 +951,7 @@ void CMainFrame::OnManageFavorites() {
 }
 
 void CMainFrame::ToggleSkipMode() {
-    m_skipMode = m_skipMode ? 0 : 1;
+    m_skipMode = m_skipMode == SkipTracks ? SkipLists : SkipTracks;
     WireSkipButtons();
     UpdateControlStates();
 }

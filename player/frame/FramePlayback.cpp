@@ -93,7 +93,8 @@ BOOL CMainFrame::OpenTrack(int index, BOOL usePreCopy) {
     CString path = EntryPathOfRow(index);
     const BOOL stream = path.Left(7) == u"http://";
     CString played = path;
-    if (usePreCopy && theApp.m_preCopy && !stream && m_preCopier.UseCopy(played, theApp.m_preCopyBG))
+    if (usePreCopy && theApp.m_preCopy && !stream &&
+        m_preCopier.UseCopy(played, theApp.m_preCopyPath, theApp.m_preCopyBG))
         m_preCopier.SetPlayedCopy(played);
     // An entry cut at the name bound names no file nor stream it could be opened as.
     if (path.GetLength() >= kMaxEntryName) played.Empty();
@@ -186,7 +187,7 @@ void CMainFrame::PlaySelected() {
         PlayerLock lock;
         ForgetFailures();  // the user starts a new round
         if (selection >= 0) PlayEntry(selection);
-        if (!m_playback.IsPlaying() && (selection >= 0 || (selection == -2 && m_repeatMode != 1 && m_repeatMode != 4)))
+        if (!m_playback.IsPlaying() && (selection >= 0 || (selection == -2 && !KeepsToOneList(m_repeatMode))))
             AdvanceAfterTrack(1);
     }
     UpdateControlStates();
@@ -293,7 +294,7 @@ void CMainFrame::OnStop() {
             UpdatePositionDisplay(DWORD(m_startPosition));
         }
         BOOL keepOrders = theApp.m_continueShuffle &&
-                          ((m_changerMode && m_shuffleMode == 1) || NextOrderEntryIsSelected());
+                          (ShufflesListsOnly(m_shuffleMode, m_changerMode) || NextOrderEntryIsSelected());
         if (!keepOrders) {
             EmptyPlayOrders();
             StartTrackInfoThread(FALSE);
@@ -314,13 +315,13 @@ void CMainFrame::StepTrack(int direction) {
     BOOL advanced = FALSE;
     {
         PlayerLock lock;
-        BYTE repeat = m_repeatMode;
-        m_repeatMode = 2;
+        RepeatMode repeat = m_repeatMode;
+        m_repeatMode = RepeatAll;
         m_entryChosen = 1;
         if (!m_playback.IsPlaying()) {
-            BYTE shuffle = m_shuffleMode;
-            if (m_shuffleMode && !theApp.m_continueShuffle) m_shuffleMode = 0;
-            else if (m_shuffleMode) EnsurePlayOrder(FALSE);
+            ShuffleMode shuffle = m_shuffleMode;
+            if (m_shuffleMode != ShuffleOff && !theApp.m_continueShuffle) m_shuffleMode = ShuffleOff;
+            else if (m_shuffleMode != ShuffleOff) EnsurePlayOrder(FALSE);
             int next = GetNextTrackIndex(direction, FALSE);
             if (next >= 0) m_list.SetCurSel(next, TRUE, TRUE);
             m_shuffleMode = shuffle;
@@ -435,12 +436,12 @@ void CMainFrame::QueueSelectedNext() {
     int selection = m_list.GetCurSel();
     if (!m_playback.IsPlaying() || selection < 0 || selection == m_currentEntry) return;
     if (EntryPathOfRow(selection).CompareNoCase(m_nextFile) == 0) return;
-    if (m_shuffleMode == 0 || (m_changerMode && m_shuffleMode == 1)) {
+    if (m_shuffleMode == ShuffleOff || ShufflesListsOnly(m_shuffleMode, m_changerMode)) {
         m_queuedEntry = selection;
         m_queuedFavorite = m_currentFavorite;
     } else {
         DWORD entry = EntryOfRow(selection);
-        if (m_shuffleMode == 4) entry |= DWORD(m_currentFavorite) << 16;
+        if (m_shuffleMode == ShuffleAll) entry |= DWORD(m_currentFavorite) << 16;
         int at = m_orderPos + 1 <= m_playOrder.GetSize() ? m_orderPos + 1 : m_playOrder.GetSize();
         m_playOrder.InsertAt(at, entry);
         for (int i = at + 1; i < m_playOrder.GetSize(); ++i)

@@ -406,7 +406,7 @@ BOOL CMainFrame::RelabelEntries(UINT command) {
 void CMainFrame::PrepareSelectedStart() {
     int row = m_list.GetCurSel();
     // The shuffled order stays while its next entry is the one chosen.
-    if (!(m_changerMode && m_shuffleMode == 1) && GetNextTrackIndex(0, FALSE) != row) m_playOrder.RemoveAll();
+    if (!ShufflesListsOnly(m_shuffleMode, m_changerMode) && GetNextTrackIndex(0, FALSE) != row) m_playOrder.RemoveAll();
     m_startPosition = 0;
     m_exactPosition = 0;
     void* position = nullptr;

@@ -21,23 +21,17 @@
 #include "playback/ErrorList.h"
 #include "resources/TextIds.h"
 #include "text/IniMap.h"
+#include "text/PathParts.h"
 #include "text/TextFile.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
 namespace {
 
-// The index of the last "/" or "\" of a path, -1 for none.
-int LastSeparator(const CString& path) {
-    int slash = path.ReverseFind(u'/');
-    int backslash = path.ReverseFind(u'\\');
-    return slash > backslash ? slash : backslash;
-}
-
 // The error-list line for a list that cannot be read: its file name.
 void AddUnreadableList(const CString& path) {
     CString error;
-    error.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)CMainFrame::FileNameOf(path));
+    error.Format(Translate(IDS_FILE_ERROR), (LPCTSTR)FileNameOf(path));
     AddError(error);
 }
 
@@ -54,7 +48,7 @@ class EntrySink {
 public:
     EntrySink(CMainFrame* frame, const CString& listPath, CStringArray* paths, CStringArray* labels, BOOL countOnly)
         : m_frame(frame), m_paths(paths), m_labels(labels), m_countOnly(countOnly) {
-        int separator = LastSeparator(listPath);
+        int separator = LastPathSeparator(listPath);
         m_folder = separator >= 0 ? listPath.Left(separator) : CString();
     }
     ~EntrySink() {
@@ -122,8 +116,6 @@ CString PlaylistState::BoundEntryName(const CString& name) {
     if (name.GetLength() <= kMaxEntryName) return name;
     return name.Left(kMaxEntryName - 3) + u"...";
 }
-
-CString PlaylistState::FileNameOf(const CString& path) { return path.Mid(LastSeparator(path) + 1); }
 
 BOOL PlaylistState::CheckStorableName(const CString& path) {
     if (!HoldsLineBreakOrTab(path)) return TRUE;
@@ -380,7 +372,8 @@ void CMainFrame::CloseCurrentList() {
 }
 
 BOOL CMainFrame::ConfirmSaveModified() {
-    const BOOL replacesRecent = theApp.m_overwriteMode != 1 && (!m_listPath.IsEmpty() || m_listReplaced);
+    const BOOL replacesRecent =
+        theApp.m_overwriteMode != OverwriteWithoutAsking && (!m_listPath.IsEmpty() || m_listReplaced);
     // The recent list asked about and copied is the one on disk; a hand-over
     // to the recent list itself (the usual case) does not wait for it.
     if (replacesRecent) m_playlistSaver.Flush();

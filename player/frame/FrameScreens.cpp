@@ -63,7 +63,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
     m_layoutHeight = m_screenHeight;
 
     // The screen's stay-on-top mode.
-    m_onTopMode = m_screen ? m_screen->m_onTopMode : 0;
+    m_onTopMode = m_screen ? ScreenKind(m_screen->m_onTopMode) : ScreenFull;
 
     // The extended list: the entry shown, and its neighbours' labels on the buttons.
     const int count = SwitchableScreenCount();
@@ -100,7 +100,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
 
     // The length, the skip buttons, the list's font, the labels and the cover.
     if (!m_playback.IsPlaying()) UpdateLengthDisplay();
-    if (m_skipMode == 1)
+    if (m_skipMode == SkipLists)
         ToggleSkipMode();
     else
         WireSkipButtons();  // the layout leaves the skip symbols to the frame
@@ -130,13 +130,13 @@ void CMainFrame::EnterFullScreen(BOOL force) {
     SHFullScreen(m_hWnd, (m_screenFlags & SKIN_HIDE_TITLE) ? SHFS_HIDETASKBAR : SHFS_SHOWTASKBAR);
     // Off an always-on-top screen the window goes back among the normal ones,
     // behind the shell's bars and the dialogs it opens.
-    if (m_onTopMode != 2 && (GetExStyle() & WS_EX_TOPMOST))
+    if (m_onTopMode != ScreenOnTop && (GetExStyle() & WS_EX_TOPMOST))
         SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     CRect now;
     GetWindowRect(&now);
     const CRect work(m_workArea);
     if (!force && now == work) return;
-    SetWindowPos(m_onTopMode == 2 ? &wndTopMost : &wndTop, work.left, work.top, work.Width(), work.Height(),
+    SetWindowPos(m_onTopMode == ScreenOnTop ? &wndTopMost : &wndTop, work.left, work.top, work.Width(), work.Height(),
                  SWP_SHOWWINDOW);
     Invalidate(FALSE);
 }
@@ -418,8 +418,7 @@ void CMainFrame::OnSkinChanged() {
     EnterFullScreen(TRUE);
     UpdateEffectLabel();
     // The same repeat mode again, so that its label is made in the new language.
-    m_repeatMode = BYTE(m_repeatMode - 1);
-    StepRepeatMode();
+    SetRepeatMode(m_repeatMode);
     ShowSelectedEntry();
     CreateMenuBar();
     LeaveBusy(TRUE);
@@ -451,7 +450,7 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
     // its first frame is the new layout. Inside a dialog or a wait window
     // (whose worker may lay screens out) the end of that run applies it.
     if (m_screenChangePending && nType != SIZE_MINIMIZED && m_modalLevel == 0 &&
-        (::GetForegroundWindow() == m_hWnd || m_onTopMode == 2))
+        (::GetForegroundWindow() == m_hWnd || m_onTopMode == ScreenOnTop))
         ApplyPendingScreenChange();
 }
 

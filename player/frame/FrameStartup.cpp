@@ -99,11 +99,11 @@ void CMainFrame::InitFrame() {
     ApplyScreen(screen);
     EnterFullScreen(TRUE);
     WireControls();
-    m_savedModes[0] = theApp.m_shufflePM;
-    m_savedModes[1] = theApp.m_repeatPM;
-    m_savedModes[2] = theApp.m_shuffleCM;
-    m_savedModes[3] = theApp.m_repeatCM;
-    m_changerMode = 0;
+    m_savedModes.shufflePM = theApp.m_shufflePM;
+    m_savedModes.repeatPM = theApp.m_repeatPM;
+    m_savedModes.shuffleCM = theApp.m_shuffleCM;
+    m_savedModes.repeatCM = theApp.m_repeatCM;
+    m_changerMode = FALSE;
     SetRepeatMode(theApp.m_repeatPM);
     SetShuffleMode(theApp.m_shufflePM);
 
@@ -209,7 +209,7 @@ void CMainFrame::OnAutoStart() {
     // Other programs find the window from now on; the command line's item opens.
     EnterBusy();
     theApp.WriteProfileInt(u"Remote", u"Wnd", (DWORD)(uintptr_t)m_hWnd);
-    m_startItemKind = 0;
+    m_startItemKind = StartItemNone;
     {
         // Its files, folders, playlists and streams now; its other items once started.
         std::vector<CString> items;
@@ -245,7 +245,7 @@ void CMainFrame::OnAutoStart() {
 
     // The state of the last run; an audiobook list plays in order.
     RestoreStartState();
-    if (IsAudiobookList()) SetShuffleMode(255);
+    if (IsAudiobookList()) SetShuffleMode(ShuffleAudiobook);
 
     // The monitor thread.
     m_playback.StartMonitor();
@@ -277,7 +277,7 @@ void CMainFrame::OnAutoStart() {
 
 void CMainFrame::LoadStartFavorites() {
     m_favoritesFile.Empty();
-    if (m_startItemKind >= 4) return;
+    if (m_startItemKind == StartItemChanger) return;
     CString name = theApp.GetProfileString(u"Directories", u"LastDirectoryList", u"");
     if (name.IsEmpty()) {
         theApp.m_favoriteSources.RemoveAll();
@@ -341,17 +341,18 @@ void CMainFrame::LoadHeadsetPlugIns() {
 }
 
 void CMainFrame::RestoreStartState() {
-    if (m_startItemKind) {
+    if (m_startItemKind != StartItemNone) {
         m_listReplaced = 0;
-        if (m_startItemKind <= 3) {
+        if (m_startItemKind != StartItemChanger) {
             m_currentFavorite = 0xFFFF;
-            if (m_startItemKind <= 2) {
+            if (m_startItemKind != StartItemList) {
                 CloseCurrentList();
             } else {
                 FindCurrentFavorite();
                 UpdateListNameLabel();
             }
-            ListEntries(m_startItemKind, 0, -1, FALSE);
+            // Only files follow the default sorting; a list keeps its order.
+            ListEntries(m_startItemKind == StartItemFiles ? 1 : 0, 0, -1, FALSE);
             SelectRowSilently(-1);
             SaveRecentPlaylist();  // what was handed over is the list of the next start
         } else if (theApp.m_vdlShuffle == 2) {
@@ -378,30 +379,30 @@ void CMainFrame::RestoreStartState() {
     }
     MigrateFirstStart();
 
-    BYTE mode = theApp.m_startMode;
-    if (mode == 0 && theApp.m_alarmPlayback) mode = 3;
+    StartMode mode = theApp.m_startMode;
+    if (mode == StartNothing && theApp.m_alarmPlayback) mode = StartLastList;
     switch (mode) {
-    case 1:
-    case 2:
-    case 7:
+    case StartAllFavoritesShuffled:
+    case StartAllFavoritesPlay:
+    case StartAllFavorites:
         m_listReplaced = 1;
-        OnSortedPlay(mode == 7 || theApp.m_alarmPlayback);
+        OnSortedPlay(mode == StartAllFavorites || theApp.m_alarmPlayback);
         break;
-    case 3:
-    case 4:
-    case 5:
-    case 6: RestoreStartList(mode == 4 || mode == 6); break;
+    case StartLastList:
+    case StartLastListPlay:
+    case StartLastFavorite:
+    case StartLastFavoritePlay: RestoreStartList(StartsPlaying(mode)); break;
     default: break;
     }
 }
 
 void CMainFrame::RestoreStartList(BOOL play) {
-    BYTE mode = theApp.m_startMode;
-    // 3 and 4 take the last list; 5 and 6 the last favorite, or the last
-    // list when there was none, in changer mode when there are favorites.
-    CString path = mode >= 5 ? theApp.GetProfileString(u"Restore", u"LastFavorite", u"") : CString();
+    // The last list, or the last favorite, or the last list when there was
+    // none, in changer mode when there are favorites.
+    const BOOL favorite = StartsWithLastFavorite(theApp.m_startMode);
+    CString path = favorite ? theApp.GetProfileString(u"Restore", u"LastFavorite", u"") : CString();
     if (path.IsEmpty()) path = theApp.GetProfileString(u"Restore", u"LastDirectory", u"");
-    if (mode >= 5 && theApp.m_useChanger && theApp.m_favoriteLists.GetSize() > 0) {
+    if (favorite && theApp.m_useChanger && theApp.m_favoriteLists.GetSize() > 0) {
         m_listPath = path;
         FindCurrentFavorite();
         ToggleChangerMode(TRUE);
@@ -420,7 +421,7 @@ void CMainFrame::RestoreStartList(BOOL play) {
     if (m_list.GetCount() == 0) {
         CloseCurrentList();
     } else {
-        RestoreLastEntry(mode >= 5);
+        RestoreLastEntry(favorite);
         if (play && !theApp.m_alarmPlayback) OnPlayPause();
     }
     ShowSelectedEntry();
@@ -431,7 +432,7 @@ void CMainFrame::MigrateFirstStart() {
     // The very first start (1) has nothing to migrate: the wizard has just
     // set the mode, and StartMode would undo the changer chosen there.
     if (firstStart > 1 && firstStart < 331) {
-        theApp.WriteProfileInt(u"Settings", u"UseChanger", theApp.m_startMode == 5 || theApp.m_startMode == 6);
+        theApp.WriteProfileInt(u"Settings", u"UseChanger", StartsWithLastFavorite(theApp.m_startMode));
         theApp.WriteProfileInt(u"Settings", u"DirDefault", 5);
     } else if (firstStart == 331) {
         UINT dirDefault = theApp.GetProfileInt(u"Settings", u"DirDefault", 5);

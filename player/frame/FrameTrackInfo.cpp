@@ -28,6 +28,7 @@
 #include "skin/ImageBinding.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
+#include "text/PathParts.h"
 #include "text/SplitString.h"
 #include "text/Translate.h"
 #include "skindialogs/RegistryBatch.h"
@@ -100,7 +101,7 @@ CString WithoutExtension(const CString& name) {
 // The last part of a path's folder.
 CString FolderNameOf(const CString& path) {
     int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
-    return slash > 0 ? CMainFrame::FileNameOf(path.Left(slash)) : CString();
+    return slash > 0 ? FileNameOf(path.Left(slash)) : CString();
 }
 
 // "%d:%02d:%02d" from an hour on, else "%0d:%02d".
@@ -631,10 +632,10 @@ void CMainFrame::UpdateNextTrackInfo() {
     CString text;   // what other programs are told: a stream's URL as it is
     CString shown;  // the label's form of text where it differs: a stream's name
     const int rows = m_list.GetCount();
-    if (m_repeatMode == 3 && m_list.GetCurSel() >= 0) {
+    if (m_repeatMode == RepeatTrack && m_list.GetCurSel() >= 0) {
         // The same track again: the next track is this one.
         text = Label(LabelTrackFile).GetText();
-    } else if ((m_changerMode && m_repeatMode != 4) || rows > 0) {
+    } else if ((m_changerMode && m_repeatMode != RepeatStopAfterList) || rows > 0) {
         // The next entry of the play order, read under the lock.
         int next;
         CString path, label;

@@ -131,7 +131,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CMainFrame::OnStatusTimer() {
-    if (!m_foreground && m_onTopMode != 2) return;
+    if (!m_foreground && m_onTopMode != ScreenOnTop) return;
     if (m_screenChangePending) {
         BeginWaitCursor();
         ApplyPendingScreenChange();
@@ -300,17 +300,12 @@ void CMainFrame::ShutdownFrame() {
         waveOutSetVolume(nullptr, m_savedSystemVolume);
     }
     BOOL audiobook = IsAudiobookList();
-    if (!m_changerMode) {
-        if (!audiobook) m_savedModes[0] = m_shuffleMode;
-        m_savedModes[1] = m_repeatMode;
-    } else {
-        if (!audiobook) m_savedModes[2] = m_shuffleMode;
-        m_savedModes[3] = m_repeatMode;
-    }
-    theApp.WriteProfileInt(u"Restore", u"ShuffleCM", m_savedModes[2]);
-    theApp.WriteProfileInt(u"Restore", u"ShufflePM", m_savedModes[0]);
-    theApp.WriteProfileInt(u"Restore", u"RepeatCM", m_savedModes[3]);
-    theApp.WriteProfileInt(u"Restore", u"RepeatPM", m_savedModes[1]);
+    if (!audiobook) m_savedModes.Shuffle(m_changerMode) = m_shuffleMode;
+    m_savedModes.Repeat(m_changerMode) = m_repeatMode;
+    theApp.WriteProfileInt(u"Restore", u"ShuffleCM", m_savedModes.shuffleCM);
+    theApp.WriteProfileInt(u"Restore", u"ShufflePM", m_savedModes.shufflePM);
+    theApp.WriteProfileInt(u"Restore", u"RepeatCM", m_savedModes.repeatCM);
+    theApp.WriteProfileInt(u"Restore", u"RepeatPM", m_savedModes.repeatPM);
 
     // What other programs read of the player; the log.
     ClearPublishedState();
@@ -321,7 +316,7 @@ void CMainFrame::ShutdownFrame() {
     DestroyMenus();
     ClosePhoneLines();
     SendTodayText(u"Exit");
-    if (theApp.m_errors.GetSize() > 0) WriteErrorFile();
+    if (theApp.m_errors.GetSize() > 0) WriteErrorFile(CVellPlayerApp::GetProgramFilePath(u"errors.txt"));
     m_playlistSaver.Stop();  // the lists are on disk before the program ends
     // Saved: from here a termination request ends the process at once.
     PostOnTerminationRequest(nullptr, 0, 0, 0);

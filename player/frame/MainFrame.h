@@ -55,6 +55,7 @@
 #include "playback/PreCopier.h"
 #include "remote/IRemoteHost.h"
 #include "skin/SkinFrameWnd.h"
+#include "StartItemKind.h"
 
 class CDlgOpen;
 
@@ -196,8 +197,8 @@ public:
     // 0 when another list follows the current one, else -1 (-3: order not ready).
     int IsLastList(BOOL peek);
     // The step rule: the mode becomes mode - 1, then one step.
-    void SetShuffleMode(BYTE mode);
-    void SetRepeatMode(BYTE mode);
+    void SetShuffleMode(ShuffleMode mode);
+    void SetRepeatMode(RepeatMode mode);
     void ToggleChangerMode(BOOL quiet);
     BOOL NextOrderEntryIsSelected();
     void OnShuffleMode();
@@ -615,7 +616,7 @@ public:
     // The command line's further items; what the start-up leaves of them
     // (Notify texts, favorites files, skins) runs after it.
     std::vector<CString> m_commandLineMore;
-    int m_startItemKind = 0;
+    StartItemKind m_startItemKind = StartItemNone;
     int m_statusTimer = -1;
     HICON m_icon = nullptr;
     HICON m_trayIcon = nullptr;
@@ -734,7 +735,7 @@ private:
     // The entries from first to the end put in the order of a sort kind.
     void SortEntryRange(int kind, int first);
     // Shuffle off for an audiobook list; savedShuffle back after one.
-    void ShuffleOffForAudiobook(BOOL wasAudiobook, int savedShuffle);
+    void ShuffleOffForAudiobook(BOOL wasAudiobook, ShuffleMode savedShuffle);
     // What an Open result does; FALSE when the command ends without its closing steps.
     BOOL OpenDialogResult(CDlgOpen& dialog);
     void AddDialogResult(CDlgOpen& dialog);

@@ -84,7 +84,8 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
                 WriteRegistryDWord(HKEY_CURRENT_USER, restore, u"LastFavoritePos", DWORD(position));
                 if (IsAudiobookList()) UpdateAudiobookMark(DWORD(position), TRUE);
             }
-            if (!m_suspended && !app.m_pWaitDlg && (app.m_writeTrackInfos || m_foreground || m_onTopMode == 2))
+            if (!m_suspended && !app.m_pWaitDlg &&
+                (app.m_writeTrackInfos || m_foreground || m_onTopMode == ScreenOnTop))
                 UpdatePositionDisplay(DWORD(position));
         }
         if (pass == 7 && !m_preCopyStarted && !m_nextFile.IsEmpty()) {
@@ -101,7 +102,7 @@ void CMainFrame::OnMonitorRound() {
     if (keepAlive == 3 || (keepAlive == 1 && m_playback.IsPlaying()) ||
         (keepAlive == 2 && m_playback.IsPlaying() && !m_playback.IsPaused()))
         SystemIdleTimerReset();
-    if ((m_foreground || m_onTopMode == 2) && app.m_scrolling) ScrollTrackLabels();
+    if ((m_foreground || m_onTopMode == ScreenOnTop) && app.m_scrolling) ScrollTrackLabels();
     if (m_todayWnd && !m_foreground) ::PostMessage(m_todayWnd, WM_TIMER, 2, 0);
 }
 
@@ -162,7 +163,7 @@ void CMainFrame::OnTrackEnded() {
 
 void CMainFrame::ContinueAfterTrack() {
     SelectRowSilently(m_currentEntry);
-    if (m_repeatMode != 3) EnsurePlayOrder(FALSE);
+    if (m_repeatMode != RepeatTrack) EnsurePlayOrder(FALSE);
     m_advancing = 1;
     AdvanceAfterTrack(1);
     m_advancing = 0;

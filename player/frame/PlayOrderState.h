@@ -8,12 +8,26 @@
 #include <vector>
 
 #include "kernel/Collections.h"
+#include "playback/RepeatMode.h"
+#include "playback/ShuffleMode.h"
+#include "SkipMode.h"
 
 enum WaitJob : DWORD;
 
+// The modes each mode kind had last (Restore\ShufflePM, RepeatPM, ShuffleCM, RepeatCM).
+struct SavedModes {
+    ShuffleMode shufflePM = ShuffleOff;
+    RepeatMode repeatPM = RepeatAll;
+    ShuffleMode shuffleCM = ShuffleLists;
+    RepeatMode repeatCM = RepeatAll;
+
+    ShuffleMode& Shuffle(BOOL changer) { return changer ? shuffleCM : shufflePM; }
+    RepeatMode& Repeat(BOOL changer) { return changer ? repeatCM : repeatPM; }
+};
+
 struct PlayOrderState {
     // Positions, ranges and counts are 32-bit: a list may hold more than 65535 entries.
-    CDWordArray m_playOrder;  // entry indices; with shuffle 4 favorite x 65536 + entry
+    CDWordArray m_playOrder;  // entry indices; with shuffle all favorite x 65536 + entry
     int m_orderPos = 0;
     CDWordArray m_listOrder;  // favorite indices
     int m_listOrderPos = 0;
@@ -24,11 +38,11 @@ struct PlayOrderState {
     CStringArray m_nextLabels;
     CDWordArray m_nextOrder;
     int m_nextFavorite = 0xFFFF;  // 0xFFFF none
-    int m_changerMode = 0;
-    BYTE m_shuffleMode = 0;
-    BYTE m_repeatMode = 2;
-    BYTE m_savedModes[4] = {0, 2, 1, 2};  // ShufflePM, RepeatPM, ShuffleCM, RepeatCM
-    BYTE m_skipMode = 0;
+    BOOL m_changerMode = FALSE;  // else playlist mode
+    ShuffleMode m_shuffleMode = ShuffleOff;
+    RepeatMode m_repeatMode = RepeatAll;
+    SavedModes m_savedModes;
+    SkipMode m_skipMode = SkipTracks;
     DWORD m_randomSeed = 0;
     int m_listChoiceTimer = -1;
 

@@ -68,8 +68,6 @@ struct PlaylistState {
     static CString ResolveEntryPath(CString entry, CString playlistFolder);
     // name cut to kMaxEntryName characters, ending in "...", when longer.
     static CString BoundEntryName(const CString& name);
-    // What follows the last "/" or "\" of a path (the whole path without one).
-    static CString FileNameOf(const CString& path);
     // FALSE, with an error-list line, for a path that holds a TAB, CR or LF:
     // no line format of the player can store it.
     static BOOL CheckStorableName(const CString& path);

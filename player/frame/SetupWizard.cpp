@@ -11,16 +11,11 @@ namespace {
 
 void WriteSetting(LPCTSTR name, int value) { theApp.WriteProfileInt(u"Settings", name, value); }
 
-BOOL WithPlayback(int startMode) { return startMode == 2 || startMode == 4 || startMode == 6; }
-
-// The start mode with playback: one more, where the last mode (7) wraps to 2.
-int PlusPlayback(int startMode) { return startMode == 7 ? 2 : startMode + 1; }
-
 }  // namespace
 
 void CMainFrame::RunSetupWizard() {
     BeginModal();
-    const BOOL playback = WithPlayback(theApp.m_startMode);
+    const BOOL playback = StartsPlaying(theApp.m_startMode);
     const int oldChanger = theApp.m_useChanger;
     CDlgWizVolSlider volume(this);
     CDlgWizFavMode mode(this);
@@ -51,13 +46,13 @@ void CMainFrame::RunSetupWizard() {
         if (mode.m_useChanger) {
             theApp.m_useChanger = 1;
             if (oldChanger != 1) {
-                theApp.m_startMode = 5;
+                theApp.m_startMode = StartLastFavorite;
                 theApp.m_subdirDefault = 1;  // until the player ends: not written
             }
         } else {
             theApp.m_useChanger = 0;
             if (oldChanger != 0) {
-                theApp.m_startMode = 3;
+                theApp.m_startMode = StartLastList;
                 theApp.m_subdirDefault = 3;
             }
         }
@@ -67,15 +62,15 @@ void CMainFrame::RunSetupWizard() {
         WriteSetting(u"NoFavorites", theApp.m_noFavorites);
 
         if (list.DoModal() != IDOK) return;
-        theApp.m_startMode = BYTE(playback ? PlusPlayback(list.m_result) : list.m_result);
+        theApp.m_startMode = playback ? WithPlayback(list.m_result) : list.m_result;
         WriteSetting(u"StartMode", theApp.m_startMode);
 
-        if (theApp.m_startMode != 0) {
+        if (theApp.m_startMode != StartNothing) {
             play.m_continueTrack = theApp.m_continueTrack;
             play.m_continuePos = theApp.m_continuePos;
-            play.m_startPlayback = WithPlayback(theApp.m_startMode);
+            play.m_startPlayback = StartsPlaying(theApp.m_startMode);
             if (play.DoModal() != IDOK) return;
-            theApp.m_startMode = BYTE(play.m_startPlayback ? PlusPlayback(list.m_result) : list.m_result);
+            theApp.m_startMode = play.m_startPlayback ? WithPlayback(list.m_result) : list.m_result;
             theApp.m_continueTrack = play.m_continueTrack;
             theApp.m_continuePos = play.m_continuePos;
             WriteSetting(u"StartMode", theApp.m_startMode);

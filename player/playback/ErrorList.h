@@ -5,15 +5,19 @@
 // errors.txt in the program folder.
 #pragma once
 
+#include "kernel/Collections.h"
 #include "kernel/WinTypes.h"
 
 // The most texts the list keeps; the oldest goes first.
 #define MAX_ERROR_ENTRIES 200
 
+// The texts, oldest first; read and changed under g_errorMutex (the
+// application shows them as its m_errors).
+CStringArray& ErrorTexts();
 // Appends a text; any thread.
 void AddError(LPCTSTR text);
 // Empties the list; any thread.
 void ClearErrors();
-// Writes the list to errors.txt (each text and "\n", UTF-8 with its mark),
-// replacing the file.
-void WriteErrorFile();
+// Writes the list to path (errors.txt in the program folder: each text and
+// "\n", UTF-8 with its mark), replacing the file.
+void WriteErrorFile(const CString& path);

@@ -4,12 +4,11 @@
 #include <memory>
 #include <new>
 
-#include "frame/PlaylistState.h"
 #include "playback/IPreCopyListener.h"
 #include "resources/TextIds.h"
+#include "text/PathParts.h"
 #include "text/Translate.h"
 #include "VellCore.h"
-#include "VellPlayerApp.h"
 
 namespace {
 
@@ -37,19 +36,18 @@ BOOL IsSameFile(HANDLE file, const CString& path) {
     return same;
 }
 
-// The copy of source in the pre-copy folder: the source's file name, or
+// The copy of source in folder: the source's file name, or
 // "1-name", "2-name" ... while that name is the copy playing now (two
 // albums' "01.mp3" follow each other; the playing copy must not be
 // overwritten). Empty for a name that is no bare file name.
-CString CopyTargetFor(const CString& source, const CString& playedCopy) {
-    CString name = PlaylistState::FileNameOf(source);
+CString CopyTargetFor(const CString& source, const CString& folder, const CString& playedCopy) {
+    CString name = FileNameOf(source);
     if (name.IsEmpty() || name == u"." || name == u"..") return CString();
-    CString folder = theApp.m_preCopyPath + u"/";
-    CString target = folder + name;
+    CString target = folder + u"/" + name;
     for (int n = 1; target == playedCopy; ++n) {
         CString prefixed;
         prefixed.Format(u"%d-%s", n, (LPCTSTR)name);
-        target = folder + prefixed;
+        target = folder + u"/" + prefixed;
     }
     return target;
 }
@@ -91,12 +89,12 @@ void CPreCopier::WaitWhileHeld() {
     ResetEvent(m_heldEvent);
 }
 
-BOOL CPreCopier::CreateCopyThread(const CString& source) {
+BOOL CPreCopier::CreateCopyThread(const CString& source, const CString& folder) {
     MakeEvents();
     m_running = true;
     m_percent = -1;  // no block of this file yet
     m_source = source;
-    m_target = CopyTargetFor(source, m_playedCopy);
+    m_target = CopyTargetFor(source, folder, m_playedCopy);
     if (!m_target.IsEmpty()) m_thread = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
     if (m_thread) return TRUE;
     m_done = false;
@@ -117,12 +115,12 @@ void CPreCopier::Fail(UINT textId) {
     m_cancel = true;
 }
 
-void CPreCopier::StartBackground(const CString& next) {
+void CPreCopier::StartBackground(const CString& next, const CString& folder) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (next.IsEmpty() || m_running || m_done || m_cancel) return;
     if (m_playedCopy.IsEmpty() || next.Left(7) == u"http://") return;
     CloseCopyThread();  // a copy that was played or abandoned
-    if (!CreateCopyThread(next)) {
+    if (!CreateCopyThread(next, folder)) {
         m_cancel = true;
         return;
     }
@@ -131,7 +129,7 @@ void CPreCopier::StartBackground(const CString& next) {
     ResumeThread(m_thread);
 }
 
-BOOL CPreCopier::UseCopy(CString& path, BOOL background) {
+BOOL CPreCopier::UseCopy(CString& path, const CString& folder, BOOL background) {
     BOOL copy = TRUE;
     if (background) {
         if (!m_running) {
@@ -155,7 +153,7 @@ BOOL CPreCopier::UseCopy(CString& path, BOOL background) {
     }
     if (copy) {
         m_cancel = false;
-        if (CreateCopyThread(path) && m_listener) m_listener->WaitForPreCopyInWindow();
+        if (CreateCopyThread(path, folder) && m_listener) m_listener->WaitForPreCopyInWindow();
     }
     BOOL useCopy = m_done;
     if (useCopy) path = m_target;
@@ -239,7 +237,7 @@ void CPreCopier::WaitForCopy(BOOL resume) {
 CString CPreCopier::Progress() const {
     CString text;
     int percent = m_percent;
-    CString name = PlaylistState::FileNameOf(m_source);
+    CString name = FileNameOf(m_source);
     name.Replace(u"&", u"&&");  // the label shows "&&" as one "&"
     if (percent >= 0) text.Format(Translate(IDS_WAIT_PRECOPY_PERCENT), percent, (LPCTSTR)name);
     return text;
@@ -249,7 +247,7 @@ void CPreCopier::CopyNow() {
     m_done = false;
     m_percent = -1;
     // Room in the target's folder and memory.
-    CString folder = m_target.Left(m_target.GetLength() - PlaylistState::FileNameOf(m_target).GetLength());
+    CString folder = m_target.Left(m_target.GetLength() - FileNameOf(m_target).GetLength());
     ULARGE_INTEGER freeBytes{};
     if (!GetDiskFreeSpaceEx(folder, &freeBytes, nullptr, nullptr)) freeBytes.QuadPart = 0;
     SIZE_T available = AvailablePhysicalMemory();

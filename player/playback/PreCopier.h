@@ -32,14 +32,16 @@ public:
     CPreCopier& operator=(const CPreCopier&) = delete;
 
     // ---- the verbs of playback ----
+    // The copies go to folder (Settings\PreCopyPath), which the caller hands
+    // in as the settings have it at the time.
     // The monitor's background copy of the track after the one playing from
     // its copy (the caller has checked the settings and the play mode):
     // nothing while a copy runs, is done or was cancelled, or for a stream.
-    void StartBackground(const CString& next);
-    // OpenTrack's rules for a file (not a stream) with Settings\PreCopy on:
-    // TRUE when the copy is played instead, path becoming the copy's, which
-    // from then on is the played copy.
-    BOOL UseCopy(CString& path, BOOL background);
+    void StartBackground(const CString& next, const CString& folder);
+    // OpenTrack's rules for a file (not a stream) with Settings\PreCopy on
+    // (background: Settings\PreCopyBG): TRUE when the copy is played
+    // instead, path becoming the copy's, which from then on is the played copy.
+    BOOL UseCopy(CString& path, const CString& folder, BOOL background);
     // Cancels the copy and waits for its thread; deletes a done copy nobody plays.
     void Stop();
     // At the end: the played copy and the done copy are deleted.
@@ -85,7 +87,7 @@ private:
     void WaitWhileHeld();
     // Sets source and target and makes the copy thread, suspended; FALSE
     // (done and running off) when there is no target or no thread.
-    BOOL CreateCopyThread(const CString& source);
+    BOOL CreateCopyThread(const CString& source, const CString& folder);
     void CloseCopyThread();
     void Fail(UINT textId);
 
@@ -98,7 +100,7 @@ private:
     std::mutex m_lock;
     CString m_playedCopy;  // the copy being played, deleted after it
     CString m_source;
-    CString m_target;  // PreCopyPath + "/" + the source's file name
+    CString m_target;  // the folder + "/" + the source's file name
     HANDLE m_thread = nullptr;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_running{false};

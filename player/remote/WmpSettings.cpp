@@ -2,6 +2,8 @@
 #include "remote/WmpSettings.h"
 
 #include "playback/Playback.h"
+#include "playback/RepeatMode.h"
+#include "playback/ShuffleMode.h"
 #include "remote/IRemoteHost.h"
 #include "PlayerMessages.h"
 #include "VellPlayerApp.h"
@@ -14,8 +16,7 @@ STDMETHODIMP CWmpSettings::get_isAvailable(BSTR name, VARIANT_BOOL* out) {
 }
 
 STDMETHODIMP CWmpSettings::get_autoStart(VARIANT_BOOL* out) {
-    BYTE mode = theApp.m_startMode;
-    return PutBool(out, mode == 2 || mode == 4 || mode == 6);
+    return PutBool(out, StartsPlaying(theApp.m_startMode));
 }
 
 STDMETHODIMP CWmpSettings::get_mute(VARIANT_BOOL* out) {
@@ -53,9 +54,9 @@ STDMETHODIMP CWmpSettings::getMode(BSTR name, VARIANT_BOOL* out) {
     IRemoteHost* host = Host();
     CString mode = Text(name);
     bool on = false;
-    if (host && mode == u"autoRewind") on = host->RepeatMode() == 3;
-    else if (host && mode == u"loop") on = host->RepeatMode() == 1 || host->RepeatMode() == 2;
-    else if (host && mode == u"shuffle") on = host->ShuffleMode() != 0;
+    if (host && mode == u"autoRewind") on = host->RepeatMode() == RepeatTrack;
+    else if (host && mode == u"loop") on = host->RepeatMode() == RepeatList || host->RepeatMode() == RepeatAll;
+    else if (host && mode == u"shuffle") on = host->ShuffleMode() != ShuffleOff;
     return PutBool(out, on);
 }
 

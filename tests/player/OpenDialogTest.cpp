@@ -119,7 +119,7 @@ protected:
                      {{"Music", 0, 0}, {"Music/A", 2, 0}, {"Music/A/x", 1, 0}, {"Music/B", 1, 0},
                       {"Books/Tale", 2, 1}, {"Music2", 2, 0}});
         Frame()->m_defaultPlaylistPath.Empty();
-        Frame()->m_shuffleMode = 0;
+        Frame()->m_shuffleMode = ShuffleOff;
         Frame()->m_changerMode = 0;
     }
     void TearDown() override {
@@ -507,7 +507,7 @@ TEST_F(OpenDialog, TheFramesOpenAndAddCommandsShowIt) {
 TEST_F(OpenDialog, ShuffledListsStartAtASeededRandomFile) {
     theApp.m_dirDefault = 3;
     theApp.m_startfileSelect = 1;
-    Frame()->m_shuffleMode = 1;
+    Frame()->m_shuffleMode = ShuffleTracks;
     Frame()->m_randomSeed = 12345;
     srand(12345);
     const int row = rand() % 2 + 1;

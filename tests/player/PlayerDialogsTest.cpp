@@ -287,7 +287,7 @@ TEST_F(PlayerDialogsWizard, AnswersAndCancelPoints) {
             d.m_useChanger = c.mode == 1;
         });
         DialogAnswers::Queue<CDlgWizStartList>(c.startList < 0 ? IDCANCEL : IDOK,
-                                                 [&](CDlgWizStartList& d) { d.m_result = c.startList; });
+                                                 [&](CDlgWizStartList& d) { d.m_result = StartMode(c.startList); });
         DialogAnswers::Queue<CDlgWizStartPlay>(c.startPlay == -1 ? IDCANCEL : IDOK, [&](CDlgWizStartPlay& d) {
             d.m_startPlayback = c.startPlay == 1;
             d.m_continueTrack = TRUE;

@@ -61,7 +61,7 @@ protected:
         unlink(missing.c_str());
         {
             CSingleLock lock(&g_playerMutex, TRUE);
-            frame->SetRepeatMode(2);
+            frame->SetRepeatMode(RepeatAll);
         }
         theApp.m_errors.RemoveAll();
         Command(ID_PLAY_PAUSE);

@@ -98,7 +98,7 @@ TEST_F(PlayerKeysTest, KeySequences) {
         CMainFrame* frame = StartWith(c.buttons);
         ASSERT_NE(frame, nullptr);
         SwallowAll(*m_trace);
-        frame->m_skipMode = BYTE(c.skipMode);
+        frame->m_skipMode = SkipMode(c.skipMode);
         Press(c.key, c.holdMs);
         EXPECT_EQ(Commands(), c.expected);
         m_trace.reset();

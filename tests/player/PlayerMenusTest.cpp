@@ -70,8 +70,8 @@ protected:
         frame->SelectRowSilently(s.sel);
         frame->m_playback.SetStateForTests(s.playing, s.paused, s.isStream);
         frame->m_changerMode = s.changer;
-        frame->m_skipMode = BYTE(s.skipMode);
-        frame->m_repeatMode = BYTE(s.repeat);
+        frame->m_skipMode = SkipMode(s.skipMode);
+        frame->m_repeatMode = RepeatMode(s.repeat);
         frame->m_currentEntry = s.current;
         theApp.m_favoriteLists.RemoveAll();
         if (s.favs) theApp.m_favoriteLists.Add(u"favorite");
@@ -186,7 +186,7 @@ TEST_F(PlayerMenusTest, MenusMatchTheState) {
     // A list from a playlist file can be saved; a floating screen toggles on top.
     Apply({three, -1});
     frame->m_listPath = u"/music/list.VPL";
-    frame->m_onTopMode = 2;
+    frame->m_onTopMode = ScreenOnTop;
     frame->m_posDisplay = 1;
     frame->BuildMenus();
     EXPECT_EQ(Describe(frame->m_playlistMenu), "10007 12105 11001 | ~ ~ ~ > > | 11011 16039");
@@ -241,7 +241,7 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
 
     // Shuffle lists in changer mode: the short form, or the long one with the choice mark.
     frame->m_changerMode = 1;
-    frame->m_shuffleMode = 1;
+    frame->m_shuffleMode = ShuffleLists;
     frame->m_screen->m_shuffleShortLabel = 1;
     frame->UpdateModeLabels();
     EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Favs"));
@@ -250,7 +250,7 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
     frame->UpdateModeLabels();
     EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Shuffle lists_\u00BB"));
     theApp.m_selDialogs = 1;
-    frame->m_repeatMode = 3;
+    frame->m_repeatMode = RepeatTrack;
     frame->UpdateModeLabels();
     EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Shuffle lists"));
     EXPECT_EQ(frame->m_buttons[SkinBtnRepeat].GetText(), CString(u"Repeat track"));

@@ -176,8 +176,8 @@ TEST_F(PlayerOrdersTest, NextTrackInPlaylistMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "shuffle " << int(c.shuffle) << " repeat " << int(c.repeat) << " row "
                                         << c.selected << " direction " << c.direction << " peek " << c.peek);
-        frame->m_shuffleMode = c.shuffle;
-        frame->m_repeatMode = c.repeat;
+        frame->m_shuffleMode = ShuffleMode(c.shuffle);
+        frame->m_repeatMode = RepeatMode(c.repeat);
         frame->m_list.SetCurSel(c.selected, FALSE, TRUE);
         EXPECT_EQ(frame->GetNextTrackIndex(c.direction, c.peek), c.next);
         if (c.peek && c.next >= 0) {
@@ -186,8 +186,8 @@ TEST_F(PlayerOrdersTest, NextTrackInPlaylistMode) {
     }
 
     // The queued entry comes next going forward; a peek leaves it queued.
-    frame->m_shuffleMode = 0;
-    frame->m_repeatMode = 2;
+    frame->m_shuffleMode = ShuffleOff;
+    frame->m_repeatMode = RepeatAll;
     frame->m_list.SetCurSel(0, FALSE, TRUE);
     frame->m_queuedEntry = 3;
     frame->m_queuedFavorite = frame->m_currentFavorite;
@@ -199,7 +199,7 @@ TEST_F(PlayerOrdersTest, NextTrackInPlaylistMode) {
     EXPECT_EQ(frame->GetNextTrackIndex(1, FALSE), 1);
 
     // Shuffled: the order decides; none built yet is -3.
-    frame->m_shuffleMode = 1;
+    frame->m_shuffleMode = ShuffleTracks;
     frame->m_playOrder.RemoveAll();
     EXPECT_EQ(frame->GetNextTrackIndex(1, FALSE), -3);
     frame->m_list.SetCurSel(2, FALSE, TRUE);
@@ -214,9 +214,9 @@ TEST_F(PlayerOrdersTest, NextTrackInPlaylistMode) {
         EXPECT_EQ(frame->GetNextTrackIndex(1, FALSE), frame->RowOfEntry(int(order[pos])));
         EXPECT_EQ(frame->m_orderPos, pos);
     }
-    frame->m_repeatMode = 0;
+    frame->m_repeatMode = RepeatOff;
     EXPECT_EQ(frame->GetNextTrackIndex(1, FALSE), -1);  // past the end, once
-    frame->m_repeatMode = 2;
+    frame->m_repeatMode = RepeatAll;
     EXPECT_EQ(frame->GetNextTrackIndex(1, FALSE), frame->RowOfEntry(int(order[0])));
     EXPECT_EQ(frame->GetNextTrackIndex(-1, FALSE), frame->RowOfEntry(int(order[4])));
 }
@@ -246,10 +246,10 @@ TEST_F(PlayerOrdersTest, NextTrackInChangerMode) {
         SCOPED_TRACE(testing::Message() << "shuffle " << int(c.shuffle) << " repeat " << int(c.repeat) << " favorite "
                                         << c.favorite << " row " << c.selected << " direction " << c.direction
                                         << " peek " << c.peek);
-        frame->m_shuffleMode = 0;
+        frame->m_shuffleMode = ShuffleOff;
         InChanger(c.favorite, c.selected);
-        frame->m_shuffleMode = c.shuffle;
-        frame->m_repeatMode = c.repeat;
+        frame->m_shuffleMode = ShuffleMode(c.shuffle);
+        frame->m_repeatMode = RepeatMode(c.repeat);
         frame->m_playOrder.RemoveAll();
         frame->m_listOrder.RemoveAll();
         EXPECT_EQ(frame->GetNextTrackIndex(c.direction, c.peek), c.next);
@@ -260,8 +260,8 @@ TEST_F(PlayerOrdersTest, NextTrackInChangerMode) {
         }
     }
     // The list read ahead becomes the current one without reading it again.
-    frame->m_shuffleMode = 0;
-    frame->m_repeatMode = 0;
+    frame->m_shuffleMode = ShuffleOff;
+    frame->m_repeatMode = RepeatOff;
     InChanger(0, 2);
     ASSERT_EQ(frame->GetNextTrackIndex(1, TRUE), 0);
     frame->m_nextPaths[int(frame->m_nextOrder[0])] = u"/read/ahead.mp3";
@@ -285,7 +285,7 @@ TEST_F(PlayerOrdersTest, AfterTrackByRepeatMode) {
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
         CSingleLock lock(&g_playerMutex, TRUE);
-        frame->m_repeatMode = repeat;
+        frame->m_repeatMode = RepeatMode(repeat);
     };
     // Repeat track with RepeatTrackMult 0: once more, then the configured mode is back.
     playRow(0, 3);
@@ -372,7 +372,7 @@ TEST_F(PlayerOrdersTest, ChangerGoesOnPastAListThatCannotBePlayed) {
         InChanger(0, 0);
         {
             CSingleLock lock(&g_playerMutex, TRUE);
-            frame->SetRepeatMode(2);
+            frame->SetRepeatMode(RepeatAll);
         }
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
@@ -402,8 +402,8 @@ TEST_F(PlayerOrdersTest, SkipRulesChooseTheNextListsKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rule " << c.rule << " from " << c.from);
         theApp.m_autoBookmarkIgnoreAuto = c.rule;
-        frame->m_shuffleMode = 0;
-        frame->m_repeatMode = 2;
+        frame->m_shuffleMode = ShuffleOff;
+        frame->m_repeatMode = RepeatAll;
         InChanger(c.from, 0);
         EXPECT_EQ(frame->SelectNextList(1, FALSE, FALSE, TRUE), 0);
         EXPECT_EQ(frame->m_currentFavorite, c.to);
@@ -457,22 +457,22 @@ TEST_F(PlayerOrdersTest, StepsSkipTheChangerOnlyModes) {
         }
         return seen;
     };
-    frame->m_repeatMode = 0;
+    frame->m_repeatMode = RepeatOff;
     EXPECT_EQ(steps(FALSE, 4), (std::vector<int>{2, 3, 5, 0}));
-    frame->m_shuffleMode = 0;
+    frame->m_shuffleMode = ShuffleOff;
     EXPECT_EQ(steps(TRUE, 3), (std::vector<int>{1, 0, 1}));
     frame->m_changerMode = 1;
-    frame->m_shuffleMode = 0;
+    frame->m_shuffleMode = ShuffleOff;
     EXPECT_EQ(steps(TRUE, 5), (std::vector<int>{1, 2, 3, 4, 0}));
-    frame->m_repeatMode = 0;
+    frame->m_repeatMode = RepeatOff;
     EXPECT_EQ(steps(FALSE, 6), (std::vector<int>{1, 2, 3, 4, 5, 0}));
-    frame->m_shuffleMode = 4;
+    frame->m_shuffleMode = ShuffleAll;
     EXPECT_EQ(steps(FALSE, 4), (std::vector<int>{2, 3, 5, 0}));
     // The step rule: setting m is m - 1 and a step.
-    frame->SetRepeatMode(1);
+    frame->SetRepeatMode(RepeatList);
     EXPECT_EQ(frame->m_repeatMode, 2);  // 1 does not exist with shuffle 4
     frame->m_changerMode = 0;
-    frame->m_shuffleMode = 255;         // an audiobook's start: the next step is off
+    frame->m_shuffleMode = ShuffleAudiobook;         // an audiobook's start: the next step is off
     frame->StepShuffleMode();
     EXPECT_EQ(frame->m_shuffleMode, 0);
 }
@@ -509,10 +509,10 @@ TEST_F(PlayerOrdersTest, ShuffleListInChangerMode) {
     CMainFrame* frame = Frame();
     Favorites({3, 3});
     InChanger(0, 0);
-    frame->m_shuffleMode = 2;
+    frame->m_shuffleMode = ShuffleFiles;
     ModeList seen;
     TapModeList(seen, 4);  // "Shuffle all"
-    frame->m_repeatMode = 1;
+    frame->m_repeatMode = RepeatList;
     Command(ID_SHUFFLE_MODE);
     EXPECT_EQ(seen.data, (std::vector<DWORD>{0, 1, 2, 3, 4}));
     ASSERT_EQ(seen.texts.size(), 5u);

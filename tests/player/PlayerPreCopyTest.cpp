@@ -276,15 +276,15 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
         bool starts;
     } cases[] = {
         {"as the monitor does", [] {}, true},
-        {"repeat track", [&] { frame->m_repeatMode = 3; }, false},
-        {"stop after track", [&] { frame->m_repeatMode = 5; }, false},
+        {"repeat track", [&] { frame->m_repeatMode = RepeatTrack; }, false},
+        {"stop after track", [&] { frame->m_repeatMode = RepeatStopAfterTrack; }, false},
         {"playing the file itself", [&] { frame->m_preCopier.SetPlayedCopy(CString()); }, false},
         {"the next is a stream", [&] { frame->m_nextFile = u"http://127.0.0.1:9/radio"; }, false},
         {"no next", [&] { frame->m_nextFile.Empty(); }, false},
         {"a copy was cancelled", [&] { frame->m_preCopier.Cancel(); }, false},
         {"PreCopyBG off", [&] { theApp.m_preCopyBG = 0; }, false},
     };
-    const BYTE repeat = frame->m_repeatMode;
+    const RepeatMode repeat = frame->m_repeatMode;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         frame->m_preCopier.ClearCancel();
