@@ -9,7 +9,6 @@
 #include <ctime>
 
 #include "AlarmDayKey.h"
-#include "EngineApi.h"
 #include "dialogs/DlgAlarm.h"
 #include "frame/MainFrame.h"
 #include "kernel/Sync.h"
@@ -226,18 +225,14 @@ void CMainFrame::OnAlarmStartTimer() {
             if (!m_playback.HasEngine()) InitSoundSystem();
             if (!m_playback.HasEngine()) {
                 AddError(u"Sound system could not be started");
-            } else if (!m_playback.OpenAlarmFile(file)) {
+            } else if (m_playback.PlayAlarmFile(file).outcome != PlayResult::Started) {
                 AddError(u"Could not open file!");
                 m_alarmPlayList = 1;
             } else {
                 m_playback.RestartMonitorCount();
-                // The track display (labels, cover) follows the file that plays now.
-                m_playback.SetCurrentFile(file);
-                UpdateTrackInfo(file, FALSE);
                 theApp.m_alarmPlayback = 1;
-                m_playback.BeginTrack(file);
-                m_playback.TakeLength();
-                m_playback.Start(FALSE);
+                // The track display (labels, cover) follows the file that plays now.
+                UpdateTrackInfo(file, FALSE);
                 m_playback.WakeMonitor();
                 UpdateControlStates();
             }

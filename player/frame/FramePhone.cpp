@@ -85,15 +85,12 @@ void CMainFrame::PauseForCall() {
         CSingleLock lock(&g_playerMutex);
         // Without the lock playback goes on, but the call still counts as having paused it.
         if (lock.Lock(3000)) {
-            if (m_playback.HasEngine()) {
-                m_playback.Pause();
-                if (IsAudiobookList()) {
-                    m_startPosition = m_playback.Position();
-                    UpdateAudiobookMark(DWORD(m_startPosition), TRUE);
-                }
+            m_playback.Pause();
+            if (m_playback.HasEngine() && IsAudiobookList()) {
+                m_startPosition = m_playback.Position();
+                UpdateAudiobookMark(DWORD(m_startPosition), TRUE);
             }
             SelectRowSilently(m_currentEntry);
-            m_playback.SetPaused(TRUE);
             lock.Unlock();
             UpdateControlStates();
             theApp.WriteProfileInt(u"Remote", u"StatePaused", 1);

@@ -1,9 +1,9 @@
-// FramePlayback.cpp: the frame drives the playback (m_playback): it sets the
-// engine up on the first play, opens, starts, pauses, seeks and stops tracks
-// of the list, and keeps the Remote play state.
+// FramePlayback.cpp: the frame drives the playback (m_playback): it has the
+// engine made on the first play, plays, pauses, seeks and stops tracks of
+// the list, and keeps the Remote play state.
 //
 // Each sequence of verbs that must not interleave with a track end (stop,
-// open, start the next) holds g_playerMutex, the list's lock, which the
+// play the next) holds g_playerMutex, the list's lock, which the
 // monitor holds while it hands a track end over; the verbs take the
 // playback's own lock for the engine inside. The mutex is recursive, so a
 // function that holds it may call another that takes it.
@@ -13,6 +13,7 @@
 #include "kernel/Thread.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
+#include "playback/EngineSettings.h"
 #include "playback/ErrorList.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
@@ -28,6 +29,25 @@ public:
     BOOL Held() const { return IsLocked(); }
 };
 
+// The engine's set-up by the player's settings, with the live effect.
+EngineSettings EngineSettingsOf(CVellPlayerApp& app, const EffectPreset& effect) {
+    EngineSettings settings;
+    settings.prereadBlockSize = DWORD(app.m_preBufferBlockSize);
+    settings.prereadRefillBlocks = app.m_preBufferMinBlocks;
+    settings.prereadSlots = app.m_preBufferMaxBlocks;
+    settings.outputPriority = app.m_priority;
+    settings.outputBufferMs = app.m_bufferSize == -1 ? 250 : app.m_bufferSize;
+    settings.outputPrebufferPercent = app.m_preBuffer;
+    settings.streamBlocks = app.m_bufferSizeStr;
+    settings.streamPrebufferBlocks = app.m_preBufferStr;
+    settings.proxy = app.m_proxy;
+    settings.userAgent = u"VellPlayer(WindowsCE)";
+    settings.receiveTimeoutUs = (int)app.GetProfileInt(u"Settings", u"ReceiveTimeout", 5000000);
+    settings.connectTimeoutUs = (int)app.GetProfileInt(u"Settings", u"ConnectTimeout", 15000000);
+    settings.effect = effect;
+    return settings;
+}
+
 }  // namespace
 
 // ---- the engine -----------------------------------------------------------------------------
@@ -35,32 +55,14 @@ public:
 void CMainFrame::InitSoundSystem() {
     PlayerLock lock;
     if (m_playback.HasEngine()) return;
-    CVellPlayerApp& app = theApp;
-    EngineSetPrereadOptions(DWORD(app.m_preBufferBlockSize), 0, app.m_preBufferMinBlocks, app.m_preBufferMaxBlocks);
-    const int made = m_playback.MakeEngine(m_hWnd);
-    g_streamReceiveTimeout = (int)app.GetProfileInt(u"Settings", u"ReceiveTimeout", 5000000);
-    g_streamConnectTimeout = (int)app.GetProfileInt(u"Settings", u"ConnectTimeout", 15000000);
+    const int made = m_playback.MakeEngine(m_hWnd, EngineSettingsOf(theApp, m_effect));
     if (made < 0) {
         AddError(Translate(IDS_SOUND_INIT_ERROR));
         // Shown by the UI thread once no mutex is held: a message box waits for the user.
         PostMessage(WM_PLAYER_ENGINEFAILED);
         return;
     }
-    if (made == 0) return;
-    CPlayback::CEngineLock engine = m_playback.LockEngine();
-    if (!engine) return;
-    EngineSetVolume(engine.Get(), m_relativeVolume);
-    OutputOptions output{app.m_priority, app.m_bufferSize == -1 ? 250 : app.m_bufferSize, app.m_preBuffer, 0, 0, 0, 1};
-    EngineSetOutputOptions(engine.Get(), &output);
-    StreamSettings stream{};
-    EngineGetStreamSettings(engine.Get(), &stream);
-    stream.blockCount = app.m_bufferSizeStr;
-    stream.prebufferBlocks = app.m_preBufferStr;
-    stream.useProxy = !app.m_proxy.IsEmpty();
-    wcsncpy_s(stream.proxy, app.m_proxy, _TRUNCATE);
-    wcsncpy_s(stream.userAgent, u"VellPlayer(WindowsCE)", _TRUNCATE);
-    EngineSetStreamSettings(engine.Get(), &stream);
-    m_effect.ApplyTo(engine.Get());
+    if (made > 0) m_playback.SetVolume(m_relativeVolume);
 }
 
 LRESULT CMainFrame::OnEngineFailed(WPARAM, LPARAM) {
@@ -78,8 +80,7 @@ void CMainFrame::PlayEntry(int index) {
     InitSoundSystem();
     if (m_playback.HasEngine()) {
         m_playback.SetVolume(m_relativeVolume);
-        if (OpenTrack(index, TRUE)) {
-            StartPlayback(FALSE);
+        if (PlayTrack(index, TRUE)) {
             if (theApp.m_logActive && !theApp.m_logFilename.IsEmpty() && !theApp.m_logContents.IsEmpty())
                 WriteLogRecord();
         }
@@ -88,17 +89,31 @@ void CMainFrame::PlayEntry(int index) {
     m_exactPosition = 0;
 }
 
-BOOL CMainFrame::OpenTrack(int index, BOOL usePreCopy) {
+BOOL CMainFrame::PlayTrack(int index, BOOL usePreCopy) {
     PlayerLock lock;
-    CString path = EntryPathOfRow(index);
-    const BOOL stream = path.Left(7) == u"http://";
-    CString played = path;
+    TrackRequest request;
+    request.path = EntryPathOfRow(index);
+    const BOOL stream = request.path.Left(7) == u"http://";
+    request.played = request.path;
     if (usePreCopy && theApp.m_preCopy && !stream &&
-        m_preCopier.UseCopy(played, theApp.m_preCopyPath, theApp.m_preCopyBG))
-        m_preCopier.SetPlayedCopy(played);
+        m_preCopier.UseCopy(request.played, theApp.m_preCopyPath, theApp.m_preCopyBG))
+        m_preCopier.SetPlayedCopy(request.played);
     // An entry cut at the name bound names no file nor stream it could be opened as.
-    if (path.GetLength() >= kMaxEntryName) played.Empty();
-    return m_playback.Open(path, played);
+    if (request.path.GetLength() >= kMaxEntryName) request.played.Empty();
+    // An audiobook goes back a little where it was left.
+    int start = m_startPosition;
+    if (start && !m_exactPosition && IsAudiobookList()) {
+        int rewind = theApp.m_autoBookmarkRewind * 1000;
+        start = start <= rewind ? 0 : start - rewind;
+    }
+    request.startMs = start;
+    const PlayResult played = m_playback.Play(request);
+    if (played.outcome != PlayResult::Started) return FALSE;
+    // The track display reads a new file through the engine that plays it.
+    if (played.anotherFile) UpdateTrackInfo(m_playback.CurrentFile(), FALSE);
+    m_startPosition = start;
+    UpdateLengthDisplay();
+    return TRUE;
 }
 
 void CMainFrame::OnTrackFailed(const CString& path) {
@@ -117,21 +132,6 @@ void CMainFrame::CountOpenFailure(const CString& path, BOOL connectionFailed) {
 void PlaybackState::ForgetFailures() {
     m_failedInRow = 0;
     m_briefStreams = 0;
-}
-
-void CMainFrame::StartPlayback(BOOL dontStart) {
-    PlayerLock lock;
-    if (m_playback.BeginTrack(EntryPathOfRow(m_currentEntry))) UpdateTrackInfo(m_playback.CurrentFile(), FALSE);
-    m_playback.TakeLength();
-    // An audiobook goes back a little where it was left.
-    if (m_startPosition && !m_exactPosition && IsAudiobookList()) {
-        int rewind = theApp.m_autoBookmarkRewind * 1000;
-        m_startPosition = m_startPosition <= rewind ? 0 : m_startPosition - rewind;
-    }
-    if (m_startPosition && m_startPosition < m_playback.TrackLength() && !m_playback.IsStream())
-        m_playback.Seek(m_startPosition);
-    UpdateLengthDisplay();
-    m_playback.Start(dontStart);
 }
 
 void CMainFrame::OnTrackStarted() {
@@ -243,14 +243,13 @@ void CMainFrame::OnPlayPause() {
     } else if (m_list.GetCurSel() != m_currentEntry) {
         OnDblClickList();
     } else {
-        // Under the lock: the monitor decides on a track's end by it.
+        // Under the lock: the monitor decides on a track's end by the paused
+        // flag. Without it nothing changes, neither the flag nor the engine.
         PlayerLock lock(2000);
-        const BOOL pause = !m_playback.IsPaused();
-        m_playback.SetPaused(pause);
-        if (lock.Held() && m_playback.HasEngine()) {
-            if (!pause) {
+        if (lock.Held()) {
+            if (m_playback.IsPaused()) {
                 int rewind = theApp.m_autoBookmarkRewind * 1000;
-                if (IsAudiobookList() && !m_exactPosition && m_startPosition > rewind) {
+                if (m_playback.HasEngine() && IsAudiobookList() && !m_exactPosition && m_startPosition > rewind) {
                     int position = m_playback.Position() - rewind;
                     m_playback.Seek(position < 0 ? 0 : position);
                     UpdatePositionDisplay(DWORD(-1));
@@ -260,7 +259,7 @@ void CMainFrame::OnPlayPause() {
             } else {
                 m_playback.Pause();
                 m_exactPosition = 0;
-                if (IsAudiobookList()) {
+                if (m_playback.HasEngine() && IsAudiobookList()) {
                     m_startPosition = m_playback.Position();
                     UpdateAudiobookMark(DWORD(m_startPosition), TRUE);
                 }
@@ -468,12 +467,7 @@ LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM) {
         }
         ResumeTrackInfoThread();
     } else if (state == EnginePlayOpening) {
-        EngineStreamState stream;
-        {
-            CPlayback::CEngineLock engine = m_playback.LockEngine();
-            stream = engine ? EngineGetStreamState(engine.Get()) : EngineStreamNone;
-        }
-        if (stream > EngineStreamIdle) {
+        if (m_playback.Status().streamState > EngineStreamIdle) {
             // The monitor follows the buffering from here on, also for a
             // stream that is the first thing played after the start.
             m_playback.WakeMonitor();

@@ -159,11 +159,9 @@ private:
     BOOL m_held = FALSE;
 };
 
-// The playback's engine under its lock. On a worker the wait ends also when
-// the worker is to stop, and then nothing is held.
-CPlayback::CEngineLock LockEngineForInfo(CPlayback& playback) {
-    return playback.LockEngine(INFINITE, t_trackInfoWorker ? g_trackInfoStopEvent : nullptr);
-}
+// What a wait for the playback's lock also ends on: on a worker, the
+// worker's stop (and then nothing is held).
+HANDLE WorkerStop() { return t_trackInfoWorker ? g_trackInfoStopEvent : nullptr; }
 
 // Each step of a worker first looks at the stop event: 100 ms before the first.
 BOOL WorkerMayGoOn(DWORD waitMs) { return WaitForSingleObject(g_trackInfoStopEvent, waitMs) != WAIT_OBJECT_0; }
@@ -200,36 +198,7 @@ DWORD WINAPI TrackInfoThreadProc(LPVOID param) {
 
 }  // namespace
 
-struct TrackInfoState::FileInfo {
-    TagRecord tag{};
-    AudioFormatInfo format{};
-    BOOL tagged = FALSE;
-    CoverData cover;
-
-    void ReadFrom(CSoundEngine* engine) {
-        tagged = EngineGetTag(engine, &tag);
-        EngineGetFormatInfo(engine, &format);
-        if (tagged) EngineTakePicture(engine, &cover.data, &cover.size, &cover.format);
-    }
-};
-
 // ---- pictures ---------------------------------------------------------------------------------
-
-void TrackInfoState::CoverData::Release() {
-    free(data);
-    data = nullptr;
-    size = 0;
-    format = 0;
-}
-
-void TrackInfoState::CoverData::TakeFrom(CoverData& other) {
-    Release();
-    data = other.data;
-    size = other.size;
-    format = other.format;
-    other.data = nullptr;
-    other.size = other.format = 0;
-}
 
 void TrackInfoState::CoverPicture::Reset(CSkinBitmap* picture) {
     if (bitmap) {
@@ -405,7 +374,7 @@ void CMainFrame::LoadSelectedEntryInfo() {
             m_playback.ForgetCurrentFile();
             return;
         }
-        length = m_playback.ReadStoppedFile(path, [&](CSoundEngine* engine) { read.ReadFrom(engine); });
+        length = m_playback.ReadStoppedFile(path, read);
     }
     if (length >= 0) UpdateTrackInfo(path, FALSE, &read);
     m_playback.SetTrackLength(std::max(0, length));
@@ -418,10 +387,7 @@ void CMainFrame::ReadTrackTexts(const CString& path, BOOL frameEngine, TrackText
     FileInfo info;
     if (frameEngine) {
         TrackInfoLock lock;
-        if (!lock.Held()) return;
-        CPlayback::CEngineLock engine = LockEngineForInfo(m_playback);
-        if (!engine) return;
-        info.ReadFrom(engine.Get());
+        if (!lock.Held() || !m_playback.ReadOpenFile(info, WorkerStop())) return;
     } else {
         CSoundEngine* engine = EngineCreate();
         if (engine && EngineOpen(engine, path)) {
@@ -713,9 +679,9 @@ void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
     // The engine's position unless the caller gave one.
     int position = int(positionMs);
     if (positionMs == DWORD(-1)) {
-        CPlayback::CEngineLock engine = LockEngineForInfo(m_playback);
-        if (!engine.Held()) return;
-        position = engine ? EngineGetPosition(engine.Get()) : 0;
+        const PlaybackStatus status = m_playback.Status(INFINITE, WorkerStop());
+        if (!status.taken) return;
+        position = status.positionMs;
     }
     if (position < 0) position = 0;
     m_position = position;
@@ -761,41 +727,25 @@ void CMainFrame::UpdateStreamStatus() {
     TrackInfoLock lock;
     if (!lock.Held()) return;
     // What the engine says, read under its lock; the labels are set after.
-    WCHAR name[260] = {}, genre[260] = {}, url[260] = {}, title[260] = {};
-    BOOL station = FALSE, titled = FALSE;
-    EngineStreamState state = EngineStreamNone;
-    int fill = 0;
-    StreamSettings settings{};
-    {
-        CPlayback::CEngineLock locked = LockEngineForInfo(m_playback);
-        CSoundEngine* engine = locked.Get();
-        if (!engine) return;
-        station = EngineGetStationInfo(engine, name, genre, url);
-        state = EngineGetStreamState(engine);
-        if (state == EngineStreamPrebuffering) {
-            EngineGetStreamSettings(engine, &settings);
-            fill = EngineGetStreamFill(engine);
-        } else if (state == EngineStreamPlaying) {
-            titled = EngineGetStreamTitle(engine, title);
-        }
-    }
+    const PlaybackStatus status = m_playback.Status(INFINITE, WorkerStop());
+    if (!status.hasEngine) return;
     // The station's name and address.
-    if (station) {
-        Label(LabelTrackAlbum).SetText(DoubleAmpersands(name), TRUE);
-        Label(LabelTrackPath).SetText(DoubleAmpersands(url), TRUE);
+    if (status.station) {
+        Label(LabelTrackAlbum).SetText(DoubleAmpersands(status.stationName), TRUE);
+        Label(LabelTrackPath).SetText(DoubleAmpersands(status.stationUrl), TRUE);
     }
     Label(LabelTrackArtist).SetText(u"", TRUE);
     // What the stream is doing, or its title.
     CString text;
-    switch (state) {
+    switch (status.streamState) {
     case EngineStreamConnecting: text = Translate(IDS_STREAM_CONNECT); break;
     case EngineStreamPrebuffering: {
-        const int blocks = settings.prebufferBlocks > 0 ? settings.prebufferBlocks : 1;
-        text.Format(Translate(IDS_STREAM_BUFFER), fill * 100 / blocks);
+        const int blocks = status.streamPrebufferBlocks > 0 ? status.streamPrebufferBlocks : 1;
+        text.Format(Translate(IDS_STREAM_BUFFER), status.streamFill * 100 / blocks);
         break;
     }
     case EngineStreamPlaying:
-        if (titled) text = DoubleAmpersands(title);
+        if (status.titled) text = DoubleAmpersands(status.streamTitle);
         break;
     default: break;
     }

@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "BookmarkList.h"
-#include "EngineApi.h"
 #include "skincontrols/DlgMessage.h"
 #include "dialogs/DlgAddBookmark.h"
 #include "dialogs/DlgSelectPreset.h"
@@ -108,10 +107,7 @@ void CMainFrame::OnHeldButtonReleased() {
 
 // ---- effects ---------------------------------------------------------------------------------
 
-void CMainFrame::ApplyEffectToEngine() {
-    CPlayback::CEngineLock engine = m_playback.LockEngine();
-    if (engine) m_effect.ApplyTo(engine.Get());
-}
+void CMainFrame::ApplyEffectToEngine() { m_playback.SetEffect(m_effect); }
 
 void CMainFrame::ApplyLiveEffect() {
     if (m_effect.preamp > 63) m_effect.preamp = 63;

@@ -129,8 +129,10 @@ public:
     CPlayback m_playback;
     void InitSoundSystem();
     void PlayEntry(int index);
-    BOOL OpenTrack(int index, BOOL usePreCopy);
-    void StartPlayback(BOOL dontStart);
+    // Plays entry index (from its pre-copy with usePreCopy) from the start
+    // position (an audiobook a little before it), then shows the track.
+    // FALSE when it did not start.
+    BOOL PlayTrack(int index, BOOL usePreCopy);
     void StopPlayback(BOOL releaseEngine);
     void PlaySelected();
     void RestartCurrentTrack(BOOL keepPosition);
@@ -482,8 +484,8 @@ public:
     void SetTrackLabelPaging();
     // The Cover label's picture for a track.
     void FindCover(const CString& path);
-    // Reads a file's tag, format and picture: through the frame's open
-    // engine (under g_playerMutex), or a temporary one.
+    // Reads a file's tag, format and picture: the one open in the playback's
+    // engine (frameEngine, under g_playerMutex), or through a temporary one.
     void ReadTrackTexts(const CString& path, BOOL frameEngine, TrackTexts& texts, CoverData& cover);
     // The texts and picture of what an engine told of path (its picture taken over).
     void TakeFileInfo(const CString& path, FileInfo& info, TrackTexts& texts, CoverData& cover);

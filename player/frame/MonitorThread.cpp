@@ -8,7 +8,6 @@
 // ShutdownFrame asks it to end and waits for the thread.
 #include <algorithm>
 
-#include "EngineApi.h"
 #include "frame/MainFrame.h"
 #include "kernel/Thread.h"
 #include "PlayerGlobals.h"
@@ -60,11 +59,7 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
     // Position, autosave and the pre-copy, when the list is free.
     if (m_playback.MonitorMayRun() && m_playback.TakeCoordinator(100)) {
         const BOOL engine = m_playback.HasEngine();
-        BOOL opening = FALSE;
-        if (engine && m_playback.IsStream()) {
-            CPlayback::CEngineLock locked = m_playback.LockEngine();
-            opening = locked && EngineGetPlayState(locked.Get()) == EnginePlayOpening;
-        }
+        const BOOL opening = engine && m_playback.IsStream() && m_playback.Status().engineState == EnginePlayOpening;
         if (opening) {
             UpdateStreamStatus();
         } else if (engine && m_playback.IsStream()) {

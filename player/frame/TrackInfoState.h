@@ -10,6 +10,7 @@
 #include "frame/PacedUpdate.h"
 #include "kernel/CString.h"
 #include "kernel/WinTypes.h"
+#include "playback/TrackFileInfo.h"
 
 class CSkinBitmap;
 
@@ -18,22 +19,10 @@ struct TrackInfoState {
     struct TrackTexts {
         CString title, album, artist, year, number, channels, rate, bitrate;
     };
-    // An embedded cover picture as EngineTakePicture hands it over (freed with free).
-    struct CoverData {
-        CoverData() = default;
-        CoverData(const CoverData&) = delete;
-        CoverData& operator=(const CoverData&) = delete;
-        ~CoverData() { Release(); }
-        void Release();
-        // Takes other's picture over; other is left empty.
-        void TakeFrom(CoverData& other);
-        void* data = nullptr;
-        int size = 0;
-        int format = 0;
-    };
     // What an engine told of the file it had open: its tag, format and the
-    // tag's picture (FrameTrackInfo.cpp).
-    struct FileInfo;
+    // tag's picture (freed with free).
+    using FileInfo = TrackFileInfo;
+    using CoverData = TrackFileInfo::Cover;
     // The cover picture the frame owns (the Cover label only points to it).
     struct CoverPicture {
         CoverPicture() = default;

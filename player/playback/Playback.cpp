@@ -10,7 +10,9 @@
 #include "EngineApi.h"
 #include "kernel/SingleLock.h"
 #include "kernel/Thread.h"
+#include "playback/EngineSettings.h"
 #include "playback/IPlaybackListener.h"
+#include "playback/TrackFileInfo.h"
 #include "VellCore.h"
 
 namespace {
@@ -34,42 +36,37 @@ CPlayback::~CPlayback() {
         if (event) CloseHandle(event);
 }
 
-// ---- the engine under the lock ----------------------------------------------------------------
+// ---- the engine's life ------------------------------------------------------------------------
 
-CPlayback::CEngineLock::~CEngineLock() {
-    if (m_lock) m_lock->Unlock();
-}
-
-CPlayback::CEngineLock::CEngineLock(CEngineLock&& other) noexcept : m_lock(other.m_lock), m_engine(other.m_engine) {
-    other.m_lock = nullptr;
-    other.m_engine = nullptr;
-}
-
-CPlayback::CEngineLock CPlayback::LockEngine(DWORD timeoutMs, HANDLE stop) {
-    BOOL held;
-    if (stop) {
-        HANDLE handles[2] = {m_lock, stop};
-        held = WaitForMultipleObjects(2, handles, FALSE, timeoutMs) == WAIT_OBJECT_0;
-    } else {
-        held = m_lock.Lock(timeoutMs);
-    }
-    if (!held) return CEngineLock(nullptr, nullptr);
-    return CEngineLock(&m_lock, m_engine);
-}
-
-int CPlayback::MakeEngine(HWND notifyWindow) {
+int CPlayback::MakeEngine(HWND notifyWindow, const EngineSettings& settings) {
     CSingleLock hold(&m_lock, TRUE);
     if (m_engine) return 0;
+    EngineSetPrereadOptions(settings.prereadBlockSize, 0, settings.prereadRefillBlocks, settings.prereadSlots);
     // Every EngineCreate, also one that failed, is paired with an EngineDestroy.
     CSoundEngine* engine = nullptr;
     for (int attempt = 0; attempt < 10 && !engine; ++attempt) {
         engine = EngineCreate();
         if (!engine) EngineDestroy(nullptr);
     }
+    g_streamReceiveTimeout = settings.receiveTimeoutUs;
+    g_streamConnectTimeout = settings.connectTimeoutUs;
     if (!engine) return -1;
     m_notifyWindow = notifyWindow;
     EngineSetWindow(engine, notifyWindow);
     EngineSetCallback(engine, EngineStateCallback, this);
+    // The output feeds the device from a thread of its own; no exact MP3
+    // length, fade-in or silence skipping.
+    OutputOptions output{settings.outputPriority, settings.outputBufferMs, settings.outputPrebufferPercent, 0, 0, 0, 1};
+    EngineSetOutputOptions(engine, &output);
+    StreamSettings stream{};
+    EngineGetStreamSettings(engine, &stream);
+    stream.blockCount = settings.streamBlocks;
+    stream.prebufferBlocks = settings.streamPrebufferBlocks;
+    stream.useProxy = !settings.proxy.IsEmpty();
+    wcsncpy_s(stream.proxy, settings.proxy, _TRUNCATE);
+    wcsncpy_s(stream.userAgent, settings.userAgent, _TRUNCATE);
+    EngineSetStreamSettings(engine, &stream);
+    settings.effect.ApplyTo(engine);
     m_engine = engine;
     return 1;
 }
@@ -79,12 +76,66 @@ void CPlayback::ReleaseEngine() {
     if (CSoundEngine* engine = m_engine.exchange(nullptr)) EngineDestroy(engine);
 }
 
+void CPlayback::SetEffect(const EffectPreset& effect) {
+    CSingleLock hold(&m_lock, TRUE);
+    if (CSoundEngine* engine = m_engine) effect.ApplyTo(engine);
+}
+
 void CPlayback::EndOutput() {
     CSingleLock hold(&m_lock, TRUE);
     if (m_engine) EngineEndOutput(m_engine);
 }
 
-int CPlayback::ReadStoppedFile(const CString& path, const std::function<void(CSoundEngine*)>& whileOpen) {
+// ---- questions --------------------------------------------------------------------------------
+
+BOOL CPlayback::TakeLock(DWORD timeoutMs, HANDLE stop) {
+    if (!stop) return m_lock.Lock(timeoutMs);
+    HANDLE handles[2] = {m_lock, stop};
+    return WaitForMultipleObjects(2, handles, FALSE, timeoutMs) == WAIT_OBJECT_0;
+}
+
+PlaybackStatus CPlayback::Status(DWORD timeoutMs, HANDLE stop) {
+    PlaybackStatus status;
+    if (!TakeLock(timeoutMs, stop)) return status;
+    status.taken = TRUE;
+    status.playing = m_playing;
+    status.paused = m_paused;
+    status.stream = m_isStream;
+    status.currentFile = CurrentFile();
+    status.lengthMs = m_trackLength;
+    if (CSoundEngine* engine = m_engine) {
+        status.hasEngine = TRUE;
+        status.positionMs = EngineGetPosition(engine);
+        status.engineState = EngineGetPlayState(engine);
+        status.streamState = EngineGetStreamState(engine);
+        WCHAR name[260] = {}, genre[260] = {}, url[260] = {}, title[260] = {};
+        status.station = EngineGetStationInfo(engine, name, genre, url);
+        status.stationName = name;
+        status.stationGenre = genre;
+        status.stationUrl = url;
+        if (status.streamState == EngineStreamPrebuffering) {
+            StreamSettings settings{};
+            EngineGetStreamSettings(engine, &settings);
+            status.streamPrebufferBlocks = settings.prebufferBlocks;
+            status.streamFill = EngineGetStreamFill(engine);
+        } else if (status.streamState == EngineStreamPlaying) {
+            status.titled = EngineGetStreamTitle(engine, title);
+            status.streamTitle = title;
+        }
+    }
+    m_lock.Unlock();
+    return status;
+}
+
+BOOL CPlayback::ReadOpenFile(TrackFileInfo& info, HANDLE stop) {
+    if (!TakeLock(INFINITE, stop)) return FALSE;
+    CSoundEngine* engine = m_engine;
+    if (engine) info.ReadFrom(engine);
+    m_lock.Unlock();
+    return engine != nullptr;
+}
+
+int CPlayback::ReadStoppedFile(const CString& path, TrackFileInfo& info) {
     CSingleLock hold(&m_lock, TRUE);
     CSoundEngine* engine = m_engine;
     const BOOL made = engine == nullptr;
@@ -94,11 +145,11 @@ int CPlayback::ReadStoppedFile(const CString& path, const std::function<void(CSo
             EngineDestroy(nullptr);
             return -1;
         }
-        // The track display reads the file's tags through the playback's engine.
+        // Read through the playback's engine: whoever waits for it waits for the reading.
         m_engine = engine;
     }
     const BOOL opened = !IsStreamPath(path) && EngineOpen(engine, path);
-    if (opened) whileOpen(engine);
+    if (opened) info.ReadFrom(engine);
     const int length = opened ? EngineGetDuration(engine) : 0;
     if (opened) EngineClose(engine);
     if (made) {
@@ -106,32 +157,6 @@ int CPlayback::ReadStoppedFile(const CString& path, const std::function<void(CSo
         m_engine = nullptr;
     }
     return length;
-}
-
-// ---- the verbs ----------------------------------------------------------------------------------
-
-BOOL CPlayback::Open(const CString& path, const CString& played) {
-    m_isStream = IsStreamPath(path);
-    BOOL opened = FALSE;
-    if (!played.IsEmpty()) {
-        CSingleLock hold(&m_lock, TRUE);
-        if (CSoundEngine* engine = m_engine)
-            opened = m_isStream ? EngineOpenUrl(engine, played) : EngineOpen(engine, played);
-    }
-    if (!opened && m_listener) m_listener->OnTrackFailed(path);
-    return opened;
-}
-
-BOOL CPlayback::OpenAlarmFile(const CString& path) {
-    m_isStream = 0;
-    CSingleLock hold(&m_lock, TRUE);
-    CSoundEngine* engine = m_engine;
-    return engine && EngineOpen(engine, path);
-}
-
-BOOL CPlayback::BeginTrack(const CString& path) {
-    m_playing = 1;
-    return ChangeCurrentFile(path);
 }
 
 CString CPlayback::CurrentFile() const {
@@ -151,20 +176,42 @@ BOOL CPlayback::ChangeCurrentFile(const CString& path) {
     return TRUE;
 }
 
-void CPlayback::TakeLength() {
-    if (m_isStream) return;
-    CSingleLock hold(&m_lock, TRUE);
-    if (CSoundEngine* engine = m_engine) m_trackLength = EngineGetDuration(engine);
+// ---- the verbs ----------------------------------------------------------------------------------
+
+PlayResult CPlayback::Play(const TrackRequest& request) {
+    m_isStream = IsStreamPath(request.path);
+    const PlayResult result = Begin(request);
+    if (result.outcome != PlayResult::Started && m_listener) m_listener->OnTrackFailed(request.path);
+    return result;
 }
 
-void CPlayback::Start(BOOL dontStart) {
-    m_trackPlayed = false;
-    if (!dontStart) {
-        CSingleLock hold(&m_lock, TRUE);
-        if (CSoundEngine* engine = m_engine) EnginePlay(engine);
+PlayResult CPlayback::PlayAlarmFile(const CString& path) {
+    m_isStream = 0;
+    return Begin({path, path});
+}
+
+PlayResult CPlayback::Begin(const TrackRequest& request) {
+    PlayResult result;
+    CSingleLock hold(&m_lock, TRUE);
+    CSoundEngine* engine = m_engine;
+    if (!engine) return result;
+    const BOOL stream = m_isStream;
+    const CString& played = request.played;
+    if (played.IsEmpty() || !(stream ? EngineOpenUrl(engine, played) : EngineOpen(engine, played))) {
+        result.outcome = PlayResult::NotOpened;
+        return result;
     }
+    m_playing = 1;
+    result.outcome = PlayResult::Started;
+    result.anotherFile = ChangeCurrentFile(request.path);
+    if (!stream) m_trackLength = EngineGetDuration(engine);
+    if (request.startMs > 0 && request.startMs < m_trackLength && !stream) EngineSeek(engine, request.startMs);
+    m_trackPlayed = false;
+    EnginePlay(engine);
+    hold.Unlock();
     SetMonitorPriority(2);
     if (m_listener) m_listener->OnTrackStarted();
+    return result;
 }
 
 void CPlayback::CloseTrack() {
@@ -211,6 +258,7 @@ void CPlayback::ReplayFromStart() {
 }
 
 void CPlayback::Pause() {
+    m_paused = 1;
     CSingleLock hold(&m_lock, TRUE);
     if (CSoundEngine* engine = m_engine) {
         EngineTogglePause(engine);
@@ -219,17 +267,14 @@ void CPlayback::Pause() {
 }
 
 void CPlayback::Resume(BYTE volume) {
+    m_paused = 0;
+    // A track that ended while paused: the monitor hands it over now.
+    if (m_trackEnded) SetEvent(m_trackEndEvent);
     CSingleLock hold(&m_lock, TRUE);
     if (CSoundEngine* engine = m_engine) {
         EngineSetVolume(engine, volume);
         EngineTogglePause(engine);
     }
-}
-
-void CPlayback::SetPaused(BOOL paused) {
-    m_paused = paused ? 1 : 0;
-    // A track that ended while paused: the monitor hands it over now.
-    if (!paused && m_trackEnded) SetEvent(m_trackEndEvent);
 }
 
 void CPlayback::Seek(int positionMs) {
@@ -269,6 +314,11 @@ void CPlayback::SetStateForTests(BOOL playing, BOOL paused, BOOL stream) {
     m_playing = playing ? 1 : 0;
     m_paused = paused ? 1 : 0;
     m_isStream = stream ? 1 : 0;
+}
+
+void CPlayback::PeekEngineForTests(const std::function<void(CSoundEngine*)>& look) {
+    CSingleLock hold(&m_lock, TRUE);
+    look(m_engine);
 }
 
 // ---- the engine's callback and the monitor ------------------------------------------------------

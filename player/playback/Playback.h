@@ -2,24 +2,26 @@
 // its lock, what plays (the current file, playing, paused, paused by a call,
 // the track's length and position), the track end the engine tells, and the
 // monitor thread that hands that end to the listener and paces the
-// listener's periodic work. Its methods are the verbs of playback; what
-// follows from them in the window (labels, the list, the Remote values) is
-// the listener's (the frame's).
+// listener's periodic work. Its methods are the verbs of playback (play a
+// track, pause, resume, seek, stop) and the questions it answers with a
+// snapshot (Status); the engine never leaves it. What follows from them in
+// the window (labels, the list, the Remote values) is the listener's (the
+// frame's).
 //
 // Locks, in the order they are taken:
 //   1. the coordinator's lock (given at construction: the frame's list lock,
 //      g_playerMutex). The one who coordinates playback with the list holds
 //      it around every sequence of verbs that must not interleave with a
-//      track end (stop, open, start the next one). The monitor takes it
-//      before it takes a track end and holds it while OnTrackEnded runs, so
-//      a stop made under it either comes before the end (and the end is
+//      track end (stop, play the next one, pause, resume). The monitor takes
+//      it before it takes a track end and holds it while OnTrackEnded runs,
+//      so a stop made under it either comes before the end (and the end is
 //      dropped) or after the listener has moved on.
 //   2. m_lock, the playback's own (recursive, owned by a thread). It guards
 //      the engine: every call on it, its creation and destruction. Any thread
-//      may take it, through the verbs or LockEngine, but never for longer
-//      than the engine calls (ReadStoppedFile's reading of tags among them):
-//      whoever holds it never takes the coordinator's lock unless it held
-//      that already, shows no window and tells no listener.
+//      may take it through the verbs, which hold it no longer than their
+//      engine calls (the reading of tags among them): whoever holds it never
+//      takes the coordinator's lock unless it held that already, shows no
+//      window and tells no listener.
 //   3. m_currentFileLock, held only to copy the current file's path in or
 //      out; nothing else is taken under it.
 // The flags (playing, paused, the track end) are atomics: they are read
@@ -34,9 +36,14 @@
 #include "kernel/CString.h"
 #include "kernel/Mutex.h"
 #include "kernel/WinTypes.h"
+#include "playback/PlaybackStatus.h"
+#include "playback/TrackRequest.h"
 
 class CSoundEngine;
 class IPlaybackListener;
+struct EffectPreset;
+struct EngineSettings;
+struct TrackFileInfo;
 
 class CPlayback {
 public:
@@ -48,76 +55,44 @@ public:
     CPlayback(const CPlayback&) = delete;
     CPlayback& operator=(const CPlayback&) = delete;
 
-    // The engine with the playback's lock held, for tag reads, effect
-    // settings and the engine's set-up: Get() is null when there is no
-    // engine, or when the lock was not taken (Held()).
-    class CEngineLock {
-    public:
-        ~CEngineLock();
-        CEngineLock(CEngineLock&& other) noexcept;
-        CEngineLock(const CEngineLock&) = delete;
-        CEngineLock& operator=(const CEngineLock&) = delete;
-        CEngineLock& operator=(CEngineLock&&) = delete;
-        CSoundEngine* Get() const { return m_engine; }
-        explicit operator bool() const { return m_engine != nullptr; }
-        BOOL Held() const { return m_lock != nullptr; }
-
-    private:
-        friend class CPlayback;
-        CEngineLock(CMutex* lock, CSoundEngine* engine) : m_lock(lock), m_engine(engine) {}
-        CMutex* m_lock;
-        CSoundEngine* m_engine;
-    };
-    // Waits up to timeoutMs for the lock; a signalled stop (a worker told to
-    // end) ends the wait too, and then nothing is held.
-    CEngineLock LockEngine(DWORD timeoutMs = INFINITE, HANDLE stop = nullptr);
-
     // ---- the engine's life ----
-    // Makes the engine when there is none, telling its state to notifyWindow
-    // (WM_PLAYER_NOTIFY) and its track ends to the monitor: 1 made now (the
-    // caller sets it up through LockEngine), 0 there was one, -1 none could
-    // be made.
-    int MakeEngine(HWND notifyWindow);
+    // Makes the engine when there is none, set up by settings, telling its
+    // state to notifyWindow (WM_PLAYER_NOTIFY) and its track ends to the
+    // monitor: 1 made now, 0 there was one, -1 none could be made. The
+    // read-ahead and the stream time-outs hold for every engine.
+    int MakeEngine(HWND notifyWindow, const EngineSettings& settings);
     BOOL HasEngine() const { return m_engine != nullptr; }
     void ReleaseEngine();
+    // The live effect (a preset chosen, a slider moved) to the engine there
+    // is; the next engine takes it from its settings.
+    void SetEffect(const EffectPreset& effect);
     // The end of the session: what the device still holds is not played
     // out, and the device closes on its own thread (only at exit: a track's
     // tail plays whole otherwise).
     void EndOutput();
-    // Reads a file that does not play: opens it in the engine (a temporary
-    // one when there is none), hands the engine to whileOpen (the engine's
-    // calls on the open file, its tags, under the lock: nothing more) and
-    // returns the file's length, 0 when it could not be opened (whileOpen
-    // does not run), -1 when no engine could be made.
-    int ReadStoppedFile(const CString& path, const std::function<void(CSoundEngine*)>& whileOpen);
 
     // ---- the verbs ----
-    // Opens path (a stream for an http:// URL), from played when that is set
-    // (a copy); an empty played opens nothing. FALSE, told to OnTrackFailed,
-    // when it could not be opened.
-    BOOL Open(const CString& path, const CString& played);
-    // The alarm's file (never a stream, never a copy); FALSE when it could
-    // not be opened, which the alarm tells itself.
-    BOOL OpenAlarmFile(const CString& path);
-    // Playing from here on with path the current file; TRUE when it is
-    // another file than the current one.
-    BOOL BeginTrack(const CString& path);
-    // The open file's length becomes the track length (not for a stream).
-    void TakeLength();
-    // Plays the open track (dontStart: ready, paused on the device), tells OnTrackStarted.
-    void Start(BOOL dontStart);
+    // Plays request.path (a stream when it is an http:// URL) from
+    // request.played, from its start position: playing from here on, the
+    // path the current file, a file's length the track length; tells
+    // OnTrackStarted, or OnTrackFailed when it could not be opened or there
+    // is no engine.
+    PlayResult Play(const TrackRequest& request);
+    // The alarm's file: never a stream, never a copy, from its start; a
+    // failure is not told (the alarm tells it itself).
+    PlayResult PlayAlarmFile(const CString& path);
     // Stops and closes what plays (its engine destroyed with releaseEngine),
     // drops a track end told before, tells OnTrackStopped.
     void Stop(BOOL releaseEngine);
     // The track once more from its start, its end told afresh (the repeat
     // of one track, the alarm file's repeat).
     void ReplayFromStart();
-    // The device pauses and goes silent / plays on at volume. SetPaused is
-    // the flag, which the coordinator's lock guards: a track that ended
-    // while paused is handed over once it is cleared.
+    // Paused from here on: the device pauses and goes silent. Resume plays
+    // on at volume and hands a track that ended while paused to the monitor.
+    // The coordinator's lock is held: the monitor decides on a track end by
+    // the paused flag.
     void Pause();
     void Resume(BYTE volume);
-    void SetPaused(BOOL paused);
     void SetPausedByCall(BOOL paused) { m_pausedByCall = paused; }
     void Seek(int positionMs);
     void SeekBy(int deltaMs);
@@ -126,12 +101,26 @@ public:
     // The engine's position (ms), 0 without an engine.
     int Position();
 
+    // ---- questions ----
+    // What plays and what the engine says of it, under the lock, waited for
+    // up to timeoutMs; a signalled stop (a worker told to end) ends the wait
+    // too. Not taken (status.taken FALSE) after either.
+    PlaybackStatus Status(DWORD timeoutMs = INFINITE, HANDLE stop = nullptr);
+    // The tag, format and cover of the file that is open in the engine (what
+    // plays), waited for as Status; FALSE without an engine or not taken.
+    BOOL ReadOpenFile(TrackFileInfo& info, HANDLE stop = nullptr);
+    // Reads a file that does not play: opens it in the engine (a temporary
+    // one when there is none), reads info and returns the file's length, 0
+    // when it could not be opened (info stays empty), -1 when no engine
+    // could be made.
+    int ReadStoppedFile(const CString& path, TrackFileInfo& info);
+
     // ---- what plays ----
     BOOL IsPlaying() const { return m_playing; }
     BOOL IsPaused() const { return m_paused; }
     BOOL IsPausedByCall() const { return m_pausedByCall; }
     BOOL IsStream() const { return m_isStream; }
-    // What opens next is taken for a file until Open says otherwise.
+    // What plays next is taken for a file until Play says otherwise.
     void ForgetStream() { m_isStream = 0; }
     // The file that plays or, stopped, the one the track display shows and
     // whose length TrackLength is. The UI thread, the monitor and the
@@ -155,8 +144,10 @@ public:
     // The stream that plays or ended declared its length and delivered all
     // of it: a clip served over HTTP, not a live stream that broke off.
     BOOL StreamDeliveredWhole();
-    // Test seam: a play state without an engine (the menus' and commands' tests).
+    // Test seams: a play state without an engine (the menus' and commands'
+    // tests); the engine, under the lock, to look at (null when there is none).
     void SetStateForTests(BOOL playing, BOOL paused, BOOL stream);
+    void PeekEngineForTests(const std::function<void(CSoundEngine*)>& look);
 
     // ---- the monitor thread ----
     void StartMonitor();
@@ -181,6 +172,11 @@ private:
     static void EngineStateCallback(void* self, intptr_t state);
     static DWORD WINAPI MonitorProc(LPVOID self);
     void RunMonitor();
+    // Opens request.played in the engine and starts it (see Play); tells
+    // OnTrackStarted once the lock is given back, a failure to nobody.
+    PlayResult Begin(const TrackRequest& request);
+    // Waits for the lock as Status does; TRUE when it is held.
+    BOOL TakeLock(DWORD timeoutMs, HANDLE stop);
     // Detaches the engine's window and callback, stops and closes its track,
     // drops the end told before, and attaches them again.
     void CloseTrack();

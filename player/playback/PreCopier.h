@@ -38,7 +38,7 @@ public:
     // its copy (the caller has checked the settings and the play mode):
     // nothing while a copy runs, is done or was cancelled, or for a stream.
     void StartBackground(const CString& next, const CString& folder);
-    // OpenTrack's rules for a file (not a stream) with Settings\PreCopy on
+    // PlayTrack's rules for a file (not a stream) with Settings\PreCopy on
     // (background: Settings\PreCopyBG): TRUE when the copy is played
     // instead, path becoming the copy's, which from then on is the played copy.
     BOOL UseCopy(CString& path, const CString& folder, BOOL background);

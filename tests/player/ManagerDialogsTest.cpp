@@ -478,8 +478,9 @@ class PlayerDialogsEffects : public PlayerDialogsFixture {
 protected:
     EqualizerSettings EngineEqualizer() {
         EqualizerSettings eq{};
-        CPlayback::CEngineLock engine = Frame()->m_playback.LockEngine();
-        if (engine) EngineGetEqualizer(engine.Get(), &eq);
+        Frame()->m_playback.PeekEngineForTests([&](CSoundEngine* engine) {
+            if (engine) EngineGetEqualizer(engine, &eq);
+        });
         return eq;
     }
 };

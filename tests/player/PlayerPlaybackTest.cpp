@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -73,6 +75,42 @@ TEST_F(PlayerPlaybackTest, PauseMutesAndStopDestroysTheEngine) {
     EXPECT_FALSE(frame->m_playback.HasEngine());
     EXPECT_EQ(g_engineInstanceCount.load(), 0);
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
+}
+
+// A pause pressed while another thread holds the list's lock longer than
+// the press waits for it changes nothing, neither the paused flag nor the
+// device: the next press pauses, and the flag tells what the device does.
+TEST_F(PlayerPlaybackTest, PauseThatCannotHaveTheListLockChangesNothing) {
+    setenv("VELL_AUDIO", "null", 1);
+    CMainFrame* frame = StartWith({Wav("long.wav", 30)});
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_playback.Status().engineState == EnginePlayPlaying; }));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, release = false;
+    std::thread holder([&] {
+        CSingleLock lock(&g_playerMutex, TRUE);
+        std::unique_lock<std::mutex> hold(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(hold, [&] { return release; });
+    });
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        changed.wait(hold, [&] { return held; });
+    }
+    Command(ID_PLAY_PAUSE);  // gives up waiting for the lock
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    holder.join();
+    EXPECT_FALSE(frame->m_playback.IsPaused());
+    EXPECT_EQ(frame->m_playback.Status().engineState, EnginePlayPlaying);
+    Command(ID_PLAY_PAUSE);
+    EXPECT_TRUE(frame->m_playback.IsPaused());
+    EXPECT_EQ(frame->m_playback.Status().engineState, EnginePlayPaused);
 }
 
 TEST_F(PlayerPlaybackTest, PreviousRestartsFromFiveSeconds) {
@@ -297,13 +335,10 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
     // track still opening takes no pause: the player's pause would be lost
     // and its resume would pause the engine.)
     auto playingAt = [&](int at) {
-        CPlayback::CEngineLock engine = frame->m_playback.LockEngine();
-        return engine && EngineGetPlayState(engine.Get()) == EnginePlayPlaying && EngineGetPosition(engine.Get()) >= at;
+        const PlaybackStatus status = frame->m_playback.Status();
+        return status.engineState == EnginePlayPlaying && status.positionMs >= at;
     };
-    auto enginePlays = [&] {
-        CPlayback::CEngineLock engine = frame->m_playback.LockEngine();
-        return engine && EngineGetPlayState(engine.Get()) == EnginePlayPlaying;
-    };
+    auto enginePlays = [&] { return frame->m_playback.Status().engineState == EnginePlayPlaying; };
     std::mt19937 random(35);
     for (int action = 0; action < kActions; ++action) {
         SCOPED_TRACE(action);

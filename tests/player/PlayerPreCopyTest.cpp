@@ -98,7 +98,7 @@ protected:
     bool WaitCopyHeld() {
         return PumpUntil([&] { return Frame()->m_preCopier.IsHeld() != FALSE; });
     }
-    // Under the player's mutex: a copy OpenTrack has just taken over for
+    // Under the player's mutex: a copy PlayTrack has just taken over for
     // playback is no longer "done".
     bool WaitCopyDone() {
         return PumpUntil([&] {

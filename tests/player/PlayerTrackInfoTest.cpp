@@ -333,7 +333,7 @@ TEST_F(PlayerTrackInfoTest, StoppedEntryIsShownAfterTheLocksAreFree) {
     std::vector<std::string> held;  // the locks found taken while a track text came
     today.onText = [&](const std::string& text) {
         if (text.rfind("TrackInfo|", 0) != 0) return;
-        if (!frame->m_playback.LockEngine(0).Held()) held.push_back("engine: " + text);
+        if (!frame->m_playback.Status(0).taken) held.push_back("engine: " + text);
         CSingleLock list(&g_playerMutex);
         if (!list.Lock(0)) held.push_back("list: " + text);
     };

@@ -1,0 +1,23 @@
+// TrackRequest.h: what CPlayback::Play is asked to play, and what came of it.
+#pragma once
+
+#include "kernel/CString.h"
+#include "kernel/WinTypes.h"
+
+struct TrackRequest {
+    // The entry: a file, or a stream when it begins "http://".
+    CString path;
+    // What opens: the path itself, or a copy of the file; empty opens
+    // nothing (an entry cut at the name bound names no file).
+    CString played;
+    // Where the track starts (ms): a file only, and only below its length.
+    int startMs = 0;
+};
+
+struct PlayResult {
+    enum Outcome { Started, NotOpened, NoEngine };
+    Outcome outcome = NoEngine;
+    // The track is another file than the current one was (case ignored):
+    // the track display has yet to read it.
+    BOOL anotherFile = FALSE;
+};
