@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
 
     // The structure needs the frame object but no window; it lives as long as the program.
     static CMainFrame* frame = new CMainFrame;
-    frame->m_favoritesFile = vell::FromUtf8(vdl).c_str();
-    if (!frame->ReadFavoritesFile()) return 1;
+    frame->m_playlist.Favorites().SetFile(vell::FromUtf8(vdl).c_str());
+    if (!frame->m_playlist.Favorites().ReadFile()) return 1;
     int files = 0;
 
     bench::PairedRuns runs(rounds);

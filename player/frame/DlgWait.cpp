@@ -191,7 +191,8 @@ INT_PTR CDlgWait::DoModal() {
     ResetEvent(g_waitPaintedEvent);
     // The worker holds the player's mutex for a caller that held it (see the header).
     int levels = 0;
-    while (g_playerMutex.Unlock()) ++levels;
+    CMutex& list = m_frame->m_playlist.ListLock();
+    while (list.Unlock()) ++levels;
     m_takesPlayerMutex = levels > 0;
     theApp.m_pWaitDlg = this;
     m_frame->EnterModalRun();
@@ -207,7 +208,7 @@ INT_PTR CDlgWait::DoModal() {
         result = 1;
     }
     m_running = FALSE;
-    while (levels-- > 0) g_playerMutex.Lock();
+    while (levels-- > 0) list.Lock();
     m_frame->ReleaseHeldMessages();
     m_frame->LeaveModalRun();
     return result;
@@ -416,7 +417,7 @@ DWORD WINAPI WaitJobsThreadProc(LPVOID dialog) {
 
 void CDlgWait::RunJobs() {
     const bool showing = theApp.m_pWaitDlg == this;
-    CSingleLock playerLock(&g_playerMutex, FALSE);
+    CSingleLock playerLock(&m_frame->m_playlist.ListLock(), FALSE);
     if (showing && m_takesPlayerMutex) playerLock.Lock();
     if (showing) WaitForSingleObject(g_waitPaintedEvent, 1000);
     for (int i = 0; i < m_jobs.GetSize(); ++i) {
@@ -442,7 +443,8 @@ void CDlgWait::RunJob(DWORD job) {
         break;
     case WaitJobLayout: m_frame->ApplyScreen(BYTE(m_jobParam)); break;
     case WaitJobReadFavorites:
-        if (!m_frame->m_favoritesFile.IsEmpty() && !m_frame->ReadFavoritesFile()) m_frame->m_favoritesFile.Empty();
+        if (!m_frame->m_playlist.Favorites().File().IsEmpty() && !m_frame->m_playlist.Favorites().ReadFile())
+            m_frame->m_playlist.Favorites().SetFile(CString());
         break;
     case WaitJobBuildFavorites:
         if (theApp.m_favoriteSources.GetSize()) m_frame->BuildFavoritesStructure(progressLabel);
@@ -463,7 +465,7 @@ void CDlgWait::RunJob(DWORD job) {
             m_frame->m_preCopier.WaitForCopy(job == WaitJobResumePreCopy);
         m_frame->m_copyProgressLabel = nullptr;
         break;
-    case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
+    case WaitJobReadList: m_jobResult = m_frame->m_playlist.ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
     case WaitJobLock:
         while (m_frame->m_displayState >= 3) Sleep(100);
         break;

@@ -209,7 +209,7 @@ void CMainFrame::OnAlarmStartTimer() {
 
     // The alarm file; a snoozed alarm with a repeating file and a list goes to the list.
     BOOL toList = m_alarmPending && m_alarmPlayList && SleepValue(u"AlarmStartFileRepeat", 0) == 1 &&
-                  m_list.GetCount() > 0;
+                  m_playlist.RowCount() > 0;
     if (startFile && !toList) {
         PathKind kind = theApp.ClassifyPath(file, ClassifyOnDisk);
         if (kind != PathAudioFile && kind != PathStream) {
@@ -217,12 +217,12 @@ void CMainFrame::OnAlarmStartTimer() {
             m_alarmPlayList = 1;
         } else {
             if (!m_playback.IsPlaying()) {
-                m_lastStoppedPos = m_startPosition;
+                m_playlist.m_lastStoppedPos = m_playlist.m_startPosition;
             } else {
                 m_alarmPlayList = 1;
                 StopPlayback(FALSE);
             }
-            CSingleLock lock(&g_playerMutex, TRUE);
+            CSingleLock lock(&m_playlist.ListLock(), TRUE);
             if (!m_playback.HasEngine()) InitSoundSystem();
             if (!m_playback.HasEngine()) {
                 AddError(u"Sound system could not be started");
@@ -299,8 +299,8 @@ void CMainFrame::OnSnooze() {
             StopAlarmPlayback(FALSE);
         } else {
             StopPlayback(TRUE);
-            m_startPosition = m_lastStoppedPos;
-            UpdatePositionDisplay(DWORD(m_startPosition));
+            m_playlist.m_startPosition = m_playlist.m_lastStoppedPos;
+            UpdatePositionDisplay(DWORD(m_playlist.m_startPosition));
         }
     }
     // A short-term alarm.
@@ -347,8 +347,8 @@ void CMainFrame::OnPowerOff() {
         StopAlarmPlayback(TRUE);
     } else {
         StopPlayback(TRUE);
-        m_startPosition = m_lastStoppedPos;
-        UpdatePositionDisplay(DWORD(m_startPosition));
+        m_playlist.m_startPosition = m_playlist.m_lastStoppedPos;
+        UpdatePositionDisplay(DWORD(m_playlist.m_startPosition));
     }
     LeaveBusy(TRUE);
     Sleep(100);

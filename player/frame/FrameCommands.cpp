@@ -187,7 +187,7 @@ void CMainFrame::ShowStreams() {
 
 void CMainFrame::ShowBookmarks() {
     BeginModal();
-    CBookmarkList bookmarks(m_defaultPlaylistPath);
+    CBookmarkList bookmarks(m_playlist.m_defaultPlaylistPath);
     bookmarks.Load();
     CDlgBookmarks dialog(&bookmarks, this);
     int result = dialog.DoModal();
@@ -195,7 +195,7 @@ void CMainFrame::ShowBookmarks() {
     if (result != 10) return;
     if (OpenFileAt(dialog.m_file, dialog.m_list, int(dialog.m_position)) != 0) return;
     if (!m_playback.IsPlaying()) m_playback.ReleaseEngine();
-    if (m_list.GetCurSel() >= 0 && m_list.GetCurSel() == m_currentEntry) {
+    if (m_playlist.SelectedRow() >= 0 && m_playlist.SelectedRow() == m_playlist.m_currentEntry) {
         StartTrackInfoThread(FALSE);
         UpdateControlStates();
     } else {

@@ -28,8 +28,8 @@ StartItemKind StartItemOf(PathKind kind) {
 
 // The row of the first entry whose path is path (case-insensitive), -1 none.
 int RowOfPath(const CMainFrame& frame, const CString& path) {
-    for (int row = 0, count = frame.m_list.GetCount(); row < count; ++row)
-        if (frame.EntryPathOfRow(row).CompareNoCase(path) == 0) return row;
+    for (int row = 0, count = frame.m_playlist.RowCount(); row < count; ++row)
+        if (frame.m_playlist.EntryPathOfRow(row).CompareNoCase(path) == 0) return row;
     return -1;
 }
 
@@ -39,7 +39,7 @@ int RowOfPath(const CMainFrame& frame, const CString& path) {
 
 void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
     CString item = path ? path : u"";
-    if (clearFirst && m_list.GetCount() > 0) ClearList();
+    if (clearFirst && m_playlist.RowCount() > 0) ClearList();
     PathKind kind = theApp.ClassifyPath(item, ClassifyOnDisk);
     CString text;
     int startRow = -1;
@@ -57,33 +57,35 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
     case PathStream:
     case PathPlaylist:
         if (m_playback.IsPlaying()) StopPlayback(TRUE);
-        ClearPlaylist();
+        m_playlist.ClearPlaylist();
         OpenPathIntoList(item, nullptr, -1, startup);
         startRow = 0;
         if (startup) m_startItemKind = StartItemOf(kind);
         break;
     case PathAudioFile: {
         if (!ConfirmSaveModified()) return;
-        CSingleLock lock(&g_playerMutex, TRUE);
+        CSingleLock lock(&m_playlist.ListLock(), TRUE);
         CString label = item;
-        MakeEntryLabel(label, &tagEngine);
-        int entry = m_entryPaths.Add(item);
-        m_entryLabels.SetAtGrow(entry, label);
+        m_playlist.Reader().MakeEntryLabel(label, &tagEngine);
+        int entry = m_playlist.m_entryPaths.Add(item);
+        m_playlist.m_entryLabels.SetAtGrow(entry, label);
         if (startup) {
             m_startItemKind = StartItemFiles;
         } else {
-            startRow = m_list.GetCount();
-            ListEntry(&m_list, entry, &tagEngine);
-            m_list.SetCurSel(m_list.GetCurSel(), TRUE, TRUE);
+            startRow = m_playlist.RowCount();
+            CDWordArray added;
+            added.Add(DWORD(entry));
+            m_playlist.AddRows(added, &tagEngine);
+            m_playlist.SelectRow(m_playlist.SelectedRow());
         }
         break;
     }
     case PathFavoritesFile: {
-        WriteAudiobookMarks();
-        m_favoritesFile = item;
+        m_playlist.Favorites().WriteMarks();
+        m_playlist.Favorites().SetFile(item);
         {
             // The favorites change what the monitor reads: the mutex is held across the window.
-            CSingleLock lock(&g_playerMutex, TRUE);
+            CSingleLock lock(&m_playlist.ListLock(), TRUE);
             CDlgWait wait(this, nullptr);
             wait.AddJob(WaitJobReadFavorites);
             wait.AddJob(WaitJobBuildFavorites);
@@ -91,17 +93,17 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
         }
         if (startup) {
             SelectStartEntry(-1);
-            startRow = m_list.GetCurSel();
+            startRow = m_playlist.SelectedRow();
             m_startItemKind = theApp.m_vdlShuffle >= 2 ? StartItemChanger : StartItemList;
         } else if (theApp.m_vdlShuffle < 2) {
             CloseCurrentList();
             OnSortedPlay(FALSE);
-        } else if (!m_changerMode) {
+        } else if (!m_playlist.m_changerMode) {
             ToggleChangerMode(FALSE);
         } else {
             RebuildFavoritesStructure();
         }
-        if (!startup) startRow = m_list.GetCurSel();
+        if (!startup) startRow = m_playlist.SelectedRow();
         break;
     }
     case PathSkin: {
@@ -119,27 +121,22 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
 }
 
 void CMainFrame::PlayOrShowOpened(int startRow) {
-    if (theApp.m_playAssociatedFiles && !(theApp.m_dontSkipWhenPlaying && m_playback.IsPlaying() && !m_changerMode) &&
-        startRow >= 0 && startRow < m_list.GetCount()) {
-        SelectRowSilently(startRow);
-        m_playOrder.RemoveAll();
+    if (theApp.m_playAssociatedFiles && !(theApp.m_dontSkipWhenPlaying && m_playback.IsPlaying() && !m_playlist.m_changerMode) &&
+        startRow >= 0 && startRow < m_playlist.RowCount()) {
+        m_playlist.SelectRow(startRow);
+        m_playlist.m_playOrder.RemoveAll();
         if (m_playback.IsPlaying()) StopPlayback(FALSE);
         OnPlayPause();
     } else {
-        m_playOrder.RemoveAll();
+        m_playlist.m_playOrder.RemoveAll();
         if (!m_playback.IsPlaying()) {
-            if (startRow >= 0) SelectRowSilently(startRow);
+            if (startRow >= 0) m_playlist.SelectRow(startRow);
             ShowSelectedEntry();
         } else {
             StartTrackInfoThread(FALSE);
         }
     }
     UpdateControlStates();
-}
-
-BOOL CMainFrame::IsStationUrl(const CString& path) {
-    int colon = path.Find(u':', 7), slash = path.Find(u'/', 7);
-    return IsWebPath(path) && colon >= 0 && (slash < 0 || colon < slash);
 }
 
 // ---- the items of one start -----------------------------------------------------------------
@@ -163,8 +160,8 @@ void CMainFrame::OpenStartItems(const std::vector<CString>& items, BOOL clearFir
 }
 
 void CMainFrame::AppendItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup) {
-    if (clearFirst && m_list.GetCount() > 0) ClearList();
-    const int first = m_entryPaths.GetSize(), firstRow = m_list.GetCount();
+    if (clearFirst && m_playlist.RowCount() > 0) ClearList();
+    const int first = m_playlist.m_entryPaths.GetSize(), firstRow = m_playlist.RowCount();
     CString missing, unsupported;  // the first of each, which the user is shown
     BOOL confirmed = FALSE;
     CStringArray files;  // files and streams, appended together up to the next folder or playlist
@@ -189,18 +186,18 @@ void CMainFrame::AppendItems(const std::vector<CString>& items, BOOL clearFirst,
             files.Add(item);
             continue;
         }
-        AppendFiles(files);
+        m_playlist.AppendFiles(files);
         files.RemoveAll();
         // Read as the Add command reads them; a folder's files in the default order.
-        const int start = m_entryPaths.GetSize();
+        const int start = m_playlist.m_entryPaths.GetSize();
         CDlgWait wait(this, nullptr);
         wait.SetJobPath(item);
         wait.AddJob(WaitJobReadList);
         wait.DoModal();
         if (wait.GetJobResult() == 1) SortEntryRange(theApp.m_defaultSorting, start);
     }
-    AppendFiles(files);
-    const BOOL added = m_entryPaths.GetSize() > first;
+    m_playlist.AppendFiles(files);
+    const BOOL added = m_playlist.m_entryPaths.GetSize() > first;
     if (startup) {
         // The start-up lists them in the order they came, as a stream's list.
         if (added) m_startItemKind = StartItemStream;
@@ -214,38 +211,41 @@ void CMainFrame::AppendItems(const std::vector<CString>& items, BOOL clearFirst,
 }
 
 void CMainFrame::SortEntryRange(int kind, int first) {
-    CSingleLock lock(&g_playerMutex, TRUE);
+    CSingleLock lock(&m_playlist.ListLock(), TRUE);
     CDWordArray order;
-    ComputeSortOrder(kind, first, -1, &m_entryPaths, &m_entryLabels, &order);
+    ComputeSortOrder(kind, first, -1, &m_playlist.m_entryPaths, &m_playlist.m_entryLabels, &order);
     std::vector<CString> paths, labels;
     for (DWORD entry : order) {
-        paths.push_back(m_entryPaths[int(entry)]);
-        labels.push_back(int(entry) < m_entryLabels.GetSize() ? m_entryLabels[int(entry)] : CString());
+        paths.push_back(m_playlist.m_entryPaths[int(entry)]);
+        labels.push_back(int(entry) < m_playlist.m_entryLabels.GetSize() ? m_playlist.m_entryLabels[int(entry)] : CString());
     }
     for (size_t i = 0; i < paths.size(); ++i) {
-        m_entryPaths.SetAt(first + int(i), paths[i]);
-        m_entryLabels.SetAtGrow(first + int(i), labels[i]);
+        m_playlist.m_entryPaths.SetAt(first + int(i), paths[i]);
+        m_playlist.m_entryLabels.SetAtGrow(first + int(i), labels[i]);
     }
 }
 
 void CMainFrame::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex, BOOL startup) {
     CString item = path ? path : u"";
     BOOL web = IsWebPath(item);
-    BOOL stream = IsStationUrl(item);
+    BOOL stream = CListFileReader::IsStationUrl(item);
     // The list before leaves changer mode and its favorite; the station is
     // the list from now on, by its URL, as a folder is by its path (a
     // restart opens it again).
     if (stream && !startup) CloseCurrentList();
-    m_listPath = item;
+    m_playlist.m_listPath = item;
     if (stream) {
-        m_currentFavorite = kNoFavorite;
+        m_playlist.m_currentFavorite = kNoFavorite;
         CString name = label && *label ? CString(label) : item;
-        CSingleLock lock(&g_playerMutex, TRUE);
-        int entry = m_entryPaths.Add(item);
-        m_entryLabels.SetAtGrow(entry, name);
+        CSingleLock lock(&m_playlist.ListLock(), TRUE);
+        int entry = m_playlist.m_entryPaths.Add(item);
+        m_playlist.m_entryLabels.SetAtGrow(entry, name);
         if (startup) return;
-        int row = m_list.AddString(RowText(name), DWORD(entry), TRUE);
-        SelectRowSilently(row);
+        CDWordArray added;
+        added.Add(DWORD(entry));
+        m_playlist.AddRows(added, nullptr);  // its label is the station's name
+        m_playlist.RefreshRows();
+        m_playlist.SelectRow(m_playlist.RowCount() - 1);
         UpdateListNameLabel();
         return;
     }
@@ -253,17 +253,17 @@ void CMainFrame::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex
     if (web && !startup) {
         CloseCurrentList();
     } else if (favoriteIndex >= 0) {
-        m_currentFavorite = favoriteIndex;
+        m_playlist.m_currentFavorite = favoriteIndex;
     } else if (!startup) {
-        m_currentFavorite = kNoFavorite;
-        if (!web) FindCurrentFavorite();
+        m_playlist.m_currentFavorite = kNoFavorite;
+        if (!web) m_playlist.FindCurrentFavorite();
     }
     if (web) {
         // A list from the web is played in its own order.
         if (startup) {
-            m_shuffleMode = ShuffleOff;
+            m_playlist.m_shuffleMode = ShuffleOff;
         } else {
-            m_shuffleMode = ShuffleAudiobook;
+            m_playlist.m_shuffleMode = ShuffleAudiobook;
             StepShuffleMode();
         }
     }
@@ -272,41 +272,15 @@ void CMainFrame::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex
 }
 
 void CMainFrame::LoadListPath(BOOL startup) {
-    int first = m_entryPaths.GetSize();
+    int first = m_playlist.m_entryPaths.GetSize();
     CDlgWait wait(this, nullptr);
-    wait.SetJobPath(m_listPath);
+    wait.SetJobPath(m_playlist.m_listPath);
     wait.AddJob(WaitJobReadList);
     wait.DoModal();
     if (!startup) ListEntries(wait.GetJobResult(), first, -1, FALSE);
 }
 
-void PlaylistState::FindCurrentFavorite() {
-    m_currentFavorite = kNoFavorite;
-    for (int i = 0; i < theApp.m_favoriteLists.GetSize(); ++i)
-        if (theApp.m_favoriteLists[i].CompareNoCase(m_listPath) == 0) {
-            m_currentFavorite = i;
-            return;
-        }
-}
-
 // ---- the Open and Add dialogs -----------------------------------------------------------------------
-
-BOOL PlaylistState::FavoritesRangeOf(const CString& path, int favoriteIndex, int* first, int* last) const {
-    int count = theApp.m_favoriteLists.GetSize();
-    *first = 0;
-    *last = count - 1;
-    if (path.IsEmpty()) return TRUE;
-    // The lists whose path begins with path (as written), from the one named on.
-    int length = path.GetLength();
-    auto under = [&](int i) { return theApp.m_favoriteLists[i].Left(length) == path; };
-    *first = favoriteIndex;
-    for (int i = 0; i < count && *first < 0; ++i)
-        if (under(i)) *first = i;
-    if (*first < 0 || *first >= count) return FALSE;
-    *last = *first;
-    while (*last + 1 < count && under(*last + 1)) ++*last;
-    return TRUE;
-}
 
 BOOL CMainFrame::ChooseFiles(const CString& path, CStringArray& files) {
     CString start = path.IsEmpty() ? theApp.GetProfileString(u"MRU", u"OtherFilesPath", u"") : path;
@@ -317,35 +291,20 @@ BOOL CMainFrame::ChooseFiles(const CString& path, CStringArray& files) {
     return TRUE;
 }
 
-int PlaylistState::AppendFiles(const CStringArray& files) {
-    // The labels first: thousands of tags read must not hold the monitor off a track end.
-    std::vector<CString> labels;
-    CSoundEngine* tagEngine = nullptr;
-    for (const CString& file : files) {
-        labels.push_back(file);
-        MakeEntryLabel(labels.back(), &tagEngine);
-    }
-    if (tagEngine) EngineDestroy(tagEngine);
-    CSingleLock lock(&g_playerMutex, TRUE);
-    const int first = m_entryPaths.GetSize();
-    for (size_t i = 0; i < labels.size(); ++i) m_entryLabels.SetAtGrow(m_entryPaths.Add(files[int(i)]), labels[i]);
-    return first;
-}
-
 void CMainFrame::LeaveChangerMode() {
-    if (m_changerMode) ToggleChangerMode(FALSE);
+    if (m_playlist.m_changerMode) ToggleChangerMode(FALSE);
 }
 
 void CMainFrame::PlayOrShowNewList() {
-    if (m_list.GetCount() > 0 && theApp.m_autoPlay)
+    if (m_playlist.RowCount() > 0 && theApp.m_autoPlay)
         OnPlayPause();
     else
         ShowSelectedEntry();
 }
 
 void CMainFrame::ShuffleOffForAudiobook(BOOL wasAudiobook, ShuffleMode savedShuffle) {
-    if (IsAudiobookList()) {
-        m_shuffleMode = ShuffleAudiobook;
+    if (m_playlist.IsAudiobookList()) {
+        m_playlist.m_shuffleMode = ShuffleAudiobook;
         StepShuffleMode();
     } else if (wasAudiobook) {
         SetShuffleMode(savedShuffle);
@@ -355,11 +314,11 @@ void CMainFrame::ShuffleOffForAudiobook(BOOL wasAudiobook, ShuffleMode savedShuf
 void CMainFrame::OnOpen() {
     BeginModal();
     BOOL wasPlaying = m_playback.IsPlaying();
-    CString favoritesFile = m_favoritesFile;
+    CString favoritesFile = m_playlist.Favorites().File();
     CDlgOpen dialog(IDS_OPEN, &m_openHost, this);
     if (dialog.DoModal() != IDOK) {
         // The dialog may have switched the favorites.
-        if (m_currentFavorite != kNoFavorite && m_favoritesFile != favoritesFile) {
+        if (m_playlist.m_currentFavorite != kNoFavorite && m_playlist.Favorites().File() != favoritesFile) {
             if (SelectCurrentFavorite(FALSE) && wasPlaying)
                 OnPlayPause();
             else
@@ -369,16 +328,16 @@ void CMainFrame::OnOpen() {
         return;
     }
     StopTrackInfoThread();
-    m_favRangeFirst = 0;
-    m_favRangeLast = theApp.m_favoriteLists.GetSize() - 1;
-    m_startPosition = 0;
-    m_exactPosition = 0;
+    m_playlist.m_favRangeFirst = 0;
+    m_playlist.m_favRangeLast = theApp.m_favoriteLists.GetSize() - 1;
+    m_playlist.m_startPosition = 0;
+    m_playlist.m_exactPosition = 0;
     m_playback.ForgetStream();
     BOOL go = OpenDialogResult(dialog);
     if (go) {
         if (!m_playback.IsPlaying()) m_playback.ReleaseEngine();
-        int row = m_list.GetCurSel();
-        if (row < 0 || EntryPathOfRow(row) != m_playback.CurrentFile())
+        int row = m_playlist.SelectedRow();
+        if (row < 0 || m_playlist.EntryPathOfRow(row) != m_playback.CurrentFile())
             ShowSelectedEntry();
         else
             StartTrackInfoThread(m_playback.IsPlaying());
@@ -397,14 +356,14 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
     case OpenFolderContents: {
         BeginWaitCursor();
         if (m_playback.IsPlaying()) StopPlayback(FALSE);
-        BOOL wasAudiobook = IsAudiobookList();
+        BOOL wasAudiobook = m_playlist.IsAudiobookList();
         LeaveChangerMode();
-        m_listReplaced = 1;
-        ClearPlaylist();
-        m_prevPlaylistName.Empty();
+        m_playlist.m_listReplaced = 1;
+        m_playlist.ClearPlaylist();
+        m_playlist.m_prevPlaylistName.Empty();
         // An empty path reads the recently modified playlist.
         OpenPathIntoList(dialog.m_path, dialog.m_name, dialog.m_favoriteIndex, FALSE);
-        ShuffleOffForAudiobook(wasAudiobook, m_savedModes.shufflePM);
+        ShuffleOffForAudiobook(wasAudiobook, m_playlist.m_savedModes.shufflePM);
         SelectStartEntry(dialog.m_position);
         PlayOrShowNewList();
         EndWaitCursor();
@@ -417,61 +376,61 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
         if (!ChooseFiles(dialog.m_path, files)) return TRUE;
         StopPlayback(FALSE);
         LeaveChangerMode();
-        m_recentPlaylistName.Empty();
-        ClearPlaylist();
-        AppendFiles(files);
+        m_playlist.m_recentPlaylistName.Empty();
+        m_playlist.ClearPlaylist();
+        m_playlist.AppendFiles(files);
         ListEntries(0, 0, -1, FALSE);
         SelectStartEntry(-1);
-        m_playOrder.RemoveAll();
+        m_playlist.m_playOrder.RemoveAll();
         SaveRecentPlaylist();
         PlayOrShowNewList();
         return TRUE;
     }
 
     case OpenCompleteTree:
-        if (!FavoritesRangeOf(dialog.m_path, dialog.m_favoriteIndex, &first, &last)) return TRUE;
+        if (!m_playlist.FavoritesRangeOf(dialog.m_path, dialog.m_favoriteIndex, &first, &last)) return TRUE;
         LeaveChangerMode();
         StopPlayback(FALSE);
         {
-            CSingleLock lock(&g_playerMutex, TRUE);
-            m_entryPaths.RemoveAll();
-            m_entryLabels.RemoveAll();
-            m_list.ResetContent();
+            CSingleLock lock(&m_playlist.ListLock(), TRUE);
+            m_playlist.m_entryPaths.RemoveAll();
+            m_playlist.m_entryLabels.RemoveAll();
+            m_playlist.ResetRows();
         }
-        m_listReplaced = 1;
+        m_playlist.m_listReplaced = 1;
         CloseCurrentList();
-        m_favRangeFirst = first;
-        m_favRangeLast = last;
+        m_playlist.m_favRangeFirst = first;
+        m_playlist.m_favRangeLast = last;
         {
             CDlgWait wait(this, nullptr);
             wait.AddJob(WaitJobAddFavoritesSorted);
             wait.DoModal();
         }
-        m_favRangeFirst = 0;
-        m_favRangeLast = theApp.m_favoriteLists.GetSize() - 1;
+        m_playlist.m_favRangeFirst = 0;
+        m_playlist.m_favRangeLast = theApp.m_favoriteLists.GetSize() - 1;
         UpdateControlStates();
-        m_listPath = u"*";
+        m_playlist.m_listPath = u"*";
         SaveRecentPlaylist();
         SelectStartEntry(-1);
-        m_playOrder.RemoveAll();
+        m_playlist.m_playOrder.RemoveAll();
         PlayOrShowNewList();
         return TRUE;
 
     case OpenInChanger: {
-        if (!FavoritesRangeOf(dialog.m_path, dialog.m_favoriteIndex, &first, &last)) return TRUE;
-        m_favRangeFirst = first;
-        m_favRangeLast = last;
-        BOOL reload = m_listPath.IsEmpty() || m_currentFavorite < first || m_currentFavorite > last;
+        if (!m_playlist.FavoritesRangeOf(dialog.m_path, dialog.m_favoriteIndex, &first, &last)) return TRUE;
+        m_playlist.m_favRangeFirst = first;
+        m_playlist.m_favRangeLast = last;
+        BOOL reload = m_playlist.m_listPath.IsEmpty() || m_playlist.m_currentFavorite < first || m_playlist.m_currentFavorite > last;
         if (reload) {
             StopPlayback(FALSE);
-            m_currentFavorite = kNoFavorite;
+            m_playlist.m_currentFavorite = kNoFavorite;
             LoadFavoriteList(first, FALSE);
         }
-        if (m_changerMode) {
+        if (m_playlist.m_changerMode) {
             SelectStartEntry(-1);
-            CSingleLock lock(&g_playerMutex, TRUE);
-            m_playOrder.RemoveAll();
-            m_listOrder.RemoveAll();
+            CSingleLock lock(&m_playlist.ListLock(), TRUE);
+            m_playlist.m_playOrder.RemoveAll();
+            m_playlist.m_listOrder.RemoveAll();
         } else {
             ToggleChangerMode(FALSE);
         }
@@ -481,19 +440,19 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
 
     case OpenSelectInChanger:
         BeginWaitCursor();
-        if (!m_changerMode) ToggleChangerMode(FALSE);
+        if (!m_playlist.m_changerMode) ToggleChangerMode(FALSE);
         if (dialog.m_favoriteIndex != -1) {
-            if (dialog.m_favoriteIndex != m_currentFavorite || m_listPath.IsEmpty()) {
+            if (dialog.m_favoriteIndex != m_playlist.m_currentFavorite || m_playlist.m_listPath.IsEmpty()) {
                 StopPlayback(FALSE);
-                BOOL wasAudiobook = IsAudiobookList();
-                m_currentFavorite = kNoFavorite;
+                BOOL wasAudiobook = m_playlist.IsAudiobookList();
+                m_playlist.m_currentFavorite = kNoFavorite;
                 LoadFavoriteList(dialog.m_favoriteIndex, FALSE);
-                if (IsAudiobookList() && wasAudiobook) m_savedModes.shuffleCM = m_shuffleMode;
-                ShuffleOffForAudiobook(wasAudiobook, m_savedModes.shuffleCM);
+                if (m_playlist.IsAudiobookList() && wasAudiobook) m_playlist.m_savedModes.shuffleCM = m_playlist.m_shuffleMode;
+                ShuffleOffForAudiobook(wasAudiobook, m_playlist.m_savedModes.shuffleCM);
             }
             SelectStartEntry(dialog.m_position);
-            CSingleLock lock(&g_playerMutex, TRUE);
-            m_playOrder.RemoveAll();
+            CSingleLock lock(&m_playlist.ListLock(), TRUE);
+            m_playlist.m_playOrder.RemoveAll();
         }
         StartInChanger(TRUE);
         EndWaitCursor();
@@ -505,14 +464,14 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
 
 void CMainFrame::StartInChanger(BOOL noShuffleAll) {
     // An empty list goes on to the next one, which is read when the choice settles.
-    if (m_list.GetCount() == 0) {
+    if (m_playlist.RowCount() == 0) {
         EnsurePlayOrder(FALSE);
         OnNextList();
     }
-    if (noShuffleAll && m_shuffleMode == ShuffleAll) SetShuffleMode(ShuffleFilesAndLists);
-    if (!m_playback.IsPlaying() && m_list.GetCount() > 0 && theApp.m_autoPlay)
+    if (noShuffleAll && m_playlist.m_shuffleMode == ShuffleAll) SetShuffleMode(ShuffleFilesAndLists);
+    if (!m_playback.IsPlaying() && m_playlist.RowCount() > 0 && theApp.m_autoPlay)
         OnPlayPause();
-    else if (m_list.GetCount() == 0 || !theApp.m_autoPlay)
+    else if (m_playlist.RowCount() == 0 || !theApp.m_autoPlay)
         ShowSelectedEntry();
 }
 
@@ -524,7 +483,7 @@ void CMainFrame::OnAdd() {
         if (dialog.DoModal() == IDOK) {
             StopTrackInfoThread();
             AddDialogResult(dialog);
-            m_list.SetCurSel(m_list.GetCurSel(), TRUE, TRUE);
+            m_playlist.SelectRow(m_playlist.SelectedRow());
             StartTrackInfoThread(FALSE);
         }
     }
@@ -538,7 +497,7 @@ void CMainFrame::AddDialogResult(CDlgOpen& dialog) {
     case OpenSelectFiles: {
         CStringArray files;
         if (!ChooseFiles(dialog.m_path, files)) return;
-        ListEntries(0, AppendFiles(files), -1, FALSE);
+        ListEntries(0, m_playlist.AppendFiles(files), -1, FALSE);
         break;
     }
     case OpenPath:
@@ -548,7 +507,7 @@ void CMainFrame::AddDialogResult(CDlgOpen& dialog) {
             OpenItem(dialog.m_file, FALSE, FALSE);
             return;
         }
-        int firstEntry = m_entryPaths.GetSize();
+        int firstEntry = m_playlist.m_entryPaths.GetSize();
         CDlgWait wait(this, nullptr);
         wait.SetJobPath(dialog.m_path);
         wait.AddJob(WaitJobReadList);
@@ -557,24 +516,24 @@ void CMainFrame::AddDialogResult(CDlgOpen& dialog) {
         break;
     }
     case OpenCompleteTree: {
-        if (!FavoritesRangeOf(dialog.m_path, dialog.m_favoriteIndex, &first, &last)) return;
-        int oldFirst = m_favRangeFirst, oldLast = m_favRangeLast;
-        m_favRangeFirst = first;
-        m_favRangeLast = last;
+        if (!m_playlist.FavoritesRangeOf(dialog.m_path, dialog.m_favoriteIndex, &first, &last)) return;
+        int oldFirst = m_playlist.m_favRangeFirst, oldLast = m_playlist.m_favRangeLast;
+        m_playlist.m_favRangeFirst = first;
+        m_playlist.m_favRangeLast = last;
         CDlgWait wait(this, nullptr);
         wait.AddJob(WaitJobAddFavoritesSorted);
         wait.DoModal();
-        m_favRangeFirst = oldFirst;
-        m_favRangeLast = oldLast;
+        m_playlist.m_favRangeFirst = oldFirst;
+        m_playlist.m_favRangeLast = oldLast;
         break;
     }
     default: return;
     }
     {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        m_playOrder.RemoveAll();
+        CSingleLock lock(&m_playlist.ListLock(), TRUE);
+        m_playlist.m_playOrder.RemoveAll();
     }
-    if (m_changerMode) EnsurePlayOrder(FALSE);
+    if (m_playlist.m_changerMode) EnsurePlayOrder(FALSE);
     SaveRecentPlaylist();
 }
 
@@ -584,7 +543,7 @@ int CMainFrame::OpenFileAt(CString file, CString list, int positionMs) {
     StopPlayback(FALSE);
     int row = RowOfPath(*this, file);
     if (row < 0 && !list.IsEmpty()) {
-        if (m_changerMode) {
+        if (m_playlist.m_changerMode) {
             for (int i = 0; i < theApp.m_favoriteLists.GetSize(); ++i)
                 if (theApp.m_favoriteLists[i].CompareNoCase(list) == 0) {
                     LoadFavoriteList(i, FALSE);
@@ -595,9 +554,9 @@ int CMainFrame::OpenFileAt(CString file, CString list, int positionMs) {
         if (row < 0 && theApp.ClassifyPath(list, ClassifyOnDisk) != PathMissing) {
             StopPlayback(FALSE);
             LeaveChangerMode();
-            m_listPath = list;
-            m_currentFavorite = kNoFavorite;
-            ClearPlaylist();
+            m_playlist.m_listPath = list;
+            m_playlist.m_currentFavorite = kNoFavorite;
+            m_playlist.ClearPlaylist();
             LoadListPath(FALSE);
             row = RowOfPath(*this, file);
         }
@@ -606,14 +565,14 @@ int CMainFrame::OpenFileAt(CString file, CString list, int positionMs) {
         if (!ConfirmSaveModified()) return 1;
         CStringArray files;
         files.Add(file);
-        ListEntries(0, AppendFiles(files), -1, FALSE);
-        row = m_list.GetCount() - 1;
+        ListEntries(0, m_playlist.AppendFiles(files), -1, FALSE);
+        row = m_playlist.RowCount() - 1;
         SaveRecentPlaylist();
     }
-    SelectRowSilently(row);
-    m_startPosition = positionMs;
-    m_entryChosen = 1;
-    m_exactPosition = 1;
+    m_playlist.SelectRow(row);
+    m_playlist.m_startPosition = positionMs;
+    m_playlist.m_entryChosen = 1;
+    m_playlist.m_exactPosition = 1;
     if (theApp.m_autoPlay) {
         OnPlayPause();
     } else {

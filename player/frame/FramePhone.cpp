@@ -58,7 +58,7 @@ void CMainFrame::OnCallState(HCALL call, DWORD state) {
         if (theApp.m_callContinue && (!m_playback.IsPlaying() || m_playback.IsPaused()) && m_playback.IsPausedByCall()) {
             if (theApp.m_callContinueDelay == 0) {
                 StopPlayback(TRUE);
-                m_startPosition = m_lastStoppedPos;
+                m_playlist.m_startPosition = m_playlist.m_lastStoppedPos;
                 SendMessage(WM_COMMAND, ID_PLAY_PAUSE);
             } else {
                 m_wakeTimer = (int)SetTimer(TimerCallResume, UINT(theApp.m_callContinueDelay) * 1000, nullptr);
@@ -82,17 +82,17 @@ void CMainFrame::PauseForCall() {
     if (!m_playback.IsPlaying() || m_playback.IsPausedByCall()) return;
     BOOL userPaused = m_playback.IsPaused() != 0;
     if (!userPaused) {
-        CSingleLock lock(&g_playerMutex);
+        CSingleLock lock(&m_playlist.ListLock());
         // Without the lock playback goes on, but the call still counts as having paused it.
         if (lock.Lock(3000)) {
             if (m_playback.HasEngine()) {
                 m_playback.Pause();
-                if (IsAudiobookList()) {
-                    m_startPosition = m_playback.Position();
-                    UpdateAudiobookMark(DWORD(m_startPosition), TRUE);
+                if (m_playlist.IsAudiobookList()) {
+                    m_playlist.m_startPosition = m_playback.Position();
+                    UpdateAudiobookMark(DWORD(m_playlist.m_startPosition), TRUE);
                 }
             }
-            SelectRowSilently(m_currentEntry);
+            m_playlist.SelectRow(m_playlist.m_currentEntry);
             m_playback.SetPaused(TRUE);
             lock.Unlock();
             UpdateControlStates();
@@ -146,7 +146,7 @@ void CMainFrame::OnCallResumeTimer() {
     EnterBusy();
     if (m_playback.IsPlaying()) {
         StopPlayback(TRUE);
-        m_startPosition = m_lastStoppedPos;
+        m_playlist.m_startPosition = m_playlist.m_lastStoppedPos;
     }
     if (!m_playback.IsPlaying()) OnPlayPause();
     LeaveBusy(FALSE);

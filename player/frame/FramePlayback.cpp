@@ -3,7 +3,7 @@
 // of the list, and keeps the Remote play state.
 //
 // Each sequence of verbs that must not interleave with a track end (stop,
-// open, start the next) holds g_playerMutex, the list's lock, which the
+// open, start the next) holds the list's lock (playlist/Playlist.h), which the
 // monitor holds while it hands a track end over; the verbs take the
 // playback's own lock for the engine inside. The mutex is recursive, so a
 // function that holds it may call another that takes it.
@@ -21,10 +21,10 @@
 
 namespace {
 
-// Holds g_playerMutex for a scope: without limit, or up to a time-out.
+// Holds the list's lock for a scope: without limit, or up to a time-out.
 class PlayerLock : public CSingleLock {
 public:
-    explicit PlayerLock(DWORD timeoutMs = INFINITE) : CSingleLock(&g_playerMutex) { Lock(timeoutMs); }
+    explicit PlayerLock(CMutex& list, DWORD timeoutMs = INFINITE) : CSingleLock(&list) { Lock(timeoutMs); }
     BOOL Held() const { return IsLocked(); }
 };
 
@@ -33,7 +33,7 @@ public:
 // ---- the engine -----------------------------------------------------------------------------
 
 void CMainFrame::InitSoundSystem() {
-    PlayerLock lock;
+    PlayerLock lock(m_playlist.ListLock());
     if (m_playback.HasEngine()) return;
     CVellPlayerApp& app = theApp;
     EngineSetPrereadOptions(DWORD(app.m_preBufferBlockSize), 0, app.m_preBufferMinBlocks, app.m_preBufferMaxBlocks);
@@ -71,10 +71,10 @@ LRESULT CMainFrame::OnEngineFailed(WPARAM, LPARAM) {
 // ---- open, start, stop ------------------------------------------------------------------------
 
 void CMainFrame::PlayEntry(int index) {
-    PlayerLock lock;
+    PlayerLock lock(m_playlist.ListLock());
     if (m_playback.IsPlaying()) StopPlayback(FALSE);
-    m_currentEntry = index;
-    m_list.SetCurSel(index, TRUE, TRUE);
+    m_playlist.m_currentEntry = index;
+    m_playlist.SelectRow(index);
     InitSoundSystem();
     if (m_playback.HasEngine()) {
         m_playback.SetVolume(m_relativeVolume);
@@ -84,13 +84,13 @@ void CMainFrame::PlayEntry(int index) {
                 WriteLogRecord();
         }
     }
-    m_startPosition = 0;
-    m_exactPosition = 0;
+    m_playlist.m_startPosition = 0;
+    m_playlist.m_exactPosition = 0;
 }
 
 BOOL CMainFrame::OpenTrack(int index, BOOL usePreCopy) {
-    PlayerLock lock;
-    CString path = EntryPathOfRow(index);
+    PlayerLock lock(m_playlist.ListLock());
+    CString path = m_playlist.EntryPathOfRow(index);
     const BOOL stream = path.Left(7) == u"http://";
     CString played = path;
     if (usePreCopy && theApp.m_preCopy && !stream &&
@@ -108,28 +108,23 @@ void CMainFrame::OnTrackFailed(const CString& path) {
 }
 
 void CMainFrame::CountOpenFailure(const CString& path, BOOL connectionFailed) {
-    ++m_failedInRow;
+    ++m_playlist.m_failedInRow;
     CString text;
     text.Format(Translate(connectionFailed ? IDS_STREAM_CONNECTION_ERROR : IDS_FILE_ERROR), (LPCTSTR)path);
     AddError(text);
 }
 
-void PlaybackState::ForgetFailures() {
-    m_failedInRow = 0;
-    m_briefStreams = 0;
-}
-
 void CMainFrame::StartPlayback(BOOL dontStart) {
-    PlayerLock lock;
-    if (m_playback.BeginTrack(EntryPathOfRow(m_currentEntry))) UpdateTrackInfo(m_playback.CurrentFile(), FALSE);
+    PlayerLock lock(m_playlist.ListLock());
+    if (m_playback.BeginTrack(m_playlist.EntryPathOfRow(m_playlist.m_currentEntry))) UpdateTrackInfo(m_playback.CurrentFile(), FALSE);
     m_playback.TakeLength();
     // An audiobook goes back a little where it was left.
-    if (m_startPosition && !m_exactPosition && IsAudiobookList()) {
+    if (m_playlist.m_startPosition && !m_playlist.m_exactPosition && m_playlist.IsAudiobookList()) {
         int rewind = theApp.m_autoBookmarkRewind * 1000;
-        m_startPosition = m_startPosition <= rewind ? 0 : m_startPosition - rewind;
+        m_playlist.m_startPosition = m_playlist.m_startPosition <= rewind ? 0 : m_playlist.m_startPosition - rewind;
     }
-    if (m_startPosition && m_startPosition < m_playback.TrackLength() && !m_playback.IsStream())
-        m_playback.Seek(m_startPosition);
+    if (m_playlist.m_startPosition && m_playlist.m_startPosition < m_playback.TrackLength() && !m_playback.IsStream())
+        m_playback.Seek(m_playlist.m_startPosition);
     UpdateLengthDisplay();
     m_playback.Start(dontStart);
 }
@@ -146,30 +141,30 @@ void CMainFrame::OnTrackStopped() {
 
 void CMainFrame::StopPlayback(BOOL releaseEngine) {
     // A list waiting after a brief stream does not go on.
-    m_streamAdvanceDue = 0;
+    m_playlist.m_streamAdvanceDue = 0;
     StopTrackInfoThread();
     if (m_playback.IsStream()) ShowStoppedStream();
     if (releaseEngine && m_playback.IsPlaying()) m_preCopier.DeletePlayedCopy();
     if (m_playback.IsPlaying()) {
         // The monitor may be opening the next track: it gets the processor until it is done.
-        CSingleLock lock(&g_playerMutex);
+        CSingleLock lock(&m_playlist.ListLock());
         if (!lock.Lock(0)) {
             m_playback.SetMonitorPriority(1);
             lock.Lock();
         }
         m_playback.SetMonitorPriority(3);
         if (!m_playback.IsStream()) {
-            m_lastStoppedFile = m_playback.CurrentFile();
-            m_lastStoppedPos = m_playback.Position();
-            if (IsAudiobookList()) UpdateAudiobookMark(DWORD(m_lastStoppedPos), TRUE);
+            m_playlist.m_lastStoppedFile = m_playback.CurrentFile();
+            m_playlist.m_lastStoppedPos = m_playback.Position();
+            if (m_playlist.IsAudiobookList()) UpdateAudiobookMark(DWORD(m_playlist.m_lastStoppedPos), TRUE);
         } else {
-            m_lastStoppedFile.Empty();
-            m_lastStoppedPos = 0;
+            m_playlist.m_lastStoppedFile.Empty();
+            m_playlist.m_lastStoppedPos = 0;
         }
-        m_playAfterLoad = 0;
+        m_playlist.m_playAfterLoad = 0;
         StopTrackInfoThread();
         m_playback.Stop(releaseEngine);
-        m_currentEntry = -1;
+        m_playlist.m_currentEntry = -1;
         if (releaseEngine) {
             StartTrackInfoThread(FALSE);
             UpdateControlStates();
@@ -182,12 +177,12 @@ void CMainFrame::StopPlayback(BOOL releaseEngine) {
 }
 
 void CMainFrame::PlaySelected() {
-    int selection = m_list.GetCurSel();
+    int selection = m_playlist.SelectedRow();
     {
-        PlayerLock lock;
-        ForgetFailures();  // the user starts a new round
+        PlayerLock lock(m_playlist.ListLock());
+        m_playlist.ForgetFailures();  // the user starts a new round
         if (selection >= 0) PlayEntry(selection);
-        if (!m_playback.IsPlaying() && (selection >= 0 || (selection == -2 && !KeepsToOneList(m_repeatMode))))
+        if (!m_playback.IsPlaying() && (selection >= 0 || (selection == -2 && !KeepsToOneList(m_playlist.m_repeatMode))))
             AdvanceAfterTrack(1);
     }
     UpdateControlStates();
@@ -199,9 +194,9 @@ void CMainFrame::RestartCurrentTrack(BOOL keepPosition) {
     int entry = -1, position = 0;
     BOOL wasPlaying = FALSE;
     {
-        PlayerLock lock;
+        PlayerLock lock(m_playlist.ListLock());
         if (m_playback.HasEngine()) {
-            entry = m_currentEntry;
+            entry = m_playlist.m_currentEntry;
             wasPlaying = m_playback.IsPlaying();
             if (keepPosition && wasPlaying) position = m_playback.Position();
         }
@@ -209,8 +204,8 @@ void CMainFrame::RestartCurrentTrack(BOOL keepPosition) {
     if (entry >= 0 || m_playback.HasEngine()) {
         StopPlayback(TRUE);
         if (wasPlaying && entry >= 0) {
-            PlayerLock lock;
-            ForgetFailures();
+            PlayerLock lock(m_playlist.ListLock());
+            m_playlist.ForgetFailures();
             PlayEntry(entry);
             if (keepPosition && m_playback.IsPlaying()) m_playback.Seek(position);
         }
@@ -225,32 +220,32 @@ void CMainFrame::OnPlayPause() {
     if (!m_playback.IsPlaying()) {
         StopTrackInfoThread();
         {
-            PlayerLock lock;
-            if (m_list.GetCount() == 0 && m_changerMode) {
+            PlayerLock lock(m_playlist.ListLock());
+            if (m_playlist.RowCount() == 0 && m_playlist.m_changerMode) {
                 EnsurePlayOrder(FALSE);
                 SelectNextList(1, FALSE, FALSE, TRUE);
             }
         }
-        if (m_list.GetCount() == 0) {
+        if (m_playlist.RowCount() == 0) {
             ShowSelectedEntry();
         } else {
-            if (m_list.GetCurSel() < 0) SelectStartEntry(-1);
+            if (m_playlist.SelectedRow() < 0) SelectStartEntry(-1);
             PlaySelected();
         }
         if (!m_playback.IsPlaying()) m_playback.ReleaseEngine();
     } else if (theApp.m_alarmPlayback) {
         OnStop();
-    } else if (m_list.GetCurSel() != m_currentEntry) {
+    } else if (m_playlist.SelectedRow() != m_playlist.m_currentEntry) {
         OnDblClickList();
     } else {
         // Under the lock: the monitor decides on a track's end by it.
-        PlayerLock lock(2000);
+        PlayerLock lock(m_playlist.ListLock(), 2000);
         const BOOL pause = !m_playback.IsPaused();
         m_playback.SetPaused(pause);
         if (lock.Held() && m_playback.HasEngine()) {
             if (!pause) {
                 int rewind = theApp.m_autoBookmarkRewind * 1000;
-                if (IsAudiobookList() && !m_exactPosition && m_startPosition > rewind) {
+                if (m_playlist.IsAudiobookList() && !m_playlist.m_exactPosition && m_playlist.m_startPosition > rewind) {
                     int position = m_playback.Position() - rewind;
                     m_playback.Seek(position < 0 ? 0 : position);
                     UpdatePositionDisplay(DWORD(-1));
@@ -259,10 +254,10 @@ void CMainFrame::OnPlayPause() {
                 theApp.WriteProfileInt(u"Remote", u"StatePaused", 0);
             } else {
                 m_playback.Pause();
-                m_exactPosition = 0;
-                if (IsAudiobookList()) {
-                    m_startPosition = m_playback.Position();
-                    UpdateAudiobookMark(DWORD(m_startPosition), TRUE);
+                m_playlist.m_exactPosition = 0;
+                if (m_playlist.IsAudiobookList()) {
+                    m_playlist.m_startPosition = m_playback.Position();
+                    UpdateAudiobookMark(DWORD(m_playlist.m_startPosition), TRUE);
                 }
                 theApp.WriteProfileInt(u"Remote", u"StatePaused", 1);
             }
@@ -276,7 +271,7 @@ void CMainFrame::OnPlayPause() {
 void CMainFrame::OnStop() {
     EnterBusy();
     // Held throughout: a track change of the monitor finishes first, and is then stopped.
-    PlayerLock lock;
+    PlayerLock lock(m_playlist.ListLock());
     if (theApp.m_alarmPlayback) {
         m_alarmPlayList = 0;
         StopAlarmPlayback(TRUE);
@@ -288,15 +283,15 @@ void CMainFrame::OnStop() {
             KillTimer(TimerAlarmStart);
             m_alarmTimer = -1;
         }
-        if (IsAudiobookList()) {
-            m_exactPosition = 0;
-            m_startPosition = m_lastStoppedPos;
-            UpdatePositionDisplay(DWORD(m_startPosition));
+        if (m_playlist.IsAudiobookList()) {
+            m_playlist.m_exactPosition = 0;
+            m_playlist.m_startPosition = m_playlist.m_lastStoppedPos;
+            UpdatePositionDisplay(DWORD(m_playlist.m_startPosition));
         }
         BOOL keepOrders = theApp.m_continueShuffle &&
-                          (ShufflesListsOnly(m_shuffleMode, m_changerMode) || NextOrderEntryIsSelected());
+                          (ShufflesListsOnly(m_playlist.m_shuffleMode, m_playlist.m_changerMode) || NextOrderEntryIsSelected());
         if (!keepOrders) {
-            EmptyPlayOrders();
+            m_playlist.EmptyPlayOrders();
             StartTrackInfoThread(FALSE);
         }
     }
@@ -310,35 +305,35 @@ void CMainFrame::OnNextTrack() { StepTrack(1); }
 void CMainFrame::OnPreviousTrack() { StepTrack(-1); }
 
 void CMainFrame::StepTrack(int direction) {
-    if (m_list.GetCount() == 0 && !m_changerMode) return;
+    if (m_playlist.RowCount() == 0 && !m_playlist.m_changerMode) return;
     EnterBusy();
     BOOL advanced = FALSE;
     {
-        PlayerLock lock;
-        RepeatMode repeat = m_repeatMode;
-        m_repeatMode = RepeatAll;
-        m_entryChosen = 1;
+        PlayerLock lock(m_playlist.ListLock());
+        RepeatMode repeat = m_playlist.m_repeatMode;
+        m_playlist.m_repeatMode = RepeatAll;
+        m_playlist.m_entryChosen = 1;
         if (!m_playback.IsPlaying()) {
-            ShuffleMode shuffle = m_shuffleMode;
-            if (m_shuffleMode != ShuffleOff && !theApp.m_continueShuffle) m_shuffleMode = ShuffleOff;
-            else if (m_shuffleMode != ShuffleOff) EnsurePlayOrder(FALSE);
+            ShuffleMode shuffle = m_playlist.m_shuffleMode;
+            if (m_playlist.m_shuffleMode != ShuffleOff && !theApp.m_continueShuffle) m_playlist.m_shuffleMode = ShuffleOff;
+            else if (m_playlist.m_shuffleMode != ShuffleOff) EnsurePlayOrder(FALSE);
             int next = GetNextTrackIndex(direction, FALSE);
-            if (next >= 0) m_list.SetCurSel(next, TRUE, TRUE);
-            m_shuffleMode = shuffle;
-            m_repeatMode = repeat;
+            if (next >= 0) m_playlist.SelectRow(next);
+            m_playlist.m_shuffleMode = shuffle;
+            m_playlist.m_repeatMode = repeat;
             ShowSelectedEntry();
-        } else if (direction < 0 && !IsAudiobookList() && m_playback.HasEngine() && m_playback.Position() >= 5000) {
-            m_repeatMode = repeat;
-            ForgetFailures();
+        } else if (direction < 0 && !m_playlist.IsAudiobookList() && m_playback.HasEngine() && m_playback.Position() >= 5000) {
+            m_playlist.m_repeatMode = repeat;
+            m_playlist.ForgetFailures();
             m_playback.Seek(0);
         } else {
-            ForgetFailures();
-            SelectRowSilently(m_currentEntry);
+            m_playlist.ForgetFailures();
+            m_playlist.SelectRow(m_playlist.m_currentEntry);
             EnsurePlayOrder(FALSE);
-            m_advancing = 1;
+            m_playlist.m_advancing = 1;
             AdvanceAfterTrack(direction);
-            m_advancing = 0;
-            m_repeatMode = repeat;
+            m_playlist.m_advancing = 0;
+            m_playlist.m_repeatMode = repeat;
             advanced = TRUE;
         }
     }
@@ -356,8 +351,8 @@ void CMainFrame::OnPositionChanged() {
     int position = int(PositionSlider().GetPos() * double(m_playback.TrackLength()) * 0.001);
     UpdatePositionDisplay(DWORD(position));
     if (!m_playback.IsPlaying()) {
-        m_startPosition = position;
-        m_exactPosition = 1;
+        m_playlist.m_startPosition = position;
+        m_playlist.m_exactPosition = 1;
         return;
     }
     m_playback.Seek(position);
@@ -371,13 +366,13 @@ void CMainFrame::SpoolStep(int direction) {
         UpdatePositionDisplay(DWORD(-1));
         return;
     }
-    if (m_list.GetCurSel() < 0 || m_playback.TrackLength() <= 0) return;
-    int position = m_startPosition + direction * step;
+    if (m_playlist.SelectedRow() < 0 || m_playback.TrackLength() <= 0) return;
+    int position = m_playlist.m_startPosition + direction * step;
     if (position < 0) position = 0;
     if (position > m_playback.TrackLength()) position = m_playback.TrackLength();
     PositionSlider().SetPos(int(position * 1000LL / m_playback.TrackLength()));
-    m_startPosition = position;
-    m_exactPosition = 1;
+    m_playlist.m_startPosition = position;
+    m_playlist.m_exactPosition = 1;
     UpdatePositionDisplay(DWORD(position));
 }
 
@@ -432,21 +427,21 @@ void CMainFrame::OnForwardRelease() { EndTapOrHold(1); }
 void CMainFrame::OnRewindRelease() { EndTapOrHold(-1); }
 
 void CMainFrame::QueueSelectedNext() {
-    PlayerLock lock;
-    int selection = m_list.GetCurSel();
-    if (!m_playback.IsPlaying() || selection < 0 || selection == m_currentEntry) return;
-    if (EntryPathOfRow(selection).CompareNoCase(m_nextFile) == 0) return;
-    if (m_shuffleMode == ShuffleOff || ShufflesListsOnly(m_shuffleMode, m_changerMode)) {
-        m_queuedEntry = selection;
-        m_queuedFavorite = m_currentFavorite;
+    PlayerLock lock(m_playlist.ListLock());
+    int selection = m_playlist.SelectedRow();
+    if (!m_playback.IsPlaying() || selection < 0 || selection == m_playlist.m_currentEntry) return;
+    if (m_playlist.EntryPathOfRow(selection).CompareNoCase(m_playlist.m_nextFile) == 0) return;
+    if (m_playlist.m_shuffleMode == ShuffleOff || ShufflesListsOnly(m_playlist.m_shuffleMode, m_playlist.m_changerMode)) {
+        m_playlist.m_queuedEntry = selection;
+        m_playlist.m_queuedFavorite = m_playlist.m_currentFavorite;
     } else {
-        DWORD entry = EntryOfRow(selection);
-        if (m_shuffleMode == ShuffleAll) entry |= DWORD(m_currentFavorite) << 16;
-        int at = m_orderPos + 1 <= m_playOrder.GetSize() ? m_orderPos + 1 : m_playOrder.GetSize();
-        m_playOrder.InsertAt(at, entry);
-        for (int i = at + 1; i < m_playOrder.GetSize(); ++i)
-            if (m_playOrder[i] == entry) {
-                m_playOrder.RemoveAt(i);
+        DWORD entry = m_playlist.EntryOfRow(selection);
+        if (m_playlist.m_shuffleMode == ShuffleAll) entry |= DWORD(m_playlist.m_currentFavorite) << 16;
+        int at = m_playlist.m_orderPos + 1 <= m_playlist.m_playOrder.GetSize() ? m_playlist.m_orderPos + 1 : m_playlist.m_playOrder.GetSize();
+        m_playlist.m_playOrder.InsertAt(at, entry);
+        for (int i = at + 1; i < m_playlist.m_playOrder.GetSize(); ++i)
+            if (m_playlist.m_playOrder[i] == entry) {
+                m_playlist.m_playOrder.RemoveAt(i);
                 break;
             }
     }
@@ -460,9 +455,7 @@ LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM) {
         m_playback.WakeMonitor();
         if (m_playback.IsStream()) {
             if (theApp.ClassifyPath(m_playback.CurrentFile(), ClassifyByName) == PathAudioFile) {
-                CString text;
-                m_list.GetText(m_currentEntry, text);
-                Label(LabelTrackTitle).SetText(text, TRUE);
+                Label(LabelTrackTitle).SetText(m_playlist.TextOfRow(m_playlist.m_currentEntry), TRUE);
             }
             UpdateStreamStatus();
         }

@@ -55,7 +55,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
     // Neither the monitor nor a cover search touches the controls while they are rebuilt.
     StopTrackInfoThread();
     {
-        CSingleLock player(&g_playerMutex, TRUE);
+        CSingleLock player(&m_playlist.ListLock(), TRUE);
         CSingleLock cover(&g_coverLock, TRUE);
         m_skin.BuildScreenLayout(screen);
     }
@@ -418,7 +418,7 @@ void CMainFrame::OnSkinChanged() {
     EnterFullScreen(TRUE);
     UpdateEffectLabel();
     // The same repeat mode again, so that its label is made in the new language.
-    SetRepeatMode(m_repeatMode);
+    SetRepeatMode(m_playlist.m_repeatMode);
     ShowSelectedEntry();
     CreateMenuBar();
     LeaveBusy(TRUE);

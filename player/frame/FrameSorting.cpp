@@ -34,19 +34,19 @@ int SortKindOfCommand(UINT command) {
 }  // namespace
 
 void CMainFrame::ListEntriesSorted(int kind, int first, int last, BOOL toNextList) {
-    CSingleLock lock(&g_playerMutex, TRUE);
+    CSingleLock lock(&m_playlist.ListLock(), TRUE);
     CDWordArray order;
     if (toNextList) {
-        ComputeSortOrder(kind, first, last, &m_nextPaths, &m_nextLabels, &order);
-        m_nextOrder.Append(order);
+        ComputeSortOrder(kind, first, last, &m_playlist.m_nextPaths, &m_playlist.m_nextLabels, &order);
+        m_playlist.m_nextOrder.Append(order);
         return;
     }
-    ComputeSortOrder(kind, first, last, &m_entryPaths, &m_entryLabels, &order);
+    ComputeSortOrder(kind, first, last, &m_playlist.m_entryPaths, &m_playlist.m_entryLabels, &order);
     CSoundEngine* tagEngine = nullptr;
-    for (DWORD entry : order) ListEntry(&m_list, int(entry), &tagEngine);
+    m_playlist.AddRows(order, &tagEngine);
     if (tagEngine) EngineDestroy(tagEngine);
-    RefreshList();
-    ReleaseListingMemory(order.GetSize());
+    m_playlist.RefreshRows();
+    CPlaylist::ReleaseListingMemory(order.GetSize());
 }
 
 BOOL CMainFrame::SortPlaylist(UINT command) {
@@ -60,28 +60,28 @@ BOOL CMainFrame::SortPlaylist(UINT command) {
         if (wasPlaying) StopPlayback(TRUE);
         int selected;
         {
-            CSingleLock lock(&g_playerMutex, TRUE);
-            selected = EntryOfRow(m_list.GetCurSel());
-            m_list.ResetContent();
+            CSingleLock lock(&m_playlist.ListLock(), TRUE);
+            selected = m_playlist.EntryOfRow(m_playlist.SelectedRow());
+            m_playlist.ResetRows();
         }
         BeginWaitCursor();
-        if (m_entryPaths.GetSize() > 0) {
+        if (m_playlist.m_entryPaths.GetSize() > 0) {
             CDlgWait wait(this, this);
             wait.AddJob(WaitJobSort);
-            wait.SetSortJob(kind, m_entryPaths.GetSize());
+            wait.SetSortJob(kind, m_playlist.m_entryPaths.GetSize());
             wait.DoModal();
         }
         {
-            CSingleLock lock(&g_playerMutex, TRUE);
-            m_list.SetCurSel(RowOfEntry(selected), TRUE, TRUE);
-            m_playOrder.RemoveAll();
+            CSingleLock lock(&m_playlist.ListLock(), TRUE);
+            m_playlist.SelectRow(m_playlist.RowOfEntry(selected));
+            m_playlist.m_playOrder.RemoveAll();
         }
         SaveRecentPlaylist();
-        if (wasPlaying && m_list.GetCurSel() >= 0) {
+        if (wasPlaying && m_playlist.SelectedRow() >= 0) {
             // The stopped track was the selected one: it goes on where it stopped.
-            if (EntryPathOfRow(m_list.GetCurSel()).CompareNoCase(m_lastStoppedFile) == 0) {
-                m_startPosition = m_lastStoppedPos;
-                m_exactPosition = 1;
+            if (m_playlist.EntryPathOfRow(m_playlist.SelectedRow()).CompareNoCase(m_playlist.m_lastStoppedFile) == 0) {
+                m_playlist.m_startPosition = m_playlist.m_lastStoppedPos;
+                m_playlist.m_exactPosition = 1;
             }
             OnPlayPause();
         } else {

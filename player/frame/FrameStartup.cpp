@@ -44,12 +44,12 @@ void CMainFrame::InitFrame() {
     theApp.m_itemHeight = int(18 * m_scale);
     theApp.m_symbolSize = 18 * m_hiRes;  // the dialogs' up and down arrows
     m_startTime = GetTickCount();
-    m_randomSeed = m_startTime;
+    m_playlist.m_randomSeed = m_startTime;
 
     // The Today item, the list paths and the phone lines.
     FindTodayItem();
-    m_defaultPlaylistPath = CVellPlayerApp::GetProgramFilePath(u"playlist.vpl");
-    m_tempPlaylistPath = CVellPlayerApp::GetProgramFilePath(u"templist.vpl");
+    m_playlist.m_defaultPlaylistPath = CVellPlayerApp::GetProgramFilePath(u"playlist.vpl");
+    m_playlist.m_tempPlaylistPath = CVellPlayerApp::GetProgramFilePath(u"templist.vpl");
     OpenPhoneLines();
 
     // The menus and the images.
@@ -99,11 +99,11 @@ void CMainFrame::InitFrame() {
     ApplyScreen(screen);
     EnterFullScreen(TRUE);
     WireControls();
-    m_savedModes.shufflePM = theApp.m_shufflePM;
-    m_savedModes.repeatPM = theApp.m_repeatPM;
-    m_savedModes.shuffleCM = theApp.m_shuffleCM;
-    m_savedModes.repeatCM = theApp.m_repeatCM;
-    m_changerMode = FALSE;
+    m_playlist.m_savedModes.shufflePM = theApp.m_shufflePM;
+    m_playlist.m_savedModes.repeatPM = theApp.m_repeatPM;
+    m_playlist.m_savedModes.shuffleCM = theApp.m_shuffleCM;
+    m_playlist.m_savedModes.repeatCM = theApp.m_repeatCM;
+    m_playlist.m_changerMode = FALSE;
     SetRepeatMode(theApp.m_repeatPM);
     SetShuffleMode(theApp.m_shufflePM);
 
@@ -245,7 +245,7 @@ void CMainFrame::OnAutoStart() {
 
     // The state of the last run; an audiobook list plays in order.
     RestoreStartState();
-    if (IsAudiobookList()) SetShuffleMode(ShuffleAudiobook);
+    if (m_playlist.IsAudiobookList()) SetShuffleMode(ShuffleAudiobook);
 
     // The monitor thread.
     m_playback.StartMonitor();
@@ -276,7 +276,7 @@ void CMainFrame::OnAutoStart() {
 }
 
 void CMainFrame::LoadStartFavorites() {
-    m_favoritesFile.Empty();
+    m_playlist.Favorites().SetFile(CString());
     if (m_startItemKind == StartItemChanger) return;
     CString name = theApp.GetProfileString(u"Directories", u"LastDirectoryList", u"");
     if (name.IsEmpty()) {
@@ -287,9 +287,9 @@ void CMainFrame::LoadStartFavorites() {
         theApp.m_favoriteListFlags.RemoveAll();
         return;
     }
-    m_favoritesFile = theApp.m_favoritesPath + u"/" + name + u".vdl";
+    m_playlist.Favorites().SetFile(theApp.m_favoritesPath + u"/" + name + u".vdl");
     // The favorites jobs change what the monitor reads: the mutex is held across the window.
-    CSingleLock lock(&g_playerMutex, TRUE);
+    CSingleLock lock(&m_playlist.ListLock(), TRUE);
     CDlgWait wait(this, nullptr);
     wait.AddJob(WaitJobReadFavorites);
     if (FavoritesCacheIsDue()) ReadFavoritesCache();
@@ -342,23 +342,23 @@ void CMainFrame::LoadHeadsetPlugIns() {
 
 void CMainFrame::RestoreStartState() {
     if (m_startItemKind != StartItemNone) {
-        m_listReplaced = 0;
+        m_playlist.m_listReplaced = 0;
         if (m_startItemKind != StartItemChanger) {
-            m_currentFavorite = 0xFFFF;
+            m_playlist.m_currentFavorite = 0xFFFF;
             if (m_startItemKind != StartItemList) {
                 CloseCurrentList();
             } else {
-                FindCurrentFavorite();
+                m_playlist.FindCurrentFavorite();
                 UpdateListNameLabel();
             }
             // Only files follow the default sorting; a list keeps its order.
             ListEntries(m_startItemKind == StartItemFiles ? 1 : 0, 0, -1, FALSE);
-            SelectRowSilently(-1);
+            m_playlist.SelectRow(-1);
             SaveRecentPlaylist();  // what was handed over is the list of the next start
         } else if (theApp.m_vdlShuffle == 2) {
             ToggleChangerMode(FALSE);
         }
-        if (m_currentFavorite != 0xFFFF && theApp.m_useChanger) ToggleChangerMode(FALSE);
+        if (m_playlist.m_currentFavorite != 0xFFFF && theApp.m_useChanger) ToggleChangerMode(FALSE);
         RestoreLastEntry(FALSE);
         if (!theApp.m_alarmPlayback && theApp.m_playAssociatedFiles)
             OnPlayPause();
@@ -385,7 +385,7 @@ void CMainFrame::RestoreStartState() {
     case StartAllFavoritesShuffled:
     case StartAllFavoritesPlay:
     case StartAllFavorites:
-        m_listReplaced = 1;
+        m_playlist.m_listReplaced = 1;
         OnSortedPlay(mode == StartAllFavorites || theApp.m_alarmPlayback);
         break;
     case StartLastList:
@@ -403,22 +403,22 @@ void CMainFrame::RestoreStartList(BOOL play) {
     CString path = favorite ? theApp.GetProfileString(u"Restore", u"LastFavorite", u"") : CString();
     if (path.IsEmpty()) path = theApp.GetProfileString(u"Restore", u"LastDirectory", u"");
     if (favorite && theApp.m_useChanger && theApp.m_favoriteLists.GetSize() > 0) {
-        m_listPath = path;
-        FindCurrentFavorite();
+        m_playlist.m_listPath = path;
+        m_playlist.FindCurrentFavorite();
         ToggleChangerMode(TRUE);
     } else if (path.IsEmpty() || path == u"*") {
         // The recently modified playlist, or all favorites as one list.
-        m_listPath = path;
-        CString file = path.IsEmpty() ? m_defaultPlaylistPath : m_tempPlaylistPath;
-        if (path.IsEmpty()) m_prevPlaylistName = theApp.GetProfileString(u"Restore", u"RecentPlaylistFileName", u"");
-        if (GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES) ReadPlaylist(file, FALSE, FALSE, nullptr, nullptr);
+        m_playlist.m_listPath = path;
+        CString file = path.IsEmpty() ? m_playlist.m_defaultPlaylistPath : m_playlist.m_tempPlaylistPath;
+        if (path.IsEmpty()) m_playlist.m_prevPlaylistName = theApp.GetProfileString(u"Restore", u"RecentPlaylistFileName", u"");
+        if (GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES) m_playlist.ReadPlaylist(file, FALSE, FALSE, nullptr, nullptr);
         ListEntries(2, 0, -1, FALSE);
-        SelectRowSilently(-1);
+        m_playlist.SelectRow(-1);
     } else {
         // A folder, a playlist file or a station, read and listed as when it was opened.
         OpenPathIntoList(path, nullptr, -1, FALSE);
     }
-    if (m_list.GetCount() == 0) {
+    if (m_playlist.RowCount() == 0) {
         CloseCurrentList();
     } else {
         RestoreLastEntry(favorite);

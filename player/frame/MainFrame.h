@@ -10,21 +10,23 @@
 // concern (play orders, buttons, pen, volume, alarm, phone, pre-copy,
 // playlist, favorites, track information, screens, menus, opening items).
 // Each concern's state is a base of the frame with its own header
-// (PlaybackState.h, PlaylistState.h, PlayOrderState.h, ...), with what works
-// on that state alone; what works on more of the frame is declared here.
+// (ScreenState.h, TrackInfoState.h, ...), with what works on that state
+// alone; what works on more of the frame is declared here.
 // The dialogs never see the frame: it hands each the small host interface
 // it needs (frame/FrameHosts.cpp) when it makes it.
 //
-// The playback (the engine, what plays, the track end and the monitor thread)
-// is m_playback's; the frame listens to it (IPlaybackListener) and keeps the
-// reactions: labels, list selection, the Remote values, the
-// track-information worker.
+// The playlist (its entries, rows, orders and modes, and their lock) is
+// m_playlist's; the frame listens to it (IPlaylistListener) and its list box
+// follows the rows. The playback (the engine, what plays, the track end and
+// the monitor thread) is m_playback's; the frame listens to it
+// (IPlaybackListener) and keeps the reactions: labels, list selection, the
+// Remote values, the track-information worker.
 //
 // Threads: the UI thread runs everything but the monitor thread's track-end
 // handling (OnTrackEnded) and its periodic work (OnMonitorPass,
-// OnMonitorRound); both hold g_playerMutex, the list's lock, while they
-// touch the playlist state. The engine is guarded by the playback's own
-// lock, taken after g_playerMutex (playback/Playback.h).
+// OnMonitorRound); both hold the list's lock (playlist/Playlist.h) while they
+// touch the playlist. The engine is guarded by the playback's own lock,
+// taken after the list's.
 #pragma once
 
 #include <atomic>
@@ -37,9 +39,6 @@
 #include "frame/FrameIds.h"
 #include "frame/MenuState.h"
 #include "frame/PhoneState.h"
-#include "frame/PlaybackState.h"
-#include "frame/PlaylistState.h"
-#include "frame/PlayOrderState.h"
 #include "frame/ScreenState.h"
 #include "frame/TrackInfoState.h"
 #include "frame/VolumeEffectState.h"
@@ -53,16 +52,19 @@
 #include "playback/Playback.h"
 #include "playback/PlayLog.h"
 #include "playback/PreCopier.h"
+#include "playlist/IPlaylistListener.h"
+#include "playlist/Playlist.h"
 #include "remote/IRemoteHost.h"
 #include "skin/SkinFrameWnd.h"
+#include "SkipMode.h"
 #include "StartItemKind.h"
 
 class CDlgOpen;
+enum WaitJob : DWORD;
 
-class CMainFrame : public CSkinFrameWnd, public PlaybackState, public PlaylistState, public PlayOrderState,
-                   public ScreenState, public ButtonPenState, public VolumeEffectState, public AlarmState,
-                   public TrackInfoState, public PhoneState, public MenuState, public IPreCopyListener,
-                   public IPlaybackListener {
+class CMainFrame : public CSkinFrameWnd, public ScreenState, public ButtonPenState, public VolumeEffectState,
+                   public AlarmState, public TrackInfoState, public PhoneState, public MenuState,
+                   public IPreCopyListener, public IPlaybackListener, public IPlaylistListener {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -124,8 +126,20 @@ public:
     void RunSettingsEditor();
     void RunLanguageChooser();
 
-    // ---- playback (frame/FramePlayback.cpp; the engine: playback/Playback.h) ----
-    // Declared before the state the monitor's passes read, ended before it.
+    // ---- the playlist (playlist/Playlist.h) and the playback (playback/Playback.h) ----
+    // The playlist is made first and ends last: the playback's monitor reads
+    // it until the playback has ended. The pre-copier is the playlist's too.
+    CPreCopier m_preCopier{this};
+    CPlaylist m_playlist;
+    // How the playlist's rows and selection changed: the list box follows (frame/FramePlaylist.cpp).
+    void OnRowsReset() override;
+    void OnRowsAdded(int first) override;
+    void OnRowMoved(int from, int to) override;
+    void OnRowRemoved(int row) override;
+    void OnRowRelabelled(int row) override;
+    void OnSelectionChanged(int row, BOOL keepVisible) override;
+
+    // ---- playback (frame/FramePlayback.cpp) ----
     CPlayback m_playback;
     void InitSoundSystem();
     void PlayEntry(int index);
@@ -295,7 +309,9 @@ public:
     // WaitJobWaitPreCopy, WaitJobResumePreCopy), null while none does: the
     // copy shows its progress there.
     std::atomic<CColorStatic*> m_copyProgressLabel{nullptr};
-    CPreCopier m_preCopier{this};
+    // The monitor has started the pre-copy of the track after this one
+    // (monitor thread only).
+    BOOL m_preCopyStarted = FALSE;
 
     // ---- the hosts the frame hands its dialogs (frame/FrameHosts.cpp) ----
     // Each is a small object over this frame that does what its dialogs ask
@@ -372,8 +388,6 @@ public:
     RemoteHost m_remoteHost{*this};
 
     // ---- playlist (frame/FramePlaylist.cpp, frame/FrameSorting.cpp, frame/FramePlaylistFiles.cpp) ----
-    void ClearPlaylist();
-    int ReadPlaylist(const CString& path, BOOL countOnly, BOOL stoppable, CStringArray* paths, CStringArray* labels);
     // Entries first to last-1 (last -1: to the end); sorted 1 in the order of
     // DefaultSorting, else array order. toNextList: into m_nextOrder instead.
     void ListEntries(int sorted, int first, int last, BOOL toNextList);
@@ -385,14 +399,6 @@ public:
     BOOL ConfirmSaveModified();
     // After every change of the list.
     void SaveRecentPlaylist();
-    // The list row's entry index (item data); -1 for no row.
-    int EntryOfRow(int row) const;
-    // The row that shows an entry; -1 for none.
-    int RowOfEntry(int entry) const;
-    // The path of the entry a row shows; empty for no row.
-    CString EntryPathOfRow(int row) const;
-    // Selects a row without telling anyone (no selection notification).
-    void SelectRowSilently(int row);
     void SelectPreviousEntry();
     void SelectNextEntry();
     void SelectPreviousRepeating();
@@ -410,22 +416,14 @@ public:
     void ShufflePlaylist();
     BOOL SortPlaylist(UINT command);
     BOOL RelabelEntries(UINT command);
+    // The list box's selection, which the user's tap chose, to the playlist.
+    void TakeListBoxSelection();
     void OnSelChange();
     void OnDblClickList();
     void OnSavePlaylist();
     void OnSavePlaylistAs();
 
     // ---- playlist files (frame/FramePlaylistFiles.cpp) ----
-    // Each reader appends the accepted entries of one file (or folder) to
-    // paths and labels and returns how many it accepted; countOnly counts
-    // without appending. An unreadable file gives 0 and one error-list line.
-    int ReadDirectory(const CString& folder, CStringArray* paths, CStringArray* labels, BOOL countOnly,
-                      BOOL stoppable);
-    int ReadM3uPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
-    int ReadPlsPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
-    int ReadAsxPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
-    int ReadWplPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
-    int ReadRssFeed(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
     // The rows as the player's own playlist; FALSE after the error box.
     BOOL WritePlaylist(const CString& path);
     // The list as the player's list files hold it.
@@ -438,12 +436,12 @@ public:
     // ---- favorites and audiobook marks (frame/FrameFavorites.cpp) ----
     void UpdateAudiobookMark(DWORD positionMs, BOOL write);
     void RestoreLastEntry(BOOL fromFavorite);
+    // The structure built from the favorites file's sources (the wait
+    // window's label shows the walk), its date kept when it was cached.
     void BuildFavoritesStructure(CColorStatic* progressLabel);
-    // The lists under folder appended to the structure; the number of audio
-    // files directly in folder.
-    int ScanFavoritesFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfolders, BOOL audiobook,
-                            CColorStatic* progressLabel);
     BOOL ReadFavoritesCache();
+    // Whether the start takes the structure from the cache (Settings\FavUpd).
+    BOOL FavoritesCacheIsDue() const;
     void AddFavoritesRangeSorted();
     void AddFavoritesRangeShuffled();
     void OnSortedPlay(BOOL restore);
@@ -483,7 +481,7 @@ public:
     // The Cover label's picture for a track.
     void FindCover(const CString& path);
     // Reads a file's tag, format and picture: through the frame's open
-    // engine (under g_playerMutex), or a temporary one.
+    // engine (under the list's lock), or a temporary one.
     void ReadTrackTexts(const CString& path, BOOL frameEngine, TrackTexts& texts, CoverData& cover);
     // The texts and picture of what an engine told of path (its picture taken over).
     void TakeFileInfo(const CString& path, FileInfo& info, TrackTexts& texts, CoverData& cover);
@@ -497,7 +495,7 @@ public:
     // read); returns the screen to show: the application's screen number, or
     // 1 when the skin has no such screen.
     BYTE LoadSkinToShow();
-    // UI thread only: takes g_playerMutex, then g_coverLock, for the layout.
+    // UI thread only: takes the list's lock, then g_coverLock, for the layout.
     void ApplyScreen(BYTE screen);
     // The screen commands cycle through the extended list (Skin\Extended).
     BOOL UsesExtendedScreenList() const override;
@@ -580,13 +578,10 @@ public:
     // unsupported item goes to the error list; the first of each is shown.
     void AppendItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup);
     void OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex, BOOL startup);
-    // "http://host:port/...": a station, a list of its own; any other web
-    // address names a list on the web (a feed or a playlist).
-    static BOOL IsStationUrl(const CString& path);
+    void LoadListPath(BOOL startup);
     void OnOpen();
     void OnAdd();
     int OpenFileAt(CString file, CString list, int positionMs);
-    void LoadListPath(BOOL startup);
 
     // ---- setup wizard (frame/SetupWizard.cpp) ----
     void RunSetupWizard();
@@ -617,6 +612,11 @@ public:
     // (Notify texts, favorites files, skins) runs after it.
     std::vector<CString> m_commandLineMore;
     StartItemKind m_startItemKind = StartItemNone;
+    // Which pair of skip buttons skips lists.
+    SkipMode m_skipMode = SkipTracks;
+    int m_listChoiceTimer = -1;
+    // Where the monitor last saved the position (Restore\LastPos).
+    int m_lastSavedPos = 0;
     int m_statusTimer = -1;
     HICON m_icon = nullptr;
     HICON m_trayIcon = nullptr;
@@ -682,18 +682,12 @@ private:
     // file now holds the list.
     BOOL ChoosePlaylistName(const CString& start, CString& name, CString* folder);
     void KeepSavedName(const CString& name);
-    // Favorites: the files of one list (read whole for an audiobook list,
-    // into m_audiobookFiles); the folder walk (EnterScanFolder says which
-    // folders it enters); the range's lists appended, each listed as read when listEach; sorted
-    // and shuffled play.
-    int CountListFiles(const CString& path, BOOL audiobook);
-    int ScanFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfolders, BOOL audiobook,
-                   CColorStatic* progressLabel);
+    // Favorites: the range's lists appended, each listed as read when
+    // listEach; sorted and shuffled play.
     int ReadFavoritesRange(BOOL listEach);
     void PlayAllFavorites(BOOL shuffled, BOOL restore);
 
     // Playlist steps (frame/FramePlaylist.cpp).
-    void RefreshList();
     // Runs a command now and again every 500 ms until its button is released.
     void RepeatCommand(UINT command);
     // Moves the selected row (ID_MOVE_TO_TOP, ID_MOVE_UP, ID_MOVE_DOWN, ID_MOVE_TO_BOTTOM).
@@ -704,6 +698,8 @@ private:
     void PrepareSelectedStart();
 
     // Play order steps (frame/FramePlayOrders.cpp).
+    // The wait jobs that build the orders of the modes.
+    std::vector<WaitJob> OrderJobs() const;
     // The entry the orders begin with: the playing or selected one, when chosen; else -1.
     int ChosenEntry() const;
     int NextUnshuffled(int direction, BOOL peek);

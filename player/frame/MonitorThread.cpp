@@ -45,10 +45,10 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
     if (newTrack) m_preCopyStarted = FALSE;
     // A list that waited after a brief stream goes on now, unless a stop
     // or a pause came meanwhile (a stop takes the due time away).
-    DWORD due = m_streamAdvanceDue;
+    DWORD due = m_playlist.m_streamAdvanceDue;
     if (due && LONG(GetTickCount() - due) >= 0) {
         if (!m_playback.TakeCoordinator(INFINITE)) return;
-        if (m_playback.IsPlaying() && !m_playback.IsPaused() && m_streamAdvanceDue.compare_exchange_strong(due, 0))
+        if (m_playback.IsPlaying() && !m_playback.IsPaused() && m_playlist.m_streamAdvanceDue.compare_exchange_strong(due, 0))
             ContinueAfterTrack();
         m_playback.ReleaseCoordinator();
     }
@@ -76,19 +76,19 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
             int position = m_playback.Position();
             int span = app.m_autosaveTimespan * 1000;
             if (app.m_autosaveTimespan &&
-                (position > m_lastSavedPos + span || (position < m_lastSavedPos && m_startPosition == 0))) {
+                (position > m_lastSavedPos + span || (position < m_lastSavedPos && m_playlist.m_startPosition == 0))) {
                 m_lastSavedPos = position;
                 CRegistryBatch batch;
                 const CString restore = app.ProfileSectionKey(u"Restore");
                 WriteRegistryDWord(HKEY_CURRENT_USER, restore, u"LastPos", DWORD(position));
                 WriteRegistryDWord(HKEY_CURRENT_USER, restore, u"LastFavoritePos", DWORD(position));
-                if (IsAudiobookList()) UpdateAudiobookMark(DWORD(position), TRUE);
+                if (m_playlist.IsAudiobookList()) UpdateAudiobookMark(DWORD(position), TRUE);
             }
             if (!m_suspended && !app.m_pWaitDlg &&
                 (app.m_writeTrackInfos || m_foreground || m_onTopMode == ScreenOnTop))
                 UpdatePositionDisplay(DWORD(position));
         }
-        if (pass == 7 && !m_preCopyStarted && !m_nextFile.IsEmpty()) {
+        if (pass == 7 && !m_preCopyStarted && !m_playlist.m_nextFile.IsEmpty()) {
             m_preCopyStarted = TRUE;
             StartPreCopy();
         }
@@ -129,7 +129,7 @@ void CMainFrame::OnTrackEnded() {
     const BOOL played = m_playback.TakeTrackPlayed();
     const BOOL stream = m_playback.IsStream();
     if (played)
-        m_failedInRow = 0;
+        m_playlist.m_failedInRow = 0;
     else
         CountOpenFailure(m_playback.CurrentFile(), stream);
     PathKind kind = theApp.ClassifyPath(m_playback.CurrentFile(), ClassifyOnDisk);
@@ -141,32 +141,32 @@ void CMainFrame::OnTrackEnded() {
         // served whole among them, is a track like any other.
         if (stream && played && !m_playback.StreamDeliveredWhole() &&
             LONG(GetTickCount() - m_playback.TrackPlayedTick()) < kSteadyStreamMs) {
-            if (++m_briefStreams <= kBriefStreamLimit) {
-                m_streamAdvanceDue = (GetTickCount() + (kBriefStreamPauseMs << (m_briefStreams - 1))) | 1;
+            if (++m_playlist.m_briefStreams <= kBriefStreamLimit) {
+                m_playlist.m_streamAdvanceDue = (GetTickCount() + (kBriefStreamPauseMs << (m_playlist.m_briefStreams - 1))) | 1;
                 return;
             }
             CountOpenFailure(m_playback.CurrentFile(), TRUE);
-            m_failedInRow = std::max(m_failedInRow, RoundLength());
+            m_playlist.m_failedInRow = std::max(m_playlist.m_failedInRow, RoundLength());
         } else if (played) {
-            ForgetFailures();
+            m_playlist.ForgetFailures();
         }
         ContinueAfterTrack();
         return;
     }
     // A stream that ended, or a file that has gone.
-    SelectRowSilently(m_currentEntry);
+    m_playlist.SelectRow(m_playlist.m_currentEntry);
     StopPlayback(TRUE);
-    m_playAfterLoad = 1;
-    if (kind == PathMissing) m_startPosition = m_lastStoppedPos;
+    m_playlist.m_playAfterLoad = 1;
+    if (kind == PathMissing) m_playlist.m_startPosition = m_playlist.m_lastStoppedPos;
     UpdateControlStates();
 }
 
 void CMainFrame::ContinueAfterTrack() {
-    SelectRowSilently(m_currentEntry);
-    if (m_repeatMode != RepeatTrack) EnsurePlayOrder(FALSE);
-    m_advancing = 1;
+    m_playlist.SelectRow(m_playlist.m_currentEntry);
+    if (m_playlist.m_repeatMode != RepeatTrack) EnsurePlayOrder(FALSE);
+    m_playlist.m_advancing = 1;
     AdvanceAfterTrack(1);
-    m_advancing = 0;
+    m_playlist.m_advancing = 0;
     UpdateControlStates();
     if (m_switchOffAfterTrack) {
         m_switchOffAfterTrack = 0;
@@ -174,7 +174,7 @@ void CMainFrame::ContinueAfterTrack() {
     }
     if (!m_playback.IsPlaying()) {
         UpdateLengthDisplay();
-        if (!theApp.m_continueShuffle) EmptyPlayOrders();
+        if (!theApp.m_continueShuffle) m_playlist.EmptyPlayOrders();
         ShowSelectedEntry();
     } else {
         StartTrackInfoThread(FALSE);
@@ -192,7 +192,7 @@ PlayLogTexts CMainFrame::LogTexts() {
     int numberPrefix =
         m_trackNumberLabel.IsEmpty() ? Translate(IDS_TRACK_NO_PREFIX).GetLength() : m_trackNumberLabel.GetLength();
     texts.number = Label(LabelTrackNumber).GetText().Mid(numberPrefix);
-    texts.file = EntryPathOfRow(m_currentEntry);
+    texts.file = m_playlist.EntryPathOfRow(m_playlist.m_currentEntry);
     return texts;
 }
 

@@ -7,8 +7,8 @@
 // the listener's (the frame's).
 //
 // Locks, in the order they are taken:
-//   1. the coordinator's lock (given at construction: the frame's list lock,
-//      g_playerMutex). The one who coordinates playback with the list holds
+//   1. the coordinator's lock (given at construction: the playlist's lock,
+//      playlist/Playlist.h). The one who coordinates playback with the list holds
 //      it around every sequence of verbs that must not interleave with a
 //      track end (stop, open, start the next one). The monitor takes it
 //      before it takes a track end and holds it while OnTrackEnded runs, so
