@@ -25,10 +25,6 @@ class CMainFrame;
 class CDlgWait;
 struct EffectPreset;
 
-// Settings\OverwriteMode: a new list replaces the recent playlist without asking
-// only at 1; any other value asks first.
-enum OverwriteMode : BYTE { OverwriteAsking = 0, OverwriteWithoutAsking = 1 };
-
 // The skin Skin\Skin names until someone chooses one.
 #define PLAYER_DEFAULT_SKIN u"VellVista"
 
@@ -120,7 +116,6 @@ public:
     BYTE m_callContinueDelay = 5;
     int m_noFavorites = 0;
     WORD m_autosaveTimespan = 60;
-    BYTE m_favUpd = 2;
     CString m_playlistFont;
     BYTE m_playlistFontSize = 13;
     int m_playlistFontBold = 1;

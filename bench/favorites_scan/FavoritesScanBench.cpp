@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
 
     bench::PairedRuns runs(rounds);
     const int ours = runs.AddWork("BuildFavoritesStructure", [&] {
-        frame->BuildFavoritesStructure(nullptr);
+        frame->m_playlist.BuildFavoritesStructure({}, {});
         files = 0;
         for (int i = 0; i < theApp.m_favoriteListCounts.GetSize(); ++i) files += int(theApp.m_favoriteListCounts[i]);
         return theApp.m_favoriteLists.GetSize() == 2001 && files == 16000;  // the tree's own list too

@@ -52,7 +52,7 @@ void FillEntries(CMainFrame* frame, int count) {
         frame->m_playlist.DataForTests().m_entryPaths.Add(path);
         frame->m_playlist.DataForTests().m_entryLabels.Add(label);
     }
-    frame->ListEntries(0, 0, -1, FALSE);
+    frame->m_playlist.ListEntries(0, 0, -1, FALSE);
     frame->m_playlist.DataForTests().m_entryChosen = 0;
 }
 
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         const std::string size = std::to_string(count);
         fileOrder[n] = runs.AddMeasuredWork("file order, " + size, [=] {
             return Measure(frame, count, [=] {
-            for (int r = 0; r < kReps; ++r) frame->BuildFileOrder(TRUE);
+            for (int r = 0; r < kReps; ++r) frame->m_playlist.BuildFileOrder(TRUE);
             return frame->m_playlist.DataForTests().m_playOrder.GetSize() == count;
             });
         });
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
             return Measure(frame, count, [=] {
             for (int r = 0; r < kReps; ++r) {
                 frame->m_playlist.ResetRows();
-                frame->ListEntriesShuffled(0, count);
+                frame->m_playlist.ListEntriesShuffled(0, count);
             }
             return frame->m_list.GetCount() == count;
             });

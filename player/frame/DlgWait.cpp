@@ -84,6 +84,13 @@ BYTE LabelAlignOf(BYTE skinAlign, BYTE current) {
     }
 }
 
+// A long job's progress, shown in the window's label (none: not shown).
+std::function<void(const CString&)> ShowProgress(CColorStatic* label) {
+    return [label](const CString& text) {
+        if (label) label->SetText(text, TRUE);
+    };
+}
+
 }  // namespace
 
 CDlgWait::CDlgWait(CMainFrame* frame, CWnd* owner) : CDialog(IDD_WAIT, owner), m_frame(frame), m_hasOwner(owner != nullptr) {
@@ -447,13 +454,19 @@ void CDlgWait::RunJob(DWORD job) {
             m_frame->m_playlist.Favorites().SetFile(CString());
         break;
     case WaitJobBuildFavorites:
-        if (theApp.m_favoriteSources.GetSize()) m_frame->BuildFavoritesStructure(progressLabel);
+        if (theApp.m_favoriteSources.GetSize()) {
+            // A close of the player, or of this window, ends a long walk early.
+            m_frame->m_playlist.BuildFavoritesStructure(ShowProgress(progressLabel), [] {
+                CDlgWait* shown = theApp.m_pWaitDlg;
+                return shown && shown->StopRequested();
+            });
+        }
         break;
-    case WaitJobFileOrder: m_frame->BuildFileOrder(TRUE); break;
-    case WaitJobListOrder: m_frame->BuildListOrder(); break;
-    case WaitJobFavoritesOrder: m_frame->BuildFavoritesOrder(progressLabel); break;
-    case WaitJobAddFavoritesSorted: m_frame->AddFavoritesRangeSorted(); break;
-    case WaitJobAddFavoritesShuffled: m_frame->AddFavoritesRangeShuffled(); break;
+    case WaitJobFileOrder: m_frame->m_playlist.BuildFileOrder(TRUE); break;
+    case WaitJobListOrder: m_frame->m_playlist.BuildListOrder(); break;
+    case WaitJobFavoritesOrder: m_frame->m_playlist.BuildFavoritesOrder(ShowProgress(progressLabel)); break;
+    case WaitJobAddFavoritesSorted: m_frame->m_playlist.AddFavoritesRangeSorted(); break;
+    case WaitJobAddFavoritesShuffled: m_frame->m_playlist.AddFavoritesRangeShuffled(); break;
     case WaitJobPreCopy:
     case WaitJobWaitPreCopy:
     case WaitJobResumePreCopy:
@@ -470,7 +483,7 @@ void CDlgWait::RunJob(DWORD job) {
         while (m_frame->m_displayState >= 3) Sleep(100);
         break;
     case WaitJobSort:
-        m_frame->ListEntriesSorted(m_sortKind, 0, m_sortCount, FALSE);
+        m_frame->m_playlist.ListEntriesSorted(m_sortKind, 0, m_sortCount, FALSE);
         Sleep(666);
         break;
     case WaitJobBookmarkAdded: Sleep(666); break;

@@ -167,7 +167,7 @@ void CMainFrame::ScheduleAlarm() {
 
 void CMainFrame::OnAlarm() {
     EnterBusy();
-    m_switchOffAfterTrack = 0;
+    m_playlist.SetSwitchOffAfterTrack(FALSE);
     StopSleepTimer();
     if (m_alarmTimer != -1) KillTimer(TimerAlarmStart);
     m_alarmTimer = (int)SetTimer(TimerAlarmStart, 100, nullptr);
@@ -217,10 +217,10 @@ void CMainFrame::OnAlarmStartTimer() {
             m_alarmPlayList = 1;
         } else {
             if (!m_playback.IsPlaying()) {
-                m_playlist.m_lastStoppedPos = m_playlist.m_startPosition;
+                m_playlist.KeepStartAsStopPlace();
             } else {
                 m_alarmPlayList = 1;
-                StopPlayback(FALSE);
+                m_playlist.Stop(FALSE);
             }
             CSingleLock lock(&m_playlist.ListLock(), TRUE);
             if (!m_playback.HasEngine()) InitSoundSystem();
@@ -284,7 +284,7 @@ void CMainFrame::StopVolumeRamp() {
 void CMainFrame::StopAlarmPlayback(BOOL stopAll) {
     theApp.m_alarmPlayback = 0;
     StopVolumeRamp();
-    StopPlayback(TRUE);
+    m_playlist.Stop(TRUE);
     if (stopAll) m_alarmPlayList = 0;
 }
 
@@ -298,9 +298,8 @@ void CMainFrame::OnSnooze() {
         if (theApp.m_alarmPlayback) {
             StopAlarmPlayback(FALSE);
         } else {
-            StopPlayback(TRUE);
-            m_playlist.m_startPosition = m_playlist.m_lastStoppedPos;
-            UpdatePositionDisplay(DWORD(m_playlist.m_startPosition));
+            m_playlist.StopAndKeepPlace();
+            UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
         }
     }
     // A short-term alarm.
@@ -329,7 +328,7 @@ void CMainFrame::OnWakeUp() {
     }
     StopTrackInfoThread();
     if (m_displayState >= 3 && m_wakeTimer == -1) m_wakeTimer = (int)SetTimer(TimerWakeUpEnd, 5000, nullptr);
-    m_switchOffAfterTrack = 0;
+    m_playlist.SetSwitchOffAfterTrack(FALSE);
     StopSleepTimer();
     theApp.m_autoSwitchOff = short(SleepValue(u"AutoSwitchOff", -1));
     if (theApp.m_autoSwitchOff > 0) StartSleepTimer();
@@ -346,9 +345,8 @@ void CMainFrame::OnPowerOff() {
     } else if (theApp.m_alarmPlayback) {
         StopAlarmPlayback(TRUE);
     } else {
-        StopPlayback(TRUE);
-        m_playlist.m_startPosition = m_playlist.m_lastStoppedPos;
-        UpdatePositionDisplay(DWORD(m_playlist.m_startPosition));
+        m_playlist.StopAndKeepPlace();
+        UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
     }
     LeaveBusy(TRUE);
     Sleep(100);
@@ -389,7 +387,7 @@ void CMainFrame::OnSleepTimer() {
             OnPowerOff();
         } else {
             StopSleepTimer();
-            m_switchOffAfterTrack = 1;
+            m_playlist.SetSwitchOffAfterTrack(TRUE);
         }
     }
     UpdateSleepLabel();
@@ -405,7 +403,7 @@ void CMainFrame::OnAlarmDialog() {
         theApp.WriteProfileInt(kSleep, u"OnceTimestamp", 0);
         ScheduleAlarm();
     }
-    m_switchOffAfterTrack = 0;
+    m_playlist.SetSwitchOffAfterTrack(FALSE);
     short minutes = theApp.m_autoSwitchOff;
     StopSleepTimer();
     theApp.m_autoSwitchOff = minutes;

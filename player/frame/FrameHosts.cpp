@@ -29,19 +29,14 @@ void CMainFrame::EffectHost::SetPresetIndex(int index) {
 
 CString CMainFrame::OpenHost::CurrentFile() const { return m_frame.m_playback.CurrentFile(); }
 
-BOOL CMainFrame::OpenHost::InChangerMode() const { return m_frame.m_playlist.m_changerMode; }
+BOOL CMainFrame::OpenHost::InChangerMode() const { return m_frame.m_playlist.InChangerMode(); }
 
 BOOL CMainFrame::OpenHost::StartsListAtRandom() const {
-    return m_frame.m_playlist.m_shuffleMode != ShuffleOff && !ShufflesListsOnly(m_frame.m_playlist.m_shuffleMode, m_frame.m_playlist.m_changerMode);
+    return m_frame.m_playlist.GetShuffleMode() != ShuffleOff && !ShufflesListsOnly(m_frame.m_playlist.GetShuffleMode(), m_frame.m_playlist.InChangerMode());
 }
 
 int CMainFrame::OpenHost::DrawRandom(int count) {
-    // Every draw of the player runs under its mutex, so seeded sequences do not interleave.
-    CSingleLock lock(&m_frame.m_playlist.ListLock(), TRUE);
-    srand(m_frame.m_playlist.m_randomSeed);
-    const int drawn = rand() % count;
-    m_frame.m_playlist.m_randomSeed = (DWORD)rand();
-    return drawn;
+    return m_frame.m_playlist.DrawRandom(count);
 }
 
 CString CMainFrame::OpenHost::AudiobookLastFile(const CString& listKey) const {
@@ -50,7 +45,7 @@ CString CMainFrame::OpenHost::AudiobookLastFile(const CString& listKey) const {
     return lastFile;
 }
 
-CString CMainFrame::OpenHost::RecentPlaylistPath() const { return m_frame.m_playlist.m_defaultPlaylistPath; }
+CString CMainFrame::OpenHost::RecentPlaylistPath() const { return m_frame.m_playlist.DefaultPlaylistPath(); }
 
 void CMainFrame::OpenHost::FlushPlaylistWrites() { m_frame.m_playlist.Saver().Flush(); }
 
@@ -60,7 +55,7 @@ BOOL CMainFrame::OpenHost::ChangeFavoritesSources(CWnd* parent) {
     CDlgWait wait(&m_frame, parent);
     wait.AddJob(WaitJobBuildFavorites);
     wait.DoModal();
-    if (!m_frame.m_playlist.m_listPath.IsEmpty()) m_frame.SelectCurrentFavorite(FALSE);
+    if (!m_frame.m_playlist.ListPath().IsEmpty()) m_frame.m_playlist.SelectCurrentFavorite(FALSE);
     return TRUE;
 }
 
@@ -71,7 +66,7 @@ CString CMainFrame::FavoritesHost::FavoritesFile() const { return m_frame.m_play
 void CMainFrame::FavoritesHost::SetFavoritesFile(const CString& file) { m_frame.m_playlist.Favorites().SetFile(file); }
 
 void CMainFrame::FavoritesHost::SwitchFavoritesFile(const CString& file) {
-    m_frame.StopPlayback(TRUE);
+    m_frame.m_playlist.Stop(TRUE);
     m_frame.m_playlist.Favorites().WriteMarks();
     m_frame.m_playlist.Favorites().SetFile(file);
     m_frame.m_playlist.Favorites().ReadMarks();
@@ -94,13 +89,13 @@ int CMainFrame::ChooserReader::ReadPlaylistInto(const CString& path, CStringArra
 CPlayback& CMainFrame::RemoteHost::Playback() { return m_frame.m_playback; }
 int CMainFrame::RemoteHost::ListCount() const { return m_frame.m_playlist.RowCount(); }
 int CMainFrame::RemoteHost::SelectedRow() const { return m_frame.m_playlist.SelectedRow(); }
-CString CMainFrame::RemoteHost::ListPath() const { return m_frame.m_playlist.m_listPath; }
-void CMainFrame::RemoteHost::SelectPlayingRow() { m_frame.m_playlist.SelectRow(m_frame.m_playlist.m_currentEntry); }
+CString CMainFrame::RemoteHost::ListPath() const { return m_frame.m_playlist.ListPath(); }
+void CMainFrame::RemoteHost::SelectPlayingRow() { m_frame.m_playlist.SelectRow(m_frame.m_playlist.CurrentEntry()); }
 CString CMainFrame::RemoteHost::TrackTitle() { return m_frame.Label(LabelTrackTitle).GetText(); }
 int CMainFrame::RemoteHost::VolumePosition() { return m_frame.VolumeSlider().GetPos(); }
 void CMainFrame::RemoteHost::SetVolumePosition(int position) { m_frame.VolumeSlider().SetPos(position); }
-BYTE CMainFrame::RemoteHost::RepeatMode() const { return m_frame.m_playlist.m_repeatMode; }
-BYTE CMainFrame::RemoteHost::ShuffleMode() const { return m_frame.m_playlist.m_shuffleMode; }
+BYTE CMainFrame::RemoteHost::RepeatMode() const { return m_frame.m_playlist.GetRepeatMode(); }
+BYTE CMainFrame::RemoteHost::ShuffleMode() const { return m_frame.m_playlist.GetShuffleMode(); }
 void CMainFrame::RemoteHost::RunCommand(UINT id) { m_frame.SendMessage(WM_COMMAND, id); }
 
 namespace wmp {

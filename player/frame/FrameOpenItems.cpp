@@ -1,18 +1,17 @@
-// FrameOpenItems.cpp: opening things into the playlist: a path of any kind
-// (a file, a folder, a stream, a playlist, a favorites file, a skin), what
-// the Open and Add dialogs return, and a bookmark's file at its position.
+// FrameOpenItems.cpp: the frame's side of opening things (what goes into the
+// list is the playlist's, playlist/PlaylistOpen.cpp): a path of any kind (a
+// file, a folder, a stream, a playlist, a favorites file, a skin), the items
+// of one start or hand-over, what the Open and Add dialogs return, and a
+// bookmark's file at its position; each then plays or shows what opened.
 //
-// At start-up (startup set) only the entry arrays are filled: the start-up
-// lists, selects and plays, by the start kind left in m_startItemKind.
-#include "EngineApi.h"
+// At start-up (startup set) only the entries fill: the start-up lists,
+// selects and plays, by the start kind left in m_startItemKind.
 #include "skincontrols/DlgMessage.h"
 #include "dialogs/DlgOpen.h"
 #include "DlgSelectFiles.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
-#include "playback/EntrySortOrder.h"
-#include "playback/ErrorList.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -26,13 +25,6 @@ StartItemKind StartItemOf(PathKind kind) {
     return kind == PathFolder ? StartItemFiles : kind == PathStream ? StartItemStream : StartItemList;
 }
 
-// The row of the first entry whose path is path (case-insensitive), -1 none.
-int RowOfPath(const CMainFrame& frame, const CString& path) {
-    for (int row = 0, count = frame.m_playlist.RowCount(); row < count; ++row)
-        if (frame.m_playlist.EntryPathOfRow(row).CompareNoCase(path) == 0) return row;
-    return -1;
-}
-
 }  // namespace
 
 // ---- a path of any kind ---------------------------------------------------------------------------
@@ -43,7 +35,6 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
     PathKind kind = theApp.ClassifyPath(item, ClassifyOnDisk);
     CString text;
     int startRow = -1;
-    CSoundEngine* tagEngine = nullptr;
     switch (kind) {
     case PathMissing:
         text.Format(Translate(IDS_FILE_NOT_FOUND_ERROR), (LPCTSTR)item);
@@ -56,35 +47,19 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
     case PathFolder:
     case PathStream:
     case PathPlaylist:
-        if (m_playback.IsPlaying()) StopPlayback(TRUE);
-        m_playlist.ClearPlaylist();
-        OpenPathIntoList(item, nullptr, -1, startup);
+        m_playlist.ReplaceWithList(item, startup);
         startRow = 0;
         if (startup) m_startItemKind = StartItemOf(kind);
         break;
-    case PathAudioFile: {
-        if (!ConfirmSaveModified()) return;
-        CSingleLock lock(&m_playlist.ListLock(), TRUE);
-        CString label = item;
-        m_playlist.Reader().MakeEntryLabel(label, &tagEngine);
-        int entry = m_playlist.m_entryPaths.Add(item);
-        m_playlist.m_entryLabels.SetAtGrow(entry, label);
-        if (startup) {
-            m_startItemKind = StartItemFiles;
-        } else {
-            startRow = m_playlist.RowCount();
-            CDWordArray added;
-            added.Add(DWORD(entry));
-            m_playlist.AddRows(added, &tagEngine);
-            m_playlist.SelectRow(m_playlist.SelectedRow());
-        }
+    case PathAudioFile:
+        if (!m_playlist.AddFile(item, startup, &startRow)) return;
+        if (startup) m_startItemKind = StartItemFiles;
         break;
-    }
     case PathFavoritesFile: {
         m_playlist.Favorites().WriteMarks();
         m_playlist.Favorites().SetFile(item);
         {
-            // The favorites change what the monitor reads: the mutex is held across the window.
+            // The favorites change what the monitor reads: the lock is held across the window.
             CSingleLock lock(&m_playlist.ListLock(), TRUE);
             CDlgWait wait(this, nullptr);
             wait.AddJob(WaitJobReadFavorites);
@@ -92,14 +67,14 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
             wait.DoModal();
         }
         if (startup) {
-            SelectStartEntry(-1);
+            m_playlist.SelectStartEntry(-1);
             startRow = m_playlist.SelectedRow();
             m_startItemKind = theApp.m_vdlShuffle >= 2 ? StartItemChanger : StartItemList;
         } else if (theApp.m_vdlShuffle < 2) {
-            CloseCurrentList();
+            m_playlist.CloseCurrentList();
             OnSortedPlay(FALSE);
-        } else if (!m_playlist.m_changerMode) {
-            ToggleChangerMode(FALSE);
+        } else if (!m_playlist.InChangerMode()) {
+            m_playlist.ToggleChangerMode(FALSE);
         } else {
             RebuildFavoritesStructure();
         }
@@ -114,21 +89,20 @@ void CMainFrame::OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup) {
         break;
     }
     }
-    if (tagEngine) EngineDestroy(tagEngine);
     if (startup || kind == PathSkin) return;
-    if (kind == PathAudioFile) SaveRecentPlaylist();
     PlayOrShowOpened(startRow);
 }
 
 void CMainFrame::PlayOrShowOpened(int startRow) {
-    if (theApp.m_playAssociatedFiles && !(theApp.m_dontSkipWhenPlaying && m_playback.IsPlaying() && !m_playlist.m_changerMode) &&
-        startRow >= 0 && startRow < m_playlist.RowCount()) {
+    if (theApp.m_playAssociatedFiles &&
+        !(theApp.m_dontSkipWhenPlaying && m_playback.IsPlaying() && !m_playlist.InChangerMode()) && startRow >= 0 &&
+        startRow < m_playlist.RowCount()) {
         m_playlist.SelectRow(startRow);
-        m_playlist.m_playOrder.RemoveAll();
-        if (m_playback.IsPlaying()) StopPlayback(FALSE);
+        m_playlist.DiscardTrackOrder();
+        if (m_playback.IsPlaying()) m_playlist.Stop(FALSE);
         OnPlayPause();
     } else {
-        m_playlist.m_playOrder.RemoveAll();
+        m_playlist.DiscardTrackOrder();
         if (!m_playback.IsPlaying()) {
             if (startRow >= 0) m_playlist.SelectRow(startRow);
             ShowSelectedEntry();
@@ -161,123 +135,17 @@ void CMainFrame::OpenStartItems(const std::vector<CString>& items, BOOL clearFir
 
 void CMainFrame::AppendItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup) {
     if (clearFirst && m_playlist.RowCount() > 0) ClearList();
-    const int first = m_playlist.m_entryPaths.GetSize(), firstRow = m_playlist.RowCount();
+    const int firstRow = m_playlist.RowCount();
     CString missing, unsupported;  // the first of each, which the user is shown
-    BOOL confirmed = FALSE;
-    CStringArray files;  // files and streams, appended together up to the next folder or playlist
-    for (const CString& item : items) {
-        const PathKind kind = theApp.ClassifyPath(item, ClassifyOnDisk);
-        if (kind == PathMissing || kind == PathUnknown) {
-            CString text;
-            text.Format(Translate(kind == PathMissing ? IDS_FILE_NOT_FOUND_ERROR : IDS_UNSUPPORTED_TYPE_ERROR),
-                        (LPCTSTR)item);
-            AddError(text);
-            CString& shown = kind == PathMissing ? missing : unsupported;
-            if (shown.IsEmpty()) shown = text;
-            continue;
-        }
-        // The list changes: asked once, as for one file; a refusal keeps the list as it was.
-        if (!confirmed) {
-            if (!ConfirmSaveModified()) break;
-            confirmed = TRUE;
-        }
-        if (kind != PathFolder && kind != PathPlaylist) {
-            // A stream (or a list on the web) is an entry named by its address.
-            files.Add(item);
-            continue;
-        }
-        m_playlist.AppendFiles(files);
-        files.RemoveAll();
-        // Read as the Add command reads them; a folder's files in the default order.
-        const int start = m_playlist.m_entryPaths.GetSize();
-        CDlgWait wait(this, nullptr);
-        wait.SetJobPath(item);
-        wait.AddJob(WaitJobReadList);
-        wait.DoModal();
-        if (wait.GetJobResult() == 1) SortEntryRange(theApp.m_defaultSorting, start);
-    }
-    m_playlist.AppendFiles(files);
-    const BOOL added = m_playlist.m_entryPaths.GetSize() > first;
+    const BOOL added = m_playlist.Append(items, startup, &missing, &unsupported);
     if (startup) {
         // The start-up lists them in the order they came, as a stream's list.
         if (added) m_startItemKind = StartItemStream;
     } else if (added) {
-        ListEntries(0, first, -1, FALSE);
-        SaveRecentPlaylist();
         PlayOrShowOpened(firstRow);
     }
     if (!missing.IsEmpty()) ShowMessageByCaptionId(missing, IDS_ERROR_TITLE, MessageWarning, this);
     if (!unsupported.IsEmpty()) ShowMessageByCaptionId(unsupported, IDS_ERROR_TITLE, MessageError, this);
-}
-
-void CMainFrame::SortEntryRange(int kind, int first) {
-    CSingleLock lock(&m_playlist.ListLock(), TRUE);
-    CDWordArray order;
-    ComputeSortOrder(kind, first, -1, &m_playlist.m_entryPaths, &m_playlist.m_entryLabels, &order);
-    std::vector<CString> paths, labels;
-    for (DWORD entry : order) {
-        paths.push_back(m_playlist.m_entryPaths[int(entry)]);
-        labels.push_back(int(entry) < m_playlist.m_entryLabels.GetSize() ? m_playlist.m_entryLabels[int(entry)] : CString());
-    }
-    for (size_t i = 0; i < paths.size(); ++i) {
-        m_playlist.m_entryPaths.SetAt(first + int(i), paths[i]);
-        m_playlist.m_entryLabels.SetAtGrow(first + int(i), labels[i]);
-    }
-}
-
-void CMainFrame::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex, BOOL startup) {
-    CString item = path ? path : u"";
-    BOOL web = IsWebPath(item);
-    BOOL stream = CListFileReader::IsStationUrl(item);
-    // The list before leaves changer mode and its favorite; the station is
-    // the list from now on, by its URL, as a folder is by its path (a
-    // restart opens it again).
-    if (stream && !startup) CloseCurrentList();
-    m_playlist.m_listPath = item;
-    if (stream) {
-        m_playlist.m_currentFavorite = kNoFavorite;
-        CString name = label && *label ? CString(label) : item;
-        CSingleLock lock(&m_playlist.ListLock(), TRUE);
-        int entry = m_playlist.m_entryPaths.Add(item);
-        m_playlist.m_entryLabels.SetAtGrow(entry, name);
-        if (startup) return;
-        CDWordArray added;
-        added.Add(DWORD(entry));
-        m_playlist.AddRows(added, nullptr);  // its label is the station's name
-        m_playlist.RefreshRows();
-        m_playlist.SelectRow(m_playlist.RowCount() - 1);
-        UpdateListNameLabel();
-        return;
-    }
-    LoadListPath(startup);
-    if (web && !startup) {
-        CloseCurrentList();
-    } else if (favoriteIndex >= 0) {
-        m_playlist.m_currentFavorite = favoriteIndex;
-    } else if (!startup) {
-        m_playlist.m_currentFavorite = kNoFavorite;
-        if (!web) m_playlist.FindCurrentFavorite();
-    }
-    if (web) {
-        // A list from the web is played in its own order.
-        if (startup) {
-            m_playlist.m_shuffleMode = ShuffleOff;
-        } else {
-            m_playlist.m_shuffleMode = ShuffleAudiobook;
-            StepShuffleMode();
-        }
-    }
-    SelectStartEntry(-1);
-    if (!startup) UpdateListNameLabel();
-}
-
-void CMainFrame::LoadListPath(BOOL startup) {
-    int first = m_playlist.m_entryPaths.GetSize();
-    CDlgWait wait(this, nullptr);
-    wait.SetJobPath(m_playlist.m_listPath);
-    wait.AddJob(WaitJobReadList);
-    wait.DoModal();
-    if (!startup) ListEntries(wait.GetJobResult(), first, -1, FALSE);
 }
 
 // ---- the Open and Add dialogs -----------------------------------------------------------------------
@@ -291,24 +159,11 @@ BOOL CMainFrame::ChooseFiles(const CString& path, CStringArray& files) {
     return TRUE;
 }
 
-void CMainFrame::LeaveChangerMode() {
-    if (m_playlist.m_changerMode) ToggleChangerMode(FALSE);
-}
-
 void CMainFrame::PlayOrShowNewList() {
     if (m_playlist.RowCount() > 0 && theApp.m_autoPlay)
         OnPlayPause();
     else
         ShowSelectedEntry();
-}
-
-void CMainFrame::ShuffleOffForAudiobook(BOOL wasAudiobook, ShuffleMode savedShuffle) {
-    if (m_playlist.IsAudiobookList()) {
-        m_playlist.m_shuffleMode = ShuffleAudiobook;
-        StepShuffleMode();
-    } else if (wasAudiobook) {
-        SetShuffleMode(savedShuffle);
-    }
 }
 
 void CMainFrame::OnOpen() {
@@ -318,8 +173,8 @@ void CMainFrame::OnOpen() {
     CDlgOpen dialog(IDS_OPEN, &m_openHost, this);
     if (dialog.DoModal() != IDOK) {
         // The dialog may have switched the favorites.
-        if (m_playlist.m_currentFavorite != kNoFavorite && m_playlist.Favorites().File() != favoritesFile) {
-            if (SelectCurrentFavorite(FALSE) && wasPlaying)
+        if (m_playlist.CurrentFavorite() != kNoFavorite && m_playlist.Favorites().File() != favoritesFile) {
+            if (m_playlist.SelectCurrentFavorite(FALSE) && wasPlaying)
                 OnPlayPause();
             else
                 ShowSelectedEntry();
@@ -328,10 +183,8 @@ void CMainFrame::OnOpen() {
         return;
     }
     StopTrackInfoThread();
-    m_playlist.m_favRangeFirst = 0;
-    m_playlist.m_favRangeLast = theApp.m_favoriteLists.GetSize() - 1;
-    m_playlist.m_startPosition = 0;
-    m_playlist.m_exactPosition = 0;
+    m_playlist.SetFavoritesRange(0, m_playlist.FavoriteCount() - 1);
+    m_playlist.SetStartPosition(0, FALSE);
     m_playback.ForgetStream();
     BOOL go = OpenDialogResult(dialog);
     if (go) {
@@ -353,107 +206,37 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
 
     case OpenStream:
     case OpenPath:
-    case OpenFolderContents: {
+    case OpenFolderContents:
         BeginWaitCursor();
-        if (m_playback.IsPlaying()) StopPlayback(FALSE);
-        BOOL wasAudiobook = m_playlist.IsAudiobookList();
-        LeaveChangerMode();
-        m_playlist.m_listReplaced = 1;
-        m_playlist.ClearPlaylist();
-        m_playlist.m_prevPlaylistName.Empty();
-        // An empty path reads the recently modified playlist.
-        OpenPathIntoList(dialog.m_path, dialog.m_name, dialog.m_favoriteIndex, FALSE);
-        ShuffleOffForAudiobook(wasAudiobook, m_playlist.m_savedModes.shufflePM);
-        SelectStartEntry(dialog.m_position);
+        m_playlist.OpenChosenList(dialog.m_path, dialog.m_name, dialog.m_favoriteIndex, dialog.m_position);
         PlayOrShowNewList();
         EndWaitCursor();
         return TRUE;
-    }
 
     case OpenSelectFiles: {
-        if (!ConfirmSaveModified()) return FALSE;
+        if (!m_playlist.ConfirmChange()) return FALSE;
         CStringArray files;
         if (!ChooseFiles(dialog.m_path, files)) return TRUE;
-        StopPlayback(FALSE);
-        LeaveChangerMode();
-        m_playlist.m_recentPlaylistName.Empty();
-        m_playlist.ClearPlaylist();
-        m_playlist.AppendFiles(files);
-        ListEntries(0, 0, -1, FALSE);
-        SelectStartEntry(-1);
-        m_playlist.m_playOrder.RemoveAll();
-        SaveRecentPlaylist();
+        m_playlist.ReplaceWithFiles(files);
         PlayOrShowNewList();
         return TRUE;
     }
 
     case OpenCompleteTree:
         if (!m_playlist.FavoritesRangeOf(dialog.m_path, dialog.m_favoriteIndex, &first, &last)) return TRUE;
-        LeaveChangerMode();
-        StopPlayback(FALSE);
-        {
-            CSingleLock lock(&m_playlist.ListLock(), TRUE);
-            m_playlist.m_entryPaths.RemoveAll();
-            m_playlist.m_entryLabels.RemoveAll();
-            m_playlist.ResetRows();
-        }
-        m_playlist.m_listReplaced = 1;
-        CloseCurrentList();
-        m_playlist.m_favRangeFirst = first;
-        m_playlist.m_favRangeLast = last;
-        {
-            CDlgWait wait(this, nullptr);
-            wait.AddJob(WaitJobAddFavoritesSorted);
-            wait.DoModal();
-        }
-        m_playlist.m_favRangeFirst = 0;
-        m_playlist.m_favRangeLast = theApp.m_favoriteLists.GetSize() - 1;
-        UpdateControlStates();
-        m_playlist.m_listPath = u"*";
-        SaveRecentPlaylist();
-        SelectStartEntry(-1);
-        m_playlist.m_playOrder.RemoveAll();
+        m_playlist.ReplaceWithFavoritesRange(first, last);
         PlayOrShowNewList();
         return TRUE;
 
-    case OpenInChanger: {
+    case OpenInChanger:
         if (!m_playlist.FavoritesRangeOf(dialog.m_path, dialog.m_favoriteIndex, &first, &last)) return TRUE;
-        m_playlist.m_favRangeFirst = first;
-        m_playlist.m_favRangeLast = last;
-        BOOL reload = m_playlist.m_listPath.IsEmpty() || m_playlist.m_currentFavorite < first || m_playlist.m_currentFavorite > last;
-        if (reload) {
-            StopPlayback(FALSE);
-            m_playlist.m_currentFavorite = kNoFavorite;
-            LoadFavoriteList(first, FALSE);
-        }
-        if (m_playlist.m_changerMode) {
-            SelectStartEntry(-1);
-            CSingleLock lock(&m_playlist.ListLock(), TRUE);
-            m_playlist.m_playOrder.RemoveAll();
-            m_playlist.m_listOrder.RemoveAll();
-        } else {
-            ToggleChangerMode(FALSE);
-        }
+        m_playlist.OpenRangeInChanger(first, last);
         StartInChanger(FALSE);
         return TRUE;
-    }
 
     case OpenSelectInChanger:
         BeginWaitCursor();
-        if (!m_playlist.m_changerMode) ToggleChangerMode(FALSE);
-        if (dialog.m_favoriteIndex != -1) {
-            if (dialog.m_favoriteIndex != m_playlist.m_currentFavorite || m_playlist.m_listPath.IsEmpty()) {
-                StopPlayback(FALSE);
-                BOOL wasAudiobook = m_playlist.IsAudiobookList();
-                m_playlist.m_currentFavorite = kNoFavorite;
-                LoadFavoriteList(dialog.m_favoriteIndex, FALSE);
-                if (m_playlist.IsAudiobookList() && wasAudiobook) m_playlist.m_savedModes.shuffleCM = m_playlist.m_shuffleMode;
-                ShuffleOffForAudiobook(wasAudiobook, m_playlist.m_savedModes.shuffleCM);
-            }
-            SelectStartEntry(dialog.m_position);
-            CSingleLock lock(&m_playlist.ListLock(), TRUE);
-            m_playlist.m_playOrder.RemoveAll();
-        }
+        m_playlist.OpenFavoriteInChanger(dialog.m_favoriteIndex, dialog.m_position);
         StartInChanger(TRUE);
         EndWaitCursor();
         return TRUE;
@@ -465,10 +248,10 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
 void CMainFrame::StartInChanger(BOOL noShuffleAll) {
     // An empty list goes on to the next one, which is read when the choice settles.
     if (m_playlist.RowCount() == 0) {
-        EnsurePlayOrder(FALSE);
+        m_playlist.EnsurePlayOrder(FALSE);
         OnNextList();
     }
-    if (noShuffleAll && m_playlist.m_shuffleMode == ShuffleAll) SetShuffleMode(ShuffleFilesAndLists);
+    if (noShuffleAll && m_playlist.GetShuffleMode() == ShuffleAll) m_playlist.SetShuffleMode(ShuffleFilesAndLists);
     if (!m_playback.IsPlaying() && m_playlist.RowCount() > 0 && theApp.m_autoPlay)
         OnPlayPause();
     else if (m_playlist.RowCount() == 0 || !theApp.m_autoPlay)
@@ -477,7 +260,7 @@ void CMainFrame::StartInChanger(BOOL noShuffleAll) {
 
 void CMainFrame::OnAdd() {
     BeginModal();
-    if (ConfirmSaveModified()) {
+    if (m_playlist.ConfirmChange()) {
         CDlgOpen dialog(IDS_ADD_TITLE, &m_openHost, this);
         dialog.m_addMode = 1;
         if (dialog.DoModal() == IDOK) {
@@ -497,82 +280,31 @@ void CMainFrame::AddDialogResult(CDlgOpen& dialog) {
     case OpenSelectFiles: {
         CStringArray files;
         if (!ChooseFiles(dialog.m_path, files)) return;
-        ListEntries(0, m_playlist.AppendFiles(files), -1, FALSE);
+        m_playlist.AddListedFiles(files);
         break;
     }
     case OpenPath:
-    case OpenFolderContents: {
+    case OpenFolderContents:
         if (IsWebPath(dialog.m_path)) return;
         if (!dialog.m_file.IsEmpty()) {
             OpenItem(dialog.m_file, FALSE, FALSE);
             return;
         }
-        int firstEntry = m_playlist.m_entryPaths.GetSize();
-        CDlgWait wait(this, nullptr);
-        wait.SetJobPath(dialog.m_path);
-        wait.AddJob(WaitJobReadList);
-        wait.DoModal();
-        ListEntries(wait.GetJobResult(), firstEntry, -1, FALSE);
+        m_playlist.AddList(dialog.m_path);
         break;
-    }
-    case OpenCompleteTree: {
+    case OpenCompleteTree:
         if (!m_playlist.FavoritesRangeOf(dialog.m_path, dialog.m_favoriteIndex, &first, &last)) return;
-        int oldFirst = m_playlist.m_favRangeFirst, oldLast = m_playlist.m_favRangeLast;
-        m_playlist.m_favRangeFirst = first;
-        m_playlist.m_favRangeLast = last;
-        CDlgWait wait(this, nullptr);
-        wait.AddJob(WaitJobAddFavoritesSorted);
-        wait.DoModal();
-        m_playlist.m_favRangeFirst = oldFirst;
-        m_playlist.m_favRangeLast = oldLast;
+        m_playlist.AddFavoritesRange(first, last);
         break;
-    }
     default: return;
     }
-    {
-        CSingleLock lock(&m_playlist.ListLock(), TRUE);
-        m_playlist.m_playOrder.RemoveAll();
-    }
-    if (m_playlist.m_changerMode) EnsurePlayOrder(FALSE);
-    SaveRecentPlaylist();
+    m_playlist.FinishAdding();
 }
 
 // ---- a bookmark ------------------------------------------------------------------------------------
 
 int CMainFrame::OpenFileAt(CString file, CString list, int positionMs) {
-    StopPlayback(FALSE);
-    int row = RowOfPath(*this, file);
-    if (row < 0 && !list.IsEmpty()) {
-        if (m_playlist.m_changerMode) {
-            for (int i = 0; i < theApp.m_favoriteLists.GetSize(); ++i)
-                if (theApp.m_favoriteLists[i].CompareNoCase(list) == 0) {
-                    LoadFavoriteList(i, FALSE);
-                    row = RowOfPath(*this, file);
-                    break;
-                }
-        }
-        if (row < 0 && theApp.ClassifyPath(list, ClassifyOnDisk) != PathMissing) {
-            StopPlayback(FALSE);
-            LeaveChangerMode();
-            m_playlist.m_listPath = list;
-            m_playlist.m_currentFavorite = kNoFavorite;
-            m_playlist.ClearPlaylist();
-            LoadListPath(FALSE);
-            row = RowOfPath(*this, file);
-        }
-    }
-    if (row < 0) {
-        if (!ConfirmSaveModified()) return 1;
-        CStringArray files;
-        files.Add(file);
-        ListEntries(0, m_playlist.AppendFiles(files), -1, FALSE);
-        row = m_playlist.RowCount() - 1;
-        SaveRecentPlaylist();
-    }
-    m_playlist.SelectRow(row);
-    m_playlist.m_startPosition = positionMs;
-    m_playlist.m_entryChosen = 1;
-    m_playlist.m_exactPosition = 1;
+    if (!m_playlist.OpenFileAt(file, list, positionMs)) return 1;
     if (theApp.m_autoPlay) {
         OnPlayPause();
     } else {

@@ -418,7 +418,7 @@ void CMainFrame::OnSkinChanged() {
     EnterFullScreen(TRUE);
     UpdateEffectLabel();
     // The same repeat mode again, so that its label is made in the new language.
-    SetRepeatMode(m_playlist.m_repeatMode);
+    m_playlist.SetRepeatMode(m_playlist.GetRepeatMode());
     ShowSelectedEntry();
     CreateMenuBar();
     LeaveBusy(TRUE);

@@ -175,7 +175,7 @@ BOOL EnsurePlayOrderOnWorker(CMainFrame* frame) {
     if (!frame->m_playback.IsPlaying()) return TRUE;
     TrackInfoLock lock(frame->m_playlist.ListLock());
     if (!lock.Held()) return FALSE;
-    frame->EnsurePlayOrder(TRUE);
+    frame->m_playlist.EnsurePlayOrder(TRUE);
     return TRUE;
 }
 
@@ -315,7 +315,7 @@ CString TrackInfoState::CombineTrackTexts(const CString& format, const CString& 
 void CMainFrame::ShowSelectedEntry() {
     // The worker stops; the entry shown is the one that plays, else the selected one.
     StopTrackInfoThread();
-    const int row = m_playback.IsPlaying() ? m_playlist.m_currentEntry : m_playlist.SelectedRow();
+    const int row = m_playback.IsPlaying() ? m_playlist.CurrentEntry() : m_playlist.SelectedRow();
     const CString path = m_playlist.EntryPathOfRow(row);
     const BOOL current = row >= 0 && !path.IsEmpty() && path.CompareNoCase(m_playback.CurrentFile()) == 0;
     if (!current) {
@@ -370,7 +370,7 @@ void CMainFrame::ShowSelectedEntry() {
         return;
     }
     if (!theApp.m_backgroundFetch) {
-        if (m_playback.IsPlaying()) EnsurePlayOrder(TRUE);
+        if (m_playback.IsPlaying()) m_playlist.EnsurePlayOrder(TRUE);
         UpdateNextTrackInfo();
     }
     LaunchTrackInfoWorker(SelectedInfoThreadProc, 3, FALSE);
@@ -378,7 +378,7 @@ void CMainFrame::ShowSelectedEntry() {
 
 void CMainFrame::LoadSelectedEntryInfo() {
     // The entry that plays, else the selected one; none tells the Today item so.
-    const int row = m_playback.IsPlaying() ? m_playlist.m_currentEntry : m_playlist.SelectedRow();
+    const int row = m_playback.IsPlaying() ? m_playlist.CurrentEntry() : m_playlist.SelectedRow();
     if (row < 0) {
         const CString none = Translate(IDS_NO_FILE_SELECTED);
         CString info;
@@ -527,10 +527,10 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch, FileInfo* read
         // The texts show, and the restore point is written.
         ShowTrackTexts(texts);
         for (LPCTSTR name : {u"LastFile", u"LastFavoriteFile"}) theApp.WriteProfileString(u"Restore", name, path);
-        for (LPCTSTR name : {u"LastDirectory", u"LastFavorite"}) theApp.WriteProfileString(u"Restore", name, m_playlist.m_listPath);
-        for (LPCTSTR name : {u"LastPos", u"LastFavoritePos"}) theApp.WriteProfileInt(u"Restore", name, m_playlist.m_startPosition);
+        for (LPCTSTR name : {u"LastDirectory", u"LastFavorite"}) theApp.WriteProfileString(u"Restore", name, m_playlist.ListPath());
+        for (LPCTSTR name : {u"LastPos", u"LastFavoritePos"}) theApp.WriteProfileInt(u"Restore", name, m_playlist.StartPosition());
         // The monitor saves the position again once it passes the start by the autosave span.
-        m_lastSavedPos = m_playlist.m_startPosition;
+        m_lastSavedPos = m_playlist.StartPosition();
     }
     // Other programs and the display learn of it.
     PublishTrackInfo();
@@ -598,8 +598,8 @@ void CMainFrame::FindCover(const CString& path) {
             }
         }
         // The playlist's picture.
-        if (m_playlist.m_listPath.GetLength() > 4 && theApp.ClassifyPath(m_playlist.m_listPath, ClassifyByName) == PathPlaylist) {
-            const CString stem = m_playlist.m_listPath.Left(m_playlist.m_listPath.GetLength() - 4);
+        if (m_playlist.ListPath().GetLength() > 4 && theApp.ClassifyPath(m_playlist.ListPath(), ClassifyByName) == PathPlaylist) {
+            const CString stem = m_playlist.ListPath().Left(m_playlist.ListPath().GetLength() - 4);
             fromFile(stem + u".jpg");
             fromFile(stem + u".png");
         }
@@ -633,23 +633,17 @@ void CMainFrame::UpdateNextTrackInfo() {
     CString text;   // what other programs are told: a stream's URL as it is
     CString shown;  // the label's form of text where it differs: a stream's name
     const int rows = m_playlist.RowCount();
-    if (m_playlist.m_repeatMode == RepeatTrack && m_playlist.SelectedRow() >= 0) {
+    if (m_playlist.GetRepeatMode() == RepeatTrack && m_playlist.SelectedRow() >= 0) {
         // The same track again: the next track is this one.
         text = Label(LabelTrackFile).GetText();
-    } else if ((m_playlist.m_changerMode && m_playlist.m_repeatMode != RepeatStopAfterList) || rows > 0) {
+    } else if ((m_playlist.InChangerMode() && m_playlist.GetRepeatMode() != RepeatStopAfterList) || rows > 0) {
         // The next entry of the play order, read under the lock.
         int next;
         CString path, label;
         {
             TrackInfoLock lock(m_playlist.ListLock());
             if (!lock.Held()) return;
-            next = GetNextTrackIndex(m_playlist.m_currentEntry < 0 && rows > 0 ? 0 : 1, TRUE);
-            path = m_playlist.m_nextFile;
-            // The row's label, when the next entry is a row of this list (changer mode may go on in another).
-            const int entry = m_playlist.EntryOfRow(next);
-            if (entry >= 0 && entry < m_playlist.m_entryPaths.GetSize() && m_playlist.m_entryPaths[entry] == path &&
-                entry < m_playlist.m_entryLabels.GetSize())
-                label = m_playlist.m_entryLabels[entry];
+            next = m_playlist.PeekNextTrack(m_playlist.CurrentEntry() < 0 && rows > 0 ? 0 : 1, &path, &label);
         }
         if (next >= 0) {
             if (path.Left(7) != u"http://") {
@@ -683,7 +677,7 @@ void CMainFrame::UpdateNextTrackInfo() {
 
 void CMainFrame::UpdateLengthDisplay() {
     m_lastShownSecond = -1;
-    UpdatePositionDisplay(DWORD(m_playlist.m_startPosition));
+    UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
     CString text;
     if (m_playback.IsStream())
         text = u"\u221E";
@@ -842,7 +836,7 @@ LRESULT CMainFrame::OnStreamTitle(WPARAM, LPARAM) {
 void CMainFrame::StartTrackInfoThread(BOOL suspended) {
     StopTrackInfoThread();
     if (!theApp.m_backgroundFetch) {
-        if (m_playback.IsPlaying()) EnsurePlayOrder(TRUE);
+        if (m_playback.IsPlaying()) m_playlist.EnsurePlayOrder(TRUE);
         UpdateNextTrackInfo();
         return;
     }

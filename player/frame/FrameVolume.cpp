@@ -203,7 +203,7 @@ BOOL CMainFrame::GetBookmarkPoint(CString& file, DWORD& positionMs) {
     int row = m_playlist.SelectedRow();
     if (row < 0) return FALSE;
     file = m_playlist.EntryPathOfRow(row);
-    positionMs = DWORD(m_playlist.m_startPosition ? m_playlist.m_startPosition : m_playlist.m_lastStoppedPos);
+    positionMs = DWORD(m_playlist.StartPosition() ? m_playlist.StartPosition() : m_playlist.LastStoppedPosition());
     return TRUE;
 }
 
@@ -217,8 +217,8 @@ void CMainFrame::AddBookmarkWithDialog() {
         CDlgAddBookmark dialog(this);
         dialog.m_position = position;
         dialog.m_filePath = file;
-        dialog.m_listPath = m_playlist.m_listPath;
-        dialog.m_recentPlaylist = m_playlist.m_defaultPlaylistPath;
+        dialog.m_listPath = m_playlist.ListPath();
+        dialog.m_recentPlaylist = m_playlist.DefaultPlaylistPath();
         dialog.DoModal();
     }
     EndModal();
@@ -240,9 +240,9 @@ void CMainFrame::CreateAutoBookmark() {
     if (dot > 0) name = name.Left(dot);
     CString when;
     when.Format(u" %d:%02d", int(position / 60000), int(position % 60000 / 1000));
-    CBookmarkList bookmarks(m_playlist.m_defaultPlaylistPath);
+    CBookmarkList bookmarks(m_playlist.DefaultPlaylistPath());
     bookmarks.Load();
-    bookmarks.InsertAt(0, name + when, file, position, m_playlist.m_listPath);
+    bookmarks.InsertAt(0, name + when, file, position, m_playlist.ListPath());
     bookmarks.Save();
     if (m_displayState < 3) {
         CDlgWait confirmation(this, this);

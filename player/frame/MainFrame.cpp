@@ -266,22 +266,7 @@ void CMainFrame::ShutdownFrame() {
     // The state of this run: last file, list, position.
     theApp.WriteProfileInt(u"Restore", u"RelVolume", m_relativeVolume);
     theApp.WriteProfileInt(u"Restore", u"PosDisplay", m_posDisplay);
-    CString lastFile = m_playlist.EntryPathOfRow(m_playback.IsPlaying() ? m_playlist.m_currentEntry : m_playlist.SelectedRow());
-    int position;
-    {
-        // The monitor may be ending a track: the engine stops under the list's lock.
-        CSingleLock lock(&m_playlist.ListLock(), TRUE);
-        if (m_playback.IsPlaying() && m_playback.HasEngine()) {
-            position = m_playback.Position();
-            m_playback.Stop(FALSE);
-            if (m_playlist.IsAudiobookList()) UpdateAudiobookMark(DWORD(position), TRUE);
-        } else {
-            position = lastFile.CompareNoCase(m_playlist.m_lastStoppedFile) == 0 ? m_playlist.m_lastStoppedPos : m_playlist.m_startPosition;
-        }
-        // The device closes on its own thread while the state is saved.
-        m_playback.EndOutput();
-    }
-    SaveLastState(lastFile, position);
+    m_playlist.EndSession();
 
     // The monitor ends by itself once it sees the quit event; nothing is killed.
     m_playback.EndMonitor();
@@ -301,13 +286,7 @@ void CMainFrame::ShutdownFrame() {
     } else if (theApp.m_exitSysVolumeNoChange == 2) {
         waveOutSetVolume(nullptr, m_savedSystemVolume);
     }
-    BOOL audiobook = m_playlist.IsAudiobookList();
-    if (!audiobook) m_playlist.m_savedModes.Shuffle(m_playlist.m_changerMode) = m_playlist.m_shuffleMode;
-    m_playlist.m_savedModes.Repeat(m_playlist.m_changerMode) = m_playlist.m_repeatMode;
-    theApp.WriteProfileInt(u"Restore", u"ShuffleCM", m_playlist.m_savedModes.shuffleCM);
-    theApp.WriteProfileInt(u"Restore", u"ShufflePM", m_playlist.m_savedModes.shufflePM);
-    theApp.WriteProfileInt(u"Restore", u"RepeatCM", m_playlist.m_savedModes.repeatCM);
-    theApp.WriteProfileInt(u"Restore", u"RepeatPM", m_playlist.m_savedModes.repeatPM);
+    m_playlist.KeepModes();
 
     // What other programs read of the player; the log.
     ClearPublishedState();
@@ -322,15 +301,6 @@ void CMainFrame::ShutdownFrame() {
     m_playlist.Saver().Stop();  // the lists are on disk before the program ends
     // Saved: from here a termination request ends the process at once.
     PostOnTerminationRequest(nullptr, 0, 0, 0);
-}
-
-void CMainFrame::SaveLastState(const CString& lastFile, int position) {
-    theApp.WriteProfileString(u"Restore", u"LastFile", lastFile);
-    theApp.WriteProfileString(u"Restore", u"LastFavoriteFile", lastFile);
-    theApp.WriteProfileString(u"Restore", u"LastDirectory", m_playlist.m_listPath);
-    theApp.WriteProfileString(u"Restore", u"LastFavorite", m_playlist.m_listPath);
-    theApp.WriteProfileInt(u"Restore", u"LastPos", position);
-    theApp.WriteProfileInt(u"Restore", u"LastFavoritePos", position);
 }
 
 void CMainFrame::ClearPublishedState() {

@@ -128,25 +128,29 @@ public:
 
     // ---- the playlist (playlist/Playlist.h) and the playback (playback/Playback.h) ----
     // The playlist is made first and ends last: the playback's monitor reads
-    // it until the playback has ended. The pre-copier is the playlist's too.
+    // it until the playback has ended. The pre-copier plays copies for it.
     CPreCopier m_preCopier{this};
     CPlaylist m_playlist;
-    // How the playlist's rows and selection changed: the list box follows (frame/FramePlaylist.cpp).
+    CPlayback m_playback;
+    // What the playlist tells (frame/FramePlaylist.cpp): the list box follows
+    // its rows, the window the rest.
     void OnRowsReset() override;
     void OnRowsAdded(int first) override;
     void OnRowMoved(int from, int to) override;
     void OnRowRemoved(int row) override;
     void OnRowRelabelled(int row) override;
     void OnSelectionChanged(int row, BOOL keepVisible) override;
+    void OnPlaylistChanged(PlaylistChange change) override;
+    void OnPositionShown(int positionMs) override;
+    void OnTrackDisplayReleased() override;
+    void OnPlaybackStopping() override;
+    void OnEngineNeeded() override;
+    BOOL RunLongWork(const PlaylistWork& work, int* result) override;
+    BOOL AskBeforeReplacingRecentList() override;
+    void OnPlayAgain() override;
 
     // ---- playback (frame/FramePlayback.cpp) ----
-    CPlayback m_playback;
     void InitSoundSystem();
-    void PlayEntry(int index);
-    BOOL OpenTrack(int index, BOOL usePreCopy);
-    void StartPlayback(BOOL dontStart);
-    void StopPlayback(BOOL releaseEngine);
-    void PlaySelected();
     void RestartCurrentTrack(BOOL keepPosition);
     void OnPlayPause();
     void OnStop();
@@ -168,59 +172,24 @@ public:
     // What the playback tells (frame/FramePlayback.cpp, frame/MonitorThread.cpp).
     void OnTrackStarted() override;
     void OnTrackStopped() override;
-    // The monitor thread's track end (frame/MonitorThread.cpp).
+    // The monitor thread's track end (frame/MonitorThread.cpp): the alarm's
+    // file, else the playlist's.
     void OnTrackEnded() override;
     void OnTrackFailed(const CString& path) override;
     void OnMonitorPass(int pass, BOOL newTrack) override;
     // Keeps the device awake, scrolls the track labels, wakes the Today item.
     void OnMonitorRound() override;
-    // What follows a track's end by itself: the next track, or the end.
-    void ContinueAfterTrack();
     // The played-tracks log record of the track that just started.
     void WriteLogRecord();
     void DeleteLogFile();
 
-    // ---- play orders and changer mode (frame/FramePlayOrders.cpp) ----
-    // The random orders: the tracks of a list (favorite -1: the current
-    // one), the lists of the favorites range, the tracks over all favorites.
-    void BuildFileOrder(BOOL clear, int favorite = -1);
-    void BuildListOrder();
-    void BuildFavoritesOrder(CColorStatic* progressLabel);
-    // The orders the modes need: behind the wait window, or directly.
-    void RebuildPlayOrder();
-    void BuildPlayOrders();
-    void EnsurePlayOrder(BOOL withLabel);
-    // A list index; -1 nothing more, -2 a list cannot be read, -3 order not ready.
-    int GetNextTrackIndex(int direction, BOOL peek);
-    void AdvanceAfterTrack(int direction);
-    // An entry that could not be opened: told in the error list (a stream
-    // whose connection failed as such), counted towards a round of failures.
-    void CountOpenFailure(const CString& path, BOOL connectionFailed);
-    // The entries of a round: the list's, in changer mode those of every
-    // list of the range (but with "Repeat list").
-    int RoundLength() const;
-    // A round of entries, or ten, has failed in a row: nothing more is tried.
-    BOOL RoundFailed() const;
-    // 0; -1 the list is empty, -2 read error, -3 order not ready.
-    int SelectNextList(int direction, BOOL preRead, BOOL userChange, BOOL load);
-    BOOL LoadFavoriteList(int favorite, BOOL preRead);
-    void SelectStartEntry(int entry);
-    BOOL SelectCurrentFavorite(BOOL load);
-    // Which lists the walk to another list may take (AutoBookmarkIgnoreMan/Auto).
-    void GetListSkipRule(BOOL userChange, BOOL* takeMusic, BOOL* takeAudiobooks);
-    // 0 when another list follows the current one, else -1 (-3: order not ready).
-    int IsLastList(BOOL peek);
-    // The step rule: the mode becomes mode - 1, then one step.
-    void SetShuffleMode(ShuffleMode mode);
-    void SetRepeatMode(RepeatMode mode);
-    void ToggleChangerMode(BOOL quiet);
-    BOOL NextOrderEntryIsSelected();
+    // ---- modes and lists (frame/FramePlayOrders.cpp; the orders: playlist/) ----
     void OnShuffleMode();
     void OnShuffleModeAlt();
-    void StepShuffleMode();
+    void OnStepShuffleMode();
     void OnRepeatMode();
     void OnRepeatModeAlt();
-    void StepRepeatMode();
+    void OnStepRepeatMode();
     void OnPreviousList();
     void OnNextList();
     void OnPlayFavorites();
@@ -387,18 +356,10 @@ public:
     ChooserReader m_chooserReader{*this};
     RemoteHost m_remoteHost{*this};
 
-    // ---- playlist (frame/FramePlaylist.cpp, frame/FrameSorting.cpp, frame/FramePlaylistFiles.cpp) ----
-    // Entries first to last-1 (last -1: to the end); sorted 1 in the order of
-    // DefaultSorting, else array order. toNextList: into m_nextOrder instead.
-    void ListEntries(int sorted, int first, int last, BOOL toNextList);
-    void ListEntriesSorted(int kind, int first, int last, BOOL toNextList);
-    void ListEntriesShuffled(int first, int last);
+    // ---- playlist commands (frame/FramePlaylist.cpp, frame/FramePlaylistFiles.cpp, frame/FrameFavorites.cpp) ----
     void UpdateListNameLabel();
-    void CloseCurrentList();
-    // Before every change of the list; FALSE when the change must not happen.
-    BOOL ConfirmSaveModified();
-    // After every change of the list.
-    void SaveRecentPlaylist();
+    // The list box's selection, which the user's tap chose, to the playlist.
+    void TakeListBoxSelection();
     void SelectPreviousEntry();
     void SelectNextEntry();
     void SelectPreviousRepeating();
@@ -416,34 +377,16 @@ public:
     void ShufflePlaylist();
     BOOL SortPlaylist(UINT command);
     BOOL RelabelEntries(UINT command);
-    // The list box's selection, which the user's tap chose, to the playlist.
-    void TakeListBoxSelection();
     void OnSelChange();
     void OnDblClickList();
     void OnSavePlaylist();
     void OnSavePlaylistAs();
-
-    // ---- playlist files (frame/FramePlaylistFiles.cpp) ----
     // The rows as the player's own playlist; FALSE after the error box.
     BOOL WritePlaylist(const CString& path);
-    // The list as the player's list files hold it.
-    CString PlaylistText();
     // The error box for a list file that could not be written (error: its
     // last error), naming the file the user finds; a full disk says so with
     // diskFullText.
     void ShowFileError(const CString& path, DWORD error, UINT diskFullText);
-
-    // ---- favorites and audiobook marks (frame/FrameFavorites.cpp) ----
-    void UpdateAudiobookMark(DWORD positionMs, BOOL write);
-    void RestoreLastEntry(BOOL fromFavorite);
-    // The structure built from the favorites file's sources (the wait
-    // window's label shows the walk), its date kept when it was cached.
-    void BuildFavoritesStructure(CColorStatic* progressLabel);
-    BOOL ReadFavoritesCache();
-    // Whether the start takes the structure from the cache (Settings\FavUpd).
-    BOOL FavoritesCacheIsDue() const;
-    void AddFavoritesRangeSorted();
-    void AddFavoritesRangeShuffled();
     void OnSortedPlay(BOOL restore);
     void OnSortedPlayCommand();
     void OnShufflePlay();
@@ -569,18 +512,14 @@ public:
     void OpenStartItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup,
                         std::vector<CString>* others);
     // Files, folders, playlists and streams appended to the list as one
-    // batch, in order: a file or a stream (any web address) as one entry, a
-    // folder as its playable files in the default sort order, a playlist as
-    // its entries; the list is saved, and the track information started,
-    // once for the batch. clearFirst empties the list first. With startup
-    // only the arrays fill, in the order to list them (m_startItemKind
-    // PathStream: the start-up lists them as they are). A missing or
-    // unsupported item goes to the error list; the first of each is shown.
+    // batch (CPlaylist::Append); clearFirst empties the list first. With
+    // startup only the entries fill, in the order to list them
+    // (m_startItemKind PathStream: the start-up lists them as they are).
+    // The first missing and the first unsupported item are shown.
     void AppendItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup);
-    void OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex, BOOL startup);
-    void LoadListPath(BOOL startup);
     void OnOpen();
     void OnAdd();
+    // A bookmark's file at its position, then played or shown; 1 when the change was refused.
     int OpenFileAt(CString file, CString list, int positionMs);
 
     // ---- setup wizard (frame/SetupWizard.cpp) ----
@@ -653,7 +592,6 @@ private:
     void RestoreStartList(BOOL play);
     void MigrateFirstStart();
     // Shut-down steps.
-    void SaveLastState(const CString& lastFile, int position);
     void ClearPublishedState();
     // Commands of other programs (frame/FrameMessages.cpp).
     void RunNotifyCommand(const CString& text);
@@ -678,42 +616,17 @@ private:
     // The playing file and position, else the selected entry's; FALSE for neither.
     BOOL GetBookmarkPoint(CString& file, DWORD& positionMs);
 
-    // Playlist files: the save chooser's name (".vpl" appended); the named
-    // file now holds the list.
+    // Playlist files: the save chooser's name (".vpl" appended).
     BOOL ChoosePlaylistName(const CString& start, CString& name, CString* folder);
-    void KeepSavedName(const CString& name);
-    // Favorites: the range's lists appended, each listed as read when
-    // listEach; sorted and shuffled play.
-    int ReadFavoritesRange(BOOL listEach);
+    // Every favorite as one list, then played or shown (restore: at the entry of the last run).
     void PlayAllFavorites(BOOL shuffled, BOOL restore);
 
     // Playlist steps (frame/FramePlaylist.cpp).
     // Runs a command now and again every 500 ms until its button is released.
     void RepeatCommand(UINT command);
-    // Moves the selected row (ID_MOVE_TO_TOP, ID_MOVE_UP, ID_MOVE_DOWN, ID_MOVE_TO_BOTTOM).
-    void MoveEntry(int command);
-    // Removes the selected row and its entry (and its file with deleteFile).
-    void RemoveSelectedRow(BOOL deleteFile);
-    // The play order, start position and audiobook position for the selected row.
-    void PrepareSelectedStart();
+    void MoveEntry(CPlaylist::RowMove move);
 
-    // Play order steps (frame/FramePlayOrders.cpp).
-    // The wait jobs that build the orders of the modes.
-    std::vector<WaitJob> OrderJobs() const;
-    // The entry the orders begin with: the playing or selected one, when chosen; else -1.
-    int ChosenEntry() const;
-    int NextUnshuffled(int direction, BOOL peek);
-    int NextShuffled(int direction, BOOL peek);
-    // Shuffle 4: the place from pos on (by step) of the first order entry that exists in its list.
-    int FindOrderEntry(int pos, int step, BOOL peek, int* candidate);
-    BOOL AtFirstList() const;
-    // SelectNextList for the next track; a peek may land in the list read ahead.
-    int StepToOtherList(int direction, BOOL peek);
-    // The rows of the list the next track is taken from.
-    int ListSize() const;
-    // The favorite the walk to another list takes, -1 none; *orderPos follows it along the list order.
-    int FindNextList(int direction, BOOL userChange, BOOL wrap, int* orderPos);
-    BOOL IsUiThread() const;
+    // List steps (frame/FramePlayOrders.cpp).
     // The selection list of the shuffle or repeat modes; TRUE when a mode was chosen.
     BOOL ChooseMode(BOOL shuffle);
     void OnModeCommand(BOOL shuffle, BOOL alternative);
@@ -723,15 +636,11 @@ private:
     // Opening steps (frame/FrameOpenItems.cpp).
     // The file chooser's files at path (MRU\OtherFilesPath when empty); FALSE when none were chosen.
     BOOL ChooseFiles(const CString& path, CStringArray& files);
-    void LeaveChangerMode();
+    // A new list plays (AutoPlay) or shows.
     void PlayOrShowNewList();
     // After opening into the list: play from startRow when opened files
     // play, else show the selection (or the track information while playing).
     void PlayOrShowOpened(int startRow);
-    // The entries from first to the end put in the order of a sort kind.
-    void SortEntryRange(int kind, int first);
-    // Shuffle off for an audiobook list; savedShuffle back after one.
-    void ShuffleOffForAudiobook(BOOL wasAudiobook, ShuffleMode savedShuffle);
     // What an Open result does; FALSE when the command ends without its closing steps.
     BOOL OpenDialogResult(CDlgOpen& dialog);
     void AddDialogResult(CDlgOpen& dialog);

@@ -253,59 +253,21 @@ int CPlaylist::AppendFiles(const CStringArray& files) {
     return first;
 }
 
-BOOL CPlaylist::ShuffleOn() const { return IsShuffling(m_shuffleMode); }
 
-void CPlaylist::FavoriteRange(int* first, int* last) const {
-    int count = FavoriteCount();
-    *first = m_favRangeFirst < 0 ? 0 : m_favRangeFirst;
-    *last = m_favRangeLast >= count ? count - 1 : m_favRangeLast;
+void CPlaylist::SetFavoritesRange(int first, int last) {
+    m_favRangeFirst = first;
+    m_favRangeLast = last;
 }
 
-void CPlaylist::DrawRandomOrder(std::vector<DWORD>& pool, CDWordArray& order, int limit) {
+void CPlaylist::SetOwnListPaths(const CString& recent, const CString& allFavorites) {
+    m_defaultPlaylistPath = recent;
+    m_tempPlaylistPath = allFavorites;
+}
+
+int CPlaylist::DrawRandom(int count) {
     CSingleLock lock(&m_lock, TRUE);
     srand(m_randomSeed);
-    const int first = order.GetSize();
-    const int count = first >= limit ? 0 : int(std::min(pool.size(), size_t(limit - first)));
-    order.SetSize(first + count);
-    DWORD* out = order.GetData();
-    for (int i = first; i < first + count; ++i) {
-        // The drawn entry leaves the pool by the last one taking its place.
-        size_t k = size_t(rand()) % pool.size();
-        out[i] = pool[k];
-        pool[k] = pool.back();
-        pool.pop_back();
-    }
+    const int drawn = rand() % count;
     m_randomSeed = DWORD(rand());
-}
-
-void CPlaylist::EmptyPlayOrders() {
-    CSingleLock lock(&m_lock, TRUE);
-    m_playOrder.RemoveAll();
-    m_listOrder.RemoveAll();
-    m_orderPos = 0;
-    m_listOrderPos = 0;
-}
-
-int CPlaylist::RandomPlaceInNextList() {
-    if (m_nextOrder.GetSize() == 0) return -1;
-    srand(m_randomSeed);
-    return rand() % m_nextOrder.GetSize();
-}
-
-int CPlaylist::PlaceInNextOrder(int entry) const {
-    for (int i = 0; i < m_nextOrder.GetSize(); ++i)
-        if (int(m_nextOrder[i]) == entry) return i;
-    return -1;
-}
-
-BOOL CPlaylist::UsesListOrder() const {
-    return m_changerMode &&
-           (m_shuffleMode == ShuffleLists || m_shuffleMode == ShuffleFilesAndLists || m_shuffleMode == ShuffleAll);
-}
-
-void CPlaylist::EmptyNextList() {
-    m_nextPaths.RemoveAll();
-    m_nextLabels.RemoveAll();
-    m_nextOrder.RemoveAll();
-    m_nextFavorite = kNoFavorite;
+    return drawn;
 }

@@ -75,6 +75,8 @@ struct PlaylistData {
     int m_entryChosen = 0;
     int m_advancing = 0;  // a track change of the user's is in progress
     CString m_nextFile;
+    // The sleep timer switches the device off after this track: nothing more plays.
+    int m_switchOffAfterTrack = 0;
     int m_queuedEntry = -1;
     int m_queuedFavorite = -1;
     // Entries that could not be opened, in a row, since a track last played

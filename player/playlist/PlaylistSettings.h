@@ -9,6 +9,10 @@
 #include "playback/RepeatMode.h"
 #include "playback/ShuffleMode.h"
 
+// Settings\OverwriteMode: a new list replaces the recent playlist without asking
+// only at 1; any other value asks first.
+enum OverwriteMode : BYTE { OverwriteAsking = 0, OverwriteWithoutAsking = 1 };
+
 struct PlaylistSettings {
     CStringArray m_pluginExtensions;  // what the decoder plug-ins accept, lower case
     // The play modes of a start and of "repeat track" ending (Settings\RepeatPM ...).
@@ -41,4 +45,6 @@ struct PlaylistSettings {
     int m_autoBookmarkSetBack = 1;
     int m_preCopy = 0;
     int m_preCopyBG = 0;
+    // When the start takes the favorites structure from its cache (FavUpd).
+    BYTE m_favUpd = 2;
 };

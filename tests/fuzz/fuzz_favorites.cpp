@@ -51,7 +51,7 @@ bool HoldsLineBreakOrTab(const CString& text) { return text.FindOneOf(u"\t\r\n")
 void CheckStructure(const CVellPlayerApp& app, CMainFrame& frame) {
     const int n = app.m_favoriteLists.GetSize();
     if (app.m_favoriteListCounts.GetSize() != n || app.m_favoriteListFlags.GetSize() != n) std::abort();
-    if (frame.m_playlist.m_favRangeFirst != 0 || frame.m_playlist.m_favRangeLast != n - 1) std::abort();
+    if (frame.m_playlist.DataForTests().m_favRangeFirst != 0 || frame.m_playlist.DataForTests().m_favRangeLast != n - 1) std::abort();
     for (int i = 0; i < n; ++i)
         if (app.m_favoriteListFlags[i] > 0xFF || app.m_favoriteLists[i].FindOneOf(u"\t\n") >= 0) std::abort();
 }
@@ -101,11 +101,11 @@ bool AllInMusic(const CStringArray& sources) {
 }
 
 void BuildAndReadBack(CVellPlayerApp& app, CMainFrame& frame) {
-    frame.BuildFavoritesStructure(nullptr);
+    frame.m_playlist.BuildFavoritesStructure({}, {});
     CheckStructure(app, frame);
     const CStringArray lists = app.m_favoriteLists;
     const CDWordArray counts = app.m_favoriteListCounts, flags = app.m_favoriteListFlags;
-    if (!frame.ReadFavoritesCache()) std::abort();
+    if (!frame.m_playlist.ReadFavoritesCache()) std::abort();
     CheckStructure(app, frame);
     if (app.m_favoriteLists.GetSize() != lists.GetSize()) std::abort();
     for (int i = 0; i < lists.GetSize(); ++i)
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (AllInMusic(app.m_favoriteSources)) BuildAndReadBack(app, frame);
         break;
     case 1:
-        if (!frame.ReadFavoritesCache()) std::abort();
+        if (!frame.m_playlist.ReadFavoritesCache()) std::abort();
         CheckStructure(app, frame);
         break;
     case 2:

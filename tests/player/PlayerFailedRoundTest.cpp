@@ -61,7 +61,7 @@ protected:
         unlink(missing.c_str());
         {
             CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-            frame->SetRepeatMode(RepeatAll);
+            frame->m_playlist.SetRepeatMode(RepeatAll);
         }
         theApp.m_errors.RemoveAll();
         Command(ID_PLAY_PAUSE);

@@ -81,7 +81,7 @@ protected:
         CMainFrame* frame = Frame();
         frame->m_playlist.Favorites().SetFile(Wide(m_vdl));
         EXPECT_TRUE(frame->m_playlist.Favorites().ReadFile());
-        frame->BuildFavoritesStructure(nullptr);
+        frame->m_playlist.BuildFavoritesStructure({}, {});
         return CurrentStructure();
     }
     std::string m_root, m_music, m_vdl;
@@ -221,7 +221,7 @@ TEST_F(PlayerFavoritesTest, CacheLinesWithoutAFlagAreNoAudiobooks) {
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(vtest::WriteWholeFile(m_vdl + ".data", "\xEF\xBB\xBFUTF8\n/m/a\t5\n/m/b \t 3 \t 1\nlonely\n"));
     frame->m_playlist.Favorites().SetFile(Wide(m_vdl));
-    EXPECT_TRUE(frame->ReadFavoritesCache());
+    EXPECT_TRUE(frame->m_playlist.ReadFavoritesCache());
     EXPECT_EQ(CurrentStructure(), (Structure{{"/m/a", 5, 0}, {"/m/b", 3, 1}}));
     EXPECT_EQ(ListData(frame).m_favRangeLast, 1);
 }
@@ -237,7 +237,7 @@ TEST_F(PlayerFavoritesTest, SourceTheCacheCannotHoldIsLeftOut) {
     const Structure built = Build();
     EXPECT_EQ(built, (Structure{{m_root + "/Other", 1, 0}}));
     EXPECT_EQ(theApp.m_errors.GetSize(), 1);
-    ASSERT_TRUE(Frame()->ReadFavoritesCache());
+    ASSERT_TRUE(Frame()->m_playlist.ReadFavoritesCache());
     EXPECT_EQ(CurrentStructure(), built);
 }
 
@@ -271,7 +271,7 @@ TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
         frame->m_playlist.Favorites().LastFiles().RemoveAll();
         frame->m_playlist.Favorites().Positions()[u"/books/story/one.mp3"] = reinterpret_cast<void*>(uintptr_t(1234));
         if (c.stored) frame->m_playlist.Favorites().Positions()[u"/books/story/two.mp3"] = reinterpret_cast<void*>(uintptr_t(c.stored));
-        frame->UpdateAudiobookMark(DWORD(c.next), FALSE);
+        frame->m_playlist.UpdateAudiobookMark(DWORD(c.next), FALSE);
         EXPECT_EQ(frame->m_playlist.Favorites().Position(u"/Books/Story/Two.mp3"), c.taken ? c.next : c.stored);
         // A list keeps one position: taking one drops the others.
         EXPECT_EQ(frame->m_playlist.Favorites().Position(u"/Books/Story/One.mp3"), c.taken ? 0 : 1234);
@@ -290,7 +290,7 @@ TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
         frame->m_playlist.Favorites().Positions().RemoveAll();
         frame->m_playlist.Favorites().Positions()[u"/books/story/one.mp3"] = reinterpret_cast<void*>(uintptr_t(1234));
         frame->m_playlist.Favorites().Positions()[u"/books/story/two.mp3"] = reinterpret_cast<void*>(uintptr_t(5000));
-        frame->UpdateAudiobookMark(600000, TRUE);
+        frame->m_playlist.UpdateAudiobookMark(600000, TRUE);
         EXPECT_EQ(frame->m_playlist.Favorites().Position(u"/Books/Story/Two.mp3"), 0);
         EXPECT_EQ(frame->m_playlist.Favorites().Position(u"/Books/Story/One.mp3"), lastFileOnly ? 0 : 1234);
         // Written with write set, and read back as written.
@@ -346,15 +346,15 @@ TEST_F(PlayerFavoritesTest, AudiobookListsResumeAndRebuildsDropStaleMarks) {
     ASSERT_TRUE(frame->m_playlist.IsAudiobookList());
     frame->m_playlist.ClearPlaylist();
     frame->m_playlist.ReadPlaylist(Wide(beta), FALSE, FALSE, nullptr, nullptr);
-    frame->ListEntries(0, 0, -1, FALSE);
-    frame->RestoreLastEntry(FALSE);
+    frame->m_playlist.ListEntries(0, 0, -1, FALSE);
+    frame->m_playlist.RestoreLastEntry(FALSE);
     ASSERT_GE(frame->m_list.GetCurSel(), 0);
     EXPECT_EQ(frame->m_playlist.EntryPathOfRow(frame->m_list.GetCurSel()).CompareNoCase(Wide(beta + "/b2.MP3")), 0);
     EXPECT_EQ(ListData(frame).m_startPosition, 42000);
 
     // Without alpha, its file's position goes, as does the list that was already gone.
     fs::remove_all(m_music + "/alpha");
-    frame->BuildFavoritesStructure(nullptr);
+    frame->m_playlist.BuildFavoritesStructure({}, {});
     frame->m_playlist.Favorites().ReadMarks();
     CString last;
     EXPECT_TRUE(frame->m_playlist.Favorites().LastFiles().Lookup(betaKey, last));
@@ -370,7 +370,7 @@ TEST_F(PlayerFavoritesTest, SortedAndShuffledPlayOfAllFavorites) {
     frame->m_playlist.ClearPlaylist();
     ListData(frame).m_entryPaths.Add(u"/kept.mp3");
     ListData(frame).m_entryLabels.Add(u"kept");
-    frame->ListEntries(0, 0, -1, FALSE);
+    frame->m_playlist.ListEntries(0, 0, -1, FALSE);
     ListData(frame).m_listPath = u"/some/folder";
     Command(11013);
     EXPECT_EQ(frame->m_list.GetCount(), 1);

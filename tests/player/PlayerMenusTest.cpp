@@ -233,7 +233,7 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
     frame->m_sleepTimer = TimerSleep;
     frame->UpdateSleepLabel();
     EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Al.: 6:05\nSw. off in 15 m."));
-    frame->m_switchOffAfterTrack = 1;
+    frame->m_playlist.SetSwitchOffAfterTrack(1);
     theApp.m_wakeUpType = 3;  // no such type: alarm off
     frame->UpdateSleepLabel();
     EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Alarm off\nSw. off after song"));

@@ -257,7 +257,7 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
     CMainFrame* frame = StartWith(files);
     {
         CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-        frame->SetRepeatMode(RepeatAll);
+        frame->m_playlist.SetRepeatMode(RepeatAll);
     }
     // Times are lower bounds, so that a slow machine can only make a track
     // look longer: a track starts no earlier than the command that starts it

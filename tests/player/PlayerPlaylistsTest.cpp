@@ -114,7 +114,7 @@ protected:
             ListData(frame).m_entryPaths.Add(Wide(path));
             ListData(frame).m_entryLabels.Add(Wide(label));
         }
-        frame->ListEntries(0, 0, -1, FALSE);
+        frame->m_playlist.ListEntries(0, 0, -1, FALSE);
     }
     std::string m_root, m_lists;
 };
@@ -394,7 +394,7 @@ TEST_F(PlayerPlaylistsTest, AHugeLineIsListedCutAndCannotBePlayed) {
     EXPECT_GT(colours.size(), 2u);
 
     ClearErrors();
-    frame->PlayEntry(0);
+    frame->m_playlist.PlayEntry(0);
     EXPECT_FALSE(Playing());
     ASSERT_EQ(theApp.m_errors.GetSize(), 1);
     EXPECT_LT(theApp.m_errors[0].GetLength(), kMaxEntryName + 100);
@@ -414,7 +414,7 @@ TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsE
         frame->m_playlist.ClearPlaylist();
         ListData(frame).m_entryPaths.Append(paths);
         ListData(frame).m_entryLabels.Append(labels);
-        frame->ListEntries(0, 0, -1, FALSE);
+        frame->m_playlist.ListEntries(0, 0, -1, FALSE);
         EXPECT_EQ(frame->m_list.GetCount(), paths.GetSize());
     };
     const std::string replacement = m_lists + "/\xEF\xBF\xBD.mp3";
@@ -432,7 +432,7 @@ TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsE
         ASSERT_EQ(paths.GetSize(), 1);
         listOnly(paths, labels);
         ClearErrors();
-        frame->PlayEntry(0);
+        frame->m_playlist.PlayEntry(0);
         EXPECT_FALSE(Playing());
         ASSERT_EQ(theApp.m_errors.GetSize(), 1);
         EXPECT_NE(theApp.m_errors[0].Find(u"Couldn't open file"), -1);
@@ -454,7 +454,7 @@ TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsE
     for (int i = 0; i < paths.GetSize(); ++i)
         if (paths[i] == Wide(latin) + u"/caf\xDCE9.mp3") cafe = i;
     ASSERT_NE(cafe, -1);
-    frame->PlayEntry(cafe);
+    frame->m_playlist.PlayEntry(cafe);
     ASSERT_TRUE(WaitPlaying(true));
     EXPECT_EQ(frame->m_playback.CurrentFile(), paths[cafe]);
 }
@@ -510,11 +510,11 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
     // OverwriteMode 1 never asks; nor is there a question without a recent list.
     theApp.m_overwriteMode = 1;
     ListData(frame).m_listPath = Wide(m_lists);
-    EXPECT_TRUE(frame->ConfirmSaveModified());
+    EXPECT_TRUE(frame->m_playlist.ConfirmChange());
     theApp.m_overwriteMode = 0;
     fs::remove(recent);
     ListData(frame).m_listPath = Wide(m_lists);
-    EXPECT_TRUE(frame->ConfirmSaveModified());
+    EXPECT_TRUE(frame->m_playlist.ConfirmChange());
     EXPECT_EQ(DialogAnswers::Runs<CDlgSelectFiles>(), 1);
 }
 
@@ -525,7 +525,7 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
     List({{m_lists + "/a.mp3", "One"}});
     ListData(frame).m_listPath.Empty();
     ListData(frame).m_listReplaced = 0;
-    frame->SaveRecentPlaylist();
+    frame->m_playlist.SaveRecentPlaylist();
     frame->m_playlist.Saver().Flush();  // written by the saver's thread otherwise
     ASSERT_TRUE(fs::exists(recent));
     EXPECT_EQ(String(u"Restore", u"RecentPlaylistName"), CString());
@@ -575,7 +575,7 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
 
     // The all-favorites list goes to templist.vpl.
     ListData(frame).m_listPath = u"*";
-    frame->SaveRecentPlaylist();
+    frame->m_playlist.SaveRecentPlaylist();
     frame->m_playlist.Saver().Flush();  // written by the saver's thread otherwise
     EXPECT_EQ(Read(ProgramFile("templist.vpl")).size(), 2u);
     EXPECT_EQ(String(u"Restore", u"RecentPlaylistName"), CString(u"*"));
