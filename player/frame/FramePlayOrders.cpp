@@ -354,7 +354,7 @@ int CMainFrame::NextShuffled(int direction, BOOL peek) {
         if (m_changerMode && !all) {
             int result = StepToOtherList(direction, peek);
             if (result < 0) {
-                if (pastEnd) AddError(u"No next directory!");
+                if (pastEnd) AddError(Translate(IDS_NO_NEXT_DIRECTORY));
                 return result;
             }
             if (m_peekIntoNextList) return RandomPlaceInNextList();
