@@ -193,9 +193,7 @@ void CVellPlayerApp::LoadPlayerLanguage() {
     LoadLanguage(&refused);
     for (int i = 0; i < refused.GetSize(); ++i) {
         CString text;
-        text.Format(u"player_%s.lng: the text of %s does not take the values of the built-in text; the built-in text "
-                    u"is shown",
-                    (LPCTSTR)GetLanguageCode(), (LPCTSTR)refused[i]);
+        text.Format(Translate(IDS_LANGUAGE_TEXT_REFUSED), (LPCTSTR)GetLanguageCode(), (LPCTSTR)refused[i]);
         AddError(text);
     }
 }

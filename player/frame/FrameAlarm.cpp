@@ -20,6 +20,8 @@
 #include "PlayerGlobals.h"
 #include "playback/ErrorList.h"
 #include "registry/Registry.h"
+#include "resources/TextIds.h"
+#include "text/Translate.h"
 #include "user/WinInput.h"
 #include "user/WinNotify.h"
 #include "VellPlayerApp.h"
@@ -213,7 +215,9 @@ void CMainFrame::OnAlarmStartTimer() {
     if (startFile && !toList) {
         PathKind kind = theApp.ClassifyPath(file, ClassifyOnDisk);
         if (kind != PathAudioFile && kind != PathStream) {
-            AddError(file + u" is not a valid file type");
+            CString error;
+            error.Format(Translate(IDS_ALARM_FILE_TYPE_ERROR), (LPCTSTR)file);
+            AddError(error);
             m_alarmPlayList = 1;
         } else {
             if (!m_playback.IsPlaying()) {
@@ -225,9 +229,9 @@ void CMainFrame::OnAlarmStartTimer() {
             CSingleLock lock(&m_playlist.ListLock(), TRUE);
             if (!m_playback.HasEngine()) InitSoundSystem();
             if (!m_playback.HasEngine()) {
-                AddError(u"Sound system could not be started");
+                AddError(Translate(IDS_ALARM_SOUND_ERROR));
             } else if (!m_playback.OpenAlarmFile(file)) {
-                AddError(u"Could not open file!");
+                AddError(Translate(IDS_ALARM_OPEN_ERROR));
                 m_alarmPlayList = 1;
             } else {
                 m_playback.RestartMonitorCount();

@@ -193,7 +193,7 @@ void CMainFrame::OnOpen() {
         if (row < 0 || m_playlist.EntryPathOfRow(row) != m_playback.CurrentFile())
             ShowSelectedEntry();
         else
-            StartTrackInfoThread(m_playback.IsPlaying());
+            StartTrackInfoThread(FALSE);  // the same track plays on: no track start resumes a held worker
         UpdateControlStates();
     }
     EndModal();

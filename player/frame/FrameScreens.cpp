@@ -336,7 +336,7 @@ void CMainFrame::OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) {
     std::lock_guard<std::mutex> lock(m_skinMessagesLock);
     if (!m_skinsReported.insert(CString(name)).second) return;
     CString error;
-    error.Format(u"Skin '%s': %s; the built-in skin is shown", name, (LPCTSTR)problem.reason);
+    error.Format(Translate(IDS_SKIN_NOT_USED), name, (LPCTSTR)problem.reason);
     AddError(error);
     CString text;
     text.Format(Translate(IDS_MISSING_SKIN_ERROR), (LPCTSTR)problem.path);

@@ -167,7 +167,7 @@ CString CListFileReader::BoundEntryName(const CString& name) {
 BOOL CListFileReader::CheckStorableName(const CString& path) {
     if (!HoldsLineBreakOrTab(path)) return TRUE;
     CString error;
-    error.Format(u"%s: the name holds a line break or tab and was left out", (LPCTSTR)path);
+    error.Format(Translate(IDS_LIST_NAME_LEFT_OUT), (LPCTSTR)path);
     AddError(error);
     return FALSE;
 }

@@ -373,7 +373,7 @@ int CPlaylist::NextShuffled(int direction, BOOL peek) {
         if (m_changerMode && !all) {
             int result = StepToOtherList(direction, peek);
             if (result < 0) {
-                if (pastEnd) AddError(u"No next directory!");
+                if (pastEnd) AddError(Translate(IDS_NO_NEXT_DIRECTORY));
                 return result;
             }
             if (m_peekIntoNextList) return RandomPlaceInNextList();
