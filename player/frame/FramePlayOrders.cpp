@@ -46,7 +46,7 @@ BOOL CMainFrame::ChooseMode(BOOL shuffle) {
         for (RepeatMode mode : {RepeatTrack, RepeatStopAfterTrack, RepeatOff})
             dialog.AddItemById(kRepeatTexts[mode], DWORD(mode));
     }
-    dialog.m_selectedData = shuffle ? m_playlist.GetShuffleMode() : m_playlist.GetRepeatMode();
+    dialog.m_selectedData = shuffle ? int(m_playlist.GetShuffleMode()) : int(m_playlist.GetRepeatMode());
     BeginModal();
     BOOL chosen = dialog.DoModal() == IDOK && dialog.m_selectedData >= 0;
     EndModal();

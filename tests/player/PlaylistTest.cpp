@@ -303,7 +303,9 @@ TEST_F(PlaylistTest, ShuffledSkipsPlayEveryRowOnceARound) {
         played.push_back(m_list.CurrentEntry());
     }
     EXPECT_EQ(std::set<int>(played.begin(), played.end()).size(), size_t(count)) << "a row twice in a round";
-    EXPECT_FALSE(std::is_sorted(played.begin(), played.end())) << "the rows in order";
+    int inRowOrder = 0;
+    for (int i = 1; i < count; ++i) inRowOrder += played[i] == (played[i - 1] + 1) % count ? 1 : 0;
+    EXPECT_LT(inRowOrder, count - 1) << "the rows in their order";
 
     m_list.SetShuffleMode(ShuffleOff);
     const int from = m_list.CurrentEntry();
