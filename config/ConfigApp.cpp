@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ConfigLanguage.h"
+#include "ConfigResources.h"
 
 namespace {
 
@@ -30,8 +31,11 @@ CString NumberedLocation(LPCTSTR pattern, int number) {
 
 CConfigApp::CConfigApp() : CWinApp(u"vpconfig") {
     // A location the plug-in cannot use is reported over the editor's window.
+    // The pattern comes from the language file: its "%s" is replaced, never formatted.
     m_store.m_reportInvalid = [this](const CString& location) {
-        MessageBox(m_owner && IsWindow(m_owner) ? m_owner : nullptr, u"Invalid entry: " + location, u"Error!",
+        CString text = vpconfig::Translate(IDS_INVALID_ENTRY);
+        text.Replace(u"%s", location);
+        MessageBox(m_owner && IsWindow(m_owner) ? m_owner : nullptr, text, vpconfig::Translate(IDS_ERROR_CAPTION),
                    MB_ICONSTOP | MB_OK);
     };
 }

@@ -127,8 +127,10 @@ const KeyRow kKeys[] = {
     {IDS_DLG_EXT_SCREENS, u"DlgExtScreens"},
     {IDS_SCREEN_LABEL, u"ScreenLabel"},
     {IDS_SCREEN_SWITCH_HINT, u"ScreenSwitchHint"},
+    {IDS_INVALID_ENTRY, u"InvalidEntry"},
+    {IDS_ERROR_CAPTION, u"ErrorCaption"},
 };
-static_assert(sizeof kKeys / sizeof kKeys[0] == 108);
+static_assert(sizeof kKeys / sizeof kKeys[0] == 110);
 
 std::map<UINT, CString>& Table() {
     static std::map<UINT, CString> table;

@@ -218,6 +218,8 @@ const vell::StringTableEntry kStrings[] = {
     {IDS_SCREEN_LABEL, u"Label:"},
     {IDS_SCREEN_SWITCH_HINT, u"You'll switch between the listed Screens, not the entire Skins!"},
     {IDS_FAVORITES_TEXT, u"Favorites"},
+    {IDS_INVALID_ENTRY, u"Invalid entry: %s"},
+    {IDS_ERROR_CAPTION, u"Error!"},
     {IDS_ACTION_BUTTON_TEXT, u"Action button"},
 };
 

@@ -176,6 +176,9 @@
 #define IDS_SCREEN_SWITCH_HINT 45
 #define IDS_FAVORITES_TEXT 12
 #define IDS_ACTION_BUTTON_TEXT 1004
+// A value location that names no value, and its caption.
+#define IDS_INVALID_ENTRY 46
+#define IDS_ERROR_CAPTION 47
 
 // The plug-in's own module (its resources and application object).
 HINSTANCE ConfigModule();

@@ -75,7 +75,9 @@ BOOL CBookmarkList::Save() {
     CString text, line;
     for (int i = 0; i < GetCount(); ++i) {
         if (HoldsLineBreakOrTab(m_files[i]) || HoldsLineBreakOrTab(m_lists[i])) {
-            AddError(u"Bookmark not saved (its path holds a TAB or a line break): " + m_names[i]);
+            CString error;
+            error.Format(Translate(IDS_BOOKMARK_NOT_SAVED), (LPCTSTR)m_names[i]);
+            AddError(error);
             continue;
         }
         CString name = m_names[i];

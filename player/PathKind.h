@@ -1,5 +1,7 @@
-// PathKind.h: what a path is, as CVellPlayerApp::ClassifyPath tells it.
+// PathKind.h: what a path is, as ClassifyPath tells it.
 #pragma once
+
+#include "kernel/Collections.h"
 
 enum PathKind : int {
     PathMissing = -1,      // the file does not exist (asked of the file system only)
@@ -18,3 +20,7 @@ enum ClassifyMode : int {
     ClassifyOnDisk = 1,       // also asks the file system
     ClassifyNoStream = 2,     // by name, never a stream
 };
+
+// What path is: by its name (its extension, pluginExtensions among the audio
+// files' in any case), or also asked of the file system.
+PathKind ClassifyPath(LPCTSTR path, int mode, const CStringArray& pluginExtensions);

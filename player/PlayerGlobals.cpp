@@ -1,7 +1,6 @@
 // PlayerGlobals.cpp: the shared events, mutexes and flags.
 #include "PlayerGlobals.h"
 
-CMutex g_playerMutex;
 CMutex g_coverLock;
 CMutex g_errorMutex;
 

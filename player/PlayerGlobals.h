@@ -1,16 +1,7 @@
 // PlayerGlobals.h: the events, mutexes and flags the player's threads share,
-// made before the program's own code runs.
-//
-// g_playerMutex (recursive, owned by a thread) is the list's lock: it guards
-// the playlist state that the monitor thread changes at a track end
-// (entries, rows, play orders, modes, the current entry) and keeps the
-// frame's sequences of playback verbs whole against a track end (it is the
-// coordinator's lock of CPlayback). The engine has its own lock, the
-// playback's, which is taken after this one, never before it
-// (playback/Playback.h). A thread that holds it never sends a message to
-// another thread of the process (it posts), never shows a message box, menu
-// or dialog, and the UI thread takes it inside the functions that change
-// that state.
+// made before the program's own code runs. The list's lock is the
+// playlist's own (playlist/Playlist.h), which also says where these locks
+// stand in the order they are taken.
 #pragma once
 
 #include <atomic>
@@ -20,8 +11,7 @@
 #include "kernel/SingleLock.h"
 #include "kernel/Sync.h"
 
-extern CMutex g_playerMutex;
-// The cover picture and the screen switch (the layout runs under both, this one second).
+// The cover picture and the screen switch (the layout runs under the list's lock and this one, this one second).
 extern CMutex g_coverLock;
 // The application's error list.
 extern CMutex g_errorMutex;

@@ -193,9 +193,7 @@ void CVellPlayerApp::LoadPlayerLanguage() {
     LoadLanguage(&refused);
     for (int i = 0; i < refused.GetSize(); ++i) {
         CString text;
-        text.Format(u"player_%s.lng: the text of %s does not take the values of the built-in text; the built-in text "
-                    u"is shown",
-                    (LPCTSTR)GetLanguageCode(), (LPCTSTR)refused[i]);
+        text.Format(Translate(IDS_LANGUAGE_TEXT_REFUSED), (LPCTSTR)GetLanguageCode(), (LPCTSTR)refused[i]);
         AddError(text);
     }
 }
@@ -257,26 +255,5 @@ CString CVellPlayerApp::GetModulePath(LPCTSTR extension) {
 }
 
 PathKind CVellPlayerApp::ClassifyPath(LPCTSTR path, int mode) const {
-    CString text = path ? path : u"";
-    PathKind result = PathUnknown;
-    if (mode != ClassifyNoStream && text.Left(7) == u"http://") {
-        result = PathStream;
-    } else if (mode == ClassifyOnDisk) {
-        DWORD attributes = GetFileAttributes(text);
-        if (attributes == INVALID_FILE_ATTRIBUTES) return PathMissing;
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathFolder;
-    }
-    int dot = text.ReverseFind(u'.');
-    if (dot < 0) return result;
-    CString ext = text.Mid(dot + 1);
-    ext.MakeLower();
-    for (LPCTSTR e : {u"vpl", u"m3u", u"pls", u"asx", u"wpl", u"xml"})
-        if (ext == e) return PathPlaylist;
-    for (LPCTSTR e : {u"mp3", u"mp2", u"mpa", u"ogg", u"wav"})
-        if (ext == e) return PathAudioFile;
-    for (int i = 0; i < m_pluginExtensions.GetSize(); ++i)
-        if (ext.CompareNoCase(m_pluginExtensions[i]) == 0) return PathAudioFile;
-    if (ext == u"vdl") return PathFavoritesFile;
-    if (ext == u"vps") return PathSkin;
-    return result;
+    return ::ClassifyPath(path, mode, m_pluginExtensions);
 }

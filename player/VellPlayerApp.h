@@ -15,6 +15,8 @@
 #include "kernel/Collections.h"
 #include "PathKind.h"
 #include "playback/ErrorList.h"
+#include "playlist/FavoriteLists.h"
+#include "playlist/PlaylistSettings.h"
 #include "playback/RepeatMode.h"
 #include "playback/ShuffleMode.h"
 #include "StartMode.h"
@@ -23,14 +25,12 @@ class CMainFrame;
 class CDlgWait;
 struct EffectPreset;
 
-// Settings\OverwriteMode: a new list replaces the recent playlist without asking
-// only at 1; any other value asks first.
-enum OverwriteMode : BYTE { OverwriteAsking = 0, OverwriteWithoutAsking = 1 };
-
 // The skin Skin\Skin names until someone chooses one.
 #define PLAYER_DEFAULT_SKIN u"VellVista"
 
-class CVellPlayerApp : public CSkinApp {
+// The settings the playlist reads and the favorites are bases of their own,
+// which the playlist is handed.
+class CVellPlayerApp : public CSkinApp, public PlaylistSettings, public FavoriteLists {
     DECLARE_DYNAMIC(CVellPlayerApp)
 public:
     CVellPlayerApp();
@@ -80,7 +80,6 @@ public:
     // ---- what the start-up and the frame keep here ----
     CMainFrame* m_pFrame = nullptr;
     CString m_skinToLoad;             // from the command line, else Skin\Skin
-    CStringArray m_pluginExtensions;  // what the decoder plug-ins accept, lower case
     int m_alarmPlayback = 0;          // 1 while playing because of the alarm
     // InitInstance ended the program: a Notify text, and no player to take it.
     BOOL m_notifyWithoutPlayer = FALSE;
@@ -94,12 +93,6 @@ public:
     short m_autoSwitchOff = -1;       // Sleep\AutoSwitchOff: sleep timer minutes, -1 off
     CStringArray& m_errors = ErrorTexts();  // the error list: at most 200, oldest first (AddError)
     CStringArray m_presetNames;
-    // Favorites (kept by the favorites code).
-    CStringArray m_favoriteSources;
-    CDWordArray m_favoriteSourceFlags;
-    CStringArray m_favoriteLists;
-    CDWordArray m_favoriteListCounts;
-    CDWordArray m_favoriteListFlags;
 
     // ---- Settings ----
     int m_bufferSize = 750;
@@ -119,28 +112,14 @@ public:
     BYTE m_exitSysVolume = 128;
     int m_exitSysVolumeNoChange = 1;
     StartMode m_startMode = StartLastList;
-    int m_continueTrack = 1;
-    int m_continuePos = 0;
     int m_callContinue = 1;
     BYTE m_callContinueDelay = 5;
     int m_noFavorites = 0;
-    int m_useChanger = 1;
-    int m_autoBookmarkIgnoreMan = 1;
-    int m_autoBookmarkIgnoreAuto = 2;
     WORD m_autosaveTimespan = 60;
-    ShuffleMode m_shufflePM = ShuffleOff;  // the start modes, with 10 resolved through Restore
-    RepeatMode m_repeatPM = RepeatAll;
-    ShuffleMode m_shuffleCM = ShuffleLists;
-    RepeatMode m_repeatCM = RepeatAll;
-    int m_continueShuffle = 0;
-    int m_repeatTrackMult = 0;
-    BYTE m_favUpd = 2;
     CString m_playlistFont;
     BYTE m_playlistFontSize = 13;
     int m_playlistFontBold = 1;
     int m_playlistFontItalics = 0;
-    BYTE m_playlistDisplay = 0;
-    BYTE m_playlistDisplayStyle = 1;
     BYTE m_scrolling = 1;
     WORD m_spoolTime = 5;
     int m_keepAlive = 1;
@@ -152,26 +131,12 @@ public:
     int m_selFxDialog = 1;
     BYTE m_dirDefault = 5;
     BYTE m_subdirDefault = 0;
-    BYTE m_defaultSorting = 0;
-    int m_autoPlay = 1;
     int m_startfileSelect = 1;
     BYTE m_openCommand = 0;
     BYTE m_openTnhCommand = 3;
-    int m_autoBookmarkRewind = 0;
-    WORD m_autoBookmarkMinDiff = 10;
-    int m_autoBookmarkLastFileOnly = 0;
-    int m_autoBookmarkSetBack = 1;
     int m_appendAssociatedFiles = 1;
-    int m_playAssociatedFiles = 1;
-    int m_dontSkipWhenPlaying = 1;
     int m_relativePreamp = 1;
-    int m_vdlShuffle = 2;
-    int m_preCopy = 0;
-    int m_preCopyBG = 0;
-    WORD m_shAllMaxFiles = 100;
-    WORD m_shAllMaxPaths = 10;
     short m_startupEffect = -1;
-    BYTE m_overwriteMode = 1;
     int m_backgroundFetch = 1;
     int m_id3Encoding = 0;
 

@@ -4,6 +4,7 @@
 #include "ConfigDllExports.h"
 #include "EditorMessage.h"
 #include "SetupApp.h"
+#include "SetupLanguage.h"
 #include "kernel/Module.h"
 #include "kernel/Utf.h"
 
@@ -23,8 +24,8 @@ BOOL CSetupApp::LoadConfigDll(LPCTSTR name, CWnd* owner) {
     // The plug-in is a file of the editor's folder: a path elsewhere is not loaded.
     if (file.FindOneOf(u"/\\") < 0 && file != u"." && file != u"..") m_configDll = LoadLibraryW(path);
     if (!m_configDll) {
-        EditorMessageBox(owner ? owner->m_hWnd : nullptr, u"Error loading DLL " + path, u"Error!",
-                         MB_ICONSTOP | MB_OK);
+        EditorMessageBox(owner ? owner->m_hWnd : nullptr, vsetup::FillIn(vsetup::Texts().dllLoadError, path),
+                         vsetup::Texts().errorCaption, MB_ICONSTOP | MB_OK);
         return FALSE;
     }
     InitConfigDll(owner);
@@ -127,7 +128,8 @@ void CSetupApp::ListFromDll(LPCTSTR exportName, CStringArray& names, CDWordArray
     const std::string name = vell::ToUtf8(exportName);
     auto list = reinterpret_cast<ConfigListProc>(Export(name.c_str()));
     if (!list) {
-        EditorMessageBox(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, exportName, u"Not found!", MB_ICONSTOP | MB_OK);
+        EditorMessageBox(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, exportName, vsetup::Texts().exportNotFound,
+                         MB_ICONSTOP | MB_OK);
         return;
     }
     int count = 0;

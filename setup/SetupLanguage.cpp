@@ -37,6 +37,11 @@ LanguageTexts& MutableTexts() {
         t.title = u"VellSetup";
         t.backupFailed = u"The backup could not be written.";
         t.restoreFailed = u"The settings could not be restored; they are as they were.";
+        t.invalidTime = u"Invalid time!";
+        t.invalidEntry = u"Invalid entry: %s";
+        t.errorCaption = u"Error!";
+        t.dllLoadError = u"Error loading DLL %s";
+        t.exportNotFound = u"Not found!";
         return t;
     }();
     return texts;
@@ -138,6 +143,10 @@ void LoadLanguage(const CString& descriptionPath, const CString& setupTitle) {
     t.title = text(u"Title", setupTitle.IsEmpty() ? CString(u"VellSetup") : setupTitle);
     t.backupFailed = text(u"BackupFailed", u"The backup could not be written.");
     t.restoreFailed = text(u"RestoreFailed", u"The settings could not be restored; they are as they were.");
+    t.invalidEntry = text(u"InvalidEntry", u"Invalid entry: %s");
+    t.errorCaption = text(u"ErrorCaption", u"Error!");
+    t.dllLoadError = text(u"DllLoadError", u"Error loading DLL %s");
+    t.exportNotFound = text(u"ExportNotFound", u"Not found!");
 }
 
 CString TranslateText(const CString& text) {
@@ -151,6 +160,12 @@ CString MenuText(const CString& text) {
     CString doubled = text;
     doubled.Replace(u"&", u"&&");
     return doubled;
+}
+
+CString FillIn(const CString& text, const CString& value) {
+    CString filled = text;
+    filled.Replace(u"%s", value);
+    return filled;
 }
 
 }  // namespace vsetup

@@ -22,6 +22,10 @@ struct LanguageTexts {
     CString backupFailed;   // a backup file that could not be written
     CString restoreFailed;  // a backup's settings that could not be written back
     CString invalidTime;    // a typed alarm time that is no H:MM
+    CString invalidEntry;   // a value location that names no value ("%s": the location)
+    CString errorCaption;   // the caption of the invalid entry and of a plug-in that does not load
+    CString dllLoadError;   // a plug-in that does not load ("%s": its path)
+    CString exportNotFound; // the caption of a list the plug-in does not have
 };
 
 // Reads locale.ini and the two language files of the description and sets
@@ -42,6 +46,10 @@ CString TranslateText(const CString& text);
 
 // A text for a menu item or a button: every "&" doubled, so that none becomes a mnemonic.
 CString MenuText(const CString& text);
+
+// A language text with every "%s" replaced by value; the texts come from
+// files, so none is handed to Format, where a "%d" would read past it.
+CString FillIn(const CString& text, const CString& value);
 
 // The language files of a description: its path without the file name's
 // extension, then "_" + suffix + ".lng".

@@ -2,6 +2,7 @@
 #include "ValueStore.h"
 
 #include "EditorMessage.h"
+#include "SetupLanguage.h"
 #include "skindialogs/RegistryHelpers.h"
 
 namespace {
@@ -30,8 +31,9 @@ int IsDirectory(LPCTSTR path) {
 
 CValueStore::CValueStore() {
     m_reportInvalid = [](const CString& location) {
-        EditorMessageBox(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr, u"Invalid entry: " + location,
-                         u"Error!", MB_ICONSTOP | MB_OK);
+        const vsetup::LanguageTexts& t = vsetup::Texts();
+        EditorMessageBox(AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr, vsetup::FillIn(t.invalidEntry, location),
+                         t.errorCaption, MB_ICONSTOP | MB_OK);
     };
 }
 

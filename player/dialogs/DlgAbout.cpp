@@ -22,11 +22,7 @@ END_MESSAGE_MAP()
 namespace {
 
 const TCHAR kTitle[] = u"VellPlayer 1.0";
-const TCHAR kInfoLeft[] = u"Audio player";
 const TCHAR kInfoRight[] = u"MP3, Ogg, WAVE";
-// Short enough for the label's one page at every screen size: a page that
-// scrolls on stops wherever its lines end, in the middle of a sentence.
-const TCHAR kCredits[] = u"Decoding: libmad and Tremor. Have fun listening!";
 
 }  // namespace
 
@@ -65,11 +61,11 @@ BOOL CDlgAbout::OnInitDialog() {
     m_title.SetTextAlign(1);
     m_title.SetText(kTitle, FALSE);
     m_infoLeft.Setup(0x330000, 0xFFFFFF, (COLORREF)-1, &m_regularFont, nullptr, nullptr, FALSE);
-    m_infoLeft.SetText(kInfoLeft, FALSE);
+    m_infoLeft.SetText(Translate(IDS_ABOUT_INFO), FALSE);
     m_infoRight.Setup(0x330000, 0xFFFFFF, (COLORREF)-1, &m_regularFont, nullptr, nullptr, FALSE);
     m_infoRight.SetText(kInfoRight, FALSE);
     m_credits.Setup(0x000066, 0xFFFFFF, (COLORREF)-1, &m_creditsFont, nullptr, nullptr, FALSE);
-    m_credits.SetText(kCredits, FALSE);
+    m_credits.SetText(Translate(IDS_ABOUT_CREDITS), FALSE);
     m_picture.Setup(0xAAAAAA, 0xAAAAAA, 0xAAAAAA, nullptr, nullptr, nullptr, FALSE);
     m_image = LoadImageFile(CVellPlayerApp::GetProgramFilePath(u"velly.png"), m_hWnd, SKIN_COLOR_NONE, -1, -1);
     if (m_image) m_picture.SetImageBitmap(m_image, FALSE);

@@ -15,7 +15,6 @@ struct AlarmState {
     int m_alarmPending = 0;
     int m_volumeRampTimer = -1;
     int m_alarmPlayList = 0;
-    int m_switchOffAfterTrack = 0;
     // The screen the alarm screen replaced; 0 none.
     BYTE m_screenBeforeAlarm = 0;
     // The sleep timer counts elapsed wall-clock minutes since this mark

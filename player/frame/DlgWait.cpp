@@ -84,6 +84,13 @@ BYTE LabelAlignOf(BYTE skinAlign, BYTE current) {
     }
 }
 
+// A long job's progress, shown in the window's label (none: not shown).
+std::function<void(const CString&)> ShowProgress(CColorStatic* label) {
+    return [label](const CString& text) {
+        if (label) label->SetText(text, TRUE);
+    };
+}
+
 }  // namespace
 
 CDlgWait::CDlgWait(CMainFrame* frame, CWnd* owner) : CDialog(IDD_WAIT, owner), m_frame(frame), m_hasOwner(owner != nullptr) {
@@ -191,7 +198,8 @@ INT_PTR CDlgWait::DoModal() {
     ResetEvent(g_waitPaintedEvent);
     // The worker holds the player's mutex for a caller that held it (see the header).
     int levels = 0;
-    while (g_playerMutex.Unlock()) ++levels;
+    CMutex& list = m_frame->m_playlist.ListLock();
+    while (list.Unlock()) ++levels;
     m_takesPlayerMutex = levels > 0;
     theApp.m_pWaitDlg = this;
     m_frame->EnterModalRun();
@@ -207,7 +215,7 @@ INT_PTR CDlgWait::DoModal() {
         result = 1;
     }
     m_running = FALSE;
-    while (levels-- > 0) g_playerMutex.Lock();
+    while (levels-- > 0) list.Lock();
     m_frame->ReleaseHeldMessages();
     m_frame->LeaveModalRun();
     return result;
@@ -416,7 +424,7 @@ DWORD WINAPI WaitJobsThreadProc(LPVOID dialog) {
 
 void CDlgWait::RunJobs() {
     const bool showing = theApp.m_pWaitDlg == this;
-    CSingleLock playerLock(&g_playerMutex, FALSE);
+    CSingleLock playerLock(&m_frame->m_playlist.ListLock(), FALSE);
     if (showing && m_takesPlayerMutex) playerLock.Lock();
     if (showing) WaitForSingleObject(g_waitPaintedEvent, 1000);
     for (int i = 0; i < m_jobs.GetSize(); ++i) {
@@ -442,16 +450,23 @@ void CDlgWait::RunJob(DWORD job) {
         break;
     case WaitJobLayout: m_frame->ApplyScreen(BYTE(m_jobParam)); break;
     case WaitJobReadFavorites:
-        if (!m_frame->m_favoritesFile.IsEmpty() && !m_frame->ReadFavoritesFile()) m_frame->m_favoritesFile.Empty();
+        if (!m_frame->m_playlist.Favorites().File().IsEmpty() && !m_frame->m_playlist.Favorites().ReadFile())
+            m_frame->m_playlist.Favorites().SetFile(CString());
         break;
     case WaitJobBuildFavorites:
-        if (theApp.m_favoriteSources.GetSize()) m_frame->BuildFavoritesStructure(progressLabel);
+        if (theApp.m_favoriteSources.GetSize()) {
+            // A close of the player, or of this window, ends a long walk early.
+            m_frame->m_playlist.BuildFavoritesStructure(ShowProgress(progressLabel), [] {
+                CDlgWait* shown = theApp.m_pWaitDlg;
+                return shown && shown->StopRequested();
+            });
+        }
         break;
-    case WaitJobFileOrder: m_frame->BuildFileOrder(TRUE); break;
-    case WaitJobListOrder: m_frame->BuildListOrder(); break;
-    case WaitJobFavoritesOrder: m_frame->BuildFavoritesOrder(progressLabel); break;
-    case WaitJobAddFavoritesSorted: m_frame->AddFavoritesRangeSorted(); break;
-    case WaitJobAddFavoritesShuffled: m_frame->AddFavoritesRangeShuffled(); break;
+    case WaitJobFileOrder: m_frame->m_playlist.BuildFileOrder(TRUE); break;
+    case WaitJobListOrder: m_frame->m_playlist.BuildListOrder(); break;
+    case WaitJobFavoritesOrder: m_frame->m_playlist.BuildFavoritesOrder(ShowProgress(progressLabel)); break;
+    case WaitJobAddFavoritesSorted: m_frame->m_playlist.AddFavoritesRangeSorted(); break;
+    case WaitJobAddFavoritesShuffled: m_frame->m_playlist.AddFavoritesRangeShuffled(); break;
     case WaitJobPreCopy:
     case WaitJobWaitPreCopy:
     case WaitJobResumePreCopy:
@@ -463,12 +478,12 @@ void CDlgWait::RunJob(DWORD job) {
             m_frame->m_preCopier.WaitForCopy(job == WaitJobResumePreCopy);
         m_frame->m_copyProgressLabel = nullptr;
         break;
-    case WaitJobReadList: m_jobResult = m_frame->ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
+    case WaitJobReadList: m_jobResult = m_frame->m_playlist.ReadPlaylist(m_jobPath, FALSE, TRUE, nullptr, nullptr); break;
     case WaitJobLock:
         while (m_frame->m_displayState >= 3) Sleep(100);
         break;
     case WaitJobSort:
-        m_frame->ListEntriesSorted(m_sortKind, 0, m_sortCount, FALSE);
+        m_frame->m_playlist.ListEntriesSorted(m_sortKind, 0, m_sortCount, FALSE);
         Sleep(666);
         break;
     case WaitJobBookmarkAdded: Sleep(666); break;

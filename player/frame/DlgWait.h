@@ -10,7 +10,7 @@
 //
 // Threads: the window lives on the frame's UI thread; a wait window asked for
 // on another thread (the monitor's track end) runs its jobs there at once. A
-// caller that holds g_playerMutex gives it to the worker for the jobs and
+// caller that holds the list's lock gives it to the worker for the jobs and
 // takes it back when the window has ended, so the monitor stays out as before
 // and the jobs may take it themselves.
 #pragma once

@@ -19,6 +19,8 @@
 #include "PlayerGlobals.h"
 #include "playback/ErrorList.h"
 #include "registry/Registry.h"
+#include "resources/TextIds.h"
+#include "text/Translate.h"
 #include "user/WinInput.h"
 #include "user/WinNotify.h"
 #include "VellPlayerApp.h"
@@ -166,7 +168,7 @@ void CMainFrame::ScheduleAlarm() {
 
 void CMainFrame::OnAlarm() {
     EnterBusy();
-    m_switchOffAfterTrack = 0;
+    m_playlist.SetSwitchOffAfterTrack(FALSE);
     StopSleepTimer();
     if (m_alarmTimer != -1) KillTimer(TimerAlarmStart);
     m_alarmTimer = (int)SetTimer(TimerAlarmStart, 100, nullptr);
@@ -208,25 +210,27 @@ void CMainFrame::OnAlarmStartTimer() {
 
     // The alarm file; a snoozed alarm with a repeating file and a list goes to the list.
     BOOL toList = m_alarmPending && m_alarmPlayList && SleepValue(u"AlarmStartFileRepeat", 0) == 1 &&
-                  m_list.GetCount() > 0;
+                  m_playlist.RowCount() > 0;
     if (startFile && !toList) {
         PathKind kind = theApp.ClassifyPath(file, ClassifyOnDisk);
         if (kind != PathAudioFile && kind != PathStream) {
-            AddError(file + u" is not a valid file type");
+            CString error;
+            error.Format(Translate(IDS_ALARM_FILE_TYPE_ERROR), (LPCTSTR)file);
+            AddError(error);
             m_alarmPlayList = 1;
         } else {
             if (!m_playback.IsPlaying()) {
-                m_lastStoppedPos = m_startPosition;
+                m_playlist.KeepStartAsStopPlace();
             } else {
                 m_alarmPlayList = 1;
-                StopPlayback(FALSE);
+                m_playlist.Stop(FALSE);
             }
-            CSingleLock lock(&g_playerMutex, TRUE);
+            CSingleLock lock(&m_playlist.ListLock(), TRUE);
             if (!m_playback.HasEngine()) InitSoundSystem();
             if (!m_playback.HasEngine()) {
-                AddError(u"Sound system could not be started");
+                AddError(Translate(IDS_ALARM_SOUND_ERROR));
             } else if (m_playback.PlayAlarmFile(file).outcome != PlayResult::Started) {
-                AddError(u"Could not open file!");
+                AddError(Translate(IDS_ALARM_OPEN_ERROR));
                 m_alarmPlayList = 1;
             } else {
                 m_playback.RestartMonitorCount();
@@ -279,7 +283,7 @@ void CMainFrame::StopVolumeRamp() {
 void CMainFrame::StopAlarmPlayback(BOOL stopAll) {
     theApp.m_alarmPlayback = 0;
     StopVolumeRamp();
-    StopPlayback(TRUE);
+    m_playlist.Stop(TRUE);
     if (stopAll) m_alarmPlayList = 0;
 }
 
@@ -293,9 +297,8 @@ void CMainFrame::OnSnooze() {
         if (theApp.m_alarmPlayback) {
             StopAlarmPlayback(FALSE);
         } else {
-            StopPlayback(TRUE);
-            m_startPosition = m_lastStoppedPos;
-            UpdatePositionDisplay(DWORD(m_startPosition));
+            m_playlist.StopAndKeepPlace();
+            UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
         }
     }
     // A short-term alarm.
@@ -324,7 +327,7 @@ void CMainFrame::OnWakeUp() {
     }
     StopTrackInfoThread();
     if (m_displayState >= 3 && m_wakeTimer == -1) m_wakeTimer = (int)SetTimer(TimerWakeUpEnd, 5000, nullptr);
-    m_switchOffAfterTrack = 0;
+    m_playlist.SetSwitchOffAfterTrack(FALSE);
     StopSleepTimer();
     theApp.m_autoSwitchOff = short(SleepValue(u"AutoSwitchOff", -1));
     if (theApp.m_autoSwitchOff > 0) StartSleepTimer();
@@ -341,9 +344,8 @@ void CMainFrame::OnPowerOff() {
     } else if (theApp.m_alarmPlayback) {
         StopAlarmPlayback(TRUE);
     } else {
-        StopPlayback(TRUE);
-        m_startPosition = m_lastStoppedPos;
-        UpdatePositionDisplay(DWORD(m_startPosition));
+        m_playlist.StopAndKeepPlace();
+        UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
     }
     LeaveBusy(TRUE);
     Sleep(100);
@@ -384,7 +386,7 @@ void CMainFrame::OnSleepTimer() {
             OnPowerOff();
         } else {
             StopSleepTimer();
-            m_switchOffAfterTrack = 1;
+            m_playlist.SetSwitchOffAfterTrack(TRUE);
         }
     }
     UpdateSleepLabel();
@@ -400,7 +402,7 @@ void CMainFrame::OnAlarmDialog() {
         theApp.WriteProfileInt(kSleep, u"OnceTimestamp", 0);
         ScheduleAlarm();
     }
-    m_switchOffAfterTrack = 0;
+    m_playlist.SetSwitchOffAfterTrack(FALSE);
     short minutes = theApp.m_autoSwitchOff;
     StopSleepTimer();
     theApp.m_autoSwitchOff = minutes;

@@ -68,8 +68,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_COMMAND(ID_REPEAT_MODE, OnRepeatMode)
     ON_COMMAND(ID_SHUFFLE_MODE_ALT, OnShuffleModeAlt)
     ON_COMMAND(ID_REPEAT_MODE_ALT, OnRepeatModeAlt)
-    ON_COMMAND(ID_STEP_SHUFFLE_MODE, StepShuffleMode)
-    ON_COMMAND(ID_STEP_REPEAT_MODE, StepRepeatMode)
+    ON_COMMAND(ID_STEP_SHUFFLE_MODE, OnStepShuffleMode)
+    ON_COMMAND(ID_STEP_REPEAT_MODE, OnStepRepeatMode)
     ON_COMMAND(ID_CHOOSE_PRESET, ChoosePreset)
     ON_COMMAND(ID_NEXT_PRESET, NextPreset)
     ON_COMMAND(ID_FAST_FORWARD, OnFastForward)
@@ -187,7 +187,7 @@ void CMainFrame::ShowStreams() {
 
 void CMainFrame::ShowBookmarks() {
     BeginModal();
-    CBookmarkList bookmarks(m_defaultPlaylistPath);
+    CBookmarkList bookmarks(m_playlist.DefaultPlaylistPath());
     bookmarks.Load();
     CDlgBookmarks dialog(&bookmarks, this);
     int result = dialog.DoModal();
@@ -195,7 +195,7 @@ void CMainFrame::ShowBookmarks() {
     if (result != 10) return;
     if (OpenFileAt(dialog.m_file, dialog.m_list, int(dialog.m_position)) != 0) return;
     if (!m_playback.IsPlaying()) m_playback.ReleaseEngine();
-    if (m_list.GetCurSel() >= 0 && m_list.GetCurSel() == m_currentEntry) {
+    if (m_playlist.SelectedRow() >= 0 && m_playlist.SelectedRow() == m_playlist.CurrentEntry()) {
         StartTrackInfoThread(FALSE);
         UpdateControlStates();
     } else {

@@ -29,52 +29,47 @@ void CMainFrame::EffectHost::SetPresetIndex(int index) {
 
 CString CMainFrame::OpenHost::CurrentFile() const { return m_frame.m_playback.CurrentFile(); }
 
-BOOL CMainFrame::OpenHost::InChangerMode() const { return m_frame.m_changerMode; }
+BOOL CMainFrame::OpenHost::InChangerMode() const { return m_frame.m_playlist.InChangerMode(); }
 
 BOOL CMainFrame::OpenHost::StartsListAtRandom() const {
-    return m_frame.m_shuffleMode != ShuffleOff && !ShufflesListsOnly(m_frame.m_shuffleMode, m_frame.m_changerMode);
+    return m_frame.m_playlist.GetShuffleMode() != ShuffleOff && !ShufflesListsOnly(m_frame.m_playlist.GetShuffleMode(), m_frame.m_playlist.InChangerMode());
 }
 
 int CMainFrame::OpenHost::DrawRandom(int count) {
-    // Every draw of the player runs under its mutex, so seeded sequences do not interleave.
-    CSingleLock lock(&g_playerMutex, TRUE);
-    srand(m_frame.m_randomSeed);
-    const int drawn = rand() % count;
-    m_frame.m_randomSeed = (DWORD)rand();
-    return drawn;
+    return m_frame.m_playlist.DrawRandom(count);
 }
 
 CString CMainFrame::OpenHost::AudiobookLastFile(const CString& listKey) const {
     CString lastFile;
-    m_frame.m_listLastFile.Lookup(listKey, lastFile);
+    m_frame.m_playlist.Favorites().LastFiles().Lookup(listKey, lastFile);
     return lastFile;
 }
 
-CString CMainFrame::OpenHost::RecentPlaylistPath() const { return m_frame.m_defaultPlaylistPath; }
+CString CMainFrame::OpenHost::RecentPlaylistPath() const { return m_frame.m_playlist.DefaultPlaylistPath(); }
 
-void CMainFrame::OpenHost::FlushPlaylistWrites() { m_frame.m_playlistSaver.Flush(); }
+void CMainFrame::OpenHost::FlushPlaylistWrites() { m_frame.m_playlist.Saver().Flush(); }
 
 BOOL CMainFrame::OpenHost::ChangeFavoritesSources(CWnd* parent) {
-    m_frame.WriteAudiobookMarks();
+    m_frame.m_playlist.Favorites().WriteMarks();
     if (!theApp.ChooseFavoritesSource(&m_frame)) return FALSE;
     CDlgWait wait(&m_frame, parent);
     wait.AddJob(WaitJobBuildFavorites);
     wait.DoModal();
-    if (!m_frame.m_listPath.IsEmpty()) m_frame.SelectCurrentFavorite(FALSE);
+    if (!m_frame.m_playlist.ListPath().IsEmpty()) m_frame.m_playlist.SelectCurrentFavorite(FALSE);
     return TRUE;
 }
 
 // ---- the favorites group ---------------------------------------------------------------------
 
-CString CMainFrame::FavoritesHost::FavoritesFile() const { return m_frame.m_favoritesFile; }
+CString CMainFrame::FavoritesHost::FavoritesFile() const { return m_frame.m_playlist.Favorites().File(); }
 
-void CMainFrame::FavoritesHost::SetFavoritesFile(const CString& file) { m_frame.m_favoritesFile = file; }
+void CMainFrame::FavoritesHost::SetFavoritesFile(const CString& file) { m_frame.m_playlist.Favorites().SetFile(file); }
 
 void CMainFrame::FavoritesHost::SwitchFavoritesFile(const CString& file) {
-    m_frame.StopPlayback(TRUE);
-    m_frame.WriteAudiobookMarks();
-    m_frame.m_favoritesFile = file;
-    m_frame.ReadAudiobookMarks();
+    m_frame.m_playlist.Stop(TRUE);
+    m_frame.m_playlist.Favorites().WriteMarks();
+    m_frame.m_playlist.Favorites().SetFile(file);
+    m_frame.m_playlist.Favorites().ReadMarks();
 }
 
 // ---- the choosers' reader of lists -----------------------------------------------------------
@@ -86,21 +81,21 @@ CMainFrame::ChooserReader::ChooserReader(CMainFrame& frame) : m_frame(frame) {
 CMainFrame::ChooserReader::~ChooserReader() { CPlayerChooserHost::RemovePlaylistReader(this); }
 
 int CMainFrame::ChooserReader::ReadPlaylistInto(const CString& path, CStringArray* paths, CStringArray* labels) {
-    return m_frame.ReadPlaylist(path, FALSE, FALSE, paths, labels);
+    return m_frame.m_playlist.ReadPlaylist(path, FALSE, FALSE, paths, labels);
 }
 
 // ---- the remote core -------------------------------------------------------------------------
 
 CPlayback& CMainFrame::RemoteHost::Playback() { return m_frame.m_playback; }
-int CMainFrame::RemoteHost::ListCount() const { return m_frame.m_list.GetCount(); }
-int CMainFrame::RemoteHost::SelectedRow() const { return m_frame.m_list.GetCurSel(); }
-CString CMainFrame::RemoteHost::ListPath() const { return m_frame.m_listPath; }
-void CMainFrame::RemoteHost::SelectPlayingRow() { m_frame.SelectRowSilently(m_frame.m_currentEntry); }
+int CMainFrame::RemoteHost::ListCount() const { return m_frame.m_playlist.RowCount(); }
+int CMainFrame::RemoteHost::SelectedRow() const { return m_frame.m_playlist.SelectedRow(); }
+CString CMainFrame::RemoteHost::ListPath() const { return m_frame.m_playlist.ListPath(); }
+void CMainFrame::RemoteHost::SelectPlayingRow() { m_frame.m_playlist.SelectRow(m_frame.m_playlist.CurrentEntry()); }
 CString CMainFrame::RemoteHost::TrackTitle() { return m_frame.Label(LabelTrackTitle).GetText(); }
 int CMainFrame::RemoteHost::VolumePosition() { return m_frame.VolumeSlider().GetPos(); }
 void CMainFrame::RemoteHost::SetVolumePosition(int position) { m_frame.VolumeSlider().SetPos(position); }
-BYTE CMainFrame::RemoteHost::RepeatMode() const { return m_frame.m_repeatMode; }
-BYTE CMainFrame::RemoteHost::ShuffleMode() const { return m_frame.m_shuffleMode; }
+BYTE CMainFrame::RemoteHost::RepeatMode() const { return m_frame.m_playlist.GetRepeatMode(); }
+BYTE CMainFrame::RemoteHost::ShuffleMode() const { return m_frame.m_playlist.GetShuffleMode(); }
 void CMainFrame::RemoteHost::RunCommand(UINT id) { m_frame.SendMessage(WM_COMMAND, id); }
 
 namespace wmp {

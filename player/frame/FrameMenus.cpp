@@ -108,13 +108,13 @@ struct FrameState {
 
 FrameState StateOf(const CMainFrame& frame) {
     FrameState st{};
-    st.rows = frame.m_list.GetCount();
-    st.sel = frame.m_list.GetCurSel();
+    st.rows = frame.m_playlist.RowCount();
+    st.sel = frame.m_playlist.SelectedRow();
     st.favs = theApp.m_favoriteLists.GetSize() > 0;
-    st.stream = st.sel != -1 && frame.EntryPathOfRow(st.sel).Left(7).CompareNoCase(u"http://") == 0;
+    st.stream = st.sel != -1 && frame.m_playlist.EntryPathOfRow(st.sel).Left(7).CompareNoCase(u"http://") == 0;
     st.playing = frame.m_playback.IsPlaying() != 0;
     st.paused = frame.m_playback.IsPaused() != 0;
-    st.changer = frame.m_changerMode;
+    st.changer = frame.m_playlist.InChangerMode();
     return st;
 }
 
@@ -224,7 +224,7 @@ void CMainFrame::UpdateControlStates() {
     }
     for (LPCTSTR key : {u"MoveSelUp", u"MoveSelDown"}) button(key).Enable(st.rows > 1);
     m_buttons[SkinBtnPlay].Enable((st.playing && !st.stream) || st.rows > 0 ||
-                                  (st.changer && !KeepsToOneList(m_repeatMode)));
+                                  (st.changer && !KeepsToOneList(m_playlist.GetRepeatMode())));
     const BOOL seekable = st.sel != -1 && !st.stream;
     PositionSlider().Enable(seekable);
     for (LPCTSTR key : {u"FastForward", u"Rewind", u"AddBookmark"}) button(key).Enable(seekable);
@@ -238,7 +238,7 @@ void CMainFrame::UpdateControlStates() {
     for (int slot : {SkinBtnPrev, SkinBtnNext, SkinBtnDirPrev, SkinBtnDirNext}) m_buttons[slot].SetState(m_skipMode);
     CColorButton& play = m_buttons[SkinBtnPlay];
     // What plays without an entry of the list (the alarm's file) is what the button pauses.
-    if (st.playing && (st.paused || st.sel == m_currentEntry || m_currentEntry < 0)) {
+    if (st.playing && (st.paused || st.sel == m_playlist.CurrentEntry() || m_playlist.CurrentEntry() < 0)) {
         play.SetSymbol(st.paused ? 4 : 3);
         play.SetState(st.paused ? 2 : 1);
     } else {
@@ -272,7 +272,7 @@ void CMainFrame::UpdateControlStates() {
     // The Today item gets the play state.
     if (m_todayWnd) {
         CString state;
-        state.Format(u"UpdState|%d|%d|%d|%d|%d|%d|%d", st.playing, st.paused, m_repeatMode, m_shuffleMode, st.favs,
+        state.Format(u"UpdState|%d|%d|%d|%d|%d|%d|%d", st.playing, st.paused, m_playlist.GetRepeatMode(), m_playlist.GetShuffleMode(), st.favs,
                      st.rows > 0, st.changer);
         SendTodayText(state);
     }
@@ -291,11 +291,11 @@ void CMainFrame::UpdateModeLabels() {
     const BOOL shuffleShort = m_screen && m_screen->m_shuffleShortLabel;
     const BOOL repeatShort = m_screen && m_screen->m_repeatShortLabel;
     UINT shuffleId = 0, repeatId = 0;
-    if (ShufflesListsOnly(m_shuffleMode, m_changerMode))
+    if (ShufflesListsOnly(m_playlist.GetShuffleMode(), m_playlist.InChangerMode()))
         shuffleId = kShuffleChangerTexts[shuffleShort ? form : 0];
-    else if (m_shuffleMode <= ShuffleAll)
-        shuffleId = kShuffleTexts[m_shuffleMode][shuffleShort ? form : 0];
-    if (m_repeatMode <= RepeatStopAfterTrack) repeatId = kRepeatTexts[m_repeatMode][repeatShort ? form : 0];
+    else if (m_playlist.GetShuffleMode() <= ShuffleAll)
+        shuffleId = kShuffleTexts[m_playlist.GetShuffleMode()][shuffleShort ? form : 0];
+    if (m_playlist.GetRepeatMode() <= RepeatStopAfterTrack) repeatId = kRepeatTexts[m_playlist.GetRepeatMode()][repeatShort ? form : 0];
     m_buttons[SkinBtnShuffle].SetText(finish(shuffleId, shuffleShort));
     m_buttons[SkinBtnRepeat].SetText(finish(repeatId, repeatShort));
 }
@@ -307,7 +307,7 @@ void CMainFrame::UpdateSleepLabel() {
     CString text;
     text.Format(Translate(alarmId), (int)theApp.m_wakeUpHour, (int)theApp.m_wakeUpMinute);
     CString second;
-    if (m_switchOffAfterTrack)
+    if (m_playlist.SwitchesOffAfterTrack())
         second = Translate(IDS_AL_BTN_SWITCH_OFF_SONG);
     else if (m_sleepTimer != -1 && theApp.m_autoSwitchOff > 0)
         second.Format(Translate(IDS_AL_BTN_SWITCH_OFF), (int)theApp.m_autoSwitchOff);
@@ -363,7 +363,8 @@ void CMainFrame::BuildMenus() {
     m_menuRebuildPending = 0;
 
     const FrameState st = StateOf(*this);
-    const BOOL canSave = !m_recentPlaylistName.IsEmpty() || m_listPath.Right(4).CompareNoCase(u".vpl") == 0;
+    const BOOL canSave =
+        !m_playlist.RecentPlaylistName().IsEmpty() || m_playlist.ListPath().Right(4).CompareNoCase(u".vpl") == 0;
 
     for (HMENU* menu : {&m_mainMenu, &m_controlMenu, &m_trayMenu, &m_listMenu}) {
         if (!*menu) *menu = CreatePopupMenu();

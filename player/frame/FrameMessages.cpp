@@ -9,6 +9,8 @@
 #include "PlayerCommandLine.h"
 #include "PlayerMessages.h"
 #include "playback/ErrorList.h"
+#include "resources/TextIds.h"
+#include "text/Translate.h"
 #include "VellPlayerApp.h"
 
 namespace {
@@ -39,7 +41,7 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct) {
     case CHandOverParts::Pending: return FALSE;
     case CHandOverParts::Refused: {
         CString error;
-        error.Format(u"A hand-over of more than %d characters was refused", int(CHandOverParts::kMaxTextChars));
+        error.Format(Translate(IDS_HAND_OVER_REFUSED), int(CHandOverParts::kMaxTextChars));
         AddError(error);
         return FALSE;
     }

@@ -57,8 +57,7 @@ void CMainFrame::OnCallState(HCALL call, DWORD state) {
         // Resume what the call paused.
         if (theApp.m_callContinue && (!m_playback.IsPlaying() || m_playback.IsPaused()) && m_playback.IsPausedByCall()) {
             if (theApp.m_callContinueDelay == 0) {
-                StopPlayback(TRUE);
-                m_startPosition = m_lastStoppedPos;
+                m_playlist.StopAndKeepPlace();
                 SendMessage(WM_COMMAND, ID_PLAY_PAUSE);
             } else {
                 m_wakeTimer = (int)SetTimer(TimerCallResume, UINT(theApp.m_callContinueDelay) * 1000, nullptr);
@@ -82,16 +81,8 @@ void CMainFrame::PauseForCall() {
     if (!m_playback.IsPlaying() || m_playback.IsPausedByCall()) return;
     BOOL userPaused = m_playback.IsPaused() != 0;
     if (!userPaused) {
-        CSingleLock lock(&g_playerMutex);
-        // Without the lock playback goes on, but the call still counts as having paused it.
-        if (lock.Lock(3000)) {
-            m_playback.Pause();
-            if (m_playback.HasEngine() && IsAudiobookList()) {
-                m_startPosition = m_playback.Position();
-                UpdateAudiobookMark(DWORD(m_startPosition), TRUE);
-            }
-            SelectRowSilently(m_currentEntry);
-            lock.Unlock();
+        // Without the list's lock playback goes on, but the call still counts as having paused it.
+        if (m_playlist.PauseForCall(3000)) {
             UpdateControlStates();
             theApp.WriteProfileInt(u"Remote", u"StatePaused", 1);
         }
@@ -142,8 +133,7 @@ void CMainFrame::OnCallResumeTimer() {
     m_wakeTimer = -1;
     EnterBusy();
     if (m_playback.IsPlaying()) {
-        StopPlayback(TRUE);
-        m_startPosition = m_lastStoppedPos;
+        m_playlist.StopAndKeepPlace();
     }
     if (!m_playback.IsPlaying()) OnPlayPause();
     LeaveBusy(FALSE);

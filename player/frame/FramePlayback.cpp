@@ -1,12 +1,7 @@
-// FramePlayback.cpp: the frame drives the playback (m_playback): it has the
-// engine made on the first play, plays, pauses, seeks and stops tracks of
-// the list, and keeps the Remote play state.
-//
-// Each sequence of verbs that must not interleave with a track end (stop,
-// play the next) holds g_playerMutex, the list's lock, which the
-// monitor holds while it hands a track end over; the verbs take the
-// playback's own lock for the engine inside. The mutex is recursive, so a
-// function that holds it may call another that takes it.
+// FramePlayback.cpp: the frame's commands of playback: it sets the engine up
+// on the first play, hands play, pause, stop and skips to the playlist
+// (which plays its tracks through m_playback, playlist/PlaylistPlay.cpp),
+// seeks and spools, and keeps the Remote play state.
 #include "EngineApi.h"
 #include "skincontrols/DlgMessage.h"
 #include "frame/MainFrame.h"
@@ -21,13 +16,6 @@
 #include "VellCore.h"
 
 namespace {
-
-// Holds g_playerMutex for a scope: without limit, or up to a time-out.
-class PlayerLock : public CSingleLock {
-public:
-    explicit PlayerLock(DWORD timeoutMs = INFINITE) : CSingleLock(&g_playerMutex) { Lock(timeoutMs); }
-    BOOL Held() const { return IsLocked(); }
-};
 
 // The engine's set-up by the player's settings, with the live effect.
 EngineSettings EngineSettingsOf(CVellPlayerApp& app, const EffectPreset& effect) {
@@ -53,7 +41,7 @@ EngineSettings EngineSettingsOf(CVellPlayerApp& app, const EffectPreset& effect)
 // ---- the engine -----------------------------------------------------------------------------
 
 void CMainFrame::InitSoundSystem() {
-    PlayerLock lock;
+    CSingleLock lock(&m_playlist.ListLock(), TRUE);
     if (m_playback.HasEngine()) return;
     const int made = m_playback.MakeEngine(m_hWnd, EngineSettingsOf(theApp, m_effect));
     if (made < 0) {
@@ -70,69 +58,9 @@ LRESULT CMainFrame::OnEngineFailed(WPARAM, LPARAM) {
     return 0;
 }
 
-// ---- open, start, stop ------------------------------------------------------------------------
+// ---- what the playback tells -----------------------------------------------------------------
 
-void CMainFrame::PlayEntry(int index) {
-    PlayerLock lock;
-    if (m_playback.IsPlaying()) StopPlayback(FALSE);
-    m_currentEntry = index;
-    m_list.SetCurSel(index, TRUE, TRUE);
-    InitSoundSystem();
-    if (m_playback.HasEngine()) {
-        m_playback.SetVolume(m_relativeVolume);
-        if (PlayTrack(index, TRUE)) {
-            if (theApp.m_logActive && !theApp.m_logFilename.IsEmpty() && !theApp.m_logContents.IsEmpty())
-                WriteLogRecord();
-        }
-    }
-    m_startPosition = 0;
-    m_exactPosition = 0;
-}
-
-BOOL CMainFrame::PlayTrack(int index, BOOL usePreCopy) {
-    PlayerLock lock;
-    TrackRequest request;
-    request.path = EntryPathOfRow(index);
-    const BOOL stream = request.path.Left(7) == u"http://";
-    request.played = request.path;
-    if (usePreCopy && theApp.m_preCopy && !stream &&
-        m_preCopier.UseCopy(request.played, theApp.m_preCopyPath, theApp.m_preCopyBG))
-        m_preCopier.SetPlayedCopy(request.played);
-    // An entry cut at the name bound names no file nor stream it could be opened as.
-    if (request.path.GetLength() >= kMaxEntryName) request.played.Empty();
-    // An audiobook goes back a little where it was left.
-    int start = m_startPosition;
-    if (start && !m_exactPosition && IsAudiobookList()) {
-        int rewind = theApp.m_autoBookmarkRewind * 1000;
-        start = start <= rewind ? 0 : start - rewind;
-    }
-    request.startMs = start;
-    const PlayResult played = m_playback.Play(request);
-    if (played.outcome != PlayResult::Started) return FALSE;
-    // The track display reads a new file through the engine that plays it.
-    if (played.anotherFile) UpdateTrackInfo(m_playback.CurrentFile(), FALSE);
-    m_startPosition = start;
-    UpdateLengthDisplay();
-    return TRUE;
-}
-
-void CMainFrame::OnTrackFailed(const CString& path) {
-    m_preCopier.DeletePlayedCopy();
-    // Refused by the engine itself (a file, or a URL it does not take): nothing was connected.
-    CountOpenFailure(path, FALSE);
-}
-
-void CMainFrame::CountOpenFailure(const CString& path, BOOL connectionFailed) {
-    ++m_failedInRow;
-    CString text;
-    text.Format(Translate(connectionFailed ? IDS_STREAM_CONNECTION_ERROR : IDS_FILE_ERROR), (LPCTSTR)path);
-    AddError(text);
-}
-
-void PlaybackState::ForgetFailures() {
-    m_failedInRow = 0;
-    m_briefStreams = 0;
-}
+void CMainFrame::OnTrackFailed(const CString& path) { m_playlist.TrackFailed(path); }
 
 void CMainFrame::OnTrackStarted() {
     theApp.WriteProfileInt(u"Remote", u"StatePlaying", 1);
@@ -144,77 +72,9 @@ void CMainFrame::OnTrackStopped() {
     theApp.WriteProfileInt(u"Remote", u"StatePaused", 0);
 }
 
-void CMainFrame::StopPlayback(BOOL releaseEngine) {
-    // A list waiting after a brief stream does not go on.
-    m_streamAdvanceDue = 0;
-    StopTrackInfoThread();
-    if (m_playback.IsStream()) ShowStoppedStream();
-    if (releaseEngine && m_playback.IsPlaying()) m_preCopier.DeletePlayedCopy();
-    if (m_playback.IsPlaying()) {
-        // The monitor may be opening the next track: it gets the processor until it is done.
-        CSingleLock lock(&g_playerMutex);
-        if (!lock.Lock(0)) {
-            m_playback.SetMonitorPriority(1);
-            lock.Lock();
-        }
-        m_playback.SetMonitorPriority(3);
-        if (!m_playback.IsStream()) {
-            m_lastStoppedFile = m_playback.CurrentFile();
-            m_lastStoppedPos = m_playback.Position();
-            if (IsAudiobookList()) UpdateAudiobookMark(DWORD(m_lastStoppedPos), TRUE);
-        } else {
-            m_lastStoppedFile.Empty();
-            m_lastStoppedPos = 0;
-        }
-        m_playAfterLoad = 0;
-        StopTrackInfoThread();
-        m_playback.Stop(releaseEngine);
-        m_currentEntry = -1;
-        if (releaseEngine) {
-            StartTrackInfoThread(FALSE);
-            UpdateControlStates();
-        }
-    } else {
-        m_playback.Stop(releaseEngine);
-    }
-    m_preCopier.DeletePlayedCopy();
-    if (releaseEngine) UpdateLengthDisplay();
-}
-
-void CMainFrame::PlaySelected() {
-    int selection = m_list.GetCurSel();
-    {
-        PlayerLock lock;
-        ForgetFailures();  // the user starts a new round
-        if (selection >= 0) PlayEntry(selection);
-        if (!m_playback.IsPlaying() && (selection >= 0 || (selection == -2 && !KeepsToOneList(m_repeatMode))))
-            AdvanceAfterTrack(1);
-    }
-    UpdateControlStates();
-    if (m_playback.IsPlaying()) StartTrackInfoThread(FALSE);
-}
-
 void CMainFrame::RestartCurrentTrack(BOOL keepPosition) {
     EnterBusy();
-    int entry = -1, position = 0;
-    BOOL wasPlaying = FALSE;
-    {
-        PlayerLock lock;
-        if (m_playback.HasEngine()) {
-            entry = m_currentEntry;
-            wasPlaying = m_playback.IsPlaying();
-            if (keepPosition && wasPlaying) position = m_playback.Position();
-        }
-    }
-    if (entry >= 0 || m_playback.HasEngine()) {
-        StopPlayback(TRUE);
-        if (wasPlaying && entry >= 0) {
-            PlayerLock lock;
-            ForgetFailures();
-            PlayEntry(entry);
-            if (keepPosition && m_playback.IsPlaying()) m_playback.Seek(position);
-        }
-    }
+    m_playlist.RestartTrack(keepPosition);
     LeaveBusy(FALSE);
 }
 
@@ -223,49 +83,14 @@ void CMainFrame::RestartCurrentTrack(BOOL keepPosition) {
 void CMainFrame::OnPlayPause() {
     EnterBusy();
     if (!m_playback.IsPlaying()) {
-        StopTrackInfoThread();
-        {
-            PlayerLock lock;
-            if (m_list.GetCount() == 0 && m_changerMode) {
-                EnsurePlayOrder(FALSE);
-                SelectNextList(1, FALSE, FALSE, TRUE);
-            }
-        }
-        if (m_list.GetCount() == 0) {
-            ShowSelectedEntry();
-        } else {
-            if (m_list.GetCurSel() < 0) SelectStartEntry(-1);
-            PlaySelected();
-        }
-        if (!m_playback.IsPlaying()) m_playback.ReleaseEngine();
+        m_playlist.Play();
     } else if (theApp.m_alarmPlayback) {
         OnStop();
-    } else if (m_list.GetCurSel() != m_currentEntry) {
+    } else if (m_playlist.SelectedRow() != m_playlist.CurrentEntry()) {
         OnDblClickList();
     } else {
-        // Under the lock: the monitor decides on a track's end by the paused
-        // flag. Without it nothing changes, neither the flag nor the engine.
-        PlayerLock lock(2000);
-        if (lock.Held()) {
-            if (m_playback.IsPaused()) {
-                int rewind = theApp.m_autoBookmarkRewind * 1000;
-                if (m_playback.HasEngine() && IsAudiobookList() && !m_exactPosition && m_startPosition > rewind) {
-                    int position = m_playback.Position() - rewind;
-                    m_playback.Seek(position < 0 ? 0 : position);
-                    UpdatePositionDisplay(DWORD(-1));
-                }
-                m_playback.Resume(m_relativeVolume);
-                theApp.WriteProfileInt(u"Remote", u"StatePaused", 0);
-            } else {
-                m_playback.Pause();
-                m_exactPosition = 0;
-                if (m_playback.HasEngine() && IsAudiobookList()) {
-                    m_startPosition = m_playback.Position();
-                    UpdateAudiobookMark(DWORD(m_startPosition), TRUE);
-                }
-                theApp.WriteProfileInt(u"Remote", u"StatePaused", 1);
-            }
-        }
+        const int paused = m_playlist.PauseOrResume(m_relativeVolume, 2000);
+        if (paused >= 0) theApp.WriteProfileInt(u"Remote", u"StatePaused", paused);
     }
     UpdateControlStates();
     m_playback.SetPausedByCall(FALSE);
@@ -275,28 +100,15 @@ void CMainFrame::OnPlayPause() {
 void CMainFrame::OnStop() {
     EnterBusy();
     // Held throughout: a track change of the monitor finishes first, and is then stopped.
-    PlayerLock lock;
+    CSingleLock lock(&m_playlist.ListLock(), TRUE);
     if (theApp.m_alarmPlayback) {
         m_alarmPlayList = 0;
         StopAlarmPlayback(TRUE);
-    } else if (m_playback.IsPlaying()) {
-        StopPlayback(TRUE);
+    } else if (m_playlist.StopByUser()) {
         StopVolumeRamp();
-        m_preCopier.Stop();
         if (m_alarmTimer != -1) {
             KillTimer(TimerAlarmStart);
             m_alarmTimer = -1;
-        }
-        if (IsAudiobookList()) {
-            m_exactPosition = 0;
-            m_startPosition = m_lastStoppedPos;
-            UpdatePositionDisplay(DWORD(m_startPosition));
-        }
-        BOOL keepOrders = theApp.m_continueShuffle &&
-                          (ShufflesListsOnly(m_shuffleMode, m_changerMode) || NextOrderEntryIsSelected());
-        if (!keepOrders) {
-            EmptyPlayOrders();
-            StartTrackInfoThread(FALSE);
         }
     }
     UpdateControlStates();
@@ -309,45 +121,12 @@ void CMainFrame::OnNextTrack() { StepTrack(1); }
 void CMainFrame::OnPreviousTrack() { StepTrack(-1); }
 
 void CMainFrame::StepTrack(int direction) {
-    if (m_list.GetCount() == 0 && !m_changerMode) return;
+    if (m_playlist.RowCount() == 0 && !m_playlist.InChangerMode()) return;
     EnterBusy();
-    BOOL advanced = FALSE;
-    {
-        PlayerLock lock;
-        RepeatMode repeat = m_repeatMode;
-        m_repeatMode = RepeatAll;
-        m_entryChosen = 1;
-        if (!m_playback.IsPlaying()) {
-            ShuffleMode shuffle = m_shuffleMode;
-            if (m_shuffleMode != ShuffleOff && !theApp.m_continueShuffle) m_shuffleMode = ShuffleOff;
-            else if (m_shuffleMode != ShuffleOff) EnsurePlayOrder(FALSE);
-            int next = GetNextTrackIndex(direction, FALSE);
-            if (next >= 0) m_list.SetCurSel(next, TRUE, TRUE);
-            m_shuffleMode = shuffle;
-            m_repeatMode = repeat;
-            ShowSelectedEntry();
-        } else if (direction < 0 && !IsAudiobookList() && m_playback.HasEngine() && m_playback.Position() >= 5000) {
-            m_repeatMode = repeat;
-            ForgetFailures();
-            m_playback.Seek(0);
-        } else {
-            ForgetFailures();
-            SelectRowSilently(m_currentEntry);
-            EnsurePlayOrder(FALSE);
-            m_advancing = 1;
-            AdvanceAfterTrack(direction);
-            m_advancing = 0;
-            m_repeatMode = repeat;
-            advanced = TRUE;
-        }
-    }
-    // Another track plays, or none: what comes next follows.
-    if (advanced) {
-        if (m_playback.IsPlaying())
-            StartTrackInfoThread(FALSE);
-        else
-            ShowSelectedEntry();
-    }
+    if (direction > 0)
+        m_playlist.Next();
+    else
+        m_playlist.Previous();
     LeaveBusy(TRUE);
 }
 
@@ -355,8 +134,7 @@ void CMainFrame::OnPositionChanged() {
     int position = int(PositionSlider().GetPos() * double(m_playback.TrackLength()) * 0.001);
     UpdatePositionDisplay(DWORD(position));
     if (!m_playback.IsPlaying()) {
-        m_startPosition = position;
-        m_exactPosition = 1;
+        m_playlist.SetStartPosition(position, TRUE);
         return;
     }
     m_playback.Seek(position);
@@ -370,13 +148,12 @@ void CMainFrame::SpoolStep(int direction) {
         UpdatePositionDisplay(DWORD(-1));
         return;
     }
-    if (m_list.GetCurSel() < 0 || m_playback.TrackLength() <= 0) return;
-    int position = m_startPosition + direction * step;
+    if (m_playlist.SelectedRow() < 0 || m_playback.TrackLength() <= 0) return;
+    int position = m_playlist.StartPosition() + direction * step;
     if (position < 0) position = 0;
     if (position > m_playback.TrackLength()) position = m_playback.TrackLength();
     PositionSlider().SetPos(int(position * 1000LL / m_playback.TrackLength()));
-    m_startPosition = position;
-    m_exactPosition = 1;
+    m_playlist.SetStartPosition(position, TRUE);
     UpdatePositionDisplay(DWORD(position));
 }
 
@@ -431,25 +208,8 @@ void CMainFrame::OnForwardRelease() { EndTapOrHold(1); }
 void CMainFrame::OnRewindRelease() { EndTapOrHold(-1); }
 
 void CMainFrame::QueueSelectedNext() {
-    PlayerLock lock;
-    int selection = m_list.GetCurSel();
-    if (!m_playback.IsPlaying() || selection < 0 || selection == m_currentEntry) return;
-    if (EntryPathOfRow(selection).CompareNoCase(m_nextFile) == 0) return;
-    if (m_shuffleMode == ShuffleOff || ShufflesListsOnly(m_shuffleMode, m_changerMode)) {
-        m_queuedEntry = selection;
-        m_queuedFavorite = m_currentFavorite;
-    } else {
-        DWORD entry = EntryOfRow(selection);
-        if (m_shuffleMode == ShuffleAll) entry |= DWORD(m_currentFavorite) << 16;
-        int at = m_orderPos + 1 <= m_playOrder.GetSize() ? m_orderPos + 1 : m_playOrder.GetSize();
-        m_playOrder.InsertAt(at, entry);
-        for (int i = at + 1; i < m_playOrder.GetSize(); ++i)
-            if (m_playOrder[i] == entry) {
-                m_playOrder.RemoveAt(i);
-                break;
-            }
-    }
-    UpdateNextTrackInfo();
+    CSingleLock lock(&m_playlist.ListLock(), TRUE);
+    if (m_playlist.QueueSelectedNext()) UpdateNextTrackInfo();
 }
 
 LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM) {
@@ -459,9 +219,7 @@ LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM) {
         m_playback.WakeMonitor();
         if (m_playback.IsStream()) {
             if (theApp.ClassifyPath(m_playback.CurrentFile(), ClassifyByName) == PathAudioFile) {
-                CString text;
-                m_list.GetText(m_currentEntry, text);
-                Label(LabelTrackTitle).SetText(text, TRUE);
+                Label(LabelTrackTitle).SetText(m_playlist.TextOfRow(m_playlist.CurrentEntry()), TRUE);
             }
             UpdateStreamStatus();
         }

@@ -8,11 +8,11 @@
 
 void CMainFrame::StartPreCopy() {
     CVellPlayerApp& app = theApp;
-    if (!m_playback.IsPlaying() || m_currentEntry < 0 || !app.m_preCopy || !app.m_preCopyBG) return;
+    if (!m_playback.IsPlaying() || m_playlist.CurrentEntry() < 0 || !app.m_preCopy || !app.m_preCopyBG) return;
     // The same track again, or nothing after it.
-    if (m_repeatMode == RepeatTrack || m_repeatMode == RepeatStopAfterTrack) return;
+    if (m_playlist.GetRepeatMode() == RepeatTrack || m_playlist.GetRepeatMode() == RepeatStopAfterTrack) return;
     if (m_playback.IsStream()) return;
-    m_preCopier.StartBackground(m_nextFile, app.m_preCopyPath);
+    m_preCopier.StartBackground(m_playlist.NextFile(), app.m_preCopyPath);
 }
 
 void CMainFrame::OnPreCopyProgress(const CString& text) {

@@ -55,7 +55,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
     // Neither the monitor nor a cover search touches the controls while they are rebuilt.
     StopTrackInfoThread();
     {
-        CSingleLock player(&g_playerMutex, TRUE);
+        CSingleLock player(&m_playlist.ListLock(), TRUE);
         CSingleLock cover(&g_coverLock, TRUE);
         m_skin.BuildScreenLayout(screen);
     }
@@ -336,7 +336,7 @@ void CMainFrame::OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) {
     std::lock_guard<std::mutex> lock(m_skinMessagesLock);
     if (!m_skinsReported.insert(CString(name)).second) return;
     CString error;
-    error.Format(u"Skin '%s': %s; the built-in skin is shown", name, (LPCTSTR)problem.reason);
+    error.Format(Translate(IDS_SKIN_NOT_USED), name, (LPCTSTR)problem.reason);
     AddError(error);
     CString text;
     text.Format(Translate(IDS_MISSING_SKIN_ERROR), (LPCTSTR)problem.path);
@@ -418,7 +418,7 @@ void CMainFrame::OnSkinChanged() {
     EnterFullScreen(TRUE);
     UpdateEffectLabel();
     // The same repeat mode again, so that its label is made in the new language.
-    SetRepeatMode(m_repeatMode);
+    m_playlist.SetRepeatMode(m_playlist.GetRepeatMode());
     ShowSelectedEntry();
     CreateMenuBar();
     LeaveBusy(TRUE);

@@ -44,12 +44,13 @@ void CMainFrame::InitFrame() {
     theApp.m_itemHeight = int(18 * m_scale);
     theApp.m_symbolSize = 18 * m_hiRes;  // the dialogs' up and down arrows
     m_startTime = GetTickCount();
-    m_randomSeed = m_startTime;
+    m_playlist.SeedRandom(m_startTime);
 
     // The Today item, the list paths and the phone lines.
     FindTodayItem();
-    m_defaultPlaylistPath = CVellPlayerApp::GetProgramFilePath(u"playlist.vpl");
-    m_tempPlaylistPath = CVellPlayerApp::GetProgramFilePath(u"templist.vpl");
+    m_playlist.SetOwnListPaths(CVellPlayerApp::GetProgramFilePath(u"playlist.vpl"),
+                               CVellPlayerApp::GetProgramFilePath(u"templist.vpl"));
+    m_playlist.Saver().SetFailureNotice(m_hWnd, WM_PLAYER_LISTSAVEFAILED);
     OpenPhoneLines();
 
     // The menus and the images.
@@ -99,13 +100,9 @@ void CMainFrame::InitFrame() {
     ApplyScreen(screen);
     EnterFullScreen(TRUE);
     WireControls();
-    m_savedModes.shufflePM = theApp.m_shufflePM;
-    m_savedModes.repeatPM = theApp.m_repeatPM;
-    m_savedModes.shuffleCM = theApp.m_shuffleCM;
-    m_savedModes.repeatCM = theApp.m_repeatCM;
-    m_changerMode = FALSE;
-    SetRepeatMode(theApp.m_repeatPM);
-    SetShuffleMode(theApp.m_shufflePM);
+    m_playlist.Saved() = SavedModes{theApp.m_shufflePM, theApp.m_repeatPM, theApp.m_shuffleCM, theApp.m_repeatCM};
+    m_playlist.SetRepeatMode(theApp.m_repeatPM);
+    m_playlist.SetShuffleMode(theApp.m_shufflePM);
 
     // The system volume found at start, and the one to start with.
     waveOutGetVolume(nullptr, &m_savedSystemVolume);
@@ -245,7 +242,7 @@ void CMainFrame::OnAutoStart() {
 
     // The state of the last run; an audiobook list plays in order.
     RestoreStartState();
-    if (IsAudiobookList()) SetShuffleMode(ShuffleAudiobook);
+    if (m_playlist.IsAudiobookList()) m_playlist.SetShuffleMode(ShuffleAudiobook);
 
     // The monitor thread.
     m_playback.StartMonitor();
@@ -276,7 +273,7 @@ void CMainFrame::OnAutoStart() {
 }
 
 void CMainFrame::LoadStartFavorites() {
-    m_favoritesFile.Empty();
+    m_playlist.Favorites().SetFile(CString());
     if (m_startItemKind == StartItemChanger) return;
     CString name = theApp.GetProfileString(u"Directories", u"LastDirectoryList", u"");
     if (name.IsEmpty()) {
@@ -287,12 +284,12 @@ void CMainFrame::LoadStartFavorites() {
         theApp.m_favoriteListFlags.RemoveAll();
         return;
     }
-    m_favoritesFile = theApp.m_favoritesPath + u"/" + name + u".vdl";
+    m_playlist.Favorites().SetFile(theApp.m_favoritesPath + u"/" + name + u".vdl");
     // The favorites jobs change what the monitor reads: the mutex is held across the window.
-    CSingleLock lock(&g_playerMutex, TRUE);
+    CSingleLock lock(&m_playlist.ListLock(), TRUE);
     CDlgWait wait(this, nullptr);
     wait.AddJob(WaitJobReadFavorites);
-    if (FavoritesCacheIsDue()) ReadFavoritesCache();
+    if (m_playlist.FavoritesCacheIsDue()) m_playlist.ReadFavoritesCache();
     if (theApp.m_favoriteLists.GetSize() == 0) wait.AddJob(WaitJobBuildFavorites);
     wait.DoModal();
 }
@@ -342,24 +339,7 @@ void CMainFrame::LoadHeadsetPlugIns() {
 
 void CMainFrame::RestoreStartState() {
     if (m_startItemKind != StartItemNone) {
-        m_listReplaced = 0;
-        if (m_startItemKind != StartItemChanger) {
-            m_currentFavorite = 0xFFFF;
-            if (m_startItemKind != StartItemList) {
-                CloseCurrentList();
-            } else {
-                FindCurrentFavorite();
-                UpdateListNameLabel();
-            }
-            // Only files follow the default sorting; a list keeps its order.
-            ListEntries(m_startItemKind == StartItemFiles ? 1 : 0, 0, -1, FALSE);
-            SelectRowSilently(-1);
-            SaveRecentPlaylist();  // what was handed over is the list of the next start
-        } else if (theApp.m_vdlShuffle == 2) {
-            ToggleChangerMode(FALSE);
-        }
-        if (m_currentFavorite != 0xFFFF && theApp.m_useChanger) ToggleChangerMode(FALSE);
-        RestoreLastEntry(FALSE);
+        m_playlist.ListStartItems(m_startItemKind);
         if (!theApp.m_alarmPlayback && theApp.m_playAssociatedFiles)
             OnPlayPause();
         else
@@ -385,7 +365,7 @@ void CMainFrame::RestoreStartState() {
     case StartAllFavoritesShuffled:
     case StartAllFavoritesPlay:
     case StartAllFavorites:
-        m_listReplaced = 1;
+        m_playlist.MarkListReplaced();
         OnSortedPlay(mode == StartAllFavorites || theApp.m_alarmPlayback);
         break;
     case StartLastList:
@@ -397,33 +377,8 @@ void CMainFrame::RestoreStartState() {
 }
 
 void CMainFrame::RestoreStartList(BOOL play) {
-    // The last list, or the last favorite, or the last list when there was
-    // none, in changer mode when there are favorites.
-    const BOOL favorite = StartsWithLastFavorite(theApp.m_startMode);
-    CString path = favorite ? theApp.GetProfileString(u"Restore", u"LastFavorite", u"") : CString();
-    if (path.IsEmpty()) path = theApp.GetProfileString(u"Restore", u"LastDirectory", u"");
-    if (favorite && theApp.m_useChanger && theApp.m_favoriteLists.GetSize() > 0) {
-        m_listPath = path;
-        FindCurrentFavorite();
-        ToggleChangerMode(TRUE);
-    } else if (path.IsEmpty() || path == u"*") {
-        // The recently modified playlist, or all favorites as one list.
-        m_listPath = path;
-        CString file = path.IsEmpty() ? m_defaultPlaylistPath : m_tempPlaylistPath;
-        if (path.IsEmpty()) m_prevPlaylistName = theApp.GetProfileString(u"Restore", u"RecentPlaylistFileName", u"");
-        if (GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES) ReadPlaylist(file, FALSE, FALSE, nullptr, nullptr);
-        ListEntries(2, 0, -1, FALSE);
-        SelectRowSilently(-1);
-    } else {
-        // A folder, a playlist file or a station, read and listed as when it was opened.
-        OpenPathIntoList(path, nullptr, -1, FALSE);
-    }
-    if (m_list.GetCount() == 0) {
-        CloseCurrentList();
-    } else {
-        RestoreLastEntry(favorite);
-        if (play && !theApp.m_alarmPlayback) OnPlayPause();
-    }
+    if (m_playlist.RestoreLastList(StartsWithLastFavorite(theApp.m_startMode)) && play && !theApp.m_alarmPlayback)
+        OnPlayPause();
     ShowSelectedEntry();
 }
 

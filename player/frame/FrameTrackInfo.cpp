@@ -8,9 +8,9 @@
 // Threads: the UI thread, the monitor thread (position, stream state, the
 // next track's start) and one worker at a time (SelectedInfoThreadProc or
 // TrackInfoThreadProc). The frame stops the worker before it changes the
-// list, the selection or the playing entry. A worker takes g_playerMutex
+// list, the selection or the playing entry. A worker takes the list's lock
 // only together with g_trackInfoStopEvent, so StopTrackInfoThread, even under
-// the mutex, never waits for a worker that waits for the mutex. The UI
+// that lock, never waits for a worker that waits for it. The UI
 // thread and the monitor both start and stop workers: that happens under
 // m_trackInfoControl, so neither resets the stop another has just given,
 // nor waits for a worker the other has started meanwhile. The label refresh
@@ -136,26 +136,27 @@ BOOL StopRequested() {
     return t_trackInfoWorker && WaitForSingleObject(g_trackInfoStopEvent, 0) == WAIT_OBJECT_0;
 }
 
-// Holds g_playerMutex for a scope. On a worker the wait ends also when the
-// worker is to stop, and then nothing is held.
+// Holds the list's lock for a scope. On a worker the wait ends also when
+// the worker is to stop, and then nothing is held.
 class TrackInfoLock {
 public:
-    TrackInfoLock() {
+    explicit TrackInfoLock(CMutex& list) : m_list(list) {
         if (!t_trackInfoWorker) {
-            m_held = g_playerMutex.Lock();
+            m_held = m_list.Lock();
             return;
         }
-        HANDLE handles[2] = {g_playerMutex, g_trackInfoStopEvent};
+        HANDLE handles[2] = {m_list, g_trackInfoStopEvent};
         m_held = WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0;
     }
     ~TrackInfoLock() {
-        if (m_held) g_playerMutex.Unlock();
+        if (m_held) m_list.Unlock();
     }
     TrackInfoLock(const TrackInfoLock&) = delete;
     TrackInfoLock& operator=(const TrackInfoLock&) = delete;
     BOOL Held() const { return m_held; }
 
 private:
+    CMutex& m_list;
     BOOL m_held = FALSE;
 };
 
@@ -170,9 +171,9 @@ BOOL WorkerMayGoOn(DWORD waitMs) { return WaitForSingleObject(g_trackInfoStopEve
 // the worker is to stop. The order's own lock is taken inside this one.
 BOOL EnsurePlayOrderOnWorker(CMainFrame* frame) {
     if (!frame->m_playback.IsPlaying()) return TRUE;
-    TrackInfoLock lock;
+    TrackInfoLock lock(frame->m_playlist.ListLock());
     if (!lock.Held()) return FALSE;
-    frame->EnsurePlayOrder(TRUE);
+    frame->m_playlist.EnsurePlayOrder(TRUE);
     return TRUE;
 }
 
@@ -283,8 +284,8 @@ CString TrackInfoState::CombineTrackTexts(const CString& format, const CString& 
 void CMainFrame::ShowSelectedEntry() {
     // The worker stops; the entry shown is the one that plays, else the selected one.
     StopTrackInfoThread();
-    const int row = m_playback.IsPlaying() ? m_currentEntry : m_list.GetCurSel();
-    const CString path = EntryPathOfRow(row);
+    const int row = m_playback.IsPlaying() ? m_playlist.CurrentEntry() : m_playlist.SelectedRow();
+    const CString path = m_playlist.EntryPathOfRow(row);
     const BOOL current = row >= 0 && !path.IsEmpty() && path.CompareNoCase(m_playback.CurrentFile()) == 0;
     if (!current) {
         if (row < 0) {
@@ -296,7 +297,7 @@ void CMainFrame::ShowSelectedEntry() {
             Label(LabelTrackPath).SetText(u"", TRUE);
             Label(LabelTrackAlbum).SetText(u"", TRUE);
             CString position;
-            position.Format(Translate(IDS_TRACK_PLAYLIST_POS), 0, m_list.GetCount());
+            position.Format(Translate(IDS_TRACK_PLAYLIST_POS), 0, m_playlist.RowCount());
             Label(kLabelPlaylistPos).SetText(position, TRUE);
         } else {
             // The labels show this entry's name only until it is read: the
@@ -338,7 +339,7 @@ void CMainFrame::ShowSelectedEntry() {
         return;
     }
     if (!theApp.m_backgroundFetch) {
-        if (m_playback.IsPlaying()) EnsurePlayOrder(TRUE);
+        if (m_playback.IsPlaying()) m_playlist.EnsurePlayOrder(TRUE);
         UpdateNextTrackInfo();
     }
     LaunchTrackInfoWorker(SelectedInfoThreadProc, 3, FALSE);
@@ -346,7 +347,7 @@ void CMainFrame::ShowSelectedEntry() {
 
 void CMainFrame::LoadSelectedEntryInfo() {
     // The entry that plays, else the selected one; none tells the Today item so.
-    const int row = m_playback.IsPlaying() ? m_currentEntry : m_list.GetCurSel();
+    const int row = m_playback.IsPlaying() ? m_playlist.CurrentEntry() : m_playlist.SelectedRow();
     if (row < 0) {
         const CString none = Translate(IDS_NO_FILE_SELECTED);
         CString info;
@@ -355,7 +356,7 @@ void CMainFrame::LoadSelectedEntryInfo() {
         return;
     }
     // The same file is not read again.
-    const CString path = EntryPathOfRow(row);
+    const CString path = m_playlist.EntryPathOfRow(row);
     if (!m_playback.ChangeCurrentFile(path)) return;
     // A playing file is read through the engine that plays it.
     if (m_playback.IsPlaying()) {
@@ -367,7 +368,7 @@ void CMainFrame::LoadSelectedEntryInfo() {
     FileInfo read;
     int length;
     {
-        TrackInfoLock lock;
+        TrackInfoLock lock(m_playlist.ListLock());
         if (!lock.Held()) {
             // Stopped before the entry was read: it is not shown, so it is
             // read again when it plays or is shown.
@@ -386,7 +387,7 @@ void CMainFrame::LoadSelectedEntryInfo() {
 void CMainFrame::ReadTrackTexts(const CString& path, BOOL frameEngine, TrackTexts& texts, CoverData& cover) {
     FileInfo info;
     if (frameEngine) {
-        TrackInfoLock lock;
+        TrackInfoLock lock(m_playlist.ListLock());
         if (!lock.Held() || !m_playback.ReadOpenFile(info, WorkerStop())) return;
     } else {
         CSoundEngine* engine = EngineCreate();
@@ -446,7 +447,7 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch, FileInfo* read
         Label(LabelTrackFile).SetText(file, TRUE);
         Label(LabelTrackPath).SetText(folder, TRUE);
         CString position;
-        position.Format(Translate(IDS_TRACK_PLAYLIST_POS), m_list.GetCurSel() + 1, m_list.GetCount());
+        position.Format(Translate(IDS_TRACK_PLAYLIST_POS), m_playlist.SelectedRow() + 1, m_playlist.RowCount());
         Label(kLabelPlaylistPos).SetText(position, TRUE);
     }
     // Until the tags are read, the title is the file name and the album the folder.
@@ -492,10 +493,10 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch, FileInfo* read
         // The texts show, and the restore point is written.
         ShowTrackTexts(texts);
         for (LPCTSTR name : {u"LastFile", u"LastFavoriteFile"}) theApp.WriteProfileString(u"Restore", name, path);
-        for (LPCTSTR name : {u"LastDirectory", u"LastFavorite"}) theApp.WriteProfileString(u"Restore", name, m_listPath);
-        for (LPCTSTR name : {u"LastPos", u"LastFavoritePos"}) theApp.WriteProfileInt(u"Restore", name, m_startPosition);
+        for (LPCTSTR name : {u"LastDirectory", u"LastFavorite"}) theApp.WriteProfileString(u"Restore", name, m_playlist.ListPath());
+        for (LPCTSTR name : {u"LastPos", u"LastFavoritePos"}) theApp.WriteProfileInt(u"Restore", name, m_playlist.StartPosition());
         // The monitor saves the position again once it passes the start by the autosave span.
-        m_lastSavedPos = m_startPosition;
+        m_lastSavedPos = m_playlist.StartPosition();
     }
     // Other programs and the display learn of it.
     PublishTrackInfo();
@@ -563,8 +564,8 @@ void CMainFrame::FindCover(const CString& path) {
             }
         }
         // The playlist's picture.
-        if (m_listPath.GetLength() > 4 && theApp.ClassifyPath(m_listPath, ClassifyByName) == PathPlaylist) {
-            const CString stem = m_listPath.Left(m_listPath.GetLength() - 4);
+        if (m_playlist.ListPath().GetLength() > 4 && theApp.ClassifyPath(m_playlist.ListPath(), ClassifyByName) == PathPlaylist) {
+            const CString stem = m_playlist.ListPath().Left(m_playlist.ListPath().GetLength() - 4);
             fromFile(stem + u".jpg");
             fromFile(stem + u".png");
         }
@@ -597,24 +598,18 @@ CString CMainFrame::StreamDisplayName(const CString& url, const CString& label) 
 void CMainFrame::UpdateNextTrackInfo() {
     CString text;   // what other programs are told: a stream's URL as it is
     CString shown;  // the label's form of text where it differs: a stream's name
-    const int rows = m_list.GetCount();
-    if (m_repeatMode == RepeatTrack && m_list.GetCurSel() >= 0) {
+    const int rows = m_playlist.RowCount();
+    if (m_playlist.GetRepeatMode() == RepeatTrack && m_playlist.SelectedRow() >= 0) {
         // The same track again: the next track is this one.
         text = Label(LabelTrackFile).GetText();
-    } else if ((m_changerMode && m_repeatMode != RepeatStopAfterList) || rows > 0) {
+    } else if ((m_playlist.InChangerMode() && m_playlist.GetRepeatMode() != RepeatStopAfterList) || rows > 0) {
         // The next entry of the play order, read under the lock.
         int next;
         CString path, label;
         {
-            TrackInfoLock lock;
+            TrackInfoLock lock(m_playlist.ListLock());
             if (!lock.Held()) return;
-            next = GetNextTrackIndex(m_currentEntry < 0 && rows > 0 ? 0 : 1, TRUE);
-            path = m_nextFile;
-            // The row's label, when the next entry is a row of this list (changer mode may go on in another).
-            const int entry = EntryOfRow(next);
-            if (entry >= 0 && entry < m_entryPaths.GetSize() && m_entryPaths[entry] == path &&
-                entry < m_entryLabels.GetSize())
-                label = m_entryLabels[entry];
+            next = m_playlist.PeekNextTrack(m_playlist.CurrentEntry() < 0 && rows > 0 ? 0 : 1, &path, &label);
         }
         if (next >= 0) {
             if (path.Left(7) != u"http://") {
@@ -648,7 +643,7 @@ void CMainFrame::UpdateNextTrackInfo() {
 
 void CMainFrame::UpdateLengthDisplay() {
     m_lastShownSecond = -1;
-    UpdatePositionDisplay(DWORD(m_startPosition));
+    UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
     CString text;
     if (m_playback.IsStream())
         text = u"\u221E";
@@ -724,7 +719,7 @@ void CMainFrame::UpdateStreamStatus() {
     if (m_playback.IsPlaying() != 1) return;
     // The monitor thread updates the stream status too: the labels are
     // written and read under the player's mutex.
-    TrackInfoLock lock;
+    TrackInfoLock lock(m_playlist.ListLock());
     if (!lock.Held()) return;
     // What the engine says, read under its lock; the labels are set after.
     const PlaybackStatus status = m_playback.Status(INFINITE, WorkerStop());
@@ -758,7 +753,7 @@ void CMainFrame::UpdateStreamStatus() {
 void CMainFrame::PublishStreamValues(BOOL paced) {
     if (!theApp.m_writeTrackInfos || m_playback.IsPlaying() != 1) return;
     if (paced && !m_streamValuesPace.Ask(GetTickCount())) return;
-    TrackInfoLock lock;
+    TrackInfoLock lock(m_playlist.ListLock());
     if (!lock.Held()) return;
     // One transaction, which leaves the values the store holds already untouched.
     CRegistryBatch batch;
@@ -768,8 +763,7 @@ void CMainFrame::PublishStreamValues(BOOL paced) {
 }
 
 void CMainFrame::ShowStoppedStream() {
-    CString first;
-    m_list.GetText(0, first);
+    const CString first = m_playlist.TextOfRow(0);
     // The status labels name the list's station again: none of them may
     // keep "Connecting..." or a title of the stream that has gone.
     Label(LabelTrackTitle).SetText(first, TRUE);
@@ -792,7 +786,7 @@ LRESULT CMainFrame::OnStreamTitle(WPARAM, LPARAM) {
 void CMainFrame::StartTrackInfoThread(BOOL suspended) {
     StopTrackInfoThread();
     if (!theApp.m_backgroundFetch) {
-        if (m_playback.IsPlaying()) EnsurePlayOrder(TRUE);
+        if (m_playback.IsPlaying()) m_playlist.EnsurePlayOrder(TRUE);
         UpdateNextTrackInfo();
         return;
     }

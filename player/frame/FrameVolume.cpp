@@ -196,10 +196,10 @@ BOOL CMainFrame::GetBookmarkPoint(CString& file, DWORD& positionMs) {
         positionMs = DWORD(m_playback.Position());
         return TRUE;
     }
-    int row = m_list.GetCurSel();
+    int row = m_playlist.SelectedRow();
     if (row < 0) return FALSE;
-    file = EntryPathOfRow(row);
-    positionMs = DWORD(m_startPosition ? m_startPosition : m_lastStoppedPos);
+    file = m_playlist.EntryPathOfRow(row);
+    positionMs = DWORD(m_playlist.StartPosition() ? m_playlist.StartPosition() : m_playlist.LastStoppedPosition());
     return TRUE;
 }
 
@@ -213,8 +213,8 @@ void CMainFrame::AddBookmarkWithDialog() {
         CDlgAddBookmark dialog(this);
         dialog.m_position = position;
         dialog.m_filePath = file;
-        dialog.m_listPath = m_listPath;
-        dialog.m_recentPlaylist = m_defaultPlaylistPath;
+        dialog.m_listPath = m_playlist.ListPath();
+        dialog.m_recentPlaylist = m_playlist.DefaultPlaylistPath();
         dialog.DoModal();
     }
     EndModal();
@@ -236,9 +236,9 @@ void CMainFrame::CreateAutoBookmark() {
     if (dot > 0) name = name.Left(dot);
     CString when;
     when.Format(u" %d:%02d", int(position / 60000), int(position % 60000 / 1000));
-    CBookmarkList bookmarks(m_defaultPlaylistPath);
+    CBookmarkList bookmarks(m_playlist.DefaultPlaylistPath());
     bookmarks.Load();
-    bookmarks.InsertAt(0, name + when, file, position, m_listPath);
+    bookmarks.InsertAt(0, name + when, file, position, m_playlist.ListPath());
     bookmarks.Save();
     if (m_displayState < 3) {
         CDlgWait confirmation(this, this);

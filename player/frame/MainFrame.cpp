@@ -24,7 +24,9 @@
 
 IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
 
-CMainFrame::CMainFrame() : m_playback(this, &g_playerMutex) {
+CMainFrame::CMainFrame()
+    : m_playlist(m_playback, m_preCopier, *this, theApp, theApp, theApp, theApp.m_preCopyPath),
+      m_playback(this, &m_playlist.ListLock()) {
     // A new frame starts with no worker's stop or end pending.
     ResetPlayerEvents();
     g_exiting = 0;
@@ -264,22 +266,7 @@ void CMainFrame::ShutdownFrame() {
     // The state of this run: last file, list, position.
     theApp.WriteProfileInt(u"Restore", u"RelVolume", m_relativeVolume);
     theApp.WriteProfileInt(u"Restore", u"PosDisplay", m_posDisplay);
-    CString lastFile = EntryPathOfRow(m_playback.IsPlaying() ? m_currentEntry : m_list.GetCurSel());
-    int position;
-    {
-        // The monitor may be ending a track: the engine stops under the list's lock.
-        CSingleLock lock(&g_playerMutex, TRUE);
-        if (m_playback.IsPlaying() && m_playback.HasEngine()) {
-            position = m_playback.Position();
-            m_playback.Stop(FALSE);
-            if (IsAudiobookList()) UpdateAudiobookMark(DWORD(position), TRUE);
-        } else {
-            position = lastFile.CompareNoCase(m_lastStoppedFile) == 0 ? m_lastStoppedPos : m_startPosition;
-        }
-        // The device closes on its own thread while the state is saved.
-        m_playback.EndOutput();
-    }
-    SaveLastState(lastFile, position);
+    m_playlist.EndSession();
 
     // The monitor ends by itself once it sees the quit event; nothing is killed.
     m_playback.EndMonitor();
@@ -299,13 +286,7 @@ void CMainFrame::ShutdownFrame() {
     } else if (theApp.m_exitSysVolumeNoChange == 2) {
         waveOutSetVolume(nullptr, m_savedSystemVolume);
     }
-    BOOL audiobook = IsAudiobookList();
-    if (!audiobook) m_savedModes.Shuffle(m_changerMode) = m_shuffleMode;
-    m_savedModes.Repeat(m_changerMode) = m_repeatMode;
-    theApp.WriteProfileInt(u"Restore", u"ShuffleCM", m_savedModes.shuffleCM);
-    theApp.WriteProfileInt(u"Restore", u"ShufflePM", m_savedModes.shufflePM);
-    theApp.WriteProfileInt(u"Restore", u"RepeatCM", m_savedModes.repeatCM);
-    theApp.WriteProfileInt(u"Restore", u"RepeatPM", m_savedModes.repeatPM);
+    m_playlist.KeepModes();
 
     // What other programs read of the player; the log.
     ClearPublishedState();
@@ -317,18 +298,9 @@ void CMainFrame::ShutdownFrame() {
     ClosePhoneLines();
     SendTodayText(u"Exit");
     if (theApp.m_errors.GetSize() > 0) WriteErrorFile(CVellPlayerApp::GetProgramFilePath(u"errors.txt"));
-    m_playlistSaver.Stop();  // the lists are on disk before the program ends
+    m_playlist.Saver().Stop();  // the lists are on disk before the program ends
     // Saved: from here a termination request ends the process at once.
     PostOnTerminationRequest(nullptr, 0, 0, 0);
-}
-
-void CMainFrame::SaveLastState(const CString& lastFile, int position) {
-    theApp.WriteProfileString(u"Restore", u"LastFile", lastFile);
-    theApp.WriteProfileString(u"Restore", u"LastFavoriteFile", lastFile);
-    theApp.WriteProfileString(u"Restore", u"LastDirectory", m_listPath);
-    theApp.WriteProfileString(u"Restore", u"LastFavorite", m_listPath);
-    theApp.WriteProfileInt(u"Restore", u"LastPos", position);
-    theApp.WriteProfileInt(u"Restore", u"LastFavoritePos", position);
 }
 
 void CMainFrame::ClearPublishedState() {

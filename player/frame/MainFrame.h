@@ -10,21 +10,23 @@
 // concern (play orders, buttons, pen, volume, alarm, phone, pre-copy,
 // playlist, favorites, track information, screens, menus, opening items).
 // Each concern's state is a base of the frame with its own header
-// (PlaybackState.h, PlaylistState.h, PlayOrderState.h, ...), with what works
-// on that state alone; what works on more of the frame is declared here.
+// (ScreenState.h, TrackInfoState.h, ...), with what works on that state
+// alone; what works on more of the frame is declared here.
 // The dialogs never see the frame: it hands each the small host interface
 // it needs (frame/FrameHosts.cpp) when it makes it.
 //
-// The playback (the engine, what plays, the track end and the monitor thread)
-// is m_playback's; the frame listens to it (IPlaybackListener) and keeps the
-// reactions: labels, list selection, the Remote values, the
-// track-information worker.
+// The playlist (its entries, rows, orders and modes, and their lock) is
+// m_playlist's; the frame listens to it (IPlaylistListener) and its list box
+// follows the rows. The playback (the engine, what plays, the track end and
+// the monitor thread) is m_playback's; the frame listens to it
+// (IPlaybackListener) and keeps the reactions: labels, list selection, the
+// Remote values, the track-information worker.
 //
 // Threads: the UI thread runs everything but the monitor thread's track-end
 // handling (OnTrackEnded) and its periodic work (OnMonitorPass,
-// OnMonitorRound); both hold g_playerMutex, the list's lock, while they
-// touch the playlist state. The engine is guarded by the playback's own
-// lock, taken after g_playerMutex (playback/Playback.h).
+// OnMonitorRound); both hold the list's lock (playlist/Playlist.h) while they
+// touch the playlist. The engine is guarded by the playback's own lock,
+// taken after the list's.
 #pragma once
 
 #include <atomic>
@@ -37,9 +39,6 @@
 #include "frame/FrameIds.h"
 #include "frame/MenuState.h"
 #include "frame/PhoneState.h"
-#include "frame/PlaybackState.h"
-#include "frame/PlaylistState.h"
-#include "frame/PlayOrderState.h"
 #include "frame/ScreenState.h"
 #include "frame/TrackInfoState.h"
 #include "frame/VolumeEffectState.h"
@@ -53,16 +52,19 @@
 #include "playback/Playback.h"
 #include "playback/PlayLog.h"
 #include "playback/PreCopier.h"
+#include "playlist/IPlaylistListener.h"
+#include "playlist/Playlist.h"
 #include "remote/IRemoteHost.h"
 #include "skin/SkinFrameWnd.h"
+#include "SkipMode.h"
 #include "StartItemKind.h"
 
 class CDlgOpen;
+enum WaitJob : DWORD;
 
-class CMainFrame : public CSkinFrameWnd, public PlaybackState, public PlaylistState, public PlayOrderState,
-                   public ScreenState, public ButtonPenState, public VolumeEffectState, public AlarmState,
-                   public TrackInfoState, public PhoneState, public MenuState, public IPreCopyListener,
-                   public IPlaybackListener {
+class CMainFrame : public CSkinFrameWnd, public ScreenState, public ButtonPenState, public VolumeEffectState,
+                   public AlarmState, public TrackInfoState, public PhoneState, public MenuState,
+                   public IPreCopyListener, public IPlaybackListener, public IPlaylistListener {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -124,17 +126,31 @@ public:
     void RunSettingsEditor();
     void RunLanguageChooser();
 
-    // ---- playback (frame/FramePlayback.cpp; the engine: playback/Playback.h) ----
-    // Declared before the state the monitor's passes read, ended before it.
+    // ---- the playlist (playlist/Playlist.h) and the playback (playback/Playback.h) ----
+    // The playlist is made first and ends last: the playback's monitor reads
+    // it until the playback has ended. The pre-copier plays copies for it.
+    CPreCopier m_preCopier{this};
+    CPlaylist m_playlist;
     CPlayback m_playback;
+    // What the playlist tells (frame/FramePlaylist.cpp): the list box follows
+    // its rows, the window the rest.
+    void OnRowsReset() override;
+    void OnRowsAdded(int first) override;
+    void OnRowMoved(int from, int to) override;
+    void OnRowRemoved(int row) override;
+    void OnRowRelabelled(int row) override;
+    void OnSelectionChanged(int row, BOOL keepVisible) override;
+    void OnPlaylistChanged(PlaylistChange change) override;
+    void OnPositionShown(int positionMs) override;
+    void OnTrackDisplayReleased() override;
+    void OnPlaybackStopping() override;
+    void OnEngineNeeded() override;
+    BOOL RunLongWork(const PlaylistWork& work, int* result) override;
+    BOOL AskBeforeReplacingRecentList() override;
+    void OnPlayAgain() override;
+
+    // ---- playback (frame/FramePlayback.cpp) ----
     void InitSoundSystem();
-    void PlayEntry(int index);
-    // Plays entry index (from its pre-copy with usePreCopy) from the start
-    // position (an audiobook a little before it), then shows the track.
-    // FALSE when it did not start.
-    BOOL PlayTrack(int index, BOOL usePreCopy);
-    void StopPlayback(BOOL releaseEngine);
-    void PlaySelected();
     void RestartCurrentTrack(BOOL keepPosition);
     void OnPlayPause();
     void OnStop();
@@ -156,59 +172,24 @@ public:
     // What the playback tells (frame/FramePlayback.cpp, frame/MonitorThread.cpp).
     void OnTrackStarted() override;
     void OnTrackStopped() override;
-    // The monitor thread's track end (frame/MonitorThread.cpp).
+    // The monitor thread's track end (frame/MonitorThread.cpp): the alarm's
+    // file, else the playlist's.
     void OnTrackEnded() override;
     void OnTrackFailed(const CString& path) override;
     void OnMonitorPass(int pass, BOOL newTrack) override;
     // Keeps the device awake, scrolls the track labels, wakes the Today item.
     void OnMonitorRound() override;
-    // What follows a track's end by itself: the next track, or the end.
-    void ContinueAfterTrack();
     // The played-tracks log record of the track that just started.
     void WriteLogRecord();
     void DeleteLogFile();
 
-    // ---- play orders and changer mode (frame/FramePlayOrders.cpp) ----
-    // The random orders: the tracks of a list (favorite -1: the current
-    // one), the lists of the favorites range, the tracks over all favorites.
-    void BuildFileOrder(BOOL clear, int favorite = -1);
-    void BuildListOrder();
-    void BuildFavoritesOrder(CColorStatic* progressLabel);
-    // The orders the modes need: behind the wait window, or directly.
-    void RebuildPlayOrder();
-    void BuildPlayOrders();
-    void EnsurePlayOrder(BOOL withLabel);
-    // A list index; -1 nothing more, -2 a list cannot be read, -3 order not ready.
-    int GetNextTrackIndex(int direction, BOOL peek);
-    void AdvanceAfterTrack(int direction);
-    // An entry that could not be opened: told in the error list (a stream
-    // whose connection failed as such), counted towards a round of failures.
-    void CountOpenFailure(const CString& path, BOOL connectionFailed);
-    // The entries of a round: the list's, in changer mode those of every
-    // list of the range (but with "Repeat list").
-    int RoundLength() const;
-    // A round of entries, or ten, has failed in a row: nothing more is tried.
-    BOOL RoundFailed() const;
-    // 0; -1 the list is empty, -2 read error, -3 order not ready.
-    int SelectNextList(int direction, BOOL preRead, BOOL userChange, BOOL load);
-    BOOL LoadFavoriteList(int favorite, BOOL preRead);
-    void SelectStartEntry(int entry);
-    BOOL SelectCurrentFavorite(BOOL load);
-    // Which lists the walk to another list may take (AutoBookmarkIgnoreMan/Auto).
-    void GetListSkipRule(BOOL userChange, BOOL* takeMusic, BOOL* takeAudiobooks);
-    // 0 when another list follows the current one, else -1 (-3: order not ready).
-    int IsLastList(BOOL peek);
-    // The step rule: the mode becomes mode - 1, then one step.
-    void SetShuffleMode(ShuffleMode mode);
-    void SetRepeatMode(RepeatMode mode);
-    void ToggleChangerMode(BOOL quiet);
-    BOOL NextOrderEntryIsSelected();
+    // ---- modes and lists (frame/FramePlayOrders.cpp; the orders: playlist/) ----
     void OnShuffleMode();
     void OnShuffleModeAlt();
-    void StepShuffleMode();
+    void OnStepShuffleMode();
     void OnRepeatMode();
     void OnRepeatModeAlt();
-    void StepRepeatMode();
+    void OnStepRepeatMode();
     void OnPreviousList();
     void OnNextList();
     void OnPlayFavorites();
@@ -297,7 +278,9 @@ public:
     // WaitJobWaitPreCopy, WaitJobResumePreCopy), null while none does: the
     // copy shows its progress there.
     std::atomic<CColorStatic*> m_copyProgressLabel{nullptr};
-    CPreCopier m_preCopier{this};
+    // The monitor has started the pre-copy of the track after this one
+    // (monitor thread only).
+    BOOL m_preCopyStarted = FALSE;
 
     // ---- the hosts the frame hands its dialogs (frame/FrameHosts.cpp) ----
     // Each is a small object over this frame that does what its dialogs ask
@@ -373,28 +356,10 @@ public:
     ChooserReader m_chooserReader{*this};
     RemoteHost m_remoteHost{*this};
 
-    // ---- playlist (frame/FramePlaylist.cpp, frame/FrameSorting.cpp, frame/FramePlaylistFiles.cpp) ----
-    void ClearPlaylist();
-    int ReadPlaylist(const CString& path, BOOL countOnly, BOOL stoppable, CStringArray* paths, CStringArray* labels);
-    // Entries first to last-1 (last -1: to the end); sorted 1 in the order of
-    // DefaultSorting, else array order. toNextList: into m_nextOrder instead.
-    void ListEntries(int sorted, int first, int last, BOOL toNextList);
-    void ListEntriesSorted(int kind, int first, int last, BOOL toNextList);
-    void ListEntriesShuffled(int first, int last);
+    // ---- playlist commands (frame/FramePlaylist.cpp, frame/FramePlaylistFiles.cpp, frame/FrameFavorites.cpp) ----
     void UpdateListNameLabel();
-    void CloseCurrentList();
-    // Before every change of the list; FALSE when the change must not happen.
-    BOOL ConfirmSaveModified();
-    // After every change of the list.
-    void SaveRecentPlaylist();
-    // The list row's entry index (item data); -1 for no row.
-    int EntryOfRow(int row) const;
-    // The row that shows an entry; -1 for none.
-    int RowOfEntry(int entry) const;
-    // The path of the entry a row shows; empty for no row.
-    CString EntryPathOfRow(int row) const;
-    // Selects a row without telling anyone (no selection notification).
-    void SelectRowSilently(int row);
+    // The list box's selection, which the user's tap chose, to the playlist.
+    void TakeListBoxSelection();
     void SelectPreviousEntry();
     void SelectNextEntry();
     void SelectPreviousRepeating();
@@ -416,38 +381,12 @@ public:
     void OnDblClickList();
     void OnSavePlaylist();
     void OnSavePlaylistAs();
-
-    // ---- playlist files (frame/FramePlaylistFiles.cpp) ----
-    // Each reader appends the accepted entries of one file (or folder) to
-    // paths and labels and returns how many it accepted; countOnly counts
-    // without appending. An unreadable file gives 0 and one error-list line.
-    int ReadDirectory(const CString& folder, CStringArray* paths, CStringArray* labels, BOOL countOnly,
-                      BOOL stoppable);
-    int ReadM3uPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
-    int ReadPlsPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
-    int ReadAsxPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
-    int ReadWplPlaylist(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
-    int ReadRssFeed(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly);
     // The rows as the player's own playlist; FALSE after the error box.
     BOOL WritePlaylist(const CString& path);
-    // The list as the player's list files hold it.
-    CString PlaylistText();
     // The error box for a list file that could not be written (error: its
     // last error), naming the file the user finds; a full disk says so with
     // diskFullText.
     void ShowFileError(const CString& path, DWORD error, UINT diskFullText);
-
-    // ---- favorites and audiobook marks (frame/FrameFavorites.cpp) ----
-    void UpdateAudiobookMark(DWORD positionMs, BOOL write);
-    void RestoreLastEntry(BOOL fromFavorite);
-    void BuildFavoritesStructure(CColorStatic* progressLabel);
-    // The lists under folder appended to the structure; the number of audio
-    // files directly in folder.
-    int ScanFavoritesFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfolders, BOOL audiobook,
-                            CColorStatic* progressLabel);
-    BOOL ReadFavoritesCache();
-    void AddFavoritesRangeSorted();
-    void AddFavoritesRangeShuffled();
     void OnSortedPlay(BOOL restore);
     void OnSortedPlayCommand();
     void OnShufflePlay();
@@ -485,7 +424,7 @@ public:
     // The Cover label's picture for a track.
     void FindCover(const CString& path);
     // Reads a file's tag, format and picture: the one open in the playback's
-    // engine (frameEngine, under g_playerMutex), or through a temporary one.
+    // engine (frameEngine, under the list's lock), or through a temporary one.
     void ReadTrackTexts(const CString& path, BOOL frameEngine, TrackTexts& texts, CoverData& cover);
     // The texts and picture of what an engine told of path (its picture taken over).
     void TakeFileInfo(const CString& path, FileInfo& info, TrackTexts& texts, CoverData& cover);
@@ -499,7 +438,7 @@ public:
     // read); returns the screen to show: the application's screen number, or
     // 1 when the skin has no such screen.
     BYTE LoadSkinToShow();
-    // UI thread only: takes g_playerMutex, then g_coverLock, for the layout.
+    // UI thread only: takes the list's lock, then g_coverLock, for the layout.
     void ApplyScreen(BYTE screen);
     // The screen commands cycle through the extended list (Skin\Extended).
     BOOL UsesExtendedScreenList() const override;
@@ -573,22 +512,15 @@ public:
     void OpenStartItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup,
                         std::vector<CString>* others);
     // Files, folders, playlists and streams appended to the list as one
-    // batch, in order: a file or a stream (any web address) as one entry, a
-    // folder as its playable files in the default sort order, a playlist as
-    // its entries; the list is saved, and the track information started,
-    // once for the batch. clearFirst empties the list first. With startup
-    // only the arrays fill, in the order to list them (m_startItemKind
-    // PathStream: the start-up lists them as they are). A missing or
-    // unsupported item goes to the error list; the first of each is shown.
+    // batch (CPlaylist::Append); clearFirst empties the list first. With
+    // startup only the entries fill, in the order to list them
+    // (m_startItemKind PathStream: the start-up lists them as they are).
+    // The first missing and the first unsupported item are shown.
     void AppendItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup);
-    void OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex, BOOL startup);
-    // "http://host:port/...": a station, a list of its own; any other web
-    // address names a list on the web (a feed or a playlist).
-    static BOOL IsStationUrl(const CString& path);
     void OnOpen();
     void OnAdd();
+    // A bookmark's file at its position, then played or shown; 1 when the change was refused.
     int OpenFileAt(CString file, CString list, int positionMs);
-    void LoadListPath(BOOL startup);
 
     // ---- setup wizard (frame/SetupWizard.cpp) ----
     void RunSetupWizard();
@@ -619,6 +551,11 @@ public:
     // (Notify texts, favorites files, skins) runs after it.
     std::vector<CString> m_commandLineMore;
     StartItemKind m_startItemKind = StartItemNone;
+    // Which pair of skip buttons skips lists.
+    SkipMode m_skipMode = SkipTracks;
+    int m_listChoiceTimer = -1;
+    // Where the monitor last saved the position (Restore\LastPos).
+    int m_lastSavedPos = 0;
     int m_statusTimer = -1;
     HICON m_icon = nullptr;
     HICON m_trayIcon = nullptr;
@@ -655,7 +592,6 @@ private:
     void RestoreStartList(BOOL play);
     void MigrateFirstStart();
     // Shut-down steps.
-    void SaveLastState(const CString& lastFile, int position);
     void ClearPublishedState();
     // Commands of other programs (frame/FrameMessages.cpp).
     void RunNotifyCommand(const CString& text);
@@ -680,46 +616,17 @@ private:
     // The playing file and position, else the selected entry's; FALSE for neither.
     BOOL GetBookmarkPoint(CString& file, DWORD& positionMs);
 
-    // Playlist files: the save chooser's name (".vpl" appended); the named
-    // file now holds the list.
+    // Playlist files: the save chooser's name (".vpl" appended).
     BOOL ChoosePlaylistName(const CString& start, CString& name, CString* folder);
-    void KeepSavedName(const CString& name);
-    // Favorites: the files of one list (read whole for an audiobook list,
-    // into m_audiobookFiles); the folder walk (EnterScanFolder says which
-    // folders it enters); the range's lists appended, each listed as read when listEach; sorted
-    // and shuffled play.
-    int CountListFiles(const CString& path, BOOL audiobook);
-    int ScanFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfolders, BOOL audiobook,
-                   CColorStatic* progressLabel);
-    int ReadFavoritesRange(BOOL listEach);
+    // Every favorite as one list, then played or shown (restore: at the entry of the last run).
     void PlayAllFavorites(BOOL shuffled, BOOL restore);
 
     // Playlist steps (frame/FramePlaylist.cpp).
-    void RefreshList();
     // Runs a command now and again every 500 ms until its button is released.
     void RepeatCommand(UINT command);
-    // Moves the selected row (ID_MOVE_TO_TOP, ID_MOVE_UP, ID_MOVE_DOWN, ID_MOVE_TO_BOTTOM).
-    void MoveEntry(int command);
-    // Removes the selected row and its entry (and its file with deleteFile).
-    void RemoveSelectedRow(BOOL deleteFile);
-    // The play order, start position and audiobook position for the selected row.
-    void PrepareSelectedStart();
+    void MoveEntry(CPlaylist::RowMove move);
 
-    // Play order steps (frame/FramePlayOrders.cpp).
-    // The entry the orders begin with: the playing or selected one, when chosen; else -1.
-    int ChosenEntry() const;
-    int NextUnshuffled(int direction, BOOL peek);
-    int NextShuffled(int direction, BOOL peek);
-    // Shuffle 4: the place from pos on (by step) of the first order entry that exists in its list.
-    int FindOrderEntry(int pos, int step, BOOL peek, int* candidate);
-    BOOL AtFirstList() const;
-    // SelectNextList for the next track; a peek may land in the list read ahead.
-    int StepToOtherList(int direction, BOOL peek);
-    // The rows of the list the next track is taken from.
-    int ListSize() const;
-    // The favorite the walk to another list takes, -1 none; *orderPos follows it along the list order.
-    int FindNextList(int direction, BOOL userChange, BOOL wrap, int* orderPos);
-    BOOL IsUiThread() const;
+    // List steps (frame/FramePlayOrders.cpp).
     // The selection list of the shuffle or repeat modes; TRUE when a mode was chosen.
     BOOL ChooseMode(BOOL shuffle);
     void OnModeCommand(BOOL shuffle, BOOL alternative);
@@ -729,15 +636,11 @@ private:
     // Opening steps (frame/FrameOpenItems.cpp).
     // The file chooser's files at path (MRU\OtherFilesPath when empty); FALSE when none were chosen.
     BOOL ChooseFiles(const CString& path, CStringArray& files);
-    void LeaveChangerMode();
+    // A new list plays (AutoPlay) or shows.
     void PlayOrShowNewList();
     // After opening into the list: play from startRow when opened files
     // play, else show the selection (or the track information while playing).
     void PlayOrShowOpened(int startRow);
-    // The entries from first to the end put in the order of a sort kind.
-    void SortEntryRange(int kind, int first);
-    // Shuffle off for an audiobook list; savedShuffle back after one.
-    void ShuffleOffForAudiobook(BOOL wasAudiobook, ShuffleMode savedShuffle);
     // What an Open result does; FALSE when the command ends without its closing steps.
     BOOL OpenDialogResult(CDlgOpen& dialog);
     void AddDialogResult(CDlgOpen& dialog);

@@ -1,8 +1,8 @@
 // MonitorThread.cpp: what the frame does on the playback's monitor thread
-// (CPlayback runs it): it goes on after a natural end, saves the position now
-// and then, updates the position display, tells the frame when the player
-// comes to the front or goes behind, starts the pre-copy of the next file and
-// keeps the device awake.
+// (CPlayback runs it): it hands a natural end to the playlist (the alarm's
+// file ends here), saves the position now and then, updates the position
+// display, tells the frame when the player comes to the front or goes
+// behind, starts the pre-copy of the next file and keeps the device awake.
 //
 // Every wait here also ends when the monitor is to end (TakeCoordinator):
 // ShutdownFrame asks it to end and waits for the thread.
@@ -23,13 +23,6 @@
 
 namespace {
 
-// A live stream that played this long has run steadily: no pause before the next.
-constexpr LONG kSteadyStreamMs = 20000;
-// Live streams that broke off early, in a row: the list waits 1, 2, 4 s
-// before each next one, and the one after the last ends playback.
-constexpr int kBriefStreamLimit = 3;
-constexpr DWORD kBriefStreamPauseMs = 1000;
-
 // Is the frame the foreground window or one of its ancestors?
 BOOL FrameInFront(HWND frame) {
     for (HWND w = GetForegroundWindow(); w; w = GetParent(w))
@@ -42,15 +35,8 @@ BOOL FrameInFront(HWND frame) {
 void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
     CVellPlayerApp& app = theApp;
     if (newTrack) m_preCopyStarted = FALSE;
-    // A list that waited after a brief stream goes on now, unless a stop
-    // or a pause came meanwhile (a stop takes the due time away).
-    DWORD due = m_streamAdvanceDue;
-    if (due && LONG(GetTickCount() - due) >= 0) {
-        if (!m_playback.TakeCoordinator(INFINITE)) return;
-        if (m_playback.IsPlaying() && !m_playback.IsPaused() && m_streamAdvanceDue.compare_exchange_strong(due, 0))
-            ContinueAfterTrack();
-        m_playback.ReleaseCoordinator();
-    }
+    // A list that waited after a brief stream goes on once the pause is over.
+    if (!m_playlist.ContinueWhenDue()) return;
 
     // Front or behind.
     int inFront = FrameInFront(m_hWnd) ? 1 : 0;
@@ -71,19 +57,19 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
             int position = m_playback.Position();
             int span = app.m_autosaveTimespan * 1000;
             if (app.m_autosaveTimespan &&
-                (position > m_lastSavedPos + span || (position < m_lastSavedPos && m_startPosition == 0))) {
+                (position > m_lastSavedPos + span || (position < m_lastSavedPos && m_playlist.StartPosition() == 0))) {
                 m_lastSavedPos = position;
                 CRegistryBatch batch;
                 const CString restore = app.ProfileSectionKey(u"Restore");
                 WriteRegistryDWord(HKEY_CURRENT_USER, restore, u"LastPos", DWORD(position));
                 WriteRegistryDWord(HKEY_CURRENT_USER, restore, u"LastFavoritePos", DWORD(position));
-                if (IsAudiobookList()) UpdateAudiobookMark(DWORD(position), TRUE);
+                if (m_playlist.IsAudiobookList()) m_playlist.UpdateAudiobookMark(DWORD(position), TRUE);
             }
             if (!m_suspended && !app.m_pWaitDlg &&
                 (app.m_writeTrackInfos || m_foreground || m_onTopMode == ScreenOnTop))
                 UpdatePositionDisplay(DWORD(position));
         }
-        if (pass == 7 && !m_preCopyStarted && !m_nextFile.IsEmpty()) {
+        if (pass == 7 && !m_preCopyStarted && !m_playlist.NextFile().IsEmpty()) {
             m_preCopyStarted = TRUE;
             StartPreCopy();
         }
@@ -119,61 +105,7 @@ void CMainFrame::OnTrackEnded() {
         }
         return;
     }
-    // A track that stopped without having played could not be opened (a
-    // stream: its connection failed).
-    const BOOL played = m_playback.TakeTrackPlayed();
-    const BOOL stream = m_playback.IsStream();
-    if (played)
-        m_failedInRow = 0;
-    else
-        CountOpenFailure(m_playback.CurrentFile(), stream);
-    PathKind kind = theApp.ClassifyPath(m_playback.CurrentFile(), ClassifyOnDisk);
-    if (kind == PathAudioFile) {
-        // A live stream that broke off early (its station went off the air,
-        // or drops every listener): the list goes on after a pause that
-        // grows with each such stream in a row, as a person would try
-        // again, and ends after a few. Anything else that played, a clip
-        // served whole among them, is a track like any other.
-        if (stream && played && !m_playback.StreamDeliveredWhole() &&
-            LONG(GetTickCount() - m_playback.TrackPlayedTick()) < kSteadyStreamMs) {
-            if (++m_briefStreams <= kBriefStreamLimit) {
-                m_streamAdvanceDue = (GetTickCount() + (kBriefStreamPauseMs << (m_briefStreams - 1))) | 1;
-                return;
-            }
-            CountOpenFailure(m_playback.CurrentFile(), TRUE);
-            m_failedInRow = std::max(m_failedInRow, RoundLength());
-        } else if (played) {
-            ForgetFailures();
-        }
-        ContinueAfterTrack();
-        return;
-    }
-    // A stream that ended, or a file that has gone.
-    SelectRowSilently(m_currentEntry);
-    StopPlayback(TRUE);
-    m_playAfterLoad = 1;
-    if (kind == PathMissing) m_startPosition = m_lastStoppedPos;
-    UpdateControlStates();
-}
-
-void CMainFrame::ContinueAfterTrack() {
-    SelectRowSilently(m_currentEntry);
-    if (m_repeatMode != RepeatTrack) EnsurePlayOrder(FALSE);
-    m_advancing = 1;
-    AdvanceAfterTrack(1);
-    m_advancing = 0;
-    UpdateControlStates();
-    if (m_switchOffAfterTrack) {
-        m_switchOffAfterTrack = 0;
-        SwitchDeviceOff();
-    }
-    if (!m_playback.IsPlaying()) {
-        UpdateLengthDisplay();
-        if (!theApp.m_continueShuffle) EmptyPlayOrders();
-        ShowSelectedEntry();
-    } else {
-        StartTrackInfoThread(FALSE);
-    }
+    m_playlist.TrackEnded();
 }
 
 // ---- the played-tracks log -----------------------------------------------------------------
@@ -187,7 +119,7 @@ PlayLogTexts CMainFrame::LogTexts() {
     int numberPrefix =
         m_trackNumberLabel.IsEmpty() ? Translate(IDS_TRACK_NO_PREFIX).GetLength() : m_trackNumberLabel.GetLength();
     texts.number = Label(LabelTrackNumber).GetText().Mid(numberPrefix);
-    texts.file = EntryPathOfRow(m_currentEntry);
+    texts.file = m_playlist.EntryPathOfRow(m_playlist.CurrentEntry());
     return texts;
 }
 

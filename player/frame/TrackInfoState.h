@@ -41,7 +41,7 @@ struct TrackInfoState {
     int m_lastShownSecond = -1;  // -1: the next position update shows
     // The worker's handle and id, and the events' resets, change only under
     // m_trackInfoControl (the UI thread and the monitor both start and stop
-    // workers). It is taken after g_playerMutex, never before it.
+    // workers). It is taken after the list's lock, never before it.
     std::mutex m_trackInfoControl;
     HANDLE m_trackInfoThread = nullptr;
     DWORD m_trackInfoThreadId = 0;

@@ -9,10 +9,10 @@
 // frame's).
 //
 // Locks, in the order they are taken:
-//   1. the coordinator's lock (given at construction: the frame's list lock,
-//      g_playerMutex). The one who coordinates playback with the list holds
-//      it around every sequence of verbs that must not interleave with a
-//      track end (stop, play the next one, pause, resume). The monitor takes
+//   1. the coordinator's lock (given at construction: the playlist's lock,
+//      playlist/Playlist.h). The one who coordinates playback with the list
+//      holds it around every sequence of verbs that must not interleave with
+//      a track end (stop, play the next one, pause, resume). The monitor takes
 //      it before it takes a track end and holds it while OnTrackEnded runs,
 //      so a stop made under it either comes before the end (and the end is
 //      dropped) or after the listener has moved on.

@@ -370,6 +370,28 @@
 #define IDS_SKIN_PICTURE_NOT_USED 2050
 // A favorite folder whose walk reached its bound of folders.
 #define IDS_FAVORITES_FOLDER_LIMIT 2058
+// A skin that is not used, with the reason its sources give (the toolkit's
+// texts 2060 to 2068) or its picture cache's budget.
+#define IDS_SKIN_NOT_USED 2059
+// A bookmark whose file or list cannot be written into the bookmarks file.
+#define IDS_BOOKMARK_NOT_SAVED 2071
+// The alarm file that cannot be played.
+#define IDS_ALARM_FILE_TYPE_ERROR 2072
+#define IDS_ALARM_SOUND_ERROR 2073
+#define IDS_ALARM_OPEN_ERROR 2074
+// A hand-over from another start that is longer than the player takes.
+#define IDS_HAND_OVER_REFUSED 2075
+// A text of the language file whose values differ from the built-in text's.
+#define IDS_LANGUAGE_TEXT_REFUSED 2076
+// Changer mode past its last list.
+#define IDS_NO_NEXT_DIRECTORY 2077
+// A playlist entry whose name cannot be written into the list file.
+#define IDS_LIST_NAME_LEFT_OUT 2078
+// The about box's line under the program's name and its credits; the
+// English credits are short enough for their label's one page at every
+// screen size (a page that scrolls on stops wherever its lines end).
+#define IDS_ABOUT_INFO 2079
+#define IDS_ABOUT_CREDITS 2080
 
 // The favorites manager's group messages.
 #define IDS_FAVORITES_DELETE_ERROR 1122

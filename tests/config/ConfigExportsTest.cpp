@@ -174,22 +174,39 @@ TEST(ConfigExports, ScreenOffWarning) {
     }
 }
 
+// In English, and in the language of the editor's language file.
 TEST(ConfigExports, InvalidLocationsWithAnIniBaseAreReported) {
-    ConfigHost host;
-    ModalDriver driver;
-    std::vector<std::u16string> captions;
-    std::function<void(HWND)> answer = [&](HWND box) {
-        captions.push_back(WindowText(box));
-        driver.Next(answer);
-        SendMessage(box, WM_COMMAND, IDOK, 0);
+    const struct {
+        std::map<std::string, std::string> files;
+        std::u16string caption, text;
+    } cases[] = {
+        {{}, u"Error!", u"Invalid entry: /tmp/player.ini\\Settings,StartMode"},
+        {{{"locale.ini", "[Setup]\nLanguage=de\n"},
+          {"setup_de.lng", "[General]\nErrorCaption=Fehler\nInvalidEntry=Kein Wert: %s\n"}},
+         u"Fehler",
+         u"Kein Wert: /tmp/player.ini\\Settings,StartMode"},
     };
-    driver.Next(answer);
-    host.Load();
-    host.Bind<SetBaseDataFn>("SetBaseData")(u"/tmp/player.ini", nullptr);
-    host.Call("Init");
-    // The start mode read and both writes report their locations.
-    host.Run("InitData");
-    EXPECT_EQ(captions, std::vector<std::u16string>(3, u"Error!"));
-    EXPECT_TRUE(host.dwords.empty());
-    host.Stop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(U8(c.caption));
+        ConfigHost host(c.files);
+        ModalDriver driver;
+        std::vector<std::u16string> captions, texts;
+        std::function<void(HWND)> answer = [&](HWND box) {
+            captions.push_back(WindowText(box));
+            texts.push_back(WindowText(GetDlgItem(box, 0xFFFF)));
+            driver.Next(answer);
+            SendMessage(box, WM_COMMAND, IDOK, 0);
+        };
+        driver.Next(answer);
+        host.Load();
+        host.Bind<SetBaseDataFn>("SetBaseData")(u"/tmp/player.ini", nullptr);
+        host.Call("Init");
+        // The start mode read and both writes report their locations.
+        host.Run("InitData");
+        EXPECT_EQ(captions, std::vector<std::u16string>(3, c.caption));
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_EQ(texts[0], c.text);
+        EXPECT_TRUE(host.dwords.empty());
+        host.Stop();
+    }
 }

@@ -118,9 +118,9 @@ protected:
         SetFavorites({"Music", "Books", "Music2"}, {0, 4, 0},
                      {{"Music", 0, 0}, {"Music/A", 2, 0}, {"Music/A/x", 1, 0}, {"Music/B", 1, 0},
                       {"Books/Tale", 2, 1}, {"Music2", 2, 0}});
-        Frame()->m_defaultPlaylistPath.Empty();
-        Frame()->m_shuffleMode = ShuffleOff;
-        Frame()->m_changerMode = 0;
+        ListData(Frame()).m_defaultPlaylistPath.Empty();
+        ListData(Frame()).m_shuffleMode = ShuffleOff;
+        ListData(Frame()).m_changerMode = 0;
     }
     void TearDown() override {
         m_host.reset();
@@ -288,11 +288,11 @@ TEST_F(OpenDialog, WhatTheUserChoosesAndWhatTheDialogReturns) {
         theApp.m_subdirDefault = c.subdirDefault;
         theApp.m_useChanger = c.useChanger;
         theApp.m_startfileSelect = c.startfileSelect;
-        Frame()->m_changerMode = c.changerMode;
-        Frame()->m_listLastFile.RemoveAll();
+        ListData(Frame()).m_changerMode = c.changerMode;
+        Frame()->m_playlist.Favorites().LastFiles().RemoveAll();
         CString tale = Wide(Abs("Books/Tale"));
         tale.MakeLower();
-        Frame()->m_listLastFile.SetAt(tale, Wide(Abs("Books/Tale/t2.mp3")));
+        Frame()->m_playlist.Favorites().LastFiles().SetAt(tale, Wide(Abs("Books/Tale/t2.mp3")));
         DrivenOpen dialog(c.addMode ? 1208 : 1165, &Frame()->m_openHost, Frame());
         dialog.m_addMode = c.addMode;
         EXPECT_EQ(Run(dialog, c.steps), c.result);
@@ -328,7 +328,7 @@ TEST_F(OpenDialog, RowsAndCommandBarOfOpenAndAdd) {
     DrivenOpen add(1208, &Frame()->m_openHost, Frame());
     add.m_addMode = 1;
     vtest::WriteWholeFile(ProgramFile("recent.vpl"), "");
-    Frame()->m_defaultPlaylistPath = Wide(ProgramFile("recent.vpl"));
+    ListData(Frame()).m_defaultPlaylistPath = Wide(ProgramFile("recent.vpl"));
     Run(add, "", [](DrivenOpen& d) {
         EXPECT_EQ(d.Rows(), (std::vector<std::string>{"<All favorites>", "Music +", "Tale", "Music2",
                                                        "<Other path/playlist>", "<Other files>"}));
@@ -443,8 +443,8 @@ TEST_F(OpenDialog, ChangedFavoritesSourcesAreBuiltAndShownAfterTheMarksAreWritte
     // The group in use keeps a mark, of a list the new sources keep, that
     // only memory holds yet.
     const std::string group = Abs("Group.vdl");
-    Frame()->m_favoritesFile = Wide(group);
-    Frame()->m_listLastFile.SetAt(Wide(Abs("Music/B")), Wide(Abs("Music/B/b1.mp3")));
+    Frame()->m_playlist.Favorites().SetFile(Wide(group));
+    Frame()->m_playlist.Favorites().LastFiles().SetAt(Wide(Abs("Music/B")), Wide(Abs("Music/B/b1.mp3")));
     // Sources without sub-folders go to the manager, whose OK leaves Music/B alone.
     DialogAnswers::Queue<CDlgFavorites>(IDOK, [this](CDlgFavorites&) { SetFavorites({"Music/B"}, {0}, {}); });
     DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
@@ -507,15 +507,15 @@ TEST_F(OpenDialog, TheFramesOpenAndAddCommandsShowIt) {
 TEST_F(OpenDialog, ShuffledListsStartAtASeededRandomFile) {
     theApp.m_dirDefault = 3;
     theApp.m_startfileSelect = 1;
-    Frame()->m_shuffleMode = ShuffleTracks;
-    Frame()->m_randomSeed = 12345;
+    ListData(Frame()).m_shuffleMode = ShuffleTracks;
+    ListData(Frame()).m_randomSeed = 12345;
     srand(12345);
     const int row = rand() % 2 + 1;
     const DWORD next = (DWORD)rand();
     DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
     EXPECT_EQ(Run(dialog, "3R"), IDOK);
     EXPECT_EQ(dialog.m_position, row - 1);
-    EXPECT_EQ(Frame()->m_randomSeed, next);
+    EXPECT_EQ(ListData(Frame()).m_randomSeed, next);
 }
 
 // ---- help pages --------------------------------------------------------------------------------

@@ -470,10 +470,10 @@ TEST_F(PlayerSleepTest, SwitchOffAfterSongWaitsForTheTrackToEnd) {
     ASSERT_TRUE(WaitPlaying(true));
     theApp.m_autoSwitchOff = 1;
     frame->SendMessage(WM_TIMER, TimerSleep);
-    EXPECT_EQ(frame->m_switchOffAfterTrack, 1);
+    EXPECT_EQ(frame->m_playlist.SwitchesOffAfterTrack(), 1);
     EXPECT_TRUE(DisplayOn());
     ASSERT_TRUE(PumpUntil([] { return !DisplayOn(); }));
-    EXPECT_EQ(frame->m_switchOffAfterTrack, 0);
+    EXPECT_EQ(frame->m_playlist.SwitchesOffAfterTrack(), 0);
 }
 
 TEST_F(PlayerSleepTest, ZeroMinutesInTheDialogSwitchesOffAtOnce) {

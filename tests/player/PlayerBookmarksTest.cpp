@@ -69,9 +69,9 @@ TEST_F(PlayerBookmarksTest, LinesReadBack) {
 TEST_F(PlayerBookmarksTest, SaveWritesItsFormatAndSkipsWhatItCannotHold) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    CBookmarkList list(frame->m_defaultPlaylistPath);
+    CBookmarkList list(ListData(frame).m_defaultPlaylistPath);
     // The default playlist is stored as an empty list.
-    list.Add(u"Default", u"/m/a.mp3", 10, frame->m_defaultPlaylistPath);
+    list.Add(u"Default", u"/m/a.mp3", 10, ListData(frame).m_defaultPlaylistPath);
     // A TAB in a name becomes a blank.
     list.Add(u"Tab\there", u"/m/b.mp3", 20, u"/m/x.m3u");
     list.Add(u"Folder", u"/m/c/d.mp3", 30, nullptr);
@@ -105,9 +105,9 @@ TEST_F(PlayerBookmarksTest, AutomaticBookmarkGoesFirst) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     Open(file);
-    ASSERT_EQ(frame->m_entryPaths.GetSize(), 1);
-    frame->SelectRowSilently(0);
-    frame->m_startPosition = 754000;
+    ASSERT_EQ(ListData(frame).m_entryPaths.GetSize(), 1);
+    frame->m_playlist.SelectRow(0);
+    ListData(frame).m_startPosition = 754000;
     frame->ExecuteButtonAction(ActionAutoBookmark, FALSE);
     CBookmarkList list;
     list.Load();

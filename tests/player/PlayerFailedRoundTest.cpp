@@ -60,8 +60,8 @@ protected:
         if (!frame) return nullptr;
         unlink(missing.c_str());
         {
-            CSingleLock lock(&g_playerMutex, TRUE);
-            frame->SetRepeatMode(RepeatAll);
+            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+            frame->m_playlist.SetRepeatMode(RepeatAll);
         }
         theApp.m_errors.RemoveAll();
         Command(ID_PLAY_PAUSE);
@@ -99,7 +99,7 @@ TEST_F(PlayerFailedRoundTest, ARoundOfEntriesThatCannotBeOpenedEndsPlayback) {
         // Ended as at the end of the list: no entry, no engine, nothing due later.
         EXPECT_EQ(frame->m_list.GetCurSel(), -1);
         EXPECT_FALSE(frame->m_playback.HasEngine());
-        EXPECT_EQ(frame->m_streamAdvanceDue.load(), 0u);
+        EXPECT_EQ(ListData(frame).m_streamAdvanceDue.load(), 0u);
         EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
         for (const std::string& entry : list) {
             EXPECT_EQ(ErrorsNaming(entry), 1) << entry;
@@ -132,9 +132,9 @@ TEST_F(PlayerFailedRoundTest, BriefStreamsAreOpenedAgainAfterGrowingPausesThenEn
     // Stopped in the first pause.
     CMainFrame* frame = PlayRepeatingAll({url});
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return frame->m_streamAdvanceDue.load() != 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return ListData(frame).m_streamAdvanceDue.load() != 0; }));
     Command(ID_STOP);
-    EXPECT_EQ(frame->m_streamAdvanceDue.load(), 0u);
+    EXPECT_EQ(ListData(frame).m_streamAdvanceDue.load(), 0u);
     EXPECT_FALSE(Playing());
     EXPECT_EQ(station.ConnectionCount(), 1);
     Stop();
@@ -219,11 +219,11 @@ TEST_F(PlayerFailedRoundTest, AStartOfTheUsersStartsTheCountAgain) {
         CMainFrame* frame = PlayRepeatingAll({url});
         ASSERT_NE(frame, nullptr);
         // The pause after the second brief play (2 s) is under way.
-        ASSERT_TRUE(PumpUntil([&] { return station.ConnectionCount() - before == 2 && frame->m_streamAdvanceDue != 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return station.ConnectionCount() - before == 2 && ListData(frame).m_streamAdvanceDue != 0; }));
         s.start(frame);
         DWORD due = 0;
         ASSERT_TRUE(PumpUntil([&] {
-            due = frame->m_streamAdvanceDue;
+            due = ListData(frame).m_streamAdvanceDue;
             return station.ConnectionCount() - before == 3 && due != 0;
         }));
         EXPECT_LE(LONG(due - GetTickCount()), 1000) << "the pause after the user's start";

@@ -40,18 +40,18 @@ TEST_F(PlayerFrameTest, CopyDataIsReadWithinItsSize) {
     // No NUL within cbData: the text ends with the data (the rest of the buffer is not read).
     std::u16string buffer = u"http://one.example:8000/abcdefgh";
     CopyData(buffer, DWORD(std::u16string(u"http://one.example:8000/").size() * 2));
-    ASSERT_EQ(frame->m_entryPaths.GetSize(), 1);
-    EXPECT_EQ(frame->m_entryPaths[0], CString(u"http://one.example:8000/"));
+    ASSERT_EQ(ListData(frame).m_entryPaths.GetSize(), 1);
+    EXPECT_EQ(ListData(frame).m_entryPaths[0], CString(u"http://one.example:8000/"));
     // A quoted path opens without its quotes (a station replaces the list).
     CopyText(u"\"http://two.example:8000/\"");
-    ASSERT_EQ(frame->m_entryPaths.GetSize(), 1);
-    EXPECT_EQ(frame->m_entryPaths[0], CString(u"http://two.example:8000/"));
+    ASSERT_EQ(ListData(frame).m_entryPaths.GetSize(), 1);
+    EXPECT_EQ(ListData(frame).m_entryPaths[0], CString(u"http://two.example:8000/"));
     // A file is appended; with AppendAssociatedFiles 0 it replaces the list.
     CopyText(vell::FromUtf8(Wav("copied.wav", 0.1)));
-    ASSERT_EQ(frame->m_entryPaths.GetSize(), 2);
+    ASSERT_EQ(ListData(frame).m_entryPaths.GetSize(), 2);
     theApp.m_appendAssociatedFiles = 0;
     CopyText(vell::FromUtf8(Wav("copied.wav", 0.1)));
-    EXPECT_EQ(frame->m_entryPaths.GetSize(), 1);
+    EXPECT_EQ(ListData(frame).m_entryPaths.GetSize(), 1);
 }
 
 TEST_F(PlayerFrameTest, NotifyCommands) {
@@ -124,8 +124,8 @@ TEST_F(PlayerFrameTest, LongestPathFromAnotherProgram) {
         EXPECT_EQ(status, 0);
     }
     Pump();
-    ASSERT_EQ(frame->m_entryPaths.GetSize(), 1);
-    EXPECT_EQ(frame->m_entryPaths[0].GetLength(), 32767);
+    ASSERT_EQ(ListData(frame).m_entryPaths.GetSize(), 1);
+    EXPECT_EQ(ListData(frame).m_entryPaths[0].GetLength(), 32767);
 }
 
 // The settings editor's part: it changes a value and tells the window of
@@ -299,14 +299,14 @@ TEST_F(PlayerFrameTest, BookmarkOpensOnlyWithResult10) {
     std::string file = Wav("marked.wav", 3);
     DialogAnswers::Queue<CDlgBookmarks>(IDOK, [&](CDlgBookmarks& d) { d.m_file = Wide(file); });
     Command(ID_BOOKMARKS);
-    EXPECT_EQ(frame->m_entryPaths.GetSize(), 0);
+    EXPECT_EQ(ListData(frame).m_entryPaths.GetSize(), 0);
     DialogAnswers::Queue<CDlgBookmarks>(10, [&](CDlgBookmarks& d) {
         d.m_file = Wide(file);
         d.m_position = 1500;
     });
     Command(ID_BOOKMARKS);
-    ASSERT_EQ(frame->m_entryPaths.GetSize(), 1);
-    EXPECT_EQ(frame->m_startPosition, 1500);
+    ASSERT_EQ(ListData(frame).m_entryPaths.GetSize(), 1);
+    EXPECT_EQ(ListData(frame).m_startPosition, 1500);
     EXPECT_EQ(frame->m_list.GetCurSel(), 0);
 }
 

@@ -64,15 +64,15 @@ protected:
     };
     void Apply(const State& s) {
         CMainFrame* frame = Frame();
-        frame->ClearPlaylist();
+        frame->m_playlist.ClearPlaylist();
         for (const std::string& r : s.rows) Open(r.rfind("http", 0) == 0 ? r : Wav(r, 1));
-        CSingleLock lock(&g_playerMutex, TRUE);
-        frame->SelectRowSilently(s.sel);
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        frame->m_playlist.SelectRow(s.sel);
         frame->m_playback.SetStateForTests(s.playing, s.paused, s.isStream);
-        frame->m_changerMode = s.changer;
+        ListData(frame).m_changerMode = s.changer;
         frame->m_skipMode = SkipMode(s.skipMode);
-        frame->m_repeatMode = RepeatMode(s.repeat);
-        frame->m_currentEntry = s.current;
+        ListData(frame).m_repeatMode = RepeatMode(s.repeat);
+        ListData(frame).m_currentEntry = s.current;
         theApp.m_favoriteLists.RemoveAll();
         if (s.favs) theApp.m_favoriteLists.Add(u"favorite");
         frame->UpdateControlStates();
@@ -80,7 +80,7 @@ protected:
     // Back to a state the shut-down may see.
     void TearDown() override {
         if (CMainFrame* frame = Frame()) {
-            CSingleLock lock(&g_playerMutex, TRUE);
+            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
             frame->m_playback.SetStateForTests(FALSE, FALSE, FALSE);
             theApp.m_favoriteLists.RemoveAll();
         }
@@ -185,7 +185,7 @@ TEST_F(PlayerMenusTest, MenusMatchTheState) {
 
     // A list from a playlist file can be saved; a floating screen toggles on top.
     Apply({three, -1});
-    frame->m_listPath = u"/music/list.VPL";
+    ListData(frame).m_listPath = u"/music/list.VPL";
     frame->m_onTopMode = ScreenOnTop;
     frame->m_posDisplay = 1;
     frame->BuildMenus();
@@ -233,15 +233,15 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
     frame->m_sleepTimer = TimerSleep;
     frame->UpdateSleepLabel();
     EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Al.: 6:05\nSw. off in 15 m."));
-    frame->m_switchOffAfterTrack = 1;
+    frame->m_playlist.SetSwitchOffAfterTrack(1);
     theApp.m_wakeUpType = 3;  // no such type: alarm off
     frame->UpdateSleepLabel();
     EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Alarm off\nSw. off after song"));
     frame->m_sleepTimer = -1;
 
     // Shuffle lists in changer mode: the short form, or the long one with the choice mark.
-    frame->m_changerMode = 1;
-    frame->m_shuffleMode = ShuffleLists;
+    ListData(frame).m_changerMode = 1;
+    ListData(frame).m_shuffleMode = ShuffleLists;
     frame->m_screen->m_shuffleShortLabel = 1;
     frame->UpdateModeLabels();
     EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Favs"));
@@ -250,11 +250,11 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
     frame->UpdateModeLabels();
     EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Shuffle lists_\u00BB"));
     theApp.m_selDialogs = 1;
-    frame->m_repeatMode = RepeatTrack;
+    ListData(frame).m_repeatMode = RepeatTrack;
     frame->UpdateModeLabels();
     EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Shuffle lists"));
     EXPECT_EQ(frame->m_buttons[SkinBtnRepeat].GetText(), CString(u"Repeat track"));
-    frame->m_changerMode = 0;
+    ListData(frame).m_changerMode = 0;
 }
 
 // Every change of the repeat mode shows on the Repeat button at once: a tap
@@ -263,14 +263,14 @@ TEST_F(PlayerMenusTest, RepeatLabelFollowsEveryModeChange) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     CColorButton& repeat = frame->m_buttons[SkinBtnRepeat];
-    ASSERT_EQ(frame->m_repeatMode, 2);
+    ASSERT_EQ(ListData(frame).m_repeatMode, 2);
     EXPECT_EQ(repeat.GetText(), CString(u"Repeat all_\u00BB"));
     Command(ID_REPEAT_MODE);  // the tap: a step (playlist mode skips 4 and 1)
-    EXPECT_EQ(frame->m_repeatMode, 3);
+    EXPECT_EQ(ListData(frame).m_repeatMode, 3);
     EXPECT_EQ(repeat.GetText(), CString(u"Repeat track_\u00BB"));
     WhenShown(u"Repeat mode", ChooseRowWithData(0));
     Command(ID_REPEAT_MODE_ALT);  // the hold: the list
-    EXPECT_EQ(frame->m_repeatMode, 0);
+    EXPECT_EQ(ListData(frame).m_repeatMode, 0);
     EXPECT_EQ(repeat.GetText(), CString(u"Play all once_\u00BB"));
 }
 
@@ -468,7 +468,7 @@ TEST_F(PlayerMenusTest, AMenuOnTheScreenIsRebuiltAfterItCloses) {
         if (frame->m_menuLoopLevel == 0 || checked) return;
         checked = true;
         std::thread monitor([&] {
-            CSingleLock lock(&g_playerMutex, TRUE);
+            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
             frame->m_playback.SetStateForTests(TRUE, frame->m_playback.IsPaused(), frame->m_playback.IsStream());
             theApp.m_favoriteLists.Add(u"favorite");
             frame->UpdateControlStates();

@@ -36,16 +36,16 @@ protected:
             theApp.m_favoriteListCounts.Add(DWORD(counts[i]));
             theApp.m_favoriteListFlags.Add(audiobooks.count(int(i)) ? 1 : 0);
         }
-        Frame()->m_favRangeFirst = 0;
-        Frame()->m_favRangeLast = int(counts.size()) - 1;
+        ListData(Frame()).m_favRangeFirst = 0;
+        ListData(Frame()).m_favRangeLast = int(counts.size()) - 1;
     }
     // Changer mode on favorite f, its list loaded and row selected.
     void InChanger(int f, int row) {
         CMainFrame* frame = Frame();
-        frame->m_changerMode = 1;
-        frame->m_currentFavorite = kNoFavorite;
-        ASSERT_TRUE(frame->LoadFavoriteList(f, FALSE));
-        frame->SelectRowSilently(row);
+        ListData(frame).m_changerMode = 1;
+        ListData(frame).m_currentFavorite = kNoFavorite;
+        ASSERT_TRUE(frame->m_playlist.LoadFavoriteList(f, FALSE));
+        frame->m_playlist.SelectRow(row);
     }
     // A playlist of count files, nothing chosen.
     CMainFrame* StartWithFiles(int count) {
@@ -69,37 +69,37 @@ protected:
 TEST_F(PlayerOrdersTest, FileOrderIsASeededPermutationFromTheChosenEntry) {
     CMainFrame* frame = StartWithFiles(20);
     ASSERT_NE(frame, nullptr);
-    frame->SelectRowSilently(7);
-    frame->m_entryChosen = 1;
+    frame->m_playlist.SelectRow(7);
+    ListData(frame).m_entryChosen = 1;
     auto build = [&](DWORD seed) {
-        frame->m_randomSeed = seed;
-        frame->BuildFileOrder(TRUE);
-        EXPECT_NE(frame->m_randomSeed, seed);  // the sequence goes on
-        EXPECT_EQ(frame->m_orderPos, 0);
-        std::vector<DWORD> order(frame->m_playOrder.begin(), frame->m_playOrder.end());
+        ListData(frame).m_randomSeed = seed;
+        frame->m_playlist.BuildFileOrder(TRUE);
+        EXPECT_NE(ListData(frame).m_randomSeed, seed);  // the sequence goes on
+        EXPECT_EQ(ListData(frame).m_orderPos, 0);
+        std::vector<DWORD> order(ListData(frame).m_playOrder.begin(), ListData(frame).m_playOrder.end());
         return order;
     };
     std::vector<DWORD> first = build(42);
-    EXPECT_TRUE(IsPermutation(frame->m_playOrder, 20));
-    EXPECT_EQ(int(first[0]), frame->EntryOfRow(7));
+    EXPECT_TRUE(IsPermutation(ListData(frame).m_playOrder, 20));
+    EXPECT_EQ(int(first[0]), frame->m_playlist.EntryOfRow(7));
     EXPECT_EQ(build(42), first);
     EXPECT_NE(build(43), first);
     // Without a chosen entry every entry is drawn.
-    frame->m_entryChosen = 0;
+    ListData(frame).m_entryChosen = 0;
     build(42);
-    EXPECT_TRUE(IsPermutation(frame->m_playOrder, 20));
+    EXPECT_TRUE(IsPermutation(ListData(frame).m_playOrder, 20));
 }
 
 TEST_F(PlayerOrdersTest, ListOrderHoldsNoAudiobookLists) {
     ASSERT_NE(Start(), nullptr);
     Favorites({3, 3, 3, 3, 3, 3}, {1, 4});
     CMainFrame* frame = Frame();
-    frame->m_changerMode = 1;
+    ListData(frame).m_changerMode = 1;
     for (int current : {0, 1}) {
         SCOPED_TRACE(current);
-        frame->m_currentFavorite = current;
-        frame->BuildListOrder();
-        std::vector<DWORD> order(frame->m_listOrder.begin(), frame->m_listOrder.end());
+        ListData(frame).m_currentFavorite = current;
+        frame->m_playlist.BuildListOrder();
+        std::vector<DWORD> order(ListData(frame).m_listOrder.begin(), ListData(frame).m_listOrder.end());
         EXPECT_EQ(std::set<DWORD>(order.begin(), order.end()), (std::set<DWORD>{0, 2, 3, 5}));
         EXPECT_EQ(order.size(), 4u);
         if (current == 0) {  // the current music list first
@@ -108,17 +108,17 @@ TEST_F(PlayerOrdersTest, ListOrderHoldsNoAudiobookLists) {
     }
     // Only audiobooks: the current one alone.
     Favorites({3, 3}, {0, 1});
-    frame->m_currentFavorite = 1;
-    frame->BuildListOrder();
-    ASSERT_EQ(frame->m_listOrder.GetSize(), 1);
-    EXPECT_EQ(frame->m_listOrder[0], 1u);
+    ListData(frame).m_currentFavorite = 1;
+    frame->m_playlist.BuildListOrder();
+    ASSERT_EQ(ListData(frame).m_listOrder.GetSize(), 1);
+    EXPECT_EQ(ListData(frame).m_listOrder[0], 1u);
 }
 
 TEST_F(PlayerOrdersTest, ShuffleAllKeepsItsCaps) {
     ASSERT_NE(Start(), nullptr);
     CMainFrame* frame = Frame();
     Favorites(std::vector<int>(10, 30));
-    frame->m_changerMode = 1;
+    ListData(frame).m_changerMode = 1;
     struct Case {
         WORD maxFiles, maxPaths;
         int current;  // the current favorite (kNoFavorite: none)
@@ -127,34 +127,34 @@ TEST_F(PlayerOrdersTest, ShuffleAllKeepsItsCaps) {
         SCOPED_TRACE(testing::Message() << c.maxFiles << "/" << c.maxPaths << " current " << c.current);
         theApp.m_shAllMaxFiles = c.maxFiles;
         theApp.m_shAllMaxPaths = c.maxPaths;
-        frame->m_listPath.Empty();
-        frame->m_currentFavorite = kNoFavorite;
+        ListData(frame).m_listPath.Empty();
+        ListData(frame).m_currentFavorite = kNoFavorite;
         if (c.current != kNoFavorite) InChanger(c.current, 0);
-        frame->m_randomSeed = 7;
-        frame->BuildFavoritesOrder(nullptr);
+        ListData(frame).m_randomSeed = 7;
+        frame->m_playlist.BuildFavoritesOrder({});
         std::set<DWORD> entries;
         std::set<int> lists;
-        for (DWORD value : frame->m_playOrder) {
+        for (DWORD value : ListData(frame).m_playOrder) {
             entries.insert(value);
             lists.insert(int(value >> 16));
             EXPECT_LT(value & 0xFFFF, 30u);
         }
-        EXPECT_GT(frame->m_playOrder.GetSize(), 0);
-        EXPECT_LE(frame->m_playOrder.GetSize(), int(c.maxFiles));
-        EXPECT_EQ(int(entries.size()), frame->m_playOrder.GetSize());
+        EXPECT_GT(ListData(frame).m_playOrder.GetSize(), 0);
+        EXPECT_LE(ListData(frame).m_playOrder.GetSize(), int(c.maxFiles));
+        EXPECT_EQ(int(entries.size()), ListData(frame).m_playOrder.GetSize());
         EXPECT_LE(int(lists.size()), int(c.maxPaths));
         // Without a current list, the first entry's list is loaded.
-        EXPECT_EQ(frame->m_currentFavorite, int(frame->m_playOrder[0] >> 16));
+        EXPECT_EQ(ListData(frame).m_currentFavorite, int(ListData(frame).m_playOrder[0] >> 16));
     }
     // The current list empty and no current entry: the order starts with a drawn entry.
     Favorites({0, 30, 30});
-    frame->ClearPlaylist();
-    frame->m_listPath = theApp.m_favoriteLists[0];
-    frame->m_currentFavorite = 0;
-    frame->m_entryChosen = 0;
-    frame->BuildFavoritesOrder(nullptr);
-    EXPECT_GT(frame->m_playOrder.GetSize(), 0);
-    for (DWORD value : frame->m_playOrder) EXPECT_NE(int(value >> 16), 0);
+    frame->m_playlist.ClearPlaylist();
+    ListData(frame).m_listPath = theApp.m_favoriteLists[0];
+    ListData(frame).m_currentFavorite = 0;
+    ListData(frame).m_entryChosen = 0;
+    frame->m_playlist.BuildFavoritesOrder({});
+    EXPECT_GT(ListData(frame).m_playOrder.GetSize(), 0);
+    for (DWORD value : ListData(frame).m_playOrder) EXPECT_NE(int(value >> 16), 0);
 }
 
 // ---- the next track ------------------------------------------------------------------------------------
@@ -176,49 +176,49 @@ TEST_F(PlayerOrdersTest, NextTrackInPlaylistMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "shuffle " << int(c.shuffle) << " repeat " << int(c.repeat) << " row "
                                         << c.selected << " direction " << c.direction << " peek " << c.peek);
-        frame->m_shuffleMode = ShuffleMode(c.shuffle);
-        frame->m_repeatMode = RepeatMode(c.repeat);
-        frame->m_list.SetCurSel(c.selected, FALSE, TRUE);
-        EXPECT_EQ(frame->GetNextTrackIndex(c.direction, c.peek), c.next);
+        ListData(frame).m_shuffleMode = ShuffleMode(c.shuffle);
+        ListData(frame).m_repeatMode = RepeatMode(c.repeat);
+        frame->m_playlist.SelectRow(c.selected, FALSE);
+        EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(c.direction, c.peek), c.next);
         if (c.peek && c.next >= 0) {
-            EXPECT_EQ(frame->m_nextFile, frame->EntryPathOfRow(c.next));
+            EXPECT_EQ(ListData(frame).m_nextFile, frame->m_playlist.EntryPathOfRow(c.next));
         }
     }
 
     // The queued entry comes next going forward; a peek leaves it queued.
-    frame->m_shuffleMode = ShuffleOff;
-    frame->m_repeatMode = RepeatAll;
-    frame->m_list.SetCurSel(0, FALSE, TRUE);
-    frame->m_queuedEntry = 3;
-    frame->m_queuedFavorite = frame->m_currentFavorite;
-    EXPECT_EQ(frame->GetNextTrackIndex(-1, TRUE), 4);
-    EXPECT_EQ(frame->GetNextTrackIndex(1, TRUE), 3);
-    EXPECT_EQ(frame->m_queuedEntry, 3);
-    EXPECT_EQ(frame->GetNextTrackIndex(1, FALSE), 3);
-    EXPECT_EQ(frame->m_queuedEntry, -1);
-    EXPECT_EQ(frame->GetNextTrackIndex(1, FALSE), 1);
+    ListData(frame).m_shuffleMode = ShuffleOff;
+    ListData(frame).m_repeatMode = RepeatAll;
+    frame->m_playlist.SelectRow(0, FALSE);
+    ListData(frame).m_queuedEntry = 3;
+    ListData(frame).m_queuedFavorite = ListData(frame).m_currentFavorite;
+    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(-1, TRUE), 4);
+    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, TRUE), 3);
+    EXPECT_EQ(ListData(frame).m_queuedEntry, 3);
+    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), 3);
+    EXPECT_EQ(ListData(frame).m_queuedEntry, -1);
+    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), 1);
 
     // Shuffled: the order decides; none built yet is -3.
-    frame->m_shuffleMode = ShuffleTracks;
-    frame->m_playOrder.RemoveAll();
-    EXPECT_EQ(frame->GetNextTrackIndex(1, FALSE), -3);
-    frame->m_list.SetCurSel(2, FALSE, TRUE);
-    frame->m_entryChosen = 1;
-    frame->BuildFileOrder(TRUE);
-    const CDWordArray& order = frame->m_playOrder;
-    EXPECT_EQ(frame->GetNextTrackIndex(1, TRUE), -3);  // a peek while stopped without ContinueShuffle
+    ListData(frame).m_shuffleMode = ShuffleTracks;
+    ListData(frame).m_playOrder.RemoveAll();
+    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), -3);
+    frame->m_playlist.SelectRow(2, FALSE);
+    ListData(frame).m_entryChosen = 1;
+    frame->m_playlist.BuildFileOrder(TRUE);
+    const CDWordArray& order = ListData(frame).m_playOrder;
+    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, TRUE), -3);  // a peek while stopped without ContinueShuffle
     theApp.m_continueShuffle = 1;
-    EXPECT_EQ(frame->GetNextTrackIndex(1, TRUE), frame->RowOfEntry(int(order[1])));
-    EXPECT_EQ(frame->m_orderPos, 0);
+    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, TRUE), frame->m_playlist.RowOfEntry(int(order[1])));
+    EXPECT_EQ(ListData(frame).m_orderPos, 0);
     for (int pos = 1; pos < 5; ++pos) {
-        EXPECT_EQ(frame->GetNextTrackIndex(1, FALSE), frame->RowOfEntry(int(order[pos])));
-        EXPECT_EQ(frame->m_orderPos, pos);
+        EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), frame->m_playlist.RowOfEntry(int(order[pos])));
+        EXPECT_EQ(ListData(frame).m_orderPos, pos);
     }
-    frame->m_repeatMode = RepeatOff;
-    EXPECT_EQ(frame->GetNextTrackIndex(1, FALSE), -1);  // past the end, once
-    frame->m_repeatMode = RepeatAll;
-    EXPECT_EQ(frame->GetNextTrackIndex(1, FALSE), frame->RowOfEntry(int(order[0])));
-    EXPECT_EQ(frame->GetNextTrackIndex(-1, FALSE), frame->RowOfEntry(int(order[4])));
+    ListData(frame).m_repeatMode = RepeatOff;
+    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), -1);  // past the end, once
+    ListData(frame).m_repeatMode = RepeatAll;
+    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), frame->m_playlist.RowOfEntry(int(order[0])));
+    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(-1, FALSE), frame->m_playlist.RowOfEntry(int(order[4])));
 }
 
 TEST_F(PlayerOrdersTest, NextTrackInChangerMode) {
@@ -246,29 +246,29 @@ TEST_F(PlayerOrdersTest, NextTrackInChangerMode) {
         SCOPED_TRACE(testing::Message() << "shuffle " << int(c.shuffle) << " repeat " << int(c.repeat) << " favorite "
                                         << c.favorite << " row " << c.selected << " direction " << c.direction
                                         << " peek " << c.peek);
-        frame->m_shuffleMode = ShuffleOff;
+        ListData(frame).m_shuffleMode = ShuffleOff;
         InChanger(c.favorite, c.selected);
-        frame->m_shuffleMode = ShuffleMode(c.shuffle);
-        frame->m_repeatMode = RepeatMode(c.repeat);
-        frame->m_playOrder.RemoveAll();
-        frame->m_listOrder.RemoveAll();
-        EXPECT_EQ(frame->GetNextTrackIndex(c.direction, c.peek), c.next);
-        EXPECT_EQ(frame->m_currentFavorite, c.favoriteAfter);
+        ListData(frame).m_shuffleMode = ShuffleMode(c.shuffle);
+        ListData(frame).m_repeatMode = RepeatMode(c.repeat);
+        ListData(frame).m_playOrder.RemoveAll();
+        ListData(frame).m_listOrder.RemoveAll();
+        EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(c.direction, c.peek), c.next);
+        EXPECT_EQ(ListData(frame).m_currentFavorite, c.favoriteAfter);
         if (c.peek && c.next >= 0) {
-            EXPECT_EQ(frame->m_nextFavorite, 1);
-            EXPECT_TRUE(frame->m_nextFile.Find(theApp.m_favoriteLists[1]) == 0) << Narrow(frame->m_nextFile);
+            EXPECT_EQ(ListData(frame).m_nextFavorite, 1);
+            EXPECT_TRUE(ListData(frame).m_nextFile.Find(theApp.m_favoriteLists[1]) == 0) << Narrow(ListData(frame).m_nextFile);
         }
     }
     // The list read ahead becomes the current one without reading it again.
-    frame->m_shuffleMode = ShuffleOff;
-    frame->m_repeatMode = RepeatOff;
+    ListData(frame).m_shuffleMode = ShuffleOff;
+    ListData(frame).m_repeatMode = RepeatOff;
     InChanger(0, 2);
-    ASSERT_EQ(frame->GetNextTrackIndex(1, TRUE), 0);
-    frame->m_nextPaths[int(frame->m_nextOrder[0])] = u"/read/ahead.mp3";
-    EXPECT_EQ(frame->GetNextTrackIndex(1, FALSE), 0);
-    EXPECT_EQ(frame->m_currentFavorite, 1);
-    EXPECT_EQ(frame->EntryPathOfRow(0), CString(u"/read/ahead.mp3"));
-    EXPECT_EQ(frame->m_nextFavorite, kNoFavorite);
+    ASSERT_EQ(frame->m_playlist.GetNextTrackIndex(1, TRUE), 0);
+    ListData(frame).m_nextPaths[int(ListData(frame).m_nextOrder[0])] = u"/read/ahead.mp3";
+    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), 0);
+    EXPECT_EQ(ListData(frame).m_currentFavorite, 1);
+    EXPECT_EQ(frame->m_playlist.EntryPathOfRow(0), CString(u"/read/ahead.mp3"));
+    EXPECT_EQ(ListData(frame).m_nextFavorite, kNoFavorite);
 }
 
 // ---- after a track -------------------------------------------------------------------------------------
@@ -281,42 +281,42 @@ TEST_F(PlayerOrdersTest, AfterTrackByRepeatMode) {
     ASSERT_NE(frame, nullptr);
     auto playRow = [&](int row, BYTE repeat) {
         Command(ID_STOP);
-        frame->m_list.SetCurSel(row, TRUE, FALSE);
+        frame->m_playlist.SelectRow(row);
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
-        CSingleLock lock(&g_playerMutex, TRUE);
-        frame->m_repeatMode = RepeatMode(repeat);
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        ListData(frame).m_repeatMode = RepeatMode(repeat);
     };
     // Repeat track with RepeatTrackMult 0: once more, then the configured mode is back.
     playRow(0, 3);
-    frame->AdvanceAfterTrack(1);
+    frame->m_playlist.AdvanceAfterTrack(1);
     EXPECT_TRUE(Playing());
-    EXPECT_EQ(frame->m_currentEntry, 0);
-    EXPECT_EQ(frame->m_repeatMode, 0);
-    frame->AdvanceAfterTrack(1);
-    EXPECT_EQ(frame->m_currentEntry, 1);
+    EXPECT_EQ(ListData(frame).m_currentEntry, 0);
+    EXPECT_EQ(ListData(frame).m_repeatMode, 0);
+    frame->m_playlist.AdvanceAfterTrack(1);
+    EXPECT_EQ(ListData(frame).m_currentEntry, 1);
     // With RepeatTrackMult it stays.
     theApp.m_repeatTrackMult = 1;
     playRow(0, 3);
-    frame->AdvanceAfterTrack(1);
-    frame->AdvanceAfterTrack(1);
-    EXPECT_EQ(frame->m_currentEntry, 0);
-    EXPECT_EQ(frame->m_repeatMode, 3);
+    frame->m_playlist.AdvanceAfterTrack(1);
+    frame->m_playlist.AdvanceAfterTrack(1);
+    EXPECT_EQ(ListData(frame).m_currentEntry, 0);
+    EXPECT_EQ(ListData(frame).m_repeatMode, 3);
     // Stop after track: the next one is selected, nothing plays.
     playRow(0, 5);
-    frame->AdvanceAfterTrack(1);
+    frame->m_playlist.AdvanceAfterTrack(1);
     EXPECT_FALSE(Playing());
     EXPECT_EQ(frame->m_list.GetCurSel(), 1);
     // The sleep timer's last track acts as stop after track.
     playRow(1, 2);
-    frame->m_switchOffAfterTrack = 1;
-    frame->AdvanceAfterTrack(1);
-    frame->m_switchOffAfterTrack = 0;
+    frame->m_playlist.SetSwitchOffAfterTrack(1);
+    frame->m_playlist.AdvanceAfterTrack(1);
+    frame->m_playlist.SetSwitchOffAfterTrack(0);
     EXPECT_FALSE(Playing());
     EXPECT_EQ(frame->m_list.GetCurSel(), 2);
     // Play once: the end of the list stops and releases the engine.
     playRow(2, 0);
-    frame->AdvanceAfterTrack(1);
+    frame->m_playlist.AdvanceAfterTrack(1);
     EXPECT_FALSE(Playing());
     EXPECT_EQ(frame->m_list.GetCurSel(), -1);
     EXPECT_FALSE(frame->m_playback.HasEngine());
@@ -341,11 +341,11 @@ TEST_F(PlayerOrdersTest, UnplayableTracksEndTheAttemptAfterTen) {
         ASSERT_NE(frame, nullptr);
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
-        frame->AdvanceAfterTrack(1);
+        frame->m_playlist.AdvanceAfterTrack(1);
         // Nine are passed over to the playable one; after ten tries nothing plays.
         EXPECT_EQ(Playing(), unplayable < 10);
         if (unplayable < 10) {
-            EXPECT_EQ(frame->m_currentEntry, unplayable + 1);
+            EXPECT_EQ(ListData(frame).m_currentEntry, unplayable + 1);
         }
         Stop();
     }
@@ -371,15 +371,15 @@ TEST_F(PlayerOrdersTest, ChangerGoesOnPastAListThatCannotBePlayed) {
         }
         InChanger(0, 0);
         {
-            CSingleLock lock(&g_playerMutex, TRUE);
-            frame->SetRepeatMode(RepeatAll);
+            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+            frame->m_playlist.SetRepeatMode(RepeatAll);
         }
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
-        frame->AdvanceAfterTrack(1);
+        frame->m_playlist.AdvanceAfterTrack(1);
         EXPECT_EQ(Playing(), unplayable < 10);
         if (unplayable < 10) {
-            EXPECT_EQ(frame->m_currentFavorite, unplayable + 1);
+            EXPECT_EQ(ListData(frame).m_currentFavorite, unplayable + 1);
         }
         Stop();
     }
@@ -402,19 +402,19 @@ TEST_F(PlayerOrdersTest, SkipRulesChooseTheNextListsKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rule " << c.rule << " from " << c.from);
         theApp.m_autoBookmarkIgnoreAuto = c.rule;
-        frame->m_shuffleMode = ShuffleOff;
-        frame->m_repeatMode = RepeatAll;
+        ListData(frame).m_shuffleMode = ShuffleOff;
+        ListData(frame).m_repeatMode = RepeatAll;
         InChanger(c.from, 0);
-        EXPECT_EQ(frame->SelectNextList(1, FALSE, FALSE, TRUE), 0);
-        EXPECT_EQ(frame->m_currentFavorite, c.to);
+        EXPECT_EQ(frame->m_playlist.SelectNextList(1, FALSE, FALSE, TRUE), 0);
+        EXPECT_EQ(ListData(frame).m_currentFavorite, c.to);
         EXPECT_EQ(frame->m_list.GetCount(), 2);
     }
     // Rule 3 from an audiobook: the next audiobook when it comes first.
     theApp.m_autoBookmarkIgnoreAuto = 3;
     Favorites({2, 2, 2}, {0, 1});
     InChanger(0, 0);
-    frame->SelectNextList(1, FALSE, FALSE, TRUE);
-    EXPECT_EQ(frame->m_currentFavorite, 1);
+    frame->m_playlist.SelectNextList(1, FALSE, FALSE, TRUE);
+    EXPECT_EQ(ListData(frame).m_currentFavorite, 1);
 }
 
 TEST_F(PlayerOrdersTest, NextListPressesLoadOnlyTheLast) {
@@ -428,16 +428,16 @@ TEST_F(PlayerOrdersTest, NextListPressesLoadOnlyTheLast) {
         Command(ID_NEXT_LIST);
         vell::test::AdvanceClock(500);
         Pump();
-        EXPECT_EQ(frame->m_currentFavorite, press + 1);
+        EXPECT_EQ(ListData(frame).m_currentFavorite, press + 1);
         EXPECT_EQ(frame->m_list.GetCount(), 0);  // nothing read yet
     }
     vell::test::AdvanceClock(700);
     Pump();
-    EXPECT_EQ(frame->m_currentFavorite, 3);
+    EXPECT_EQ(ListData(frame).m_currentFavorite, 3);
     EXPECT_EQ(frame->m_list.GetCount(), 5);
-    EXPECT_EQ(frame->m_listPath, theApp.m_favoriteLists[3]);
-    for (int entry = 0; entry < frame->m_entryPaths.GetSize(); ++entry)
-        EXPECT_EQ(frame->m_entryPaths[entry].Find(theApp.m_favoriteLists[3]), 0);
+    EXPECT_EQ(ListData(frame).m_listPath, theApp.m_favoriteLists[3]);
+    for (int entry = 0; entry < ListData(frame).m_entryPaths.GetSize(); ++entry)
+        EXPECT_EQ(ListData(frame).m_entryPaths[entry].Find(theApp.m_favoriteLists[3]), 0);
     EXPECT_EQ(frame->m_listChoiceTimer, -1);
 }
 
@@ -450,31 +450,31 @@ TEST_F(PlayerOrdersTest, StepsSkipTheChangerOnlyModes) {
         std::vector<int> seen;
         for (int i = 0; i < count; ++i) {
             if (shuffle)
-                frame->StepShuffleMode();
+                frame->m_playlist.StepShuffleMode();
             else
-                frame->StepRepeatMode();
-            seen.push_back(shuffle ? frame->m_shuffleMode : frame->m_repeatMode);
+                frame->m_playlist.StepRepeatMode();
+            seen.push_back(shuffle ? ListData(frame).m_shuffleMode : ListData(frame).m_repeatMode);
         }
         return seen;
     };
-    frame->m_repeatMode = RepeatOff;
+    ListData(frame).m_repeatMode = RepeatOff;
     EXPECT_EQ(steps(FALSE, 4), (std::vector<int>{2, 3, 5, 0}));
-    frame->m_shuffleMode = ShuffleOff;
+    ListData(frame).m_shuffleMode = ShuffleOff;
     EXPECT_EQ(steps(TRUE, 3), (std::vector<int>{1, 0, 1}));
-    frame->m_changerMode = 1;
-    frame->m_shuffleMode = ShuffleOff;
+    ListData(frame).m_changerMode = 1;
+    ListData(frame).m_shuffleMode = ShuffleOff;
     EXPECT_EQ(steps(TRUE, 5), (std::vector<int>{1, 2, 3, 4, 0}));
-    frame->m_repeatMode = RepeatOff;
+    ListData(frame).m_repeatMode = RepeatOff;
     EXPECT_EQ(steps(FALSE, 6), (std::vector<int>{1, 2, 3, 4, 5, 0}));
-    frame->m_shuffleMode = ShuffleAll;
+    ListData(frame).m_shuffleMode = ShuffleAll;
     EXPECT_EQ(steps(FALSE, 4), (std::vector<int>{2, 3, 5, 0}));
     // The step rule: setting m is m - 1 and a step.
-    frame->SetRepeatMode(RepeatList);
-    EXPECT_EQ(frame->m_repeatMode, 2);  // 1 does not exist with shuffle 4
-    frame->m_changerMode = 0;
-    frame->m_shuffleMode = ShuffleAudiobook;         // an audiobook's start: the next step is off
-    frame->StepShuffleMode();
-    EXPECT_EQ(frame->m_shuffleMode, 0);
+    frame->m_playlist.SetRepeatMode(RepeatList);
+    EXPECT_EQ(ListData(frame).m_repeatMode, 2);  // 1 does not exist with shuffle 4
+    ListData(frame).m_changerMode = 0;
+    ListData(frame).m_shuffleMode = ShuffleAudiobook;         // an audiobook's start: the next step is off
+    frame->m_playlist.StepShuffleMode();
+    EXPECT_EQ(ListData(frame).m_shuffleMode, 0);
 }
 
 // The next mode list that shows: its rows' data and texts and the row
@@ -509,10 +509,10 @@ TEST_F(PlayerOrdersTest, ShuffleListInChangerMode) {
     CMainFrame* frame = Frame();
     Favorites({3, 3});
     InChanger(0, 0);
-    frame->m_shuffleMode = ShuffleFiles;
+    ListData(frame).m_shuffleMode = ShuffleFiles;
     ModeList seen;
     TapModeList(seen, 4);  // "Shuffle all"
-    frame->m_repeatMode = RepeatList;
+    ListData(frame).m_repeatMode = RepeatList;
     Command(ID_SHUFFLE_MODE);
     EXPECT_EQ(seen.data, (std::vector<DWORD>{0, 1, 2, 3, 4}));
     ASSERT_EQ(seen.texts.size(), 5u);
@@ -522,8 +522,8 @@ TEST_F(PlayerOrdersTest, ShuffleListInChangerMode) {
         EXPECT_EQ(Translate(ids[i]).Left(seen.texts[i].GetLength()), seen.texts[i]) << i;
     }
     EXPECT_EQ(seen.preselected, 2);
-    EXPECT_EQ(frame->m_shuffleMode, 4);
-    EXPECT_EQ(frame->m_repeatMode, 2);  // repeat list does not exist with shuffle all: RepeatPM
+    EXPECT_EQ(ListData(frame).m_shuffleMode, 4);
+    EXPECT_EQ(ListData(frame).m_repeatMode, 2);  // repeat list does not exist with shuffle all: RepeatPM
 
     // The repeat list, without the modes shuffle all does not have.
     ModeList repeat;
@@ -531,7 +531,7 @@ TEST_F(PlayerOrdersTest, ShuffleListInChangerMode) {
     Command(ID_REPEAT_MODE);
     EXPECT_EQ(repeat.data, (std::vector<DWORD>{2, 3, 5, 0}));
     EXPECT_EQ(repeat.preselected, 0);
-    EXPECT_EQ(frame->m_repeatMode, 3);
+    EXPECT_EQ(ListData(frame).m_repeatMode, 3);
 }
 
 }  // namespace

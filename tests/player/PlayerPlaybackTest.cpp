@@ -116,19 +116,19 @@ TEST_F(PlayerPlaybackTest, PauseThatCannotHaveTheListLockChangesNothing) {
 TEST_F(PlayerPlaybackTest, PreviousRestartsFromFiveSeconds) {
     setenv("VELL_AUDIO", "null", 1);
     CMainFrame* frame = StartWith({Wav("first.wav", 20), Wav("second.wav", 20)});
-    frame->m_list.SetCurSel(1, TRUE, FALSE);
+    frame->m_playlist.SelectRow(1);
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
-    ASSERT_EQ(frame->m_currentEntry, 1);
+    ASSERT_EQ(ListData(frame).m_currentEntry, 1);
     // Paused, the position stays where the seek put it.
     Command(ID_PLAY_PAUSE);
     Seek(5000);
     Command(ID_PREVIOUS_TRACK);
-    EXPECT_EQ(frame->m_currentEntry, 1);
+    EXPECT_EQ(ListData(frame).m_currentEntry, 1);
     EXPECT_LT(EnginePosition(), 1000);  // the same track from its start
     Seek(4900);
     Command(ID_PREVIOUS_TRACK);
-    EXPECT_EQ(frame->m_currentEntry, 0);
+    EXPECT_EQ(ListData(frame).m_currentEntry, 0);
     EXPECT_EQ(frame->m_playback.IsPlaying(), 1);
 }
 
@@ -139,7 +139,7 @@ TEST_F(PlayerPlaybackTest, TapStepsAndHoldSpools) {
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
     Command(ID_PLAY_PAUSE);  // paused: positions only move by the commands
-    ASSERT_EQ(frame->m_currentEntry, 0);
+    ASSERT_EQ(ListData(frame).m_currentEntry, 0);
 
     // A hold: after a second the button spools by 5 s every half second.
     Command(ID_FORWARD_PRESS);
@@ -151,7 +151,7 @@ TEST_F(PlayerPlaybackTest, TapStepsAndHoldSpools) {
     vell::test::AdvanceClock(500);
     Pump();
     Command(ID_FORWARD_RELEASE);
-    EXPECT_EQ(frame->m_currentEntry, 0);  // no step after a hold
+    EXPECT_EQ(ListData(frame).m_currentEntry, 0);  // no step after a hold
     EXPECT_GE(EnginePosition(), 10000);
 
     // A tap: the next track.
@@ -159,11 +159,11 @@ TEST_F(PlayerPlaybackTest, TapStepsAndHoldSpools) {
     vell::test::AdvanceClock(900);
     Pump();
     Command(ID_FORWARD_RELEASE);
-    EXPECT_EQ(frame->m_currentEntry, 1);
+    EXPECT_EQ(ListData(frame).m_currentEntry, 1);
     EXPECT_EQ(frame->m_longPressDone, 0);
     vell::test::AdvanceClock(2000);
     Pump();
-    EXPECT_EQ(frame->m_currentEntry, 1);  // the timers are gone
+    EXPECT_EQ(ListData(frame).m_currentEntry, 1);  // the timers are gone
 }
 
 TEST_F(PlayerPlaybackTest, NaturalEndAdvancesOnTheMonitor) {
@@ -173,7 +173,7 @@ TEST_F(PlayerPlaybackTest, NaturalEndAdvancesOnTheMonitor) {
     // is seen only passing, the last one stopped stays. After the last track
     // the engine goes.
     ASSERT_TRUE(WaitPlaying(false));
-    EXPECT_GE(frame->m_lastStoppedFile.Find(u"short2"), 0);
+    EXPECT_GE(ListData(frame).m_lastStoppedFile.Find(u"short2"), 0);
     EXPECT_FALSE(frame->m_playback.HasEngine());
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
 }
@@ -186,14 +186,14 @@ TEST_F(PlayerPlaybackTest, FileThatHasGoneStopsAndKeepsItsPosition) {
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
     unlink(file.c_str());  // the storage card is taken out
-    frame->m_startPosition = -1;
-    ASSERT_TRUE(PumpUntil([&] { return frame->m_playAfterLoad == 1; }));
+    ListData(frame).m_startPosition = -1;
+    ASSERT_TRUE(PumpUntil([&] { return ListData(frame).m_playAfterLoad == 1; }));
     Settle();
     EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
     EXPECT_EQ(frame->m_playback.CurrentFile(), Wide(file));  // nothing else started
-    EXPECT_EQ(frame->m_lastStoppedFile, Wide(file));
+    EXPECT_EQ(ListData(frame).m_lastStoppedFile, Wide(file));
     // The next start begins where this one stopped (the engine rewinds a track that ended: 0).
-    EXPECT_EQ(frame->m_startPosition, frame->m_lastStoppedPos);
+    EXPECT_EQ(ListData(frame).m_startPosition, ListData(frame).m_lastStoppedPos);
 }
 
 TEST_F(PlayerPlaybackTest, IcecastStreamThatEndsStops) {
@@ -294,8 +294,8 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
     for (int i = 0; i < kTracks; ++i) files.push_back(Wav("round" + std::to_string(i) + ".wav", kLengthMs / 1000.0));
     CMainFrame* frame = StartWith(files);
     {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        frame->SetRepeatMode(RepeatAll);
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        frame->m_playlist.SetRepeatMode(RepeatAll);
     }
     // Times are lower bounds, so that a slow machine can only make a track
     // look longer: a track starts no earlier than the command that starts it
@@ -315,7 +315,7 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
     // With the player's mutex held (the monitor changes tracks under it):
     // a change the test did not make is the end of the track that played.
     auto lookForEnd = [&] {
-        const int now = frame->m_currentEntry;
+        const int now = ListData(frame).m_currentEntry;
         if (now == current) {
             seen = Clock::now();
             return;
@@ -326,8 +326,8 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
         begin(now, seen);
     };
     auto changed = [&] {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        if (frame->m_currentEntry != current) return true;
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        if (ListData(frame).m_currentEntry != current) return true;
         seen = Clock::now();
         return false;
     };
@@ -344,7 +344,7 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
         SCOPED_TRACE(action);
         const int at = random() % 3 == 0 ? kLengthMs - 20 - int(random() % 60) : int(random() % kLengthMs);
         ASSERT_TRUE(PumpUntil([&] { return changed() || playingAt(at); }));
-        CSingleLock lock(&g_playerMutex, TRUE);
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
         const int before = current;
         lookForEnd();
         // An end came first, or the engine is opening the next track or has
@@ -356,8 +356,8 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
             const bool next = random() % 2;
             const Clock::time_point from = Clock::now();
             Command(next ? ID_NEXT_TRACK : ID_PREVIOUS_TRACK);
-            EXPECT_EQ(frame->m_currentEntry, (current + (next ? 1 : kTracks - 1)) % kTracks);
-            begin(frame->m_currentEntry, from);
+            EXPECT_EQ(ListData(frame).m_currentEntry, (current + (next ? 1 : kTracks - 1)) % kTracks);
+            begin(ListData(frame).m_currentEntry, from);
             break;
         }
         case 2:
@@ -370,7 +370,7 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
             lock.Lock();
             // Also a track whose end the engine told just as it paused: the
             // paused device has not played its last samples.
-            EXPECT_EQ(frame->m_currentEntry, current) << "the track changed while paused";
+            EXPECT_EQ(ListData(frame).m_currentEntry, current) << "the track changed while paused";
             // The paused device still plays what it holds, at most its eight
             // buffers (371 ms): only what comes after that is silence.
             paused += std::max<Clock::duration>(Clock::duration{}, Clock::now() - from - std::chrono::milliseconds(372));
@@ -395,7 +395,7 @@ TEST_F(PlayerPlaybackTest, TracksEndWhileTheUserActs) {
     for (int i = 0; i < 50; ++i) files.push_back(Wav("tiny" + std::to_string(i) + ".wav", 0.02));
     CMainFrame* frame = StartWith(files);
     for (int round = 0; round < 3; ++round) {
-        frame->m_list.SetCurSel(0, TRUE, FALSE);
+        frame->m_playlist.SelectRow(0);
         Command(ID_PLAY_PAUSE);
         for (int i = 0; i < 40 && Playing(); ++i) {
             UINT commands[] = {ID_FAST_FORWARD, ID_REWIND,   ID_PLAY_PAUSE,        ID_PLAY_PAUSE,
@@ -403,7 +403,7 @@ TEST_F(PlayerPlaybackTest, TracksEndWhileTheUserActs) {
                                ID_MOVE_DOWN,    ID_MOVE_TO_TOP, ID_REMOVE_ENTRY};
             {
                 // The monitor reads the rows under the player's mutex, as a pen's selection is made.
-                CSingleLock lock(&g_playerMutex, TRUE);
+                CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
                 frame->m_list.SetCurSel(i % std::max(1, frame->m_list.GetCount()), TRUE, TRUE);
             }
             Command(commands[i % 11]);

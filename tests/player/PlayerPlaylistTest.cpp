@@ -18,7 +18,7 @@ protected:
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;
         for (int row = 0; row < Frame()->m_list.GetCount(); ++row) {
-            std::string path = Narrow(Frame()->EntryPathOfRow(row));
+            std::string path = Narrow(Frame()->m_playlist.EntryPathOfRow(row));
             rows.push_back(path.substr(path.rfind('/') + 1));
         }
         return rows;
@@ -57,16 +57,16 @@ TEST_F(PlayerPlaylistTest, TagLabelsInEveryStyle) {
             {full, c.full}, {noArtist, c.noArtist}, {noAlbum, c.noAlbum}, {titleOnly, c.titleOnly}};
         for (const auto& [file, expected] : files) {
             CString label;
-            EXPECT_TRUE(CMainFrame::MakeTagLabel(Wide(file), c.style, &label, &engine)) << file;
+            EXPECT_TRUE(CListFileReader::MakeTagLabel(Wide(file), c.style, &label, &engine)) << file;
             EXPECT_EQ(label, CString(expected)) << file;
         }
     }
     // The file-name style, files without a title and formats whose tags are not read: no tag label.
     CString label;
-    EXPECT_FALSE(CMainFrame::MakeTagLabel(Wide(full), 255, &label, &engine));
-    EXPECT_FALSE(CMainFrame::MakeTagLabel(Wide(Mp3("untagged.mp3", 0.1)), 0, &label, &engine));
-    EXPECT_FALSE(CMainFrame::MakeTagLabel(Wide(Wav("tone.wav", 0.1)), 0, &label, &engine));
-    EXPECT_FALSE(CMainFrame::MakeTagLabel(u"/no/extension", 0, &label, &engine));
+    EXPECT_FALSE(CListFileReader::MakeTagLabel(Wide(full), 255, &label, &engine));
+    EXPECT_FALSE(CListFileReader::MakeTagLabel(Wide(Mp3("untagged.mp3", 0.1)), 0, &label, &engine));
+    EXPECT_FALSE(CListFileReader::MakeTagLabel(Wide(Wav("tone.wav", 0.1)), 0, &label, &engine));
+    EXPECT_FALSE(CListFileReader::MakeTagLabel(u"/no/extension", 0, &label, &engine));
     ASSERT_NE(engine, nullptr);  // one engine for the batch
     EngineDestroy(engine);
 }
@@ -77,6 +77,7 @@ TEST_F(PlayerPlaylistTest, EntryLabelsAndRows) {
     std::string wav = Wav("file_name.wav", 0.1);
     theApp.m_playlistDisplay = 1;
     theApp.m_playlistDisplayStyle = 2;
+    const CListFileReader reader(theApp);
     CSoundEngine* engine = nullptr;
     struct Case {
         std::string path;
@@ -89,16 +90,16 @@ TEST_F(PlayerPlaylistTest, EntryLabelsAndRows) {
     };
     for (const Case& c : cases) {
         CString text = Wide(c.path);
-        CMainFrame::MakeEntryLabel(text, &engine);
+        reader.MakeEntryLabel(text, &engine);
         EXPECT_EQ(text, CString(c.label)) << c.path;
     }
     theApp.m_playlistDisplay = 0;
     CString text = Wide(tagged);
-    CMainFrame::MakeEntryLabel(text, &engine);
+    reader.MakeEntryLabel(text, &engine);
     EXPECT_EQ(text, CString(u"R&B_mix"));
     if (engine) EngineDestroy(engine);
     // A row doubles "&" and shows "_" as a blank.
-    EXPECT_EQ(CMainFrame::RowText(u"R&B_mix"), CString(u"R&&B mix"));
+    EXPECT_EQ(CPlaylist::RowText(u"R&B_mix"), CString(u"R&&B mix"));
 }
 
 // ---- sorting -------------------------------------------------------------------------------------
@@ -152,22 +153,22 @@ TEST_F(PlayerPlaylistTest, SortCommandKeepsTheSelectedEntry) {
     std::vector<std::string> files = {Wav("pear.wav", 0.1), Wav("apple.wav", 0.1), Wav("fig.wav", 0.1)};
     CMainFrame* frame = StartWith(files);
     ASSERT_NE(frame, nullptr);
-    frame->m_list.SetCurSel(2, TRUE, FALSE);  // fig
+    frame->m_playlist.SelectRow(2);  // fig
     Command(16067);                          // path, descending
     EXPECT_EQ(Rows(), (std::vector<std::string>{"pear.wav", "fig.wav", "apple.wav"}));
     EXPECT_EQ(frame->m_list.GetCurSel(), 1);
     Command(16069);  // entry name, ascending
     EXPECT_EQ(Rows(), (std::vector<std::string>{"apple.wav", "fig.wav", "pear.wav"}));
-    EXPECT_EQ(Narrow(frame->m_entryLabels[0]), "pear");  // the arrays keep their order
+    EXPECT_EQ(Narrow(ListData(frame).m_entryLabels[0]), "pear");  // the arrays keep their order
     Command(16088);                                      // shuffle: the same entries, the selection kept
     std::vector<std::string> shuffled = Rows();
     std::sort(shuffled.begin(), shuffled.end());
     EXPECT_EQ(shuffled, (std::vector<std::string>{"apple.wav", "fig.wav", "pear.wav"}));
-    EXPECT_EQ(Narrow(frame->EntryPathOfRow(frame->m_list.GetCurSel())), files[2]);
+    EXPECT_EQ(Narrow(frame->m_playlist.EntryPathOfRow(frame->m_list.GetCurSel())), files[2]);
     Command(ID_CLEAR_LIST);
     Command(16068);  // an empty list sorts to nothing
     EXPECT_EQ(frame->m_list.GetCount(), 0);
-    EXPECT_EQ(frame->m_entryPaths.GetSize(), 0);
+    EXPECT_EQ(ListData(frame).m_entryPaths.GetSize(), 0);
 }
 
 TEST_F(PlayerPlaylistTest, RelabelChangesAudioFilesOnly) {
@@ -176,11 +177,11 @@ TEST_F(PlayerPlaylistTest, RelabelChangesAudioFilesOnly) {
     CMainFrame* frame = StartWith({tagged, Wav("plain.wav", 0.1)});
     ASSERT_NE(frame, nullptr);
     Command(16098);  // Artist - Title
-    EXPECT_EQ(frame->m_entryLabels[0], CString(u"Band - T&T"));
+    EXPECT_EQ(ListData(frame).m_entryLabels[0], CString(u"Band - T&T"));
     EXPECT_EQ(RowText(0), CString(u"Band - T&&T"));
-    EXPECT_EQ(frame->m_entryLabels[1], CString(u"plain"));  // no tag label: the old one stays
+    EXPECT_EQ(ListData(frame).m_entryLabels[1], CString(u"plain"));  // no tag label: the old one stays
     Command(16095);                                        // file name
-    EXPECT_EQ(frame->m_entryLabels[0], CString(u"x_y"));
+    EXPECT_EQ(ListData(frame).m_entryLabels[0], CString(u"x_y"));
     EXPECT_EQ(RowText(0), CString(u"x y"));
 }
 
@@ -210,29 +211,29 @@ TEST_F(PlayerPlaylistTest, CurrentEntryFollowsMovesAndRemovals) {
         Command(ID_STOP);
         Command(ID_CLEAR_LIST);
         for (const std::string& f : files) Open(f);
-        frame->m_list.SetCurSel(c.current, TRUE, FALSE);
+        frame->m_playlist.SelectRow(c.current);
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
-        CString playing = frame->EntryPathOfRow(frame->m_currentEntry);
-        frame->m_list.SetCurSel(c.selected, TRUE, FALSE);
-        CString selected = frame->EntryPathOfRow(c.selected);
+        CString playing = frame->m_playlist.EntryPathOfRow(ListData(frame).m_currentEntry);
+        frame->m_playlist.SelectRow(c.selected);
+        CString selected = frame->m_playlist.EntryPathOfRow(c.selected);
         Command(c.command);
         Settle();
         EXPECT_EQ(frame->m_list.GetCount(), c.count);
-        EXPECT_EQ(frame->m_entryPaths.GetSize(), c.count);
-        EXPECT_EQ(frame->m_currentEntry, c.currentAfter);
+        EXPECT_EQ(ListData(frame).m_entryPaths.GetSize(), c.count);
+        EXPECT_EQ(ListData(frame).m_currentEntry, c.currentAfter);
         EXPECT_EQ(frame->m_list.GetCurSel(), c.selectedAfter);
         EXPECT_TRUE(Playing());
         if (c.command != ID_REMOVE_ENTRY) {
-            EXPECT_EQ(frame->EntryPathOfRow(frame->m_currentEntry), playing);
-            EXPECT_EQ(frame->EntryPathOfRow(frame->m_list.GetCurSel()), selected);
+            EXPECT_EQ(frame->m_playlist.EntryPathOfRow(ListData(frame).m_currentEntry), playing);
+            EXPECT_EQ(frame->m_playlist.EntryPathOfRow(frame->m_list.GetCurSel()), selected);
         } else if (c.selected != c.current) {
-            EXPECT_EQ(frame->EntryPathOfRow(frame->m_currentEntry), playing);
+            EXPECT_EQ(frame->m_playlist.EntryPathOfRow(ListData(frame).m_currentEntry), playing);
         }
         // Every row still names its own entry.
         std::vector<bool> seen(size_t(c.count));
         for (int row = 0; row < c.count; ++row) {
-            int entry = frame->EntryOfRow(row);
+            int entry = frame->m_playlist.EntryOfRow(row);
             ASSERT_TRUE(entry >= 0 && entry < c.count);
             EXPECT_FALSE(seen[size_t(entry)]);
             seen[size_t(entry)] = true;
@@ -242,12 +243,12 @@ TEST_F(PlayerPlaylistTest, CurrentEntryFollowsMovesAndRemovals) {
     Command(ID_STOP);
     Command(ID_CLEAR_LIST);
     Open(files[0]);
-    frame->m_list.SetCurSel(0, TRUE, FALSE);
+    frame->m_playlist.SelectRow(0);
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
     Command(ID_REMOVE_ENTRY);
     EXPECT_FALSE(Playing());
-    EXPECT_EQ(frame->m_currentEntry, -1);
+    EXPECT_EQ(ListData(frame).m_currentEntry, -1);
     EXPECT_EQ(frame->m_list.GetCount(), 0);
 }
 
@@ -257,7 +258,7 @@ TEST_F(PlayerPlaylistTest, SelectingWrapsAndDeleteAsksFirst) {
     ASSERT_EQ(rename(Wav("victim.wav", 0.1).c_str(), victim.c_str()), 0);
     CMainFrame* frame = StartWith({Wav("one.wav", 0.1), victim, Wav("three.wav", 0.1)});
     ASSERT_NE(frame, nullptr);
-    frame->m_list.SetCurSel(0, TRUE, FALSE);
+    frame->m_playlist.SelectRow(0);
     Command(ID_SELECT_PREVIOUS);
     EXPECT_EQ(frame->m_list.GetCurSel(), 2);
     Command(ID_SELECT_NEXT);
@@ -275,10 +276,10 @@ TEST_F(PlayerPlaylistTest, SelectingWrapsAndDeleteAsksFirst) {
     EXPECT_EQ(frame->m_list.GetCount(), 2);
     EXPECT_NE(access(victim.c_str(), F_OK), 0);
     // A file that cannot be deleted still leaves the list, silently.
-    frame->m_list.SetCurSel(1, TRUE, FALSE);
+    frame->m_playlist.SelectRow(1);
     AnswerDialog(IDYES);
     chmod(dir.c_str(), 0500);
-    frame->m_entryPaths[frame->EntryOfRow(1)] = Wide(dir + "/gone.wav");
+    ListData(frame).m_entryPaths[frame->m_playlist.EntryOfRow(1)] = Wide(dir + "/gone.wav");
     Command(ID_DELETE_FILE);
     chmod(dir.c_str(), 0700);
     EXPECT_EQ(frame->m_list.GetCount(), 1);

@@ -93,7 +93,7 @@ protected:
     }
     Entries Read(const std::string& path, int* result = nullptr) {
         CStringArray paths, labels;
-        int r = Frame()->ReadPlaylist(Wide(path), FALSE, FALSE, &paths, &labels);
+        int r = Frame()->m_playlist.ReadPlaylist(Wide(path), FALSE, FALSE, &paths, &labels);
         if (result) *result = r;
         Entries out;
         EXPECT_EQ(paths.GetSize(), labels.GetSize());
@@ -102,19 +102,19 @@ protected:
     }
     int Count(const std::string& path) {
         CStringArray paths, labels;
-        int n = Frame()->ReadPlaylist(Wide(path), TRUE, FALSE, &paths, &labels);
+        int n = Frame()->m_playlist.ReadPlaylist(Wide(path), TRUE, FALSE, &paths, &labels);
         EXPECT_EQ(paths.GetSize(), 0);
         return n;
     }
     // Puts entries into the frame's list as rows.
     void List(const Entries& entries) {
         CMainFrame* frame = Frame();
-        frame->ClearPlaylist();
+        frame->m_playlist.ClearPlaylist();
         for (auto& [path, label] : entries) {
-            frame->m_entryPaths.Add(Wide(path));
-            frame->m_entryLabels.Add(Wide(label));
+            ListData(frame).m_entryPaths.Add(Wide(path));
+            ListData(frame).m_entryLabels.Add(Wide(label));
         }
-        frame->ListEntries(0, 0, -1, FALSE);
+        frame->m_playlist.ListEntries(0, 0, -1, FALSE);
     }
     std::string m_root, m_lists;
 };
@@ -212,7 +212,7 @@ TEST_F(PlayerPlaylistsTest, DesktopListsWithNamesBeyondAscii) {
             SCOPED_TRACE(list);
             CMainFrame* frame = Start(list);
             ASSERT_NE(frame, nullptr);
-            ASSERT_EQ(Narrow(frame->m_listPath), list);
+            ASSERT_EQ(Narrow(ListData(frame).m_listPath), list);
             const Entries read = Read(list);
             EXPECT_EQ(read, (Entries{{file, label}, {file, label}}));
             ASSERT_TRUE(WaitPlaying(true));
@@ -236,17 +236,17 @@ TEST_F(PlayerPlaylistsTest, FoldersAndUnreadableLists) {
     // A stopped scan empties the pair it was filling, never the frame's, and
     // leaves the stop set for its owner.
     CMainFrame* frame = Frame();
-    frame->m_entryPaths.Add(u"/kept.mp3");
-    frame->m_entryLabels.Add(u"kept");
+    ListData(frame).m_entryPaths.Add(u"/kept.mp3");
+    ListData(frame).m_entryLabels.Add(u"kept");
     CStringArray paths, labels;
     paths.Add(u"/earlier.mp3");
     labels.Add(u"earlier");
     // No track-information worker may take or reset the stop meanwhile.
     ASSERT_TRUE(TrackInfoSettled());
     SetEvent(g_trackInfoStopEvent);
-    EXPECT_EQ(frame->ReadDirectory(Wide(m_lists), &paths, &labels, FALSE, TRUE), -1);
+    EXPECT_EQ(frame->m_playlist.ReadPlaylist(Wide(m_lists), FALSE, TRUE, &paths, &labels), -1);
     EXPECT_EQ(paths.GetSize() + labels.GetSize(), 0);
-    EXPECT_EQ(frame->m_entryPaths.GetSize(), 1);
+    EXPECT_EQ(ListData(frame).m_entryPaths.GetSize(), 1);
     EXPECT_EQ(WaitForSingleObject(g_trackInfoStopEvent, 0), WAIT_OBJECT_0);
     ResetEvent(g_trackInfoStopEvent);  // as its owner does once its worker has ended
 
@@ -394,7 +394,7 @@ TEST_F(PlayerPlaylistsTest, AHugeLineIsListedCutAndCannotBePlayed) {
     EXPECT_GT(colours.size(), 2u);
 
     ClearErrors();
-    frame->PlayEntry(0);
+    frame->m_playlist.PlayEntry(0);
     EXPECT_FALSE(Playing());
     ASSERT_EQ(theApp.m_errors.GetSize(), 1);
     EXPECT_LT(theApp.m_errors[0].GetLength(), kMaxEntryName + 100);
@@ -411,10 +411,10 @@ TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsE
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     auto listOnly = [&](const CStringArray& paths, const CStringArray& labels) {
-        frame->ClearPlaylist();
-        frame->m_entryPaths.Append(paths);
-        frame->m_entryLabels.Append(labels);
-        frame->ListEntries(0, 0, -1, FALSE);
+        frame->m_playlist.ClearPlaylist();
+        ListData(frame).m_entryPaths.Append(paths);
+        ListData(frame).m_entryLabels.Append(labels);
+        frame->m_playlist.ListEntries(0, 0, -1, FALSE);
         EXPECT_EQ(frame->m_list.GetCount(), paths.GetSize());
     };
     const std::string replacement = m_lists + "/\xEF\xBF\xBD.mp3";
@@ -428,15 +428,15 @@ TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsE
         SCOPED_TRACE(name);
         ASSERT_TRUE(vtest::WriteWholeFile(m_lists + "/" + name, bytes));
         CStringArray paths, labels;
-        ASSERT_EQ(frame->ReadPlaylist(Wide(m_lists + "/" + name), FALSE, FALSE, &paths, &labels), 2);
+        ASSERT_EQ(frame->m_playlist.ReadPlaylist(Wide(m_lists + "/" + name), FALSE, FALSE, &paths, &labels), 2);
         ASSERT_EQ(paths.GetSize(), 1);
         listOnly(paths, labels);
         ClearErrors();
-        frame->PlayEntry(0);
+        frame->m_playlist.PlayEntry(0);
         EXPECT_FALSE(Playing());
         ASSERT_EQ(theApp.m_errors.GetSize(), 1);
         EXPECT_NE(theApp.m_errors[0].Find(u"Couldn't open file"), -1);
-        frame->m_list.SetCurSel(0, TRUE, FALSE);
+        frame->m_playlist.SelectRow(0);
         AnswerDialog(IDYES);
         Command(ID_DELETE_FILE);
         EXPECT_TRUE(fs::exists(replacement));
@@ -447,14 +447,14 @@ TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsE
     for (const char* file : {"a.mp3", "b.mp3", "c.mp3", "caf\xE9.mp3"})
         fs::copy_file(Mp3("a.mp3", 0.5), latin + "/" + file);
     CStringArray paths, labels;
-    ASSERT_EQ(frame->ReadPlaylist(Wide(latin), FALSE, FALSE, &paths, &labels), 1);
+    ASSERT_EQ(frame->m_playlist.ReadPlaylist(Wide(latin), FALSE, FALSE, &paths, &labels), 1);
     ASSERT_EQ(paths.GetSize(), 4);
     listOnly(paths, labels);
     int cafe = -1;
     for (int i = 0; i < paths.GetSize(); ++i)
         if (paths[i] == Wide(latin) + u"/caf\xDCE9.mp3") cafe = i;
     ASSERT_NE(cafe, -1);
-    frame->PlayEntry(cafe);
+    frame->m_playlist.PlayEntry(cafe);
     ASSERT_TRUE(WaitPlaying(true));
     EXPECT_EQ(frame->m_playback.CurrentFile(), paths[cafe]);
 }
@@ -465,7 +465,7 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
     ASSERT_NE(frame, nullptr);
     theApp.m_overwriteMode = 0;
     const std::string recent = ProgramFile("playlist.vpl");
-    ASSERT_EQ(Narrow(frame->m_defaultPlaylistPath), ProgramPath("playlist.vpl"));
+    ASSERT_EQ(Narrow(ListData(frame).m_defaultPlaylistPath), ProgramPath("playlist.vpl"));
     const std::string earlier = "\xEF\xBB\xBF#utf-8\n/x/earlier.mp3\n";
     SetString(u"MRU", u"PlaylistPath", Wide(m_root));
     const std::string saved = m_root + "/kept.vpl";
@@ -480,8 +480,8 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
         fs::remove(saved);
         ASSERT_TRUE(vtest::WriteWholeFile(recent, earlier));
         List({{a, ""}, {b, ""}});
-        frame->m_listPath = Wide(m_lists);  // a list read from a folder
-        frame->SelectRowSilently(1);
+        ListData(frame).m_listPath = Wide(m_lists);  // a list read from a folder
+        frame->m_playlist.SelectRow(1);
         std::vector<std::pair<UINT, int>> answers{{93, c.answer}};
         if (c.answer == IDYES) {
             DialogAnswers::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
@@ -495,9 +495,9 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
         MessageAnswers answer(answers);
         Command(ID_MOVE_TO_TOP);
         EXPECT_TRUE(answer.AllGiven());
-        EXPECT_EQ(Narrow(frame->EntryPathOfRow(0)), c.edited ? b : a);
+        EXPECT_EQ(Narrow(frame->m_playlist.EntryPathOfRow(0)), c.edited ? b : a);
         // The edited list is the recent list now: closed, and written over the earlier one.
-        EXPECT_EQ(frame->m_listPath.IsEmpty(), c.edited);
+        EXPECT_EQ(ListData(frame).m_listPath.IsEmpty(), c.edited);
         if (c.edited)
             EXPECT_EQ(Read(ProgramPath("playlist.vpl")), (Entries{{b, "b"}, {a, "a"}}));  // as the player reads it
         else
@@ -509,12 +509,12 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
     }
     // OverwriteMode 1 never asks; nor is there a question without a recent list.
     theApp.m_overwriteMode = 1;
-    frame->m_listPath = Wide(m_lists);
-    EXPECT_TRUE(frame->ConfirmSaveModified());
+    ListData(frame).m_listPath = Wide(m_lists);
+    EXPECT_TRUE(frame->m_playlist.ConfirmChange());
     theApp.m_overwriteMode = 0;
     fs::remove(recent);
-    frame->m_listPath = Wide(m_lists);
-    EXPECT_TRUE(frame->ConfirmSaveModified());
+    ListData(frame).m_listPath = Wide(m_lists);
+    EXPECT_TRUE(frame->m_playlist.ConfirmChange());
     EXPECT_EQ(DialogAnswers::Runs<CDlgSelectFiles>(), 1);
 }
 
@@ -523,16 +523,16 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
     ASSERT_NE(frame, nullptr);
     const std::string recent = ProgramFile("playlist.vpl");
     List({{m_lists + "/a.mp3", "One"}});
-    frame->m_listPath.Empty();
-    frame->m_listReplaced = 0;
-    frame->SaveRecentPlaylist();
-    frame->m_playlistSaver.Flush();  // written by the saver's thread otherwise
+    ListData(frame).m_listPath.Empty();
+    ListData(frame).m_listReplaced = 0;
+    frame->m_playlist.SaveRecentPlaylist();
+    frame->m_playlist.Saver().Flush();  // written by the saver's thread otherwise
     ASSERT_TRUE(fs::exists(recent));
     EXPECT_EQ(String(u"Restore", u"RecentPlaylistName"), CString());
 
     // A folder list has no name to save to: Save asks for one, ".vpl" appended.
-    frame->m_listPath = Wide(m_lists);
-    frame->m_recentPlaylistName.Empty();
+    ListData(frame).m_listPath = Wide(m_lists);
+    ListData(frame).m_recentPlaylistName.Empty();
     DialogAnswers::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
         EXPECT_TRUE(d.m_saveMode);
         d.m_folder = Wide(m_root);
@@ -545,7 +545,7 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
     }
     std::string named = m_root + "/mine.vpl";
     EXPECT_EQ(Read(named), (Entries{{m_lists + "/a.mp3", "One"}}));
-    EXPECT_EQ(frame->m_listPath, Wide(named));
+    EXPECT_EQ(ListData(frame).m_listPath, Wide(named));
     EXPECT_EQ(String(u"MRU", u"PlaylistPath"), Wide(m_root));
     EXPECT_FALSE(fs::exists(recent));  // the named file holds the list now
 
@@ -574,9 +574,9 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
     EXPECT_EQ(String(u"MRU", u"PlaylistPath"), Wide(m_lists));
 
     // The all-favorites list goes to templist.vpl.
-    frame->m_listPath = u"*";
-    frame->SaveRecentPlaylist();
-    frame->m_playlistSaver.Flush();  // written by the saver's thread otherwise
+    ListData(frame).m_listPath = u"*";
+    frame->m_playlist.SaveRecentPlaylist();
+    frame->m_playlist.Saver().Flush();  // written by the saver's thread otherwise
     EXPECT_EQ(Read(ProgramFile("templist.vpl")).size(), 2u);
     EXPECT_EQ(String(u"Restore", u"RecentPlaylistName"), CString(u"*"));
 }
@@ -645,7 +645,7 @@ struct FullHomePlayer : PlayerTest {
         // Each hand-over is a try to write the list, as the saver's thread makes them.
         for (int i = 0; i < 30; ++i) {
             Open(files[size_t(i % 5)]);
-            frame->m_playlistSaver.Flush();
+            frame->m_playlist.Saver().Flush();
             Pump();
         }
         unlink(filler.c_str());  // space returns
@@ -696,9 +696,9 @@ TEST_F(PlayerPlaylistsTest, FilesHandedToThePlayerComeBackAtTheNextStart) {
         frame = Start();
         ASSERT_NE(frame, nullptr);
         ASSERT_EQ(frame->m_list.GetCount(), commandLine ? 2 : 1);
-        EXPECT_EQ(Narrow(frame->EntryPathOfRow(frame->m_list.GetCount() - 1)), b);
+        EXPECT_EQ(Narrow(frame->m_playlist.EntryPathOfRow(frame->m_list.GetCount() - 1)), b);
         if (commandLine) {
-            EXPECT_EQ(Narrow(frame->EntryPathOfRow(0)), a);
+            EXPECT_EQ(Narrow(frame->m_playlist.EntryPathOfRow(0)), a);
         }
         Stop();
     }

@@ -71,7 +71,7 @@ protected:
     }
     CString PlayedCopy() {
         Settle();
-        CSingleLock lock(&g_playerMutex, TRUE);
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
         return Frame()->m_preCopier.PlayedCopy();
     }
     // The file the played copy is, wherever the player's path for it leads
@@ -92,7 +92,7 @@ protected:
     // track: the test starts it as the monitor would (a copy the monitor has
     // started already stays the only one).
     void StartCopyAsTheMonitor() {
-        CSingleLock lock(&g_playerMutex, TRUE);
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
         Frame()->StartPreCopy();
     }
     bool WaitCopyHeld() {
@@ -102,20 +102,20 @@ protected:
     // playback is no longer "done".
     bool WaitCopyDone() {
         return PumpUntil([&] {
-            CSingleLock lock(&g_playerMutex, TRUE);
+            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
             return Frame()->m_preCopier.IsDone() && !Frame()->m_preCopier.IsRunning();
         });
     }
     // The next track, as the track-information worker names it once a track
     // has started (empty: none yet).
     void SetNext(const std::string& file) {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        Frame()->m_nextFile = Wide(file);
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        ListData(Frame()).m_nextFile = Wide(file);
     }
     bool WaitEntry(int entry) {
         return PumpUntil([&] {
-            CSingleLock lock(&g_playerMutex, TRUE);
-            return Frame()->m_currentEntry == entry;
+            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+            return ListData(Frame()).m_currentEntry == entry;
         });
     }
 };
@@ -266,25 +266,25 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
     SetNext(Wav("next.wav", 1));
     StartCopyAsTheMonitor();
     ASSERT_TRUE(WaitCopyDone());
-    CSingleLock lock(&g_playerMutex, TRUE);
+    CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
     frame->m_preCopier.Stop();
     EXPECT_FALSE(Exists(Temp("next.wav")));  // a done copy nobody plays goes
-    const CString playedCopy = frame->m_preCopier.PlayedCopy(), nextFile = frame->m_nextFile;
+    const CString playedCopy = frame->m_preCopier.PlayedCopy(), nextFile = ListData(frame).m_nextFile;
     struct Case {
         const char* what;
         std::function<void()> change;
         bool starts;
     } cases[] = {
         {"as the monitor does", [] {}, true},
-        {"repeat track", [&] { frame->m_repeatMode = RepeatTrack; }, false},
-        {"stop after track", [&] { frame->m_repeatMode = RepeatStopAfterTrack; }, false},
+        {"repeat track", [&] { ListData(frame).m_repeatMode = RepeatTrack; }, false},
+        {"stop after track", [&] { ListData(frame).m_repeatMode = RepeatStopAfterTrack; }, false},
         {"playing the file itself", [&] { frame->m_preCopier.SetPlayedCopy(CString()); }, false},
-        {"the next is a stream", [&] { frame->m_nextFile = u"http://127.0.0.1:9/radio"; }, false},
-        {"no next", [&] { frame->m_nextFile.Empty(); }, false},
+        {"the next is a stream", [&] { ListData(frame).m_nextFile = u"http://127.0.0.1:9/radio"; }, false},
+        {"no next", [&] { ListData(frame).m_nextFile.Empty(); }, false},
         {"a copy was cancelled", [&] { frame->m_preCopier.Cancel(); }, false},
         {"PreCopyBG off", [&] { theApp.m_preCopyBG = 0; }, false},
     };
-    const RepeatMode repeat = frame->m_repeatMode;
+    const RepeatMode repeat = ListData(frame).m_repeatMode;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         frame->m_preCopier.ClearCancel();
@@ -292,9 +292,9 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
         frame->StartPreCopy();
         EXPECT_EQ(frame->m_preCopier.HasThread() != FALSE, c.starts);
         frame->m_preCopier.Stop();
-        frame->m_repeatMode = repeat;
+        ListData(frame).m_repeatMode = repeat;
         frame->m_preCopier.SetPlayedCopy(playedCopy);
-        frame->m_nextFile = nextFile;
+        ListData(frame).m_nextFile = nextFile;
         theApp.m_preCopyBG = 1;
     }
 }
@@ -319,7 +319,7 @@ TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
         EXPECT_TRUE(Exists(Temp("copied.wav")));
         EXPECT_EQ(frame->m_preCopier.Progress().Right(20), CString(u"- Copying copied.wav"));
         if (skip == Elsewhere) {
-            frame->m_list.SetCurSel(2, TRUE, FALSE);
+            frame->m_playlist.SelectRow(2);
             Command(ID_PLAY_PAUSE);  // another row while playing: that row plays
             ASSERT_TRUE(WaitEntry(2));
             EXPECT_FALSE(Exists(Temp("copied.wav")));

@@ -103,22 +103,22 @@ TEST_F(PlayerRemoteTest, PlugInCallsBecomeCommandsAndAnswers) {
         {"get_URL through IDispatch hands out a string of its own", nullptr, u"dispatch URL", S_OK,
          LONG(Mp3("a.mp3", 20).size()), nullptr},
         {"play while playing pauses the playing row, not the selected one",
-         [&] { frame->m_list.SetCurSel(1, TRUE, TRUE); }, u"play", S_OK, 0,
-         [&] { return frame->m_playback.IsPaused() && frame->m_currentEntry == 0; }},
+         [&] { frame->m_playlist.SelectRow(1); }, u"play", S_OK, 0,
+         [&] { return frame->m_playback.IsPaused() && ListData(frame).m_currentEntry == 0; }},
         {"paused", nullptr, u"playState", S_OK, 2, nullptr},
         {"pause does nothing while a call holds playback", [&] { frame->m_playback.SetPausedByCall(TRUE); }, u"pause", S_OK, 0,
          playing(true)},
         {"pause resumes", [&] { frame->m_playback.SetPausedByCall(FALSE); }, u"pause", S_OK, 0, playing(false)},
-        {"next", nullptr, u"next", S_OK, 0, [&] { return Playing() && frame->m_currentEntry == 1; }},
+        {"next", nullptr, u"next", S_OK, 0, [&] { return Playing() && ListData(frame).m_currentEntry == 1; }},
         {"put_volume moves the slider and the output", nullptr, u"volume 50", S_OK, 0,
          [&] { return frame->VolumeSlider().GetPos() == 127 && g_engineVolume.load() == 127; }},
         {"get_volume says S_FALSE", nullptr, u"volume", S_FALSE, 49, nullptr},
-        {"no shuffling", [&] { frame->m_shuffleMode = ShuffleOff; }, u"mode shuffle", S_OK, VARIANT_FALSE, nullptr},
-        {"shuffling", [&] { frame->m_shuffleMode = ShuffleFiles; }, u"mode shuffle", S_OK, VARIANT_TRUE, nullptr},
-        {"repeat the list is loop", [&] { frame->m_repeatMode = RepeatList; }, u"mode loop", S_OK, VARIANT_TRUE,
+        {"no shuffling", [&] { ListData(frame).m_shuffleMode = ShuffleOff; }, u"mode shuffle", S_OK, VARIANT_FALSE, nullptr},
+        {"shuffling", [&] { ListData(frame).m_shuffleMode = ShuffleFiles; }, u"mode shuffle", S_OK, VARIANT_TRUE, nullptr},
+        {"repeat the list is loop", [&] { ListData(frame).m_repeatMode = RepeatList; }, u"mode loop", S_OK, VARIANT_TRUE,
          nullptr},
         {"and not autoRewind", nullptr, u"mode autoRewind", S_OK, VARIANT_FALSE, nullptr},
-        {"repeat the track is autoRewind", [&] { frame->m_repeatMode = RepeatTrack; }, u"mode autoRewind", S_OK,
+        {"repeat the track is autoRewind", [&] { ListData(frame).m_repeatMode = RepeatTrack; }, u"mode autoRewind", S_OK,
          VARIANT_TRUE, nullptr},
         {"an unknown mode", nullptr, u"mode balance", S_OK, VARIANT_FALSE, nullptr},
         {"a control the player carries out", nullptr, u"available fastReverse", S_OK, VARIANT_TRUE, nullptr},
@@ -298,7 +298,7 @@ TEST_F(PlayerRemoteTest, UrlReadWhileTheSelectionChangesIsWhole) {
     ASSERT_EQ(core->get_currentMedia(&media), S_OK);
     int reads = 0;
     for (int round = 0; round < 12; ++round) {
-        frame->m_list.SetCurSel(round % int(files.size()), TRUE, FALSE);
+        frame->m_playlist.SelectRow(round % int(files.size()));
         frame->ShowSelectedEntry();
         // Read until the worker has taken the entry and ended.
         ASSERT_TRUE(PumpUntil([&] {

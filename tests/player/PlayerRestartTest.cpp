@@ -33,11 +33,11 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         CMainFrame* f = theApp.m_pFrame;
         const bool playing = f->m_playback.IsPlaying();
         std::ostringstream out;
-        out << "LIST " << Narrow(f->m_listPath) << "\nFAVORITE " << int(f->m_currentFavorite) << "\nCHANGER "
-            << int(f->m_changerMode) << "\nPLAYING " << playing << "\nTRACK "
-            << Narrow(f->EntryPathOfRow(playing ? f->m_currentEntry : f->m_list.GetCurSel())) << "\nPOSITION "
-            << (playing ? f->m_playback.Position() : f->m_startPosition) << "\n";
-        for (int row = 0; row < f->m_list.GetCount(); ++row) out << "ROW " << Narrow(f->EntryPathOfRow(row)) << "\n";
+        out << "LIST " << Narrow(ListData(f).m_listPath) << "\nFAVORITE " << int(ListData(f).m_currentFavorite) << "\nCHANGER "
+            << int(ListData(f).m_changerMode) << "\nPLAYING " << playing << "\nTRACK "
+            << Narrow(f->m_playlist.EntryPathOfRow(playing ? ListData(f).m_currentEntry : f->m_list.GetCurSel())) << "\nPOSITION "
+            << (playing ? f->m_playback.Position() : ListData(f).m_startPosition) << "\n";
+        for (int row = 0; row < f->m_list.GetCount(); ++row) out << "ROW " << Narrow(f->m_playlist.EntryPathOfRow(row)) << "\n";
         vtest::WriteWholeFile(g_recordFile, out.str());
     }
     return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);

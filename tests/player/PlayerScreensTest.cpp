@@ -256,32 +256,47 @@ TEST_F(PlayerScreensTest, SkinOverItsBudgetIsToldOnceAndARefusedPictureListedOnc
     EXPECT_NE(theApp.m_errors[0].Find(u"no PNG"), -1);
 }
 
-// The texts of refused pictures and of a skin over its budget are the
-// player's texts like any other: a language file translates them.
-TEST_F(PlayerScreensTest, RefusedPicturesAreToldInTheChosenLanguage) {
+// Why a skin or a picture of it is not used is told in the player's texts
+// like any other: a language file translates them, and its own refused
+// texts are told in it too.
+TEST_F(PlayerScreensTest, SkinProblemsAreToldInTheChosenLanguage) {
     const std::string dir = m_programDir;
     vtest::WriteWholeFile(dir + "/locale.ini", "[Player]\nLanguage=xx\n");
     vtest::WriteWholeFile(dir + "/player_xx.lng",
                           "[Translations]\nSkinPictureNotUsed=Bild '%s' ungenutzt: %s\nPictureUnknownKind=kein Bild\n"
-                          "SkinPixelBudget=zu viele Pixel: %u M (%s, %d x %d)\n");
+                          "SkinPixelBudget=zu viele Pixel: %u M (%s, %d x %d)\n"
+                          "SkinNotUsed=Thema '%s' ungenutzt (%s)\nSkinSourcesMissing=weder %s noch %s in %s\n"
+                          "SkinNoScreen=keine Ansicht\nSkinEntryUnreadable=%s ohne lesbares %s\n"
+                          "SkinNameNotFile=kein Dateiname\nLanguageTextRefused=Sprachdatei %s: %s passt nicht\n"
+                          "FileError=%d kaputt\n");  // takes a number where the built-in text takes a path
     std::filesystem::create_directories(dir + "/Huge");
     std::filesystem::create_directories(dir + "/Odd");
     ASSERT_EQ(std::system(("convert -size 4100x4100 xc:'#102030' png24:'" + dir + "/Huge/back.png'").c_str()), 0);
     vtest::WriteWholeFile(dir + "/Odd/bad.png", std::string(1000, '\0'));
     Skin("Huge", "[Screen1]\nBackImg=back.png\n");
     Skin("Odd", "[Screen1]\nBackImg=bad.png\n");
+    Skin("Broken", "[Default]\nScreens=1\n");  // no screen section
+    vtest::WriteWholeFile(dir + "/Junk.vpz", "not a zip");
     const struct {
         const char16_t* skin;
         const char16_t* told;
-    } cases[] = {{u"Odd", u"' ungenutzt: kein Bild"}, {u"Huge", u"zu viele Pixel: 16 M ("}};
+    } cases[] = {
+        {u"Odd", u"' ungenutzt: kein Bild"},
+        {u"Huge", u"Thema 'Huge' ungenutzt (zu viele Pixel: 16 M ("},
+        {u"Gone", u"Thema 'Gone' ungenutzt (weder Gone.vps noch Gone.vpz in "},
+        {u"Broken", u"Thema 'Broken' ungenutzt (keine Ansicht)"},
+        {u"Junk", u"Junk.vpz ohne lesbares Junk.vps)"},
+        {u"../Broken", u"ungenutzt (kein Dateiname)"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.skin));
         WhenDialogShows([](HWND window) { PostMessage(window, WM_COMMAND, IDOK, 0); });
         SetString(u"Skin", u"Skin", c.skin);
         ASSERT_NE(Start(), nullptr);
         Pump();
-        ASSERT_EQ(theApp.m_errors.GetSize(), 1);
-        EXPECT_NE(theApp.m_errors[0].Find(c.told), -1) << Narrow(theApp.m_errors[0]);
+        ASSERT_EQ(theApp.m_errors.GetSize(), 2);
+        EXPECT_EQ(theApp.m_errors[0], CString(u"Sprachdatei xx: FileError passt nicht"));
+        EXPECT_NE(theApp.m_errors[1].Find(c.told), -1) << Narrow(theApp.m_errors[1]);
         PendingDialogAct() = nullptr;
         Stop();
     }

@@ -56,7 +56,7 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     if (msg == WM_CLOSE && theApp.m_pFrame)
         for (int row = 0; row < theApp.m_pFrame->m_list.GetCount(); ++row)
-            Record("ENTRY " + Narrow(theApp.m_pFrame->EntryPathOfRow(row)));
+            Record("ENTRY " + Narrow(theApp.m_pFrame->m_playlist.EntryPathOfRow(row)));
     return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);
 }
 
@@ -378,7 +378,7 @@ TEST_F(PlayerStartupTest, FileHandedOverWhileStartingComesAfterTheStartState) {
     Open(handed);  // the deferred start-up has not run yet
     ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
     Pump();
-    const CStringArray& entries = Frame()->m_entryPaths;
+    const CStringArray& entries = ListData(Frame()).m_entryPaths;
     ASSERT_EQ(entries.GetSize(), 2);
     EXPECT_EQ(Narrow(entries[0]), recent);
     EXPECT_EQ(Narrow(entries[1]), handed);
@@ -446,7 +446,7 @@ TEST_F(PlayerStartupTest, EveryItemOfAStartReachesTheListInOrder) {
     auto rows = [this] {
         std::vector<std::string> paths;
         for (int row = 0; row < Frame()->m_list.GetCount(); ++row)
-            paths.push_back(Narrow(Frame()->EntryPathOfRow(row)));
+            paths.push_back(Narrow(Frame()->m_playlist.EntryPathOfRow(row)));
         return paths;
     };
     MessageAnswers answers;
@@ -515,7 +515,7 @@ TEST_F(PlayerStartupTest, CommandLine) {
         EXPECT_TRUE(frame->HasScreen());  // the frame shows the skin's screen
         EXPECT_EQ(answers.m_shown, c.shown);
         if (!c.item.empty() && c.shown.empty()) {
-            EXPECT_EQ(frame->m_entryPaths.GetSize(), 1);
+            EXPECT_EQ(ListData(frame).m_entryPaths.GetSize(), 1);
         }
         Stop();
     }

@@ -160,6 +160,9 @@ inline void AnswerDialog(UINT button) {
     WhenDialogShows([button](HWND dialog) { PostMessage(dialog, WM_COMMAND, button, 0); });
 }
 
+// The playlist's state (CPlaylist::DataForTests), for tests that set up a situation.
+inline PlaylistData& ListData(CMainFrame* frame) { return frame->m_playlist.DataForTests(); }
+
 // ---- the player -----------------------------------------------------------------------------
 class PlayerTest : public ::testing::Test {
 protected:
@@ -204,7 +207,7 @@ protected:
         EXPECT_NE(frame, nullptr);
         if (!frame) return nullptr;
         for (const std::string& f : files) Open(f);
-        if (!files.empty()) frame->m_list.SetCurSel(0, TRUE, FALSE);
+        if (!files.empty()) frame->m_playlist.SelectRow(0);
         return frame;
     }
     // Closes the frame (WM_CLOSE) and ends the application as the program's end does.
@@ -243,12 +246,12 @@ protected:
     // The frame's playing flag, read under the player's mutex: the monitor
     // holds it for the whole of a track change, so what this sees is settled.
     bool Playing() {
-        CSingleLock lock(&g_playerMutex, TRUE);
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
         return Frame()->m_playback.IsPlaying() != 0;
     }
     // Waits until no other thread is in the middle of a track change.
     void Settle() {
-        CSingleLock lock(&g_playerMutex, TRUE);
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
     }
     // Waits for the player to play (or stop) as the frame sees it.
     bool WaitPlaying(bool playing) {

@@ -129,7 +129,7 @@ protected:
     }
     // Selects a row while stopped and waits for its information.
     void Select(int row) {
-        Frame()->m_list.SetCurSel(row, TRUE, FALSE);
+        Frame()->m_playlist.SelectRow(row);
         Frame()->ShowSelectedEntry();
         ASSERT_TRUE(TrackInfoSettled());
         Pump();
@@ -251,7 +251,7 @@ TEST_F(PlayerTrackInfoTest, SelectingWhilePlayingOrStopped) {
     ASSERT_TRUE(WaitPlaying(true));
     ASSERT_TRUE(TrackInfoSettled());
     SetString(u"Remote", u"TrackTitle", u"marker");
-    frame->m_list.SetCurSel(1, TRUE, FALSE);
+    frame->m_playlist.SelectRow(1);
     frame->ShowSelectedEntry();
     ASSERT_TRUE(TrackInfoSettled());
     EXPECT_EQ(Narrow(String(u"Remote", u"TrackTitle")), "marker");
@@ -272,15 +272,15 @@ TEST_F(PlayerTrackInfoTest, EntryWhoseReadWasStoppedShowsItsTags) {
     ASSERT_NE(frame, nullptr);
 
     Select(1);
-    frame->m_list.SetCurSel(0, TRUE, FALSE);
+    frame->m_playlist.SelectRow(0);
     frame->ShowSelectedEntry();
     Select(1);
     EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Title");
 
     Select(0);
     {
-        CSingleLock busy(&g_playerMutex, TRUE);
-        frame->m_list.SetCurSel(1, TRUE, FALSE);
+        CSingleLock busy(&Frame()->m_playlist.ListLock(), TRUE);
+        frame->m_playlist.SelectRow(1);
         frame->ShowSelectedEntry();
         // The worker has taken the entry (only the length is read: the
         // worker writes the text meanwhile) and now waits for the mutex.
@@ -311,7 +311,7 @@ TEST_F(PlayerTrackInfoTest, NextStreamIsNamedOnTheLabelAndPublishedByItsUrl) {
     for (const auto& [label, shown] : {std::pair<const char16_t*, std::string>{nullptr, "127.0.0.1:9/radio/live"},
                                        {u"Radio Vell & Friends", "Radio Vell && Friends"}}) {  // the label shows one "&"
         SCOPED_TRACE(shown);
-        if (label) frame->m_entryLabels[frame->EntryOfRow(0)] = label;
+        if (label) ListData(frame).m_entryLabels[frame->m_playlist.EntryOfRow(0)] = label;
         today.texts.clear();
         frame->UpdateNextTrackInfo();
         EXPECT_EQ(LabelText(frame, u"NextTrack"), "Next: " + shown);
@@ -334,7 +334,7 @@ TEST_F(PlayerTrackInfoTest, StoppedEntryIsShownAfterTheLocksAreFree) {
     today.onText = [&](const std::string& text) {
         if (text.rfind("TrackInfo|", 0) != 0) return;
         if (!frame->m_playback.Status(0).taken) held.push_back("engine: " + text);
-        CSingleLock list(&g_playerMutex);
+        CSingleLock list(&Frame()->m_playlist.ListLock());
         if (!list.Lock(0)) held.push_back("list: " + text);
     };
     Select(1);
@@ -380,11 +380,11 @@ TEST_F(PlayerTrackInfoTest, NextLabelNamesWhatPlaysNext) {
         ASSERT_EQ(frame->m_list.GetCurSel(), row);
     };
     auto nameOfRow = [&](int row) {
-        return std::filesystem::path(Narrow(frame->EntryPathOfRow(row))).stem().string();
+        return std::filesystem::path(Narrow(frame->m_playlist.EntryPathOfRow(row))).stem().string();
     };
     auto playing = [&] {
-        CSingleLock lock(&g_playerMutex, TRUE);
-        return frame->m_playback.IsPlaying() ? nameOfRow(frame->m_currentEntry) : std::string("(stopped)");
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        return frame->m_playback.IsPlaying() ? nameOfRow(ListData(frame).m_currentEntry) : std::string("(stopped)");
     };
     // The label names next; what is published says the same.
     auto nextShown = [&] {
@@ -398,7 +398,7 @@ TEST_F(PlayerTrackInfoTest, NextLabelNamesWhatPlaysNext) {
     auto endPlaysWhatIsShown = [&] {
         const std::string shown = nextShown(), before = playing();
         {
-            CSingleLock lock(&g_playerMutex, TRUE);
+            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
             frame->m_playback.Seek(frame->m_playback.TrackLength() - 300);
         }
         ASSERT_TRUE(PumpUntil([&] { return playing() != before; }));
@@ -498,7 +498,7 @@ TEST_F(PlayerTrackInfoTest, PublishedValuesFollowTheTrack) {
         EXPECT_EQ(Dword(u"Remote", u"StatePlaying", 0), 0u);
         EXPECT_EQ(MediaPlayerHas(u"Title"), write == 1);
         // No row selected: the nine values go.
-        frame->m_list.SetCurSel(-1, TRUE, FALSE);
+        frame->m_playlist.SelectRow(-1);
         frame->ShowSelectedEntry();
         ASSERT_TRUE(TrackInfoSettled());
         for (LPCTSTR name : {u"Bitrate", u"Elapsed", u"Title", u"TotalDuration", u"WM/AlbumArtist", u"WM/AlbumTitle",
@@ -556,7 +556,7 @@ TEST_F(PlayerTrackInfoTest, IcecastStreamShowsConnectionBufferingAndTitles) {
     ASSERT_NE(frame, nullptr);
     // The monitor thread writes the labels under the player's mutex.
     auto shown = [&](LPCTSTR name) {
-        CSingleLock lock(&g_playerMutex, TRUE);
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
         return LabelText(frame, name);
     };
     auto waitTitle = [&](const std::function<bool(const std::string&)>& want) {
@@ -662,7 +662,7 @@ TEST_F(PlayerTrackInfoTest, AStationOfRapidTitlesShowsTheLatestAndWritesLittle) 
     const uint64_t before = BytesWritten();
     Command(ID_PLAY_PAUSE);
     auto shown = [&] {
-        CSingleLock lock(&g_playerMutex, TRUE);
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
         return LabelText(frame, u"TrackTitle");
     };
     EXPECT_TRUE(PumpUntil([&] { return shown() == last; }, 120000)) << shown();
@@ -715,7 +715,7 @@ TEST_F(PlayerTrackInfoTest, StreamThatCannotConnectEndsWithAnError) {
     gone.Stop();
     ASSERT_TRUE(silent.Start([](vtest::ScriptedHttpServer::Connection& c) { c.Hold(); }, 600000));
     auto noConnecting = [&](CMainFrame* frame) {
-        CSingleLock lock(&g_playerMutex, TRUE);
+        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
         for (LPCTSTR label : {u"TrackTitle", u"TrackCombination", u"PlaylistName"})
             EXPECT_NE(LabelText(frame, label), "Connecting...") << Narrow(label);
         EXPECT_NE(Narrow(String(u"Remote", u"TrackTitle")), "Connecting...");
@@ -788,7 +788,7 @@ TEST_F(PlayerTrackInfoTest, CoverCandidatesInOrder) {
     CMainFrame* frame = StartWith({song});
     ASSERT_NE(frame, nullptr);
     Select(0);
-    frame->m_listPath = Wide(FixtureFolder() + "/list.vpl");
+    ListData(frame).m_listPath = Wide(FixtureFolder() + "/list.vpl");
     for (const Candidate& c : order) {
         SCOPED_TRACE(c.path.empty() ? "the tag's picture" : c.path);
         frame->FindCover(Wide(song));
@@ -897,7 +897,7 @@ TEST_F(PlayerTrackInfoTest, ALongStationTitleShowsItsEnd) {
         CColorStatic& label = LabelNamed(frame, u"PlaylistName");
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(PumpUntil([&] {
-            CSingleLock lock(&g_playerMutex, TRUE);
+            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
             return Narrow(label.GetText()) == title;
         }, 120000));
         ASSERT_TRUE(PumpUntil([&] { return label.IsScrolling() != FALSE; }));  // it does not fit

@@ -174,13 +174,13 @@ TEST_F(PlayerWaitWindowTest, NestedWindowsRunAtOnceAndShowInTheOuterLabel) {
     theApp.m_favoriteLists.RemoveAll();
     theApp.m_favoriteLists.Add(Wide(FolderWithTrack("first")));
     theApp.m_favoriteLists.Add(Wide(FolderWithTrack("rock&roll")));
-    frame->m_favRangeFirst = 0;
-    frame->m_favRangeLast = 1;
+    ListData(frame).m_favRangeFirst = 0;
+    ListData(frame).m_favRangeLast = 1;
     CDlgWait wait(frame, nullptr);
     wait.AddJob(WaitJobAddFavoritesSorted);
     EXPECT_EQ(wait.DoModal(), 1);
     EXPECT_EQ(theApp.m_pWaitDlg, nullptr);
-    EXPECT_EQ(frame->m_entryPaths.GetSize(), 2);
+    EXPECT_EQ(ListData(frame).m_entryPaths.GetSize(), 2);
     EXPECT_EQ(wait.GetLabel().GetText(), u"Reading contents of rock&&roll");
 }
 
@@ -236,7 +236,7 @@ TEST_F(PlayerWaitWindowTest, CommandsPostedDuringASortRunAfterTheWindowCloses) {
             checkedWhileShowing = true;
             for (UINT c : current->commands)
                 if (c == ID_PLAY_PAUSE) ranWhileShowing = true;
-            if (theApp.m_pFrame->m_entryPaths.GetSize() != 2) ranWhileShowing = true;
+            if (ListData(theApp.m_pFrame).m_entryPaths.GetSize() != 2) ranWhileShowing = true;
         });
     });
     Command(16068);  // sort by file with path
@@ -244,9 +244,9 @@ TEST_F(PlayerWaitWindowTest, CommandsPostedDuringASortRunAfterTheWindowCloses) {
     EXPECT_TRUE(checkedWhileShowing);
     EXPECT_FALSE(ranWhileShowing);
     // Both run once the window has closed.
-    ASSERT_TRUE(PumpUntil([&] { return frame->m_entryPaths.GetSize() == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return ListData(frame).m_entryPaths.GetSize() == 3; }));
     EXPECT_NE(std::find(trace.commands.begin(), trace.commands.end(), UINT(ID_PLAY_PAUSE)), trace.commands.end());
-    EXPECT_EQ(frame->m_entryPaths[2], CString(added.c_str()));
+    EXPECT_EQ(ListData(frame).m_entryPaths[2], CString(added.c_str()));
 }
 
 namespace {

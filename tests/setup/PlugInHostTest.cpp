@@ -6,6 +6,7 @@
 
 #include "EditorMessage.h"
 #include "SetupApp.h"
+#include "SetupLanguage.h"
 #include "SetupTestSupport.h"
 
 namespace {
@@ -107,6 +108,23 @@ TEST_F(SetupPlugInHost, RefusesPathsAndReportsWhatDoesNotLoad) {
     app->ListFromDll(u"ListSkins", names, values);
     app->CallDllExport(u"ExtButtons");
     EXPECT_EQ(messages, (std::vector<std::string>{"Not found!: ListSkins"}));
+}
+
+// The editor's language file words these messages as well.
+TEST_F(SetupPlugInHost, ItsMessagesAreInTheChosenLanguage) {
+    const std::string dir = vtest::MakeTempSubdir("language");
+    vtest::WriteWholeFile(dir + "/locale.ini", "[Setup]\r\nLanguage=de\r\n");
+    vtest::WriteWholeFile(dir + "/setup_de.lng", "[General]\r\nErrorCaption=Fehler\r\nDllLoadError=%s fehlt\r\n"
+                                                 "ExportNotFound=Fehlt\r\nInvalidEntry=Kein Wert: %s\r\n");
+    vsetup::LoadLanguage(CString((dir + "/setup.ini").c_str()));
+    EXPECT_FALSE(app->LoadConfigDll(u"missing.dll", nullptr));
+    CStringArray names;
+    CDWordArray values;
+    app->ListFromDll(u"ListSkins", names, values);
+    app->m_store.GetDWordValue(u"single", 0);
+    vsetup::LoadLanguage(u"/nonexistent/setup.ini");
+    EXPECT_EQ(messages, (std::vector<std::string>{"Fehler: " + Utf8(GetSetupFolder()) + "/missing.dll fehlt",
+                                                  "Fehlt: ListSkins", "Fehler: Kein Wert: single"}));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "controls/MessageBox.h"
 #include "kernel/CString.h"
 #include "kernel/Module.h"
+#include "skincontrols/ToolkitResources.h"
+#include "text/Translate.h"
 
 namespace {
 
@@ -23,6 +25,12 @@ void Resolve(HMODULE module, Fn& fn, const char* name, std::vector<const char*>&
 }
 
 }  // namespace
+
+void TellLibraryMissing(LPCTSTR what) {
+    CString text;
+    text.Format(Translate(IDS_LIBRARY_NOT_FOUND), what);
+    MessageBox(nullptr, text, Translate(IDS_LIBRARY_ERROR_TITLE), MB_OK | MB_ICONERROR);
+}
 
 BOOL BindImageLibrary() {
     std::vector<const char*> missing;
@@ -49,11 +57,10 @@ BOOL BindImageLibrary() {
         }
     }
     if (!loaded) {
-        MessageBox(nullptr, u"VellImg.dll not found!", u"Error", MB_OK | MB_ICONERROR);
+        TellLibraryMissing(u"VellImg.dll");
         return FALSE;
     }
-    for (const char* name : missing)
-        MessageBox(nullptr, CString(name) + u" not found!", u"Error", MB_OK | MB_ICONERROR);
+    for (const char* name : missing) TellLibraryMissing(CString(name));
     return TRUE;
 }
 

@@ -27,6 +27,9 @@ struct ImageLibraryExports {
 // cleared), or "<export> not found!" for each missing export. TRUE when the
 // library is loaded.
 BOOL BindImageLibrary();
+// The message box of a library or an export that is not there: "<what> not
+// found!", caption "Error" (texts 2069 and 2070, translated).
+void TellLibraryMissing(LPCTSTR what);
 // Frees the library and clears every export.
 void UnbindImageLibrary();
 BOOL IsImageLibraryBound();

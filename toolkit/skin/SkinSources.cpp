@@ -10,8 +10,10 @@
 #include "skin/DefaultSkin.h"
 #include "skin/Skin.h"
 #include "skin/SkinPaths.h"
+#include "skincontrols/ToolkitResources.h"
 #include "text/FolderTree.h"
 #include "text/TextFile.h"
+#include "text/Translate.h"
 
 CString DecodeSkinDescription(const void* data, size_t size) {
     if (!data) return CString();
@@ -35,18 +37,12 @@ namespace {
 
 BOOL Exists(LPCTSTR path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
-CString TooLarge(const CString& what) {
-    CString reason;
-    reason.Format(u"%s is larger than %u KB", (LPCTSTR)what, SKIN_DESCRIPTION_MAX_BYTES / 1024);
-    return reason;
-}
-
 // The description in the package, copied to the SkinCache folder when asked;
 // why it cannot be used, empty when it can.
 CString ReadPackage(const CString& package, const CString& entry, BOOL cache, CSkinApp& app, CString& text) {
     const bool own = !app.GetZipBinding().IsLoaded();
     if (own) app.LoadZipLibrary();
-    CString reason = u"the unzip library cannot be loaded";
+    CString reason = Translate(IDS_SKIN_UNZIP_MISSING);
     if (PFN_UnzipToMemory unzip = app.GetZipBinding().UnzipToMemory) {
         DWORD size = 0;
         BOOL tooLarge = FALSE;
@@ -60,11 +56,13 @@ CString ReadPackage(const CString& package, const CString& entry, BOOL cache, CS
             }
             text = DecodeSkinDescription(data, size);
             std::free(data);
-            reason = text.IsEmpty() ? entry + u" in " + package + u" is empty" : CString();
+            reason.Empty();
+            if (text.IsEmpty()) reason.Format(Translate(IDS_SKIN_ENTRY_EMPTY), (LPCTSTR)entry, (LPCTSTR)package);
         } else if (tooLarge) {
-            reason = TooLarge(entry + u" in " + package);
+            reason.Format(Translate(IDS_SKIN_ENTRY_TOO_LARGE), (LPCTSTR)entry, (LPCTSTR)package,
+                          SKIN_DESCRIPTION_MAX_BYTES / 1024);
         } else {
-            reason = package + u" holds no readable " + entry + u" (missing, damaged or refused)";
+            reason.Format(Translate(IDS_SKIN_ENTRY_UNREADABLE), (LPCTSTR)package, (LPCTSTR)entry);
         }
     }
     if (own) app.FreeZipLibrary();
@@ -81,7 +79,7 @@ SkinSourceProblem LoadSkinFromSources(CSkin& skin, LPCTSTR skinName, CSkinApp& a
         // The built-in skin is what was asked for.
     } else if (!IsBareSkinName(name)) {
         problem.path = name;
-        problem.reason = u"the name is not a file name of the skins folder";
+        problem.reason = Translate(IDS_SKIN_NAME_NOT_FILE);
     } else {
         const CString skins = app.GetSkinsFolder();
         const CString file = name + u".vps", package = name + u".vpz";
@@ -92,9 +90,10 @@ SkinSourceProblem LoadSkinFromSources(CSkin& skin, LPCTSTR skinName, CSkinApp& a
         problem.path = filePath;
         if (Exists(filePath)) {
             if (!SkinDescriptionFileFits(filePath)) {
-                problem.reason = TooLarge(filePath);
+                problem.reason.Format(Translate(IDS_SKIN_FILE_TOO_LARGE), (LPCTSTR)filePath,
+                                      SKIN_DESCRIPTION_MAX_BYTES / 1024);
             } else if (!ReadTextFile(filePath, text, CP_DETECT_1252)) {
-                problem.reason = filePath + u" cannot be read";
+                problem.reason.Format(Translate(IDS_SKIN_FILE_UNREADABLE), (LPCTSTR)filePath);
             } else {
                 skin.Load(text, name, nullptr);
                 loaded = true;
@@ -111,9 +110,9 @@ SkinSourceProblem LoadSkinFromSources(CSkin& skin, LPCTSTR skinName, CSkinApp& a
             }
         } else {
             problem.missing = TRUE;
-            problem.reason = u"neither " + file + u" nor " + package + u" is in " + skins;
+            problem.reason.Format(Translate(IDS_SKIN_SOURCES_MISSING), (LPCTSTR)file, (LPCTSTR)package, (LPCTSTR)skins);
         }
-        if (loaded && skin.GetScreenCount() == 0) problem.reason = u"its description holds no usable screen";
+        if (loaded && skin.GetScreenCount() == 0) problem.reason = Translate(IDS_SKIN_NO_SCREEN);
     }
     if (!loaded || skin.GetScreenCount() == 0) skin.Load(DefaultSkinText, DEFAULT_SKIN_NAME, nullptr);
     return problem;

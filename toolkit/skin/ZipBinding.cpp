@@ -1,8 +1,8 @@
 // ZipBinding.cpp: binding vellzip.so.
 #include "skin/ZipBinding.h"
 
-#include "controls/MessageBox.h"
 #include "kernel/Module.h"
+#include "skin/ImageBinding.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ BOOL CZipBinding::Load(LPCTSTR path, BOOL tellMissing) {
     if (!m_module) {
         m_module = LoadLibrary(path);
         if (!m_module) {
-            if (tellMissing) MessageBox(nullptr, u"VellZip.dll not found!", u"Error", MB_OK | MB_ICONERROR);
+            if (tellMissing) TellLibraryMissing(u"VellZip.dll");
             UnzipToPath = nullptr;
             UnzipToMemory = nullptr;
             UnzipToFile = nullptr;

@@ -55,6 +55,19 @@
 #define IDS_PICTURE_NAME_KIND 2055
 #define IDS_PICTURE_NOT_IN_PACKAGE 2056
 #define IDS_SKIN_UNPACK_BUDGET 2057
+// Why a skin's description cannot be used.
+#define IDS_SKIN_FILE_TOO_LARGE 2060
+#define IDS_SKIN_ENTRY_TOO_LARGE 2061
+#define IDS_SKIN_UNZIP_MISSING 2062
+#define IDS_SKIN_ENTRY_EMPTY 2063
+#define IDS_SKIN_ENTRY_UNREADABLE 2064
+#define IDS_SKIN_NAME_NOT_FILE 2065
+#define IDS_SKIN_FILE_UNREADABLE 2066
+#define IDS_SKIN_SOURCES_MISSING 2067
+#define IDS_SKIN_NO_SCREEN 2068
+// A picture or unzip library, or one of its functions, that is not there.
+#define IDS_LIBRARY_NOT_FOUND 2069
+#define IDS_LIBRARY_ERROR_TITLE 2070
 
 // Adds the toolkit's tables to the program's resources; later calls do nothing.
 void RegisterToolkitResources();

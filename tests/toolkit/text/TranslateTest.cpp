@@ -57,7 +57,7 @@ TEST_F(Translations, EveryKeyOfTheTableHasOneBuiltInText) {
     size_t keyCount = 0, stringCount = 0;
     const LanguageKey* keys = GetLanguageKeys(keyCount);
     const StringTableEntry* strings = GetPlayerStrings(stringCount);
-    EXPECT_EQ(keyCount, 365u);
+    EXPECT_EQ(keyCount, 387u);
     std::set<UINT> ids;
     for (size_t i = 0; i < stringCount; ++i) {
         EXPECT_TRUE(ids.insert(strings[i].id).second) << "id twice in the string table: " << strings[i].id;
@@ -68,7 +68,7 @@ TEST_F(Translations, EveryKeyOfTheTableHasOneBuiltInText) {
         EXPECT_TRUE(ids.count(keys[i].id)) << vell::ToUtf8(keys[i].key);
         keyNames.insert(keys[i].key);
     }
-    EXPECT_EQ(keyNames.size(), 364u);  // AlBtnWakeTime names two ids
+    EXPECT_EQ(keyNames.size(), 386u);  // AlBtnWakeTime names two ids
 }
 
 // The English language file says exactly what the built-in table says, so a

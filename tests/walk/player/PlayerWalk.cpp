@@ -278,7 +278,7 @@ private:
             });
             if (m_steps.Settled() != m_frame) return (void)m_steps.Fail(step, "the tap left the player's screen");
             const std::string played =
-                Playing() ? TitleOfRow(m_steps.Read<int>([] { return theApp.m_pFrame->m_currentEntry; })) : "";
+                Playing() ? TitleOfRow(m_steps.Read<int>([] { return theApp.m_pFrame->m_playlist.DataForTests().m_currentEntry; })) : "";
             if (CString(key) == u"Next" && !named.empty() && played != named)
                 m_steps.Fail(step, "the Next label named \"" + named + "\" but \"" + played + "\" plays");
             const std::string label = NextLabel(), next = NextInOrder();
@@ -330,7 +330,7 @@ private:
     // A row's title as the track labels show an untagged file: its name without the extension.
     std::string TitleOfRow(int row) {
         return m_steps.Read<std::string>([row] {
-            return std::filesystem::path(Utf8(theApp.m_pFrame->EntryPathOfRow(row))).stem().string();
+            return std::filesystem::path(Utf8(theApp.m_pFrame->m_playlist.EntryPathOfRow(row))).stem().string();
         });
     }
 
@@ -348,13 +348,13 @@ private:
         const int row = m_steps.Read<int>([] {
             CMainFrame* f = theApp.m_pFrame;
             const int count = f->m_list.GetCount();
-            const int current = f->m_playback.IsPlaying() ? f->m_currentEntry : f->m_list.GetCurSel();
+            const int current = f->m_playback.IsPlaying() ? f->m_playlist.DataForTests().m_currentEntry : f->m_list.GetCurSel();
             // Past the end "Repeat all" starts again; other modes end.
-            const bool again = f->m_repeatMode == 2;
-            if (f->m_shuffleMode != 0) {
-                const CDWordArray& order = f->m_playOrder;
-                const int pos = f->m_orderPos + 1 < order.GetSize() ? f->m_orderPos + 1 : again ? 0 : -1;
-                return pos >= 0 && pos < order.GetSize() ? f->RowOfEntry(int(order[pos])) : -1;
+            const bool again = f->m_playlist.DataForTests().m_repeatMode == 2;
+            if (f->m_playlist.DataForTests().m_shuffleMode != 0) {
+                const CDWordArray& order = f->m_playlist.DataForTests().m_playOrder;
+                const int pos = f->m_playlist.DataForTests().m_orderPos + 1 < order.GetSize() ? f->m_playlist.DataForTests().m_orderPos + 1 : again ? 0 : -1;
+                return pos >= 0 && pos < order.GetSize() ? f->m_playlist.RowOfEntry(int(order[pos])) : -1;
             }
             return current + 1 < count ? current + 1 : again ? 0 : -1;
         });
