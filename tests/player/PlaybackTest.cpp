@@ -294,7 +294,9 @@ TEST_F(PlaybackTest, PlayStartsATrackOrTellsWhyNot) {
         SCOPED_TRACE(c.name);
         TrackListener listener;
         CPlayback playback(&listener, &m_listLock);
-        if (c.engine) ASSERT_EQ(playback.MakeEngine(kNoWindow, EngineSettings{}), 1);
+        if (c.engine) {
+            ASSERT_EQ(playback.MakeEngine(kNoWindow, EngineSettings{}), 1);
+        }
         const PlayResult result = playback.Play({Wide(c.path), Wide(c.played)});
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.anotherFile, c.outcome == PlayResult::Started);

@@ -89,7 +89,7 @@ TEST_F(PlayerPlaybackTest, PauseThatCannotHaveTheListLockChangesNothing) {
     std::condition_variable changed;
     bool held = false, release = false;
     std::thread holder([&] {
-        CSingleLock lock(&g_playerMutex, TRUE);
+        CSingleLock lock(&frame->m_playlist.ListLock(), TRUE);
         std::unique_lock<std::mutex> hold(mutex);
         held = true;
         changed.notify_all();

@@ -16,6 +16,7 @@
 
 #include "PlayerTestSupport.h"
 #include "TestSupport.h"
+#include "playback/EngineSettings.h"
 #include "playback/IPlaybackListener.h"
 #include "playback/IPreCopyListener.h"
 #include "playback/Playback.h"
