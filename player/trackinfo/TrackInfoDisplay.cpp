@@ -169,37 +169,6 @@ CColorStatic& CTrackInfoDisplay::Label(int index) { return m_skin.m_labels[index
 
 CColorSlider& CTrackInfoDisplay::PositionSlider() { return m_skin.m_sliders[SkinSldPosition]; }
 
-// ---- the workers ------------------------------------------------------------------------------
-
-BOOL CTrackInfoDisplay::EnsurePlayOrderOnWorker() {
-    if (!m_playback.IsPlaying()) return TRUE;
-    // The order's own lock is taken inside this one.
-    TrackInfoLock lock(m_playlist.ListLock());
-    if (!lock.Held()) return FALSE;
-    m_playlist.EnsurePlayOrder(TRUE);
-    return TRUE;
-}
-
-DWORD WINAPI CTrackInfoDisplay::SelectedInfoThreadProc(LPVOID param) {
-    auto* display = static_cast<CTrackInfoDisplay*>(param);
-    t_trackInfoWorker = true;
-    if (WorkerMayGoOn(100)) {
-        display->LoadSelectedEntryInfo();
-        if (theApp.m_backgroundFetch && WorkerMayGoOn(0) && display->EnsurePlayOrderOnWorker() && WorkerMayGoOn(0))
-            display->UpdateNextTrackInfo();
-    }
-    SetEvent(g_trackInfoDoneEvent);
-    return 0;
-}
-
-DWORD WINAPI CTrackInfoDisplay::NextInfoThreadProc(LPVOID param) {
-    auto* display = static_cast<CTrackInfoDisplay*>(param);
-    t_trackInfoWorker = true;
-    if (WorkerMayGoOn(100) && display->EnsurePlayOrderOnWorker() && WorkerMayGoOn(0)) display->UpdateNextTrackInfo();
-    SetEvent(g_trackInfoDoneEvent);
-    return 0;
-}
-
 // ---- pictures ---------------------------------------------------------------------------------
 
 void CTrackInfoDisplay::CoverPicture::Reset(CSkinBitmap* picture) {
@@ -802,6 +771,35 @@ void CTrackInfoDisplay::RunHeldStreamUpdates() {
 }
 
 // ---- the workers ------------------------------------------------------------------------------
+
+BOOL CTrackInfoDisplay::EnsurePlayOrderOnWorker() {
+    if (!m_playback.IsPlaying()) return TRUE;
+    // The order's own lock is taken inside this one.
+    TrackInfoLock lock(m_playlist.ListLock());
+    if (!lock.Held()) return FALSE;
+    m_playlist.EnsurePlayOrder(TRUE);
+    return TRUE;
+}
+
+DWORD WINAPI CTrackInfoDisplay::SelectedInfoThreadProc(LPVOID param) {
+    auto* display = static_cast<CTrackInfoDisplay*>(param);
+    t_trackInfoWorker = true;
+    if (WorkerMayGoOn(100)) {
+        display->LoadSelectedEntryInfo();
+        if (theApp.m_backgroundFetch && WorkerMayGoOn(0) && display->EnsurePlayOrderOnWorker() && WorkerMayGoOn(0))
+            display->UpdateNextTrackInfo();
+    }
+    SetEvent(g_trackInfoDoneEvent);
+    return 0;
+}
+
+DWORD WINAPI CTrackInfoDisplay::NextInfoThreadProc(LPVOID param) {
+    auto* display = static_cast<CTrackInfoDisplay*>(param);
+    t_trackInfoWorker = true;
+    if (WorkerMayGoOn(100) && display->EnsurePlayOrderOnWorker() && WorkerMayGoOn(0)) display->UpdateNextTrackInfo();
+    SetEvent(g_trackInfoDoneEvent);
+    return 0;
+}
 
 void CTrackInfoDisplay::StartTrackInfoThread(BOOL suspended) {
     StopTrackInfoThread();
