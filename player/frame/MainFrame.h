@@ -8,7 +8,7 @@
 // The frame's code is split by concern, all in frame/: its life, start-up
 // and messages, playback and the monitor's passes, and one file per further
 // concern (play orders, buttons, pen, volume, alarm, phone, pre-copy,
-// playlist, favorites, track information, screens, menus, opening items).
+// playlist, favorites, screens, menus, opening items).
 // Each concern's state is a base of the frame with its own header
 // (ScreenState.h, ...), with what works on that state
 // alone; what works on more of the frame is declared here.
