@@ -4,7 +4,6 @@
 #include "alarm/AlarmClock.h"
 #include "dialogs/DlgAlarm.h"
 #include "frame/MainFrame.h"
-#include "kernel/Time.h"
 #include "PlayerGlobals.h"
 #include "VellPlayerApp.h"
 

@@ -36,6 +36,8 @@
 #include <atomic>
 #include <vector>
 
+#include "alarm/AlarmClock.h"
+#include "alarm/IAlarmListener.h"
 #include "dialogs/IFavoritesHost.h"
 #include "dialogs/IOpenHost.h"
 #include "frame/ButtonPenState.h"
@@ -43,8 +45,6 @@
 #include "frame/MenuState.h"
 #include "frame/ScreenState.h"
 #include "frame/TrackInfoState.h"
-#include "alarm/AlarmClock.h"
-#include "alarm/IAlarmListener.h"
 #include "HandOverParts.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
@@ -662,6 +662,7 @@ private:
     void MakeEngine() override;
     void OnAlarmFilePlaying(const CString& file) override;
     void PlayList() override;
+    // Also the phone watch's, after a call.
     void BringPlayerToFront() override;
     void SwitchOffNow() override;
     // What plays stops for a snooze or the power key (stopAll: the alarm's list too).
