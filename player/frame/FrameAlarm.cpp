@@ -18,14 +18,14 @@ UINT_PTR TimerOf(AlarmTimer timer) { return timer == AlarmTimer::Start ? TimerAl
 void CMainFrame::StartAlarmTimer(AlarmTimer timer, UINT milliseconds) { SetTimer(TimerOf(timer), milliseconds, nullptr); }
 void CMainFrame::StopAlarmTimer(AlarmTimer timer) { KillTimer(TimerOf(timer)); }
 void CMainFrame::OnSleepStateChanged() { UpdateSleepLabel(); }
-void CMainFrame::OnAlarmStarting() { StopTrackInfoThread(); }
+void CMainFrame::OnAlarmStarting() { m_trackInfo.StopTrackInfoThread(); }
 void CMainFrame::MakeEngine() { InitSoundSystem(); }
 void CMainFrame::PlayList() { OnPlayPause(); }
 void CMainFrame::BringPlayerToFront() { ShowInFront(); }
 void CMainFrame::SwitchOffNow() { OnPowerOff(); }
 
 void CMainFrame::OnAlarmFilePlaying(const CString& file) {
-    UpdateTrackInfo(file, FALSE);
+    m_trackInfo.UpdateTrackInfo(file, FALSE);
     UpdateControlStates();
 }
 
@@ -46,7 +46,7 @@ void CMainFrame::StopForSleep(BOOL stopAll) {
         m_alarm.StopAlarmPlayback(stopAll);
     } else {
         m_playlist.StopAndKeepPlace();
-        UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
+        m_trackInfo.UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
     }
 }
 
@@ -75,7 +75,7 @@ void CMainFrame::OnWakeUp() {
         KillTimer(TimerCallResume);
         m_wakeTimer = -1;
     }
-    StopTrackInfoThread();
+    m_trackInfo.StopTrackInfoThread();
     if (m_displayState >= 3 && m_wakeTimer == -1) m_wakeTimer = (int)SetTimer(TimerWakeUpEnd, 5000, nullptr);
     m_playlist.SetSwitchOffAfterTrack(FALSE);
     m_alarm.StopSleepTimer();
@@ -90,7 +90,7 @@ void CMainFrame::OnPowerOff() {
     EnterBusy();
     m_alarm.StopSleepTimer();
     if (!m_playback.IsPlaying())
-        StopTrackInfoThread();
+        m_trackInfo.StopTrackInfoThread();
     else
         StopForSleep(TRUE);
     LeaveBusy(TRUE);

@@ -8,9 +8,9 @@
 // The frame's code is split by concern, all in frame/: its life, start-up
 // and messages, playback and the monitor's passes, and one file per further
 // concern (play orders, buttons, pen, volume, alarm, phone, pre-copy,
-// playlist, favorites, track information, screens, menus, opening items).
+// playlist, favorites, screens, menus, opening items).
 // Each concern's state is a base of the frame with its own header
-// (ScreenState.h, TrackInfoState.h, ...), with what works on that state
+// (ScreenState.h, ...), with what works on that state
 // alone; what works on more of the frame is declared here.
 // The dialogs never see the frame: it hands each the small host interface
 // it needs (frame/FrameHosts.cpp) when it makes it.
@@ -24,7 +24,9 @@
 // follows the rows. The playback (the engine, what plays, the track end and
 // the monitor thread) is m_playback's; the frame listens to it
 // (IPlaybackListener) and keeps the reactions: labels, list selection, the
-// Remote values, the track-information worker.
+// controls. The track information (its labels, the cover, the worker that
+// reads it, the Remote and Today values) is m_trackInfo's
+// (trackinfo/TrackInfoDisplay.h); the frame listens to it (ITrackInfoListener).
 //
 // Threads: the UI thread runs everything but the monitor thread's track-end
 // handling (OnTrackEnded) and its periodic work (OnMonitorPass,
@@ -44,7 +46,6 @@
 #include "frame/FrameIds.h"
 #include "frame/MenuState.h"
 #include "frame/ScreenState.h"
-#include "frame/TrackInfoState.h"
 #include "HandOverParts.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
@@ -63,15 +64,17 @@
 #include "skin/SkinFrameWnd.h"
 #include "SkipMode.h"
 #include "StartItemKind.h"
+#include "trackinfo/ITrackInfoListener.h"
+#include "trackinfo/TrackInfoDisplay.h"
 #include "volume/IVolumeListener.h"
 #include "volume/VolumeControl.h"
 
 class CDlgOpen;
 enum WaitJob : DWORD;
 
-class CMainFrame : public CSkinFrameWnd, public ScreenState, public ButtonPenState, public TrackInfoState,
-                   public MenuState, public IPreCopyListener, public IPlaybackListener, public IPlaylistListener,
-                   private IVolumeListener, private IAlarmListener, private IPhoneListener {
+class CMainFrame : public CSkinFrameWnd, public ScreenState, public ButtonPenState, public MenuState,
+                   public IPreCopyListener, public IPlaybackListener, public IPlaylistListener,
+                   private ITrackInfoListener, private IVolumeListener, private IAlarmListener, private IPhoneListener {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -391,47 +394,10 @@ public:
     void OnSortedPlayCommand();
     void OnShufflePlay();
 
-    // ---- track information and publication (frame/FrameTrackInfo.cpp) ----
-    void ShowSelectedEntry();
-    // The information of the selected entry (on SelectedInfoThreadProc).
-    void LoadSelectedEntryInfo();
-    // read: what the engine told of the file already (a stopped file, read
-    // under the engine's lock), shown instead of reading it again.
-    void UpdateTrackInfo(LPCTSTR path, BOOL prefetch, FileInfo* read = nullptr);
-    void UpdateNextTrackInfo();
-    // How the next-track label names a stream: its list label (a station's
-    // name) when it has one of its own, else its host and path. What is
-    // published for the next track is the URL itself.
-    static CString StreamDisplayName(const CString& url, const CString& label);
-    void UpdateLengthDisplay();
-    void UpdatePositionDisplay(DWORD positionMs);
-    void UpdateStreamStatus();
-    // Writes the stream's Remote values from the labels; paced: at most once
-    // a second, else held back for the monitor's pass.
-    void PublishStreamValues(BOOL paced);
-    // A stream stopped: its status leaves the labels and the Remote values.
-    void ShowStoppedStream();
-    LRESULT RefreshTrackDisplay(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStreamTitle(WPARAM wParam, LPARAM lParam);
-    void StartTrackInfoThread(BOOL suspended);
-    // Stops the worker that runs and starts proc as the next one (suspended:
-    // resumed once the engine plays), all under m_trackInfoControl.
-    void LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority, BOOL suspended);
-    // Advances the scrolling of the track labels one step (monitor thread).
-    void ScrollTrackLabels();
-    // The track labels end a text that does not fit with "..." while label scrolling is off.
-    void SetTrackLabelPaging();
-    // The Cover label's picture for a track.
-    void FindCover(const CString& path);
-    // Reads a file's tag, format and picture: the one open in the playback's
-    // engine (frameEngine, under the list's lock), or through a temporary one.
-    void ReadTrackTexts(const CString& path, BOOL frameEngine, TrackTexts& texts, CoverData& cover);
-    // The texts and picture of what an engine told of path (its picture taken over).
-    void TakeFileInfo(const CString& path, FileInfo& info, TrackTexts& texts, CoverData& cover);
-    // The track labels from texts, with the combination.
-    void ShowTrackTexts(const TrackTexts& texts);
-    // The Remote and MediaPlayer values of a new track and "TrackInfo" to the Today item.
-    void PublishTrackInfo();
+    // ---- track information (trackinfo/TrackInfoDisplay.h) ----
+    CTrackInfoDisplay& TrackInfo() { return m_trackInfo; }
+    LRESULT OnRefreshTrack(WPARAM, LPARAM);
+    LRESULT OnStreamTitle(WPARAM, LPARAM);
 
     // ---- screens and skins (frame/FrameScreens.cpp) ----
     // Loads CVellPlayerApp::m_skinToLoad (the built-in skin when it cannot be
@@ -446,8 +412,6 @@ public:
     // Shows screen target (with the extended list: entry target, loading its skin first).
     void SwitchToScreen(BYTE target);
     void RotateDisplay(BOOL right);
-    // The TrackCombination label from the TrackTitle, TrackArtist and TrackAlbum labels.
-    void UpdateTrackCombination();
     // How many screens the screen commands switch between (the extended
     // entries, or the skin's screens).
     int SwitchableScreenCount() const;
@@ -676,4 +640,12 @@ private:
     void PlayAfterCall() override;
     void ResetLinesLater() override;
     void OnPausedForCall() override;
+    // What the track display tells (frame/FramePlaylist.cpp).
+    void ShowListName() override;
+    void OnTrackShowing() override;
+    void OnTrackShown() override;
+    void OnRestorePointWritten(int positionMs) override;
+    // Made after the playlist and the playback, which its worker reads, and ended before them.
+    CTrackInfoDisplay m_trackInfo{*this, m_playback, m_playlist, *this};
+    int m_refreshTimer = -1;  // the status timer as the track display last restarted it
 };
