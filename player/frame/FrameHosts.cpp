@@ -12,16 +12,16 @@
 
 // ---- the live effect -------------------------------------------------------------------------
 
-EffectPreset& CMainFrame::EffectHost::LiveEffect() { return m_frame.m_effect; }
+EffectPreset& CMainFrame::EffectHost::LiveEffect() { return m_frame.m_volume.Effect(); }
 
 void CMainFrame::EffectHost::ApplyEffectWhilePlaying() {
-    if (m_frame.m_playback.IsPlaying()) m_frame.ApplyEffectToEngine();
+    if (m_frame.m_playback.IsPlaying()) m_frame.m_volume.ApplyEffectToEngine();
 }
 
-int CMainFrame::EffectHost::PresetIndex() const { return m_frame.m_presetIndex; }
+int CMainFrame::EffectHost::PresetIndex() const { return m_frame.m_volume.PresetIndex(); }
 
 void CMainFrame::EffectHost::SetPresetIndex(int index) {
-    m_frame.m_presetIndex = index;
+    m_frame.m_volume.SetPresetIndex(index);
     m_frame.UpdateEffectLabel();
 }
 

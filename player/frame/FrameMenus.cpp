@@ -309,7 +309,7 @@ void CMainFrame::UpdateSleepLabel() {
     CString second;
     if (m_playlist.SwitchesOffAfterTrack())
         second = Translate(IDS_AL_BTN_SWITCH_OFF_SONG);
-    else if (m_sleepTimer != -1 && theApp.m_autoSwitchOff > 0)
+    else if (m_alarm.SleepTimerRunning() && theApp.m_autoSwitchOff > 0)
         second.Format(Translate(IDS_AL_BTN_SWITCH_OFF), (int)theApp.m_autoSwitchOff);
     if (!second.IsEmpty()) text += u"\n" + second;
     m_buttons[SlotOf(u"Sleep")].SetText(text);

@@ -196,7 +196,7 @@ void CMainFrame::OnSettingsChangedCommand() {
     }
     DWORD volume = 0;
     if (app.m_relativePreamp)
-        VolumeSlider().SetPos(m_relativeVolume);
+        VolumeSlider().SetPos(m_volume.RelativeVolume());
     else if (waveOutGetVolume(nullptr, &volume) == MMSYSERR_NOERROR)
         VolumeSlider().SetPos(int((volume >> 8) & 0xFF));
 

@@ -43,14 +43,14 @@ EngineSettings EngineSettingsOf(CVellPlayerApp& app, const EffectPreset& effect)
 void CMainFrame::InitSoundSystem() {
     CSingleLock lock(&m_playlist.ListLock(), TRUE);
     if (m_playback.HasEngine()) return;
-    const int made = m_playback.MakeEngine(m_hWnd, EngineSettingsOf(theApp, m_effect));
+    const int made = m_playback.MakeEngine(m_hWnd, EngineSettingsOf(theApp, m_volume.Effect()));
     if (made < 0) {
         AddError(Translate(IDS_SOUND_INIT_ERROR));
         // Shown by the UI thread once no mutex is held: a message box waits for the user.
         PostMessage(WM_PLAYER_ENGINEFAILED);
         return;
     }
-    if (made > 0) m_playback.SetVolume(m_relativeVolume);
+    if (made > 0) m_playback.SetVolume(m_volume.RelativeVolume());
 }
 
 LRESULT CMainFrame::OnEngineFailed(WPARAM, LPARAM) {
@@ -89,7 +89,7 @@ void CMainFrame::OnPlayPause() {
     } else if (m_playlist.SelectedRow() != m_playlist.CurrentEntry()) {
         OnDblClickList();
     } else {
-        const int paused = m_playlist.PauseOrResume(m_relativeVolume, 2000);
+        const int paused = m_playlist.PauseOrResume(m_volume.RelativeVolume(), 2000);
         if (paused >= 0) theApp.WriteProfileInt(u"Remote", u"StatePaused", paused);
     }
     UpdateControlStates();
@@ -102,14 +102,10 @@ void CMainFrame::OnStop() {
     // Held throughout: a track change of the monitor finishes first, and is then stopped.
     CSingleLock lock(&m_playlist.ListLock(), TRUE);
     if (theApp.m_alarmPlayback) {
-        m_alarmPlayList = 0;
-        StopAlarmPlayback(TRUE);
+        m_alarm.StopAlarmPlayback(TRUE);
     } else if (m_playlist.StopByUser()) {
-        StopVolumeRamp();
-        if (m_alarmTimer != -1) {
-            KillTimer(TimerAlarmStart);
-            m_alarmTimer = -1;
-        }
+        m_alarm.StopVolumeRamp();
+        m_alarm.CancelStart();
     }
     UpdateControlStates();
     if (theApp.m_logActive && theApp.m_logDelStop) DeleteLogFile();

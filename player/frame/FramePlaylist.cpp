@@ -104,7 +104,7 @@ void CMainFrame::OnPlaylistChanged(PlaylistChange change) {
     case ChangeRoundEnded:
         if (theApp.m_logActive && theApp.m_logDelStop) DeleteLogFile();
         break;
-    case ChangeSleepTrackEnded: SwitchDeviceOff(); break;
+    case ChangeSleepTrackEnded: CAlarmClock::SwitchDeviceOff(); break;
     case ChangeDrawingOrder: Label(LabelTrackTitle).SetText(Translate(IDS_WAIT_SHUFFLE_ORDER), TRUE); break;
     }
 }
@@ -120,7 +120,7 @@ void CMainFrame::OnPlaybackStopping() {
 
 void CMainFrame::OnEngineNeeded() {
     InitSoundSystem();
-    if (m_playback.HasEngine()) m_playback.SetVolume(m_relativeVolume);
+    if (m_playback.HasEngine()) m_playback.SetVolume(m_volume.RelativeVolume());
 }
 
 BOOL CMainFrame::RunLongWork(const PlaylistWork& work, int* result) {

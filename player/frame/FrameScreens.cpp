@@ -209,15 +209,15 @@ void CMainFrame::ApplyPendingScreenChange() {
 
 void CMainFrame::ShowAlarmScreen() {
     if (!m_skin.GetVariants(SKIN_ALARM_SCREEN)) return;
-    if (m_currentScreen != SKIN_ALARM_SCREEN) m_screenBeforeAlarm = m_currentScreen;
+    if (m_currentScreen != SKIN_ALARM_SCREEN) m_alarm.SetScreenBeforeAlarm(m_currentScreen);
     ApplyScreen(SKIN_ALARM_SCREEN);
 }
 
 LRESULT CMainFrame::OnAlarmEnded(WPARAM, LPARAM) {
     // Only while the alarm screen still shows: a screen the user chose meanwhile stays.
-    if (m_currentScreen != SKIN_ALARM_SCREEN || !m_screenBeforeAlarm) return 0;
+    if (m_currentScreen != SKIN_ALARM_SCREEN || !m_alarm.ScreenBeforeAlarm()) return 0;
     EnterBusy();
-    ApplyScreen(m_screenBeforeAlarm);
+    ApplyScreen(m_alarm.ScreenBeforeAlarm());
     LeaveBusy(TRUE);
     return 0;
 }

@@ -51,7 +51,7 @@ void CMainFrame::InitFrame() {
     m_playlist.SetOwnListPaths(CVellPlayerApp::GetProgramFilePath(u"playlist.vpl"),
                                CVellPlayerApp::GetProgramFilePath(u"templist.vpl"));
     m_playlist.Saver().SetFailureNotice(m_hWnd, WM_PLAYER_LISTSAVEFAILED);
-    OpenPhoneLines();
+    m_phone.OpenLines();
 
     // The menus and the images.
     EnterBusy();
@@ -86,11 +86,11 @@ void CMainFrame::InitFrame() {
         LoadStartupSettings();
         theApp.m_extendedSkins = (int)theApp.GetProfileInt(u"Skin", u"Extended", 0);
         if (theApp.m_alarmPlayback && theApp.GetProfileInt(u"Sleep", u"IncreaseVolume", 0))
-            m_relativeVolume = 16;
+            m_volume.SetRelativeVolume(16);
         else if (theApp.GetProfileInt(u"Settings", u"RestoreRelPreamp", 0) == 1)
-            m_relativeVolume = BYTE(theApp.GetProfileInt(u"Restore", u"RelVolume", 204));
+            m_volume.SetRelativeVolume(BYTE(theApp.GetProfileInt(u"Restore", u"RelVolume", 204)));
         else
-            m_relativeVolume = BYTE(theApp.GetProfileInt(u"Settings", u"InitRelPreamp", 204));
+            m_volume.SetRelativeVolume(BYTE(theApp.GetProfileInt(u"Settings", u"InitRelPreamp", 204)));
     }
 
     // The extensions the plug-ins play.
@@ -105,7 +105,7 @@ void CMainFrame::InitFrame() {
     m_playlist.SetShuffleMode(theApp.m_shufflePM);
 
     // The system volume found at start, and the one to start with.
-    waveOutGetVolume(nullptr, &m_savedSystemVolume);
+    m_volume.RememberSystemVolume();
     if (theApp.m_initSysVolumeNoChange == 0) {
         DWORD v = theApp.m_initSysVolume;
         waveOutSetVolume(nullptr, v | v << 8 | v << 16 | v << 24);
@@ -142,14 +142,15 @@ void CMainFrame::LoadStartupSettings() {
     theApp.LoadSettings();
     m_trackInfo.SetPositionDisplay((int)theApp.GetProfileInt(u"Restore", u"PosDisplay", 0));
     int start = theApp.m_startupEffect;
-    m_presetIndex = -1;
-    m_effect.SetDefaults();
+    EffectPreset effect;
+    int index = PresetNone;
     if (start >= 0 && start < theApp.GetPresetCount()) {
-        m_effect.CopyFrom(*theApp.GetPreset(start));
-        m_presetIndex = start;
-    } else if (start == -2 && theApp.LoadRecentEffect(&m_effect)) {
-        m_presetIndex = -2;
+        effect.CopyFrom(*theApp.GetPreset(start));
+        index = start;
+    } else if (start == PresetUser && theApp.LoadRecentEffect(&effect)) {
+        index = PresetUser;
     }
+    m_volume.TakeEffect(effect, index);
 }
 
 void CMainFrame::CollectPlugInExtensions() {
@@ -177,9 +178,9 @@ void CMainFrame::SetUpSliders() {
     PositionSlider().SetRange(0, 1000, FALSE);
     VolumeSlider().SetRange(0, 255, FALSE);
     VolumeSlider().SetCaption(Translate(IDS_VOLUME));
-    if (theApp.m_relativePreamp) VolumeSlider().SetPos(m_relativeVolume);
+    if (theApp.m_relativePreamp) VolumeSlider().SetPos(m_volume.RelativeVolume());
     PreampSlider().SetRange(0, 63, FALSE);
-    PreampSlider().SetPos(m_effect.preamp);
+    PreampSlider().SetPos(m_volume.Effect().preamp);
     PreampSlider().SetCaption(Translate(IDS_PREAMP));
     BatterySlider().SetRange(0, 100, FALSE);
     BatterySlider().SetCaption(Translate(IDS_BATTERY));
@@ -232,7 +233,7 @@ void CMainFrame::OnAutoStart() {
 
     // The favorites, the alarm and the pre-copy folder.
     LoadStartFavorites();
-    if (theApp.m_wakeUpType == 1) ScheduleAlarm();
+    if (theApp.m_wakeUpType == 1) m_alarm.Schedule();
     CreateDirectory(theApp.m_preCopyPath, nullptr);
 
     // The serial port, the headset plug-ins and the buttons.
@@ -257,10 +258,10 @@ void CMainFrame::OnAutoStart() {
         ShowAlarmScreen();
         UpdateSleepLabel();
         m_trackInfo.ShowSelectedEntry();
-        m_alarmTimer = (int)SetTimer(TimerAlarmStart, 200, nullptr);
+        m_alarm.Ring(200);
     }
     theApp.m_autoSwitchOff = short(theApp.GetProfileInt(u"Sleep", u"AutoSwitchOff", -1));
-    if (theApp.m_autoSwitchOff > 0) StartSleepTimer();
+    if (theApp.m_autoSwitchOff > 0) m_alarm.StartSleepTimer();
     theApp.WriteProfileInt(u"Remote", u"StateRunning", 1);
     theApp.WriteProfileInt(u"Remote", u"StatePlaying", m_playback.IsPlaying() ? 1 : 0);
     theApp.WriteProfileInt(u"Remote", u"StatePaused", m_playback.IsPaused() ? 1 : 0);

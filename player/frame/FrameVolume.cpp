@@ -4,8 +4,11 @@
 // that add a bookmark at the current position.
 //
 // Settings\RelativePreamp 0: the volume slider drives the device's volume;
-// 1: the player's own level (m_relativeVolume). Settings\SwapVolSliders
+// 1: the player's own level (m_volume's). Settings\SwapVolSliders
 // turns the volume steps into preamp steps.
+//
+// The level, its ramp and the live effect are m_volume's
+// (volume/VolumeControl.h); the frame shows them.
 #include <algorithm>
 
 #include "BookmarkList.h"
@@ -49,24 +52,20 @@ void CMainFrame::OnVolumeChanged() {
         waveOutSetVolume(nullptr, DWORD(Clamp(position, 0, 255)) * 0x01010101u);
         return;
     }
-    m_relativeVolume = BYTE(Clamp(position, 0, 255));
-    m_playback.SetVolume(m_relativeVolume);
+    m_volume.ApplyRelativeVolume(BYTE(Clamp(position, 0, 255)));
 }
 
 void CMainFrame::OnPreampChanged() {
     BusySection busy(this);
-    if (m_volumeRampTimer > 0) KillTimer(TimerVolumeRamp);
-    m_volumeRampTimer = -1;
-    m_effect.preamp = PreampSlider().GetPos();
+    m_volume.SetPreamp(PreampSlider().GetPos());
     UpdatePreampLabel();
-    ApplyEffectToEngine();
     if (!theApp.m_relativePreamp) SendPreampToToday();
 }
 
 void CMainFrame::SendPreampToToday() {
     if (!m_trackInfo.TodayTakesPositions()) return;
     CString text;
-    text.Format(u"Preamp|%d", m_effect.preamp);
+    text.Format(u"Preamp|%d", m_volume.Effect().preamp);
     m_trackInfo.SendTodayText(text);
 }
 
@@ -107,16 +106,21 @@ void CMainFrame::OnHeldButtonReleased() {
 
 // ---- effects ---------------------------------------------------------------------------------
 
-void CMainFrame::ApplyEffectToEngine() { m_playback.SetEffect(m_effect); }
+// What the volume control tells: the ramp moved the level, the live effect changed.
+void CMainFrame::OnRelativeVolumeChanged() {
+    if (!theApp.m_relativePreamp) return;
+    VolumeSlider().SetPos(m_volume.RelativeVolume());
+    UpdateVolumeLabel();
+}
 
-void CMainFrame::ApplyLiveEffect() {
-    if (m_effect.preamp > 63) m_effect.preamp = 63;
-    if (m_effect.preamp < 0) m_effect.preamp = 0;
-    ApplyEffectToEngine();
-    PreampSlider().SetPos(m_effect.preamp);
+void CMainFrame::OnLiveEffectChanged() {
+    PreampSlider().SetPos(m_volume.Effect().preamp);
     UpdatePreampLabel();
     UpdateEffectLabel();
 }
+
+void CMainFrame::StartRampTimer() { SetTimer(TimerVolumeRamp, 300, nullptr); }
+void CMainFrame::StopRampTimer() { KillTimer(TimerVolumeRamp); }
 
 void CMainFrame::OnEffectPreset() {
     if (!theApp.m_selFxDialog && m_screen && m_screen->m_hasEffects)
@@ -133,9 +137,8 @@ void CMainFrame::ChoosePreset() {
     EndModal();
     if (result != IDOK || !dialog.m_pPreset) return;
     BusySection busy(this);
-    m_effect = *dialog.m_pPreset;
-    m_presetIndex = dialog.m_selectedData;
-    ApplyLiveEffect();
+    m_volume.TakeEffect(*dialog.m_pPreset, dialog.m_selectedData);
+    m_volume.ApplyLiveEffect();
 }
 
 void CMainFrame::NextPreset() {
@@ -146,27 +149,19 @@ void CMainFrame::NextPreset() {
         return;
     }
     BusySection busy(this);
-    int next = m_presetIndex + 1;
-    if (next < 0 || next >= theApp.GetPresetCount()) {
-        m_presetIndex = -1;
-        m_effect.SetDefaults();
-    } else {
-        m_presetIndex = next;
-        m_effect = *theApp.GetPreset(next);
-    }
-    ApplyLiveEffect();
+    m_volume.NextPreset(theApp.GetPresetCount(), [](int index) { return theApp.GetPreset(index); });
 }
 
 void CMainFrame::EditEffects(int page) {
     BeginModal();
-    CSheetEffects sheet(&m_effect, &m_effectHost, this, UINT(page));
+    CSheetEffects sheet(&m_volume.Effect(), &m_effectHost, this, UINT(page));
     int result = sheet.DoModal();
     EndModal();
     if (result != IDOK) return;
     BusySection busy(this);
-    m_presetIndex = -2;
-    theApp.SaveRecentEffect(m_effect);
-    ApplyLiveEffect();
+    m_volume.SetPresetIndex(PresetUser);
+    theApp.SaveRecentEffect(m_volume.Effect());
+    m_volume.ApplyLiveEffect();
     SendPreampToToday();
 }
 
@@ -176,9 +171,10 @@ void CMainFrame::OnEqualizerPage() { EditEffects(0); }
 void CMainFrame::UpdateEffectLabel() {
     BOOL shortLabel = m_screen && m_screen->m_presetsShortLabel;
     CString text;
-    if (m_presetIndex >= 0 && m_presetIndex < theApp.m_presetNames.GetSize())
-        text = theApp.m_presetNames[m_presetIndex];
-    else if (m_presetIndex == -2)
+    const int preset = m_volume.PresetIndex();
+    if (preset >= 0 && preset < theApp.m_presetNames.GetSize())
+        text = theApp.m_presetNames[preset];
+    else if (preset == PresetUser)
         text = Translate(shortLabel ? IDS_USER_PRESET_SHORT : IDS_USER_PRESET);
     else
         text = Translate(shortLabel ? IDS_NO_PRESET_SHORT : IDS_NO_PRESET);

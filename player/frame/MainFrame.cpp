@@ -26,7 +26,10 @@ IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
 
 CMainFrame::CMainFrame()
     : m_playlist(m_playback, m_preCopier, *this, theApp, theApp, theApp, theApp.m_preCopyPath),
-      m_playback(this, &m_playlist.ListLock()) {
+      m_playback(this, &m_playlist.ListLock()),
+      m_volume(m_playback, *this),
+      m_alarm(theApp, m_playback, m_playlist, m_volume, *this),
+      m_phone(theApp, m_playback, m_playlist, *this) {
     // A new frame starts with no worker's stop or end pending.
     ResetPlayerEvents();
     g_exiting = 0;
@@ -90,7 +93,7 @@ void CMainFrame::KillScreenTimer() {
 
 void CMainFrame::RestartScreenTimer() {
     KillScreenTimer();
-    if (m_alarmTimer == -1 && theApp.m_screenOffTimeout > 0)
+    if (!m_alarm.StartWaiting() && theApp.m_screenOffTimeout > 0)
         m_screenTimer = (int)SetTimer(TimerScreenOff, UINT(theApp.m_screenOffTimeout) * 5000, nullptr);
 }
 
@@ -104,9 +107,9 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     switch (nIDEvent) {
     case TimerStatus: OnStatusTimer(); break;
     case TimerScreenOff: OnScreenOffTimer(); break;
-    case TimerAlarmStart: OnAlarmStartTimer(); break;
-    case TimerSleep: OnSleepTimer(); break;
-    case TimerVolumeRamp: OnVolumeRampTimer(); break;
+    case TimerAlarmStart: m_alarm.OnStartTimer(); break;
+    case TimerSleep: m_alarm.OnSleepTimer(); break;
+    case TimerVolumeRamp: m_alarm.OnRampTimer(); break;
     case TimerKeyLongPress: OnLongPress(m_heldKey); break;
     case TimerAutoRepeat:
         EnterBusy();
@@ -157,10 +160,10 @@ void CMainFrame::UpdateStatusDisplay(BOOL redraw) {
     }
     CRect signalRect;
     SignalSlider().GetRect(&signalRect);
-    if (m_phoneLine && !signalRect.IsRectEmpty()) {
+    if (m_phone.PhoneLine() && !signalRect.IsRectEmpty()) {
         LINEDEVSTATUS status{};
         status.dwTotalSize = sizeof status;
-        SignalSlider().SetPos(lineGetLineDevStatus(m_phoneLine, &status) == 0 ? int(status.dwSignalLevel) : 0xFFFF);
+        SignalSlider().SetPos(lineGetLineDevStatus(m_phone.PhoneLine(), &status) == 0 ? int(status.dwSignalLevel) : 0xFFFF);
     }
     SYSTEMTIME now{};
     GetLocalTime(&now);
@@ -258,13 +261,13 @@ void CMainFrame::ShutdownFrame() {
     ReleaseHeadsetPlugIns();
 
     // A pending alarm is scheduled again; the workers are told to end.
-    if (m_alarmPending) ScheduleAlarm();
+    if (m_alarm.Pending()) m_alarm.Schedule();
     m_trackInfo.StopTrackInfoThread();
     m_playback.AskMonitorToEnd();
     m_preCopier.Stop();
 
     // The state of this run: last file, list, position.
-    theApp.WriteProfileInt(u"Restore", u"RelVolume", m_relativeVolume);
+    theApp.WriteProfileInt(u"Restore", u"RelVolume", m_volume.RelativeVolume());
     theApp.WriteProfileInt(u"Restore", u"PosDisplay", m_trackInfo.PositionDisplay());
     m_playlist.EndSession();
 
@@ -279,12 +282,12 @@ void CMainFrame::ShutdownFrame() {
 
     // Start effect, system volume, play modes.
     if (theApp.GetProfileInt(u"Settings", u"SavePreset", 1))
-        theApp.WriteProfileInt(u"Settings", u"StartupEffect", m_presetIndex);
+        theApp.WriteProfileInt(u"Settings", u"StartupEffect", m_volume.PresetIndex());
     if (theApp.m_exitSysVolumeNoChange == 0) {
         DWORD v = theApp.m_exitSysVolume;
         waveOutSetVolume(nullptr, v | v << 8 | v << 16 | v << 24);
     } else if (theApp.m_exitSysVolumeNoChange == 2) {
-        waveOutSetVolume(nullptr, m_savedSystemVolume);
+        waveOutSetVolume(nullptr, m_volume.SavedSystemVolume());
     }
     m_playlist.KeepModes();
 
@@ -295,7 +298,7 @@ void CMainFrame::ShutdownFrame() {
     // Pictures, menus, phone lines, the Today item, the error file.
     theApp.FreeSkinImages(FALSE);
     DestroyMenus();
-    ClosePhoneLines();
+    m_phone.CloseLines();
     m_trackInfo.SendTodayText(u"Exit");
     if (theApp.m_errors.GetSize() > 0) WriteErrorFile(CVellPlayerApp::GetProgramFilePath(u"errors.txt"));
     m_playlist.Saver().Stop();  // the lists are on disk before the program ends

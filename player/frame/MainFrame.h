@@ -15,6 +15,10 @@
 // The dialogs never see the frame: it hands each the small host interface
 // it needs (frame/FrameHosts.cpp) when it makes it.
 //
+// The level and effect (m_volume), the alarm clock (m_alarm) and the phone
+// watch (m_phone) are objects of their own; the frame implements what they
+// ask (IVolumeListener, IAlarmListener, IPhoneListener) privately.
+//
 // The playlist (its entries, rows, orders and modes, and their lock) is
 // m_playlist's; the frame listens to it (IPlaylistListener) and its list box
 // follows the rows. The playback (the engine, what plays, the track end and
@@ -34,18 +38,19 @@
 #include <atomic>
 #include <vector>
 
+#include "alarm/AlarmClock.h"
+#include "alarm/IAlarmListener.h"
 #include "dialogs/IFavoritesHost.h"
 #include "dialogs/IOpenHost.h"
-#include "frame/AlarmState.h"
 #include "frame/ButtonPenState.h"
 #include "frame/FrameIds.h"
 #include "frame/MenuState.h"
-#include "frame/PhoneState.h"
 #include "frame/ScreenState.h"
-#include "frame/VolumeEffectState.h"
 #include "HandOverParts.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
+#include "phone/IPhoneListener.h"
+#include "phone/PhoneWatch.h"
 #include "playback/IEffectHost.h"
 #include "playback/IPlaybackListener.h"
 #include "playback/IPlaylistReader.h"
@@ -61,14 +66,15 @@
 #include "StartItemKind.h"
 #include "trackinfo/ITrackInfoListener.h"
 #include "trackinfo/TrackInfoDisplay.h"
+#include "volume/IVolumeListener.h"
+#include "volume/VolumeControl.h"
 
 class CDlgOpen;
 enum WaitJob : DWORD;
 
-class CMainFrame : public CSkinFrameWnd, public ScreenState, public ButtonPenState, public VolumeEffectState,
-                   public AlarmState, public PhoneState, public MenuState,
+class CMainFrame : public CSkinFrameWnd, public ScreenState, public ButtonPenState, public MenuState,
                    public IPreCopyListener, public IPlaybackListener, public IPlaylistListener,
-                   private ITrackInfoListener {
+                   private ITrackInfoListener, private IVolumeListener, private IAlarmListener, private IPhoneListener {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -136,6 +142,15 @@ public:
     CPreCopier m_preCopier{this};
     CPlaylist m_playlist;
     CPlayback m_playback;
+    // The level and the live effect (volume/), and the alarm clock with the
+    // sleep timer (alarm/), and the watch over the phone lines (phone/);
+    // the frame shows them and keeps their timers.
+    CVolumeControl m_volume;
+    CAlarmClock m_alarm;
+    CPhoneWatch m_phone;
+    CVolumeControl& Volume() { return m_volume; }
+    CAlarmClock& Alarm() { return m_alarm; }
+    CPhoneWatch& Phone() { return m_phone; }
     // What the playlist tells (frame/FramePlaylist.cpp): the list box follows
     // its rows, the window the rest.
     void OnRowsReset() override;
@@ -244,33 +259,17 @@ public:
     void AddBookmarkWithDialog();
     void CreateAutoBookmark();
     void UpdateEffectLabel();
-    // The frame's effect settings to the engine, when there is one.
-    void ApplyEffectToEngine();
 
-    // ---- alarm clock and sleep timer (frame/FrameAlarm.cpp) ----
-    void ScheduleAlarm();
-    void StopAlarmPlayback(BOOL stopAll);
+    // ---- alarm clock commands (frame/FrameAlarm.cpp; the clock: alarm/AlarmClock.h) ----
     void OnAlarmDialog();
     void OnSnooze();
     void OnWakeUp();
     void OnAlarm();
     void OnPowerOff();
-    void OnAlarmStartTimer();
-    void OnSleepTimer();
-    void OnVolumeRampTimer();
-    // TimerSleep from now, and off (m_sleepTimerMark marks the start).
-    void StartSleepTimer();
-    void StopSleepTimer();
-    // Ends the volume ramp (TimerVolumeRamp), the relative volume back to its start value.
-    void StopVolumeRamp();
 
-    // ---- phone lines (frame/FramePhone.cpp) ----
-    void OpenPhoneLines();
+    // ---- phone lines (frame/FramePhone.cpp; the watch: phone/PhoneWatch.h) ----
     void ResetPhoneLines();
     void OnCallResumeTimer();
-    // LineCallback's work for a call's new state, and its pause step.
-    void OnCallState(HCALL call, DWORD state);
-    void PauseForCall();
 
     // ---- pre-copy (frame/FramePreCopy.cpp; the copies: playback/PreCopier.h) ----
     // The monitor's seventh pass of a track: copy m_nextFile in the background.
@@ -423,7 +422,7 @@ public:
     void EndModal();
     BOOL HasFullScreenFlags() const;
     void ApplyPendingScreenChange();
-    void ShowAlarmScreen();
+    void ShowAlarmScreen() override;
     LRESULT OnAlarmEnded(WPARAM, LPARAM);
     void OnNextScreen();
     void OnPrevScreen();
@@ -500,6 +499,9 @@ public:
     CColorStatic& Label(int index);
 
     // ---- frame state ----
+    // The display's wake-up timer (TimerWakeUpEnd), or the resume after a
+    // call (TimerCallResume); -1 none.
+    int m_wakeTimer = -1;
     WORD m_busyLevel = 0;
     int m_suspended = 0;
     // The frame's own modal runs on the UI thread (dialogs between BeginModal and EndModal, wait windows):
@@ -576,7 +578,6 @@ private:
     // "Preamp|%d" to a Today item that takes it.
     void StepLevel(int direction);
     void StartHeldRepeat(UINT command);
-    void ApplyLiveEffect();
     void SendPreampToToday();
     // The playing file and position, else the selected entry's; FALSE for neither.
     BOOL GetBookmarkPoint(CString& file, DWORD& positionMs);
@@ -612,6 +613,33 @@ private:
     // After a changer-mode result: an empty list goes on to the next; play or show.
     void StartInChanger(BOOL noShuffleAll);
 
+    // What the volume control tells (frame/FrameVolume.cpp).
+    void OnRelativeVolumeChanged() override;
+    void OnLiveEffectChanged() override;
+    void StartRampTimer() override;
+    void StopRampTimer() override;
+    // What the alarm clock asks (frame/FrameAlarm.cpp).
+    void StartAlarmTimer(AlarmTimer timer, UINT milliseconds) override;
+    void StopAlarmTimer(AlarmTimer timer) override;
+    void OnSleepStateChanged() override;
+    void OnAlarmStarting() override;
+    void MakeEngine() override;
+    void OnAlarmFilePlaying(const CString& file) override;
+    void PlayList() override;
+    // Also the phone watch's, after a call.
+    void BringPlayerToFront() override;
+    void SwitchOffNow() override;
+    // What plays stops for a snooze or the power key (stopAll: the alarm's list too).
+    void StopForSleep(BOOL stopAll);
+    // What the phone watch asks (frame/FramePhone.cpp).
+    int DisplayState() const override;
+    void PowerDisplay(int mode) override;
+    BOOL IsInFront() const override;
+    BOOL EndWakeTimer() override;
+    void StartResumeTimer(UINT milliseconds) override;
+    void PlayAfterCall() override;
+    void ResetLinesLater() override;
+    void OnPausedForCall() override;
     // What the track display tells (frame/FramePlaylist.cpp).
     void ShowListName() override;
     void OnTrackShowing() override;

@@ -90,14 +90,11 @@ void CMainFrame::OnTrackEnded() {
     if (!m_playback.IsPlaying()) return;
     if (theApp.m_alarmPlayback) {
         if (theApp.GetProfileInt(u"Sleep", u"AlarmStartFileRepeat", 0) != 1) {
-            StopAlarmPlayback(FALSE);
+            m_alarm.StopAlarmPlayback(FALSE);
             // The alarm file has played: the screen shown before the alarm
             // comes back and the list follows (the UI thread does both).
             PostMessage(WM_PLAYER_ALARMENDED);
-            if (m_alarmPlayList) {
-                m_alarmPlayList = 0;
-                PostMessage(WM_COMMAND, ID_PLAY_PAUSE);
-            }
+            if (m_alarm.TakeListAfterAlarm()) PostMessage(WM_COMMAND, ID_PLAY_PAUSE);
         } else if (m_playback.HasEngine()) {
             m_playback.ReplayFromStart();
         }

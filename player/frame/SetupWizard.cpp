@@ -35,7 +35,7 @@ void CMainFrame::RunSetupWizard() {
         EnterFullScreen(TRUE);
         DWORD level = 0;
         if (theApp.m_relativePreamp)
-            VolumeSlider().SetPos(m_relativeVolume);
+            VolumeSlider().SetPos(m_volume.RelativeVolume());
         else if (waveOutGetVolume(nullptr, &level) == MMSYSERR_NOERROR)
             VolumeSlider().SetPos(int((level >> 8) & 0xFF));
 

@@ -145,8 +145,8 @@ TEST_F(PlayerDialogsPresets, EditsKeepTheStartAndCurrentPresets) {
         SCOPED_TRACE(c.what);
         CMainFrame* frame = StartWithPresets(1);
         ASSERT_NE(frame, nullptr);
-        frame->m_presetIndex = c.current;
-        frame->m_effect = *theApp.GetPreset(c.current);
+        frame->Volume().SetPresetIndex(c.current);
+        frame->Volume().Effect() = *theApp.GetPreset(c.current);
         std::vector<std::string> rows;
         D dialog(nullptr, &frame->m_effectHost, frame);
         const INT_PTR result = Drive<D>(dialog, [&](D& d) {
@@ -162,8 +162,8 @@ TEST_F(PlayerDialogsPresets, EditsKeepTheStartAndCurrentPresets) {
             EXPECT_EQ(rows, c.rows);
         }
         EXPECT_EQ(Dword(u"Settings", u"StartupEffect"), c.startupEffect);
-        EXPECT_EQ(frame->m_presetIndex, c.presetIndex);
-        EXPECT_EQ(frame->m_effect.preamp, c.livePreamp);
+        EXPECT_EQ(frame->Volume().PresetIndex(), c.presetIndex);
+        EXPECT_EQ(frame->Volume().Effect().preamp, c.livePreamp);
         // What the manager wrote is what the player reads at its next start.
         const std::vector<std::string> table = PresetTable();
         EXPECT_EQ(table.size(), c.ok ? rows.size() : 3u);
@@ -179,22 +179,22 @@ TEST_F(PlayerDialogsPresets, CancelAfterASheetEditGivesBackTheSoundOfTheOpening)
         SCOPED_TRACE(current);
         CMainFrame* frame = StartWithPresets(-1);
         ASSERT_NE(frame, nullptr);
-        frame->m_presetIndex = current;
-        frame->m_effect = current >= 0 ? *theApp.GetPreset(current) : Preset(40, 32);
-        const EffectPreset opened = frame->m_effect;
+        frame->Volume().SetPresetIndex(current);
+        frame->Volume().Effect() = current >= 0 ? *theApp.GetPreset(current) : Preset(40, 32);
+        const EffectPreset opened = frame->Volume().Effect();
         Driven<CDlgPresets> dialog(nullptr, &frame->m_effectHost, frame);
         Drive<Driven<CDlgPresets>>(dialog, [&](Driven<CDlgPresets>& d) {
             Select(d, 2);
             DialogAnswers::Queue<CSheetEffects>(IDOK, [&](CSheetEffects& sheet) {
                 sheet.m_preset->preamp = 55;
-                frame->m_effect = *sheet.m_preset;  // what the pages leave in the live record
+                frame->Volume().Effect() = *sheet.m_preset;  // what the pages leave in the live record
             });
             d.Click(IDC_PRESETS_EQUALIZER);
-            EXPECT_EQ(frame->m_effect.preamp, 55);
+            EXPECT_EQ(frame->Volume().Effect().preamp, 55);
             d.SendMessage(WM_COMMAND, IDCANCEL);
         });
-        EXPECT_EQ(frame->m_presetIndex, current);
-        EXPECT_EQ(frame->m_effect.preamp, opened.preamp);
+        EXPECT_EQ(frame->Volume().PresetIndex(), current);
+        EXPECT_EQ(frame->Volume().Effect().preamp, opened.preamp);
         EXPECT_EQ(theApp.GetPreset(2)->preamp, 30);
         Stop();
     }
@@ -203,7 +203,7 @@ TEST_F(PlayerDialogsPresets, CancelAfterASheetEditGivesBackTheSoundOfTheOpening)
 TEST_F(PlayerDialogsPresets, NamesStayOnTheirLineAndEmptyNamesAreRefused) {
     CMainFrame* frame = StartWithPresets(2);
     ASSERT_NE(frame, nullptr);
-    frame->m_effect = Preset(44, 50);
+    frame->Volume().Effect() = Preset(44, 50);
     Driven<CDlgPresets> dialog(nullptr, &frame->m_effectHost, frame);
     std::string refusal;
     EXPECT_EQ(Drive<Driven<CDlgPresets>>(dialog,
@@ -492,7 +492,7 @@ TEST_F(PlayerDialogsEffects, BarsAndSlidersSoundAtOnceAndCancelRestores) {
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
     EffectPreset edited = Preset(32, 32);
-    frame->m_effect = edited;
+    frame->Volume().Effect() = edited;
     using S = Driven<CSheetEffects>;
     S sheet(nullptr, &edited, &frame->m_effectHost, frame, 0);
     EXPECT_EQ(Drive<S>(sheet,
@@ -500,29 +500,29 @@ TEST_F(PlayerDialogsEffects, BarsAndSlidersSoundAtOnceAndCancelRestores) {
                          CPageEqualizer& eq = *s.m_pageEqualizer;
                          // Flat does not switch the equalizer on.
                          eq.SendMessage(WM_COMMAND, IDC_EQ_FLAT, (LPARAM)eq.GetDlgItem(IDC_EQ_FLAT)->m_hWnd);
-                         EXPECT_EQ(frame->m_effect.equalizerOn, 0);
+                         EXPECT_EQ(frame->Volume().Effect().equalizerOn, 0);
                          // A band dragged up switches it on; the engine hears it.
                          eq.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 13), (LPARAM)eq.m_bands[0].m_hWnd);
-                         EXPECT_EQ(frame->m_effect.equalizerOn, 1);
-                         EXPECT_EQ(frame->m_effect.bands[0], 50);
+                         EXPECT_EQ(frame->Volume().Effect().equalizerOn, 1);
+                         EXPECT_EQ(frame->Volume().Effect().bands[0], 50);
                          EXPECT_EQ(eq.IsDlgButtonChecked(IDC_EQ_ON), 1u);
                          EXPECT_EQ(EngineEqualizer().band[0], 63 - 50);
                          // A page down of the preamp: eight lower.
                          eq.SendMessage(WM_VSCROLL, SB_PAGEDOWN, (LPARAM)eq.m_preampBar.m_hWnd);
-                         EXPECT_EQ(frame->m_effect.preamp, 24);
+                         EXPECT_EQ(frame->Volume().Effect().preamp, 24);
                          // A moved slider switches its effect on.
                          s.SetActivePage(1);
                          CPageEffects& fx = *s.m_pageEffects;
                          fx.m_reverb.SetPos(4);
                          fx.SendMessage(WM_COMMAND, IDC_FX_REVERB, (LPARAM)fx.m_reverb.m_hWnd);
-                         EXPECT_EQ(frame->m_effect.reverbOn, 1);
-                         EXPECT_EQ(frame->m_effect.reverbLevel, 4);
+                         EXPECT_EQ(frame->Volume().Effect().reverbOn, 1);
+                         EXPECT_EQ(frame->Volume().Effect().reverbLevel, 4);
                          s.EndDialog(IDCANCEL);
                      }),
               IDCANCEL);
     // Cancel: the backup sounds again at once, the caller's record untouched.
-    EXPECT_EQ(frame->m_effect.equalizerOn, 0);
-    EXPECT_EQ(frame->m_effect.reverbOn, 0);
+    EXPECT_EQ(frame->Volume().Effect().equalizerOn, 0);
+    EXPECT_EQ(frame->Volume().Effect().reverbOn, 0);
     EXPECT_EQ(EngineEqualizer().enabled, 0);
     EXPECT_EQ(edited.bands[0], 32);
 }
@@ -539,7 +539,7 @@ TEST_F(PlayerDialogsEffects, StoppedNothingReachesTheEngineButTheRecordChangesAn
                          CPageEffects& fx = *s.m_pageEffects;
                          fx.m_bass.SetPos(12);
                          fx.SendMessage(WM_COMMAND, IDC_FX_BASS, (LPARAM)fx.m_bass.m_hWnd);
-                         EXPECT_EQ(frame->m_effect.bassBoostOn, 1);
+                         EXPECT_EQ(frame->Volume().Effect().bassBoostOn, 1);
                          s.PressButton(PSBTN_OK);
                      }),
               IDOK);
@@ -560,14 +560,14 @@ TEST_F(PlayerDialogsChoosers, PresetChooserStartsOnTheCurrentChoice) {
     } cases[] = {{-2, 2}, {-1, 1}, {0, 3}, {2, 5}, {3, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.presetIndex);
-        frame->m_presetIndex = c.presetIndex;
+        frame->Volume().SetPresetIndex(c.presetIndex);
         Driven<CDlgSelectPreset> chooser(nullptr, &frame->m_effectHost, frame);
         int row = -1;
         Drive<Driven<CDlgSelectPreset>>(chooser, [&](Driven<CDlgSelectPreset>& d) { row = d.m_list.GetCurSel(); });
         EXPECT_EQ(row, c.row);
     }
     // Choosing a preset, then no effects.
-    frame->m_presetIndex = -1;
+    frame->Volume().SetPresetIndex(-1);
     Driven<CDlgSelectPreset> chooser(nullptr, &frame->m_effectHost, frame);
     EXPECT_EQ(Drive<Driven<CDlgSelectPreset>>(chooser,
                                             [](Driven<CDlgSelectPreset>& d) {

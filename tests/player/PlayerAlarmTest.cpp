@@ -150,7 +150,7 @@ TEST_F(PlayerAlarmTest, ScheduleAlarmPicksTheNextMoment) {
         for (const auto& [name, value] : c.sleep) SetDword(u"Sleep", name, value);
         vell::SetFakeWallClock(c.now);
         theApp.m_wakeUpType = 1;
-        frame->ScheduleAlarm();
+        frame->Alarm().Schedule();
         std::vector<SYSTEMTIME> alarms = Alarms();
         if (*c.alarm) {
             ASSERT_EQ(alarms.size(), 1u);
@@ -175,9 +175,9 @@ TEST_F(PlayerAlarmTest, WakeUpTypeTwoStillReplacesThePendingAlarm) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     theApp.m_wakeUpType = 2;
-    frame->ScheduleAlarm();
+    frame->Alarm().Schedule();
     SetDword(u"Sleep", u"TuWakeTime", 540);
-    frame->ScheduleAlarm();
+    frame->Alarm().Schedule();
     std::vector<SYSTEMTIME> alarms = Alarms();
     ASSERT_EQ(alarms.size(), 1u);
     EXPECT_EQ(Text(alarms[0]), "2026-12-15 09:00:00");
@@ -212,7 +212,7 @@ TEST_F(PlayerAlarmTest, AlarmStartPlaysTheFileOrFallsBackToTheList) {
         ASSERT_NE(frame, nullptr);
         theApp.m_errors.RemoveAll();
         Command(ID_ALARM);
-        ASSERT_TRUE(PumpUntil([&] { return Dword(u"Remote", u"StatePlaying", 0) == 1 && frame->m_alarmTimer == -1; }));
+        ASSERT_TRUE(PumpUntil([&] { return Dword(u"Remote", u"StatePlaying", 0) == 1 && !frame->Alarm().StartWaiting(); }));
         if (!c.error) {
             EXPECT_EQ(theApp.m_alarmPlayback, 1);
             EXPECT_EQ(Narrow(frame->m_playback.CurrentFile()), c.file);
@@ -222,8 +222,8 @@ TEST_F(PlayerAlarmTest, AlarmStartPlaysTheFileOrFallsBackToTheList) {
             EXPECT_EQ(Narrow(frame->m_playback.CurrentFile()), listFile);
             EXPECT_TRUE(HasError(c.error));
         }
-        EXPECT_EQ(frame->m_relativeVolume, 230);
-        EXPECT_EQ(frame->m_alarmPending, 0);
+        EXPECT_EQ(frame->Volume().RelativeVolume(), 230);
+        EXPECT_EQ(frame->Alarm().Pending(), 0);
         Stop();
     }
 }
@@ -259,7 +259,7 @@ TEST_F(PlayerAlarmTest, TheListFollowsTheAlarmFileOnTheScreenShownBefore) {
     EXPECT_NE(background(), before);
     ASSERT_TRUE(PumpUntil([&] { return Playing() && Narrow(frame->m_playback.CurrentFile()) == listFile; }));
     EXPECT_EQ(theApp.m_alarmPlayback, 0);
-    EXPECT_EQ(frame->m_alarmPlayList, 0);
+    EXPECT_FALSE(frame->Alarm().ListAfterAlarm());
     EXPECT_EQ(frame->m_currentScreen, 1);
     EXPECT_EQ(background(), before);
 }
@@ -274,7 +274,7 @@ TEST_F(PlayerAlarmTest, TheScreenShowsTheAlarmFileWhileItPlays) {
     CMainFrame* frame = StartWith({Wav("morning-list.wav", 30)});
     ASSERT_NE(frame, nullptr);
     Command(ID_ALARM);
-    ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1 && frame->m_alarmTimer == -1; }));
+    ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1 && !frame->Alarm().StartWaiting(); }));
     ASSERT_TRUE(PumpUntil([&] { return EnginePosition() > 0; }));
     Pump();
     EXPECT_EQ(frame->m_buttons[SkinBtnPlay].GetSymbol(), 3) << "the Play button shows play";
@@ -288,7 +288,7 @@ TEST_F(PlayerAlarmTest, TheScreenShowsTheAlarmFileWhileItPlays) {
     // The alarm starts the player: its list comes back, the alarm file plays.
     frame = Start("NotifyAlert");
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1 && frame->m_alarmTimer == -1; }));
+    ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1 && !frame->Alarm().StartWaiting(); }));
     ASSERT_TRUE(PumpUntil([&] { return EnginePosition() > 0; }));
     Pump();
     EXPECT_GT(frame->m_list.GetCount(), 0);
@@ -310,12 +310,12 @@ TEST_F(PlayerAlarmTest, WithNothingToPlayTheReminderSoundPlays) {
     // A name with a separator is not the device's sound: nothing plays.
     vell::RegWriteString(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\Reminders", u"Wave", u"../Windows/beep");
     Command(ID_ALARM);
-    ASSERT_TRUE(PumpUntil([&] { return frame->m_alarmTimer == -1; }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Alarm().StartWaiting(); }));
     EXPECT_LE(FileSize(out), 44);
     vell::RegWriteString(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\Reminders", u"Wave", u"beep");
     Command(ID_ALARM);
     // The reminder is played whole before the alarm start returns: 2000 frames of 2 bytes.
-    ASSERT_TRUE(PumpUntil([&] { return frame->m_alarmTimer == -1 && FileSize(out) >= 44 + 4000; }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Alarm().StartWaiting() && FileSize(out) >= 44 + 4000; }));
     EXPECT_FALSE(frame->m_playback.IsPlaying());
 }
 
@@ -327,11 +327,11 @@ TEST_F(PlayerAlarmTest, VolumeRampsUpEvery300MsUntilThePreampMoves) {
     Command(ID_ALARM);
     vell::test::AdvanceClock(100);
     Pump();
-    std::vector<int> seen{frame->m_relativeVolume};
-    while (frame->m_volumeRampTimer != -1 && seen.size() < 200) {
+    std::vector<int> seen{frame->Volume().RelativeVolume()};
+    while (frame->Volume().Ramping() && seen.size() < 200) {
         vell::test::AdvanceClock(300);
         Pump();
-        seen.push_back(frame->m_relativeVolume);
+        seen.push_back(frame->Volume().RelativeVolume());
     }
     std::vector<int> expected;
     for (int v = 16; v <= 230; v += 2) expected.push_back(v);
@@ -344,15 +344,15 @@ TEST_F(PlayerAlarmTest, VolumeRampsUpEvery300MsUntilThePreampMoves) {
         vell::test::AdvanceClock(step);
         Pump();
     }
-    ASSERT_NE(frame->m_volumeRampTimer, -1);
-    int reached = frame->m_relativeVolume;
+    ASSERT_TRUE(frame->Volume().Ramping());
+    int reached = frame->Volume().RelativeVolume();
     EXPECT_EQ(reached, 22);
     frame->PreampSlider().SetPos(40);
     frame->OnPreampChanged();
     vell::test::AdvanceClock(600);
     Pump();
-    EXPECT_EQ(frame->m_volumeRampTimer, -1);
-    EXPECT_EQ(frame->m_relativeVolume, reached);
+    EXPECT_FALSE(frame->Volume().Ramping());
+    EXPECT_EQ(frame->Volume().RelativeVolume(), reached);
 }
 
 TEST_F(PlayerAlarmTest, StoppingAlarmPlaybackEndsTheRampAndRestoresTheVolume) {
@@ -367,11 +367,11 @@ TEST_F(PlayerAlarmTest, StoppingAlarmPlaybackEndsTheRampAndRestoresTheVolume) {
     Command(ID_ALARM);
     vell::test::AdvanceClock(100);
     ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1; }));
-    ASSERT_NE(frame->m_volumeRampTimer, -1);
+    ASSERT_TRUE(frame->Volume().Ramping());
     Command(ID_STOP);
     EXPECT_EQ(theApp.m_alarmPlayback, 0);
-    EXPECT_EQ(frame->m_volumeRampTimer, -1);
-    EXPECT_EQ(frame->m_relativeVolume, 150);
+    EXPECT_FALSE(frame->Volume().Ramping());
+    EXPECT_EQ(frame->Volume().RelativeVolume(), 150);
     EXPECT_FALSE(Playing());
 }
 
@@ -386,7 +386,7 @@ TEST_F(PlayerAlarmTest, SnoozeOfOneMinuteWaitsTwoAndSwitchesTheDeviceOff) {
     std::vector<SYSTEMTIME> alarms = Alarms();
     ASSERT_EQ(alarms.size(), 1u);
     EXPECT_EQ(Text(alarms[0]), "2026-12-14 07:02:00");
-    EXPECT_EQ(frame->m_alarmPending, 1);
+    EXPECT_EQ(frame->Alarm().Pending(), 1);
     // Asleep: the display is dark, and the next key only wakes the device.
     EXPECT_FALSE(DisplayOn());
     EXPECT_EQ(frame->m_displayState, 0);
@@ -458,7 +458,7 @@ TEST_F(PlayerSleepTest, FifteenMinutesThenTheDeviceGoesOff) {
     Pump();
     EXPECT_FALSE(DisplayOn());
     EXPECT_EQ(theApp.m_autoSwitchOff, -1);
-    EXPECT_EQ(frame->m_sleepTimer, -1);
+    EXPECT_FALSE(frame->Alarm().SleepTimerRunning());
 }
 
 TEST_F(PlayerSleepTest, SwitchOffAfterSongWaitsForTheTrackToEnd) {

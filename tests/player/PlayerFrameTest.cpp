@@ -223,7 +223,7 @@ TEST_F(PlayerFrameTest, ClosingSavesOnce) {
     ASSERT_NE(frame, nullptr);
     // Other programs find the window by its handle, whole in a REG_DWORD.
     EXPECT_EQ(HWND(uintptr_t(Dword(u"Remote", u"Wnd"))), frame->m_hWnd);
-    frame->m_relativeVolume = 111;
+    frame->Volume().SetRelativeVolume(111);
     AddError(u"one");
     AddError(u"two");
     frame->SendMessage(WM_CLOSE);

@@ -230,14 +230,14 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
     theApp.m_wakeUpHour = 6;
     theApp.m_wakeUpMinute = 5;
     theApp.m_autoSwitchOff = 15;
-    frame->m_sleepTimer = TimerSleep;
+    frame->Alarm().StartSleepTimer();
     frame->UpdateSleepLabel();
     EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Al.: 6:05\nSw. off in 15 m."));
     frame->m_playlist.SetSwitchOffAfterTrack(1);
     theApp.m_wakeUpType = 3;  // no such type: alarm off
     frame->UpdateSleepLabel();
     EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Alarm off\nSw. off after song"));
-    frame->m_sleepTimer = -1;
+    frame->Alarm().StopSleepTimer();
 
     // Shuffle lists in changer mode: the short form, or the long one with the choice mark.
     ListData(frame).m_changerMode = 1;

@@ -34,7 +34,7 @@ protected:
         SetDword(u"Settings", u"CallContinueDelay", delay);
         CMainFrame* frame = StartWith({Wav("long.wav", 60)});
         if (!frame) return nullptr;
-        EXPECT_NE(frame->m_phoneLine, 0u);
+        EXPECT_NE(frame->Phone().PhoneLine(), 0u);
         Command(ID_PLAY_PAUSE);
         EXPECT_TRUE(WaitPlaying(true));
         return frame;
@@ -79,12 +79,12 @@ TEST_F(PlayerPhoneTest, CallsPauseAndTheirEndResumes) {
         for (DWORD state : c.ringing) Call(state, c.media);
         EXPECT_EQ(frame->m_playback.IsPaused() != 0, c.pausedDuringCall || c.userPaused);
         EXPECT_EQ(frame->m_playback.IsPausedByCall() != 0, c.pausedDuringCall);
-        HLINE line = frame->m_phoneLine;
+        HLINE line = frame->Phone().PhoneLine();
         Call(LINECALLSTATE_DISCONNECTED, c.media);
         Call(LINECALLSTATE_IDLE, c.media);
         // The lines are opened again after every call.
-        EXPECT_NE(frame->m_phoneLine, line);
-        EXPECT_NE(frame->m_phoneLine, 0u);
+        EXPECT_NE(frame->Phone().PhoneLine(), line);
+        EXPECT_NE(frame->Phone().PhoneLine(), 0u);
         if (c.delay && c.resumed) {
             EXPECT_EQ(frame->m_wakeTimer, int(TimerCallResume));
             EXPECT_TRUE(frame->m_playback.IsPaused());
@@ -137,13 +137,13 @@ TEST_F(PlayerPhoneTest, ADarkDisplayComesOnWhileItRingsOnly) {
     Call(LINECALLSTATE_CONNECTED, kVoice);
     Call(LINECALLSTATE_IDLE, kVoice);
     EXPECT_FALSE(DisplayOn());
-    EXPECT_EQ(frame->m_displayWasOff, 0);
+    EXPECT_FALSE(frame->Phone().DisplayWasOff());
 }
 
 TEST_F(PlayerPhoneTest, WithoutLinesNothingIsOpened) {
     vell::test::RemovePhoneLines();
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->m_lineDeviceCount, 0u);
-    EXPECT_EQ(frame->m_phoneLine, 0u);
+    EXPECT_EQ(frame->Phone().LineCount(), 0u);
+    EXPECT_EQ(frame->Phone().PhoneLine(), 0u);
 }

@@ -58,7 +58,7 @@ TEST_F(PlayerPlaybackTest, PauseMutesAndStopDestroysTheEngine) {
     CMainFrame* frame = StartWith({Wav("long.wav", 30)});
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
-    EXPECT_EQ(g_engineVolume.load(), frame->m_relativeVolume);
+    EXPECT_EQ(g_engineVolume.load(), frame->Volume().RelativeVolume());
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 1u);
 
     Command(ID_PLAY_PAUSE);
@@ -67,7 +67,7 @@ TEST_F(PlayerPlaybackTest, PauseMutesAndStopDestroysTheEngine) {
     EXPECT_EQ(Dword(u"Remote", u"StatePaused"), 1u);
     Command(ID_PLAY_PAUSE);
     EXPECT_EQ(frame->m_playback.IsPaused(), 0);
-    EXPECT_EQ(g_engineVolume.load(), frame->m_relativeVolume);
+    EXPECT_EQ(g_engineVolume.load(), frame->Volume().RelativeVolume());
     EXPECT_EQ(Dword(u"Remote", u"StatePaused"), 0u);
 
     Command(ID_STOP);

@@ -224,16 +224,16 @@ TEST_F(PlayerSettingsTest, EffectsFileTakesOnlyLinesOf23Fields) {
     SetDword(u"Settings", u"StartupEffect", 0);
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->m_presetIndex, 0);
-    EXPECT_EQ(frame->m_effect.bands[9], 39);
+    EXPECT_EQ(frame->Volume().PresetIndex(), 0);
+    EXPECT_EQ(frame->Volume().Effect().bands[9], 39);
 }
 
 TEST_F(PlayerSettingsTest, StartEffectFallsBackToDefaults) {
     SetDword(u"Settings", u"StartupEffect", 5);  // no such preset
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->m_presetIndex, -1);
-    EXPECT_EQ(frame->m_effect.surroundValue, 25);
+    EXPECT_EQ(frame->Volume().PresetIndex(), -1);
+    EXPECT_EQ(frame->Volume().Effect().surroundValue, 25);
     Stop();
 
     EffectPreset user;
@@ -242,8 +242,8 @@ TEST_F(PlayerSettingsTest, StartEffectFallsBackToDefaults) {
     SetDword(u"Settings", u"StartupEffect", DWORD(-2));
     frame = Start();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->m_presetIndex, -2);
-    EXPECT_EQ(frame->m_effect.echoOn, 1);
+    EXPECT_EQ(frame->Volume().PresetIndex(), -2);
+    EXPECT_EQ(frame->Volume().Effect().echoOn, 1);
 }
 
 TEST_F(PlayerSettingsTest, StreamsFile) {

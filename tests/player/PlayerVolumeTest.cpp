@@ -47,7 +47,7 @@ TEST_F(PlayerVolumeTest, RelativeVolumeIsThePlayersOwn) {
     ASSERT_NE(frame, nullptr);
     frame->VolumeSlider().SetPos(100);
     Command(ID_VOLUME_DOWN);
-    EXPECT_EQ(frame->m_relativeVolume, 92);
+    EXPECT_EQ(frame->Volume().RelativeVolume(), 92);
     EXPECT_EQ(g_engineVolume.load(), 92);
 }
 
@@ -64,7 +64,7 @@ TEST_F(PlayerVolumeTest, HeldVolumeButtonStepsThePreampWhenSwapped) {
         Pump();
         EXPECT_EQ(frame->PreampSlider().GetPos(), expected);
     }
-    EXPECT_EQ(frame->m_effect.preamp, 63);
+    EXPECT_EQ(frame->Volume().Effect().preamp, 63);
     Command(ID_HELD_RELEASED);
     EXPECT_EQ(frame->m_repeatTimer, -1);
     frame->PreampSlider().SetPos(40);
@@ -104,7 +104,7 @@ TEST_F(PlayerVolumeTest, PreampReachesTheTodayItemByVersionAndRelativePreamp) {
         frame->TrackInfo().SetTodayItem(trace.MakeTodayItem(), c.version);
         frame->PreampSlider().SetPos(40);
         Command(ID_PREAMP_SLIDER);
-        EXPECT_EQ(frame->m_effect.preamp, 40);
+        EXPECT_EQ(frame->Volume().Effect().preamp, 40);
         std::vector<std::u16string> expected;
         if (c.sent) expected.push_back(u"Preamp|40");
         EXPECT_EQ(trace.todayTexts, expected) << c.relativePreamp << " " << c.version;
@@ -134,8 +134,8 @@ TEST_F(PlayerEffectsTest, NextPresetCyclesNoneThenEachPreset) {
     ASSERT_EQ(theApp.GetPresetCount(), 3);
     FrameTrace trace(frame->m_hWnd);
     frame->TrackInfo().SetTodayItem(trace.MakeTodayItem(), frame->TrackInfo().TodayVersion());
-    frame->m_presetIndex = 2;
-    frame->m_effect.bassBoostOn = 1;
+    frame->Volume().SetPresetIndex(2);
+    frame->Volume().Effect().bassBoostOn = 1;
     struct Step {
         int index;
         int preamp;
@@ -144,15 +144,15 @@ TEST_F(PlayerEffectsTest, NextPresetCyclesNoneThenEachPreset) {
     for (const Step& s : steps) {
         trace.Clear();
         Command(ID_NEXT_PRESET);
-        EXPECT_EQ(frame->m_presetIndex, s.index);
-        EXPECT_EQ(frame->m_effect.preamp, s.preamp);  // Loud's 90 is clamped
+        EXPECT_EQ(frame->Volume().PresetIndex(), s.index);
+        EXPECT_EQ(frame->Volume().Effect().preamp, s.preamp);  // Loud's 90 is clamped
         EXPECT_EQ(frame->PreampSlider().GetPos(), s.preamp);
         EXPECT_EQ(trace.todayTexts, std::vector<std::u16string>{std::u16string(u"UpdEffect|") + s.label});
         // With SelFxDialog 0 a tap steps on: the button says so.
         EXPECT_EQ(frame->m_buttons[SkinBtnEffects].GetText(), CString(s.label) + u"_\u00BB");
     }
     EffectPreset defaults;
-    EXPECT_EQ(std::memcmp(frame->m_effect.Values(), defaults.Values(), sizeof defaults), 0);
+    EXPECT_EQ(std::memcmp(frame->Volume().Effect().Values(), defaults.Values(), sizeof defaults), 0);
     frame->TrackInfo().SetTodayItem(nullptr, frame->TrackInfo().TodayVersion());
 }
 
@@ -166,7 +166,7 @@ TEST_F(PlayerEffectsTest, EffectLabelTexts) {
         const char16_t* text;
     } cases[] = {{-1, 0, u"No effects"}, {-2, 0, u"User effects"}, {-1, 1, u"No FX"}, {-2, 1, u"Usr FX"}};
     for (const Case& c : cases) {
-        frame->m_presetIndex = c.index;
+        frame->Volume().SetPresetIndex(c.index);
         frame->m_screen->m_presetsShortLabel = c.shortLabel;
         frame->UpdateEffectLabel();
         // SelFxDialog 1 (the chooser opens): no mark.
@@ -185,7 +185,7 @@ TEST_F(PlayerEffectsTest, EditedEffectsBecomeTheUserEffect) {
     });
     Command(ID_EFFECTS_PAGE);
     EXPECT_EQ(page, 1u);
-    EXPECT_EQ(frame->m_presetIndex, -2);
+    EXPECT_EQ(frame->Volume().PresetIndex(), -2);
     EXPECT_EQ(frame->PreampSlider().GetPos(), 20);
     EffectPreset recent;
     ASSERT_TRUE(theApp.LoadRecentEffect(&recent));
@@ -194,7 +194,7 @@ TEST_F(PlayerEffectsTest, EditedEffectsBecomeTheUserEffect) {
     // Cancel changes nothing.
     DialogAnswers::Queue<CSheetEffects>(IDCANCEL);
     Command(ID_EQUALIZER_PAGE);
-    EXPECT_EQ(frame->m_presetIndex, -2);
+    EXPECT_EQ(frame->Volume().PresetIndex(), -2);
 }
 
 TEST_F(PlayerEffectsTest, ApplyToReadBackFromTheEngine) {
