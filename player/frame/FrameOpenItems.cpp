@@ -150,9 +150,10 @@ void CMainFrame::AppendItems(const std::vector<CString>& items, BOOL clearFirst,
 
 // ---- the Open and Add dialogs -----------------------------------------------------------------------
 
-BOOL CMainFrame::ChooseFiles(const CString& path, CStringArray& files) {
+// The file chooser's files at path (MRU\OtherFilesPath when empty); FALSE when none were chosen.
+static BOOL ChooseFiles(CWnd* parent, const CString& path, CStringArray& files) {
     CString start = path.IsEmpty() ? theApp.GetProfileString(u"MRU", u"OtherFilesPath", u"") : path;
-    CDlgSelectFiles dialog(start, this);
+    CDlgSelectFiles dialog(start, parent);
     if (dialog.DoModal() != IDOK || IsWebPath(dialog.m_folder)) return FALSE;
     if (path.IsEmpty()) theApp.WriteProfileString(u"MRU", u"OtherFilesPath", dialog.m_folder);
     files.Copy(*dialog.GetSelectedFiles());
@@ -216,7 +217,7 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
     case OpenSelectFiles: {
         if (!m_playlist.ConfirmChange()) return FALSE;
         CStringArray files;
-        if (!ChooseFiles(dialog.m_path, files)) return TRUE;
+        if (!ChooseFiles(this, dialog.m_path, files)) return TRUE;
         m_playlist.ReplaceWithFiles(files);
         PlayOrShowNewList();
         return TRUE;
@@ -279,7 +280,7 @@ void CMainFrame::AddDialogResult(CDlgOpen& dialog) {
     switch (dialog.m_resultCode) {
     case OpenSelectFiles: {
         CStringArray files;
-        if (!ChooseFiles(dialog.m_path, files)) return;
+        if (!ChooseFiles(this, dialog.m_path, files)) return;
         m_playlist.AddListedFiles(files);
         break;
     }

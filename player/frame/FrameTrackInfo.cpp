@@ -170,10 +170,10 @@ BOOL WorkerMayGoOn(DWORD waitMs) { return WaitForSingleObject(g_trackInfoStopEve
 // While playing, the play order the next track is peeked from; FALSE when
 // the worker is to stop. The order's own lock is taken inside this one.
 BOOL EnsurePlayOrderOnWorker(CMainFrame* frame) {
-    if (!frame->m_playback.IsPlaying()) return TRUE;
-    TrackInfoLock lock(frame->m_playlist.ListLock());
+    if (!frame->Playback().IsPlaying()) return TRUE;
+    TrackInfoLock lock(frame->Playlist().ListLock());
     if (!lock.Held()) return FALSE;
-    frame->m_playlist.EnsurePlayOrder(TRUE);
+    frame->Playlist().EnsurePlayOrder(TRUE);
     return TRUE;
 }
 
