@@ -175,6 +175,9 @@ void CMainFrame::WirePressReleaseButtons() {
     }
 }
 
+// The skip buttons for m_skipMode: the symbols of both pairs and the
+// commands of the pair that skips lists (the other pair's commands
+// follow the play state, UpdateControlStates).
 void CMainFrame::WireSkipButtons() {
     CColorButton* trackPair[2] = {&m_buttons[SkinBtnPrev], &m_buttons[SkinBtnNext]};
     CColorButton* listPair[2] = {&m_buttons[SkinBtnDirPrev], &m_buttons[SkinBtnDirNext]};

@@ -115,6 +115,10 @@ void CMainFrame::PlayOrShowOpened(int startRow) {
 
 // ---- the items of one start -----------------------------------------------------------------
 
+// The items of one start or hand-over. One alone opens as OpenItem opens
+// it; of several, the files, folders, playlists and streams go to the
+// list together, in their order (AppendItems), and the others (Notify
+// commands, favorites files, skins) are left in *others, to run after.
 void CMainFrame::OpenStartItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup,
                                 std::vector<CString>* others) {
     if (items.size() == 1 && items[0].Left(6) != u"Notify") {
@@ -133,6 +137,11 @@ void CMainFrame::OpenStartItems(const std::vector<CString>& items, BOOL clearFir
         AppendItems(listed, clearFirst, startup);
 }
 
+// Files, folders, playlists and streams appended to the list as one
+// batch (CPlaylist::Append); clearFirst empties the list first. With
+// startup only the entries fill, in the order to list them
+// (m_startItemKind PathStream: the start-up lists them as they are).
+// The first missing and the first unsupported item are shown.
 void CMainFrame::AppendItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup) {
     if (clearFirst && m_playlist.RowCount() > 0) ClearList();
     const int firstRow = m_playlist.RowCount();

@@ -1,14 +1,9 @@
 // MainFrame.h: CMainFrame, the player's one window. It embeds the skin and
-// its controls (through CSkinFrameWnd), composes the playlist (m_playlist)
-// and the playback (m_playback), listens to both privately, and takes every
-// command of the player by number: from the skin controls, the menus, the
-// button actions, other programs (WM_COPYDATA), the settings editor and itself.
-//
-// Its code is split by concern, one file each in frame/ (life, start-up,
-// messages, playback, play orders, buttons, pen, volume, alarm, phone,
-// pre-copy, playlist, favorites, track information, screens, menus, opening
-// items). The dialogs never see the frame: it hands each the small host it
-// needs (frame/FrameHosts.h).
+// its controls (CSkinFrameWnd), composes the playlist and the playback,
+// listens to both privately, and takes every command of the player by number
+// (skin controls, menus, button actions, other programs, the settings editor).
+// Its code is one file per concern in frame/; dialogs get a small host
+// (frame/FrameHosts.h), never the frame.
 //
 // Threads: the UI thread runs everything but the playback's monitor thread's
 // reactions (OnTrackEnded, OnMonitorPass, OnMonitorRound), which hold the
@@ -84,33 +79,22 @@ public:
 
     // ---- life (frame/MainFrame.cpp, frame/FrameStartup.cpp) ----
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    void InitFrame();
-    void LoadStartupSettings();
-    void OnAutoStart();
-    void EnterBusy() override;
-    void LeaveBusy(BOOL restartScreen) override;
-    void OnKeepScreenOn() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void EnterBusy() override, LeaveBusy(BOOL restartScreen) override, OnKeepScreenOn() override;
+    void InitFrame(), LoadStartupSettings(), OnAutoStart(), ShutdownFrame();
     void RestartScreenTimer(), KillScreenTimer();
     void UpdateStatusDisplay(BOOL redraw);
-    void ShutdownFrame();
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    // ---- messages from other programs, and those held while a wait window works (frame/FrameMessages.cpp) ----
-    // While a wait window other than the lock runs the frame's jobs, commands
-    // posted to the frame and texts of other programs wait; once it has
-    // closed they are posted again, in the order they came. Texts of other
-    // programs also wait for the deferred start-up (OnAutoStart), which lists
-    // the command line's item and the start state: a file handed over by a
-    // second start meanwhile comes after them instead of being replaced.
+    // ---- messages of other programs, held while a wait window works (frame/FrameMessages.cpp) ----
     LRESULT OnSettingsChanged(WPARAM wParam, LPARAM lParam);
     void OnSettingsChangedCommand();
+    // Commands and texts of other programs wait while a wait window works, texts also for the start-up.
     BOOL HoldsMessages() const;
     BOOL HoldsTexts() const { return HoldsMessages() || !m_startedUp; }
     // Holds a posted command, or hands a key to the lock window; TRUE when taken.
     BOOL HoldMessage(const MSG* pMsg);
     void ReleaseHeldMessages();
-    LRESULT OnHeldText(WPARAM, LPARAM);
-    LRESULT OnPlaylistSaveFailed(WPARAM, LPARAM);
+    LRESULT OnHeldText(WPARAM, LPARAM), OnPlaylistSaveFailed(WPARAM, LPARAM);
     // A WM_COPYDATA text: Notify commands and paths to open (CPlayerCommandLine::ItemsOf).
     void RunCopyDataText(CString text);
     // A Notify command, or a path to open (clearFirst: it replaces the list).
@@ -128,24 +112,19 @@ public:
     void OnForwardPress(), OnForwardRelease(), OnRewindPress(), OnRewindRelease();
     void QueueSelectedNext();
     LRESULT OnPlayerNotify(WPARAM state, LPARAM error);
-    LRESULT OnEngineFailed(WPARAM, LPARAM);
-    LRESULT OnTerminationRequest(WPARAM, LPARAM);
-    // The played-tracks log record of the track that just started.
-    void WriteLogRecord();
-    void DeleteLogFile();
+    LRESULT OnEngineFailed(WPARAM, LPARAM), OnTerminationRequest(WPARAM, LPARAM);
+    // The played-tracks log: the record of the track that just started; the file deleted.
+    void WriteLogRecord(), DeleteLogFile();
 
     // ---- modes and lists (frame/FramePlayOrders.cpp; the orders: playlist/) ----
     void OnShuffleMode(), OnShuffleModeAlt(), OnStepShuffleMode();
     void OnRepeatMode(), OnRepeatModeAlt(), OnStepRepeatMode();
     void OnPreviousList(), OnNextList(), OnPlayFavorites(), OnChangerMode(), OnManageFavorites();
-    void ToggleSkipMode();
-    void RebuildFavoritesStructure();
-    void OnListChoiceTimer();
+    void ToggleSkipMode(), RebuildFavoritesStructure(), OnListChoiceTimer();
 
     // ---- hardware buttons (frame/FrameButtons.cpp) ----
     void RegisterAppButtons(), UnregisterAppButtons();
-    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags), OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnLongPress(UINT key);
     LRESULT CaptureHardwareKeys(WPARAM foreground, LPARAM);
     // The key routing of PreTranslateMessage; TRUE when it took the message.
@@ -156,8 +135,7 @@ public:
     void ExecuteButtonAction(BYTE action, BOOL repeat);
 
     // ---- pen, display power and lock (frame/FramePen.cpp) ----
-    void SetDisplayPower(int mode);
-    void ShowFrameMenu(const POINT& point) override;
+    void SetDisplayPower(int mode), ShowFrameMenu(const POINT& point) override;
     void OnLock(), OnMenuButton(), OnTrayNotify(), OnToggleOnTop(), OnScreenOffTimer();
     LRESULT OnTrayMessage(WPARAM wParam, LPARAM lParam);
 
@@ -215,16 +193,14 @@ public:
     void MoveEntryToTop(), MoveEntryUp(), MoveEntryDown(), MoveEntryToBottom();
     void MoveUpRepeating(), MoveDownRepeating(), StopCommandRepeat();
     void RemoveEntry(), ClearList(), DeleteEntryFile(), ShufflePlaylist();
-    BOOL SortPlaylist(UINT command);
-    BOOL RelabelEntries(UINT command);
+    BOOL SortPlaylist(UINT command), RelabelEntries(UINT command);
     void OnSelChange(), OnDblClickList(), OnSavePlaylist(), OnSavePlaylistAs();
     // The rows as the player's own playlist; FALSE after the error box.
     BOOL WritePlaylist(const CString& path);
     // The error box for a list file that could not be written (error: its
     // last error); a full disk says so with diskFullText.
     void ShowFileError(const CString& path, DWORD error, UINT diskFullText);
-    void OnSortedPlay(BOOL restore);
-    void OnSortedPlayCommand(), OnShufflePlay();
+    void OnSortedPlay(BOOL restore), OnSortedPlayCommand(), OnShufflePlay();
 
     // ---- track information and publication (frame/FrameTrackInfo.cpp) ----
     void ShowSelectedEntry();
@@ -269,9 +245,6 @@ public:
     void PublishTrackInfo();
 
     // ---- screens and skins (frame/FrameScreens.cpp) ----
-    // Loads CVellPlayerApp::m_skinToLoad (the built-in skin when it cannot be
-    // read); returns the screen to show: the application's screen number, or
-    // 1 when the skin has no such screen.
     BYTE LoadSkinToShow();
     // UI thread only: takes the list's lock, then g_coverLock, for the layout.
     void ApplyScreen(BYTE screen);
@@ -279,70 +252,40 @@ public:
     BOOL UsesExtendedScreenList() const override;
     int GetExtendedScreenCount() const override;
     // Shows screen target (with the extended list: entry target, loading its skin first).
-    void SwitchToScreen(BYTE target);
-    void RotateDisplay(BOOL right);
+    void SwitchToScreen(BYTE target), RotateDisplay(BOOL right);
     // The TrackCombination label from the TrackTitle, TrackArtist and TrackAlbum labels.
     void UpdateTrackCombination();
     // How many screens the screen commands switch between (the extended entries, or the skin's screens).
     int SwitchableScreenCount() const;
-    void EnterFullScreen(BOOL force);
-    void LeaveFullScreen();
-    void CreateSkinFont(BOOL redraw);
-    void BeginModal(), EndModal();
+    void EnterFullScreen(BOOL force), LeaveFullScreen(), CreateSkinFont(BOOL redraw);
     BOOL HasFullScreenFlags() const;
-    void ApplyPendingScreenChange();
-    void ShowAlarmScreen();
+    void BeginModal(), EndModal(), ApplyPendingScreenChange(), ShowAlarmScreen();
     LRESULT OnAlarmEnded(WPARAM, LPARAM);
     void OnNextScreen(), OnPrevScreen(), OnChooseScreen(), OnChooseSkin(), OnLoadSkinButton();
     void OnRotateLeft(), OnRotateRight(), OnMinimize(), OnShowPlayer(), OnSkinChanged();
-    // In front, a minimised frame restored first.
-    void ShowInFront();
-    LRESULT OnSkinChangedMessage(WPARAM wParam, LPARAM lParam);
-    LRESULT OnFreeSkinImages(WPARAM wParam, LPARAM lParam);
-    // A skin that could not be used (any thread that loads): the reason goes
-    // to the error list, and the user reads IDS_MISSING_SKIN_ERROR once per skin in a run,
-    // once the start-up is done and no wait window works. The skin a fresh
-    // installation names, which nobody chose and is not there, stays quiet.
+    void ShowInFront();  // a minimised frame restored first
+    LRESULT OnSkinChangedMessage(WPARAM wParam, LPARAM lParam), OnFreeSkinImages(WPARAM wParam, LPARAM lParam);
     void OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) override;
-    LRESULT OnSkinNotUsedMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSkinNotUsedMessage(WPARAM wParam, LPARAM lParam), OnRebuildMenus(WPARAM wParam, LPARAM lParam);
 
     // ---- menus, control states and labels (frame/FrameMenus.cpp) ----
     // On the UI thread the menus are rebuilt at once (after the popup menu on
     // screen has closed); other threads post WM_PLAYER_REBUILDMENUS.
-    void BuildMenus();
-    void CreateMenuBar();
+    void BuildMenus(), CreateMenuBar();
     // Any thread: control setters are thread-safe; the menus follow on the UI thread.
     void UpdateControlStates();
     void UpdateModeLabels(), UpdateSleepLabel(), UpdateVolumeLabel(), UpdatePreampLabel();
-    void SetOpenButtonCommands();
-    void WireControls();
+    void SetOpenButtonCommands(), WireControls(), WireSkipButtons(), OnTogglePositionDisplay();
     // The press-and-release commands the layout overwrites, after every layout.
     void WirePressReleaseButtons();
-    // The skip buttons for m_skipMode: the symbols of both pairs and the
-    // commands of the pair that skips lists (the other pair's commands
-    // follow the play state, UpdateControlStates).
-    void WireSkipButtons();
-    void OnTogglePositionDisplay();
-    LRESULT OnRebuildMenus(WPARAM wParam, LPARAM lParam);
 
     // ---- opening items (frame/FrameOpenItems.cpp) ----
-    void OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup);
-    // The items of one start or hand-over. One alone opens as OpenItem opens
-    // it; of several, the files, folders, playlists and streams go to the
-    // list together, in their order (AppendItems), and the others (Notify
-    // commands, favorites files, skins) are left in *others, to run after.
+    void OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup), OnOpen(), OnAdd();
     void OpenStartItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup,
                         std::vector<CString>* others);
-    // Files, folders, playlists and streams appended to the list as one
-    // batch (CPlaylist::Append); clearFirst empties the list first. With
-    // startup only the entries fill, in the order to list them
-    // (m_startItemKind PathStream: the start-up lists them as they are).
-    // The first missing and the first unsupported item are shown.
     void AppendItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup);
-    void OnOpen(), OnAdd();
     // A bookmark's file at its position, then played or shown; 1 when the change was refused.
     int OpenFileAt(CString file, CString list, int positionMs);
-
     void RunSetupWizard();  // frame/SetupWizard.cpp
 
     // ---- the controls of the skinned frame the player's code names ----
@@ -355,63 +298,46 @@ protected:
     void OnTimer(UINT_PTR nIDEvent);
     BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
     void OnClose(), OnDestroy(), OnExit(), OnAppExit();
-    void OnSize(UINT nType, int cx, int cy);
-    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
-    void OnLButtonDown(UINT nFlags, CPoint point);
-    void OnMouseMove(UINT nFlags, CPoint point);
-    void OnLButtonUp(UINT nFlags, CPoint point);
-    void OnLButtonDblClk(UINT nFlags, CPoint point);
-    void OnEnterMenuLoop(BOOL bIsTrackPopupMenu);
-    void OnExitMenuLoop(BOOL bIsTrackPopupMenu);
+    void OnSize(UINT nType, int cx, int cy), OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    void OnLButtonDown(UINT nFlags, CPoint point), OnMouseMove(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point), OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnEnterMenuLoop(BOOL bIsTrackPopupMenu), OnExitMenuLoop(BOOL bIsTrackPopupMenu);
 
     DECLARE_MESSAGE_MAP()
 
 private:
     // ---- what the playlist tells (frame/FramePlaylist.cpp): the list box follows its rows ----
-    void OnRowsReset() override;
-    void OnRowsAdded(int first) override;
-    void OnRowMoved(int from, int to) override;
-    void OnRowRemoved(int row) override;
-    void OnRowRelabelled(int row) override;
-    void OnSelectionChanged(int row, BOOL keepVisible) override;
-    void OnPlaylistChanged(PlaylistChange change) override;
-    void OnPositionShown(int positionMs) override;
-    void OnTrackDisplayReleased() override;
-    void OnPlaybackStopping() override;
-    void OnEngineNeeded() override;
+    void OnRowsReset() override, OnRowsAdded(int first) override, OnRowMoved(int from, int to) override;
+    void OnRowRemoved(int row) override, OnRowRelabelled(int row) override;
+    void OnSelectionChanged(int row, BOOL keepVisible) override, OnPlaylistChanged(PlaylistChange change) override;
+    void OnPositionShown(int positionMs) override, OnTrackDisplayReleased() override;
+    void OnPlaybackStopping() override, OnEngineNeeded() override;
     BOOL RunLongWork(const PlaylistWork& work, int* result) override;
     BOOL AskBeforeReplacingRecentList() override;
     void OnPlayAgain() override;
 
     // ---- what the playback tells (frame/FramePlayback.cpp, frame/MonitorThread.cpp) ----
-    void OnTrackStarted() override;
-    void OnTrackStopped() override;
+    void OnTrackStarted() override, OnTrackStopped() override;
     // The monitor thread's track end: the alarm's file, else the playlist's.
     void OnTrackEnded() override;
-    void OnTrackFailed(const CString& path) override;
-    void OnMonitorPass(int pass, BOOL newTrack) override;
+    void OnTrackFailed(const CString& path) override, OnMonitorPass(int pass, BOOL newTrack) override;
     // Keeps the device awake, scrolls the track labels, wakes the Today item.
     void OnMonitorRound() override;
 
     // ---- the pre-copy (frame/FramePreCopy.cpp; the copies: playback/PreCopier.h) ----
     // The monitor's seventh pass of a track: copy the next file in the background.
     void StartPreCopy();
-    void OnPreCopyProgress(const CString& text) override;
-    void OnPreCopyFailed(const CString& text) override;
+    void OnPreCopyProgress(const CString& text) override, OnPreCopyFailed(const CString& text) override;
     void WaitForPreCopyInWindow() override;
 
     // ---- steps (start-up: FrameStartup.cpp; the rest in their concern's file) ----
     void CollectPlugInExtensions(), SetUpSliders(), AddTrayIcon(), LoadStartFavorites(), AskComPort();
     void LoadHeadsetPlugIns(), RestoreStartState(), MigrateFirstStart();
-    void RestoreStartList(BOOL play);
-    void ClearPublishedState();
-    void EnterModalRun(), LeaveModalRun();
+    void RestoreStartList(BOOL play), ClearPublishedState(), EnterModalRun(), LeaveModalRun();
     void RunNotifyCommand(const CString& text);
     // Fast forward and rewind by one step (direction 1 or -1); next (1) or
     // previous (-1) track; the release of a tap-and-hold forward or back button.
-    void SpoolStep(int direction);
-    void StepTrack(int direction);
-    void EndTapOrHold(int direction);
+    void SpoolStep(int direction), StepTrack(int direction), EndTapOrHold(int direction);
     PlayLogTexts LogTexts();
     void OnStatusTimer();
     // Volume and preamp (frame/FrameVolume.cpp): one step of the volume, or
@@ -435,11 +361,8 @@ private:
     void OnModeCommand(BOOL shuffle, BOOL alternative);
     // Next (1) or previous (-1) list, read 1111 ms after the last press.
     void StepList(int direction);
-    // A new list plays (AutoPlay) or shows.
-    void PlayOrShowNewList();
-    // After opening into the list: play from startRow when opened files
-    // play, else show the selection (or the track information while playing).
-    void PlayOrShowOpened(int startRow);
+    // After opening: a new list, or the rows from startRow, played (AutoPlay) or shown.
+    void PlayOrShowNewList(), PlayOrShowOpened(int startRow);
     // What an Open result does; FALSE when the command ends without its closing steps.
     BOOL OpenDialogResult(CDlgOpen& dialog);
     void AddDialogResult(CDlgOpen& dialog);
@@ -463,12 +386,7 @@ private:
     CFrameRemoteHost m_remoteHost{*this};
     // Commands and texts held while a wait window works (UI thread only), and
     // the parts of a long hand-over text taken so far.
-    struct HeldMessage {
-        UINT message;
-        WPARAM wParam;
-        LPARAM lParam;
-        CString text;
-    };
+    struct HeldMessage { UINT message; WPARAM wParam; LPARAM lParam; CString text; };
     std::vector<HeldMessage> m_heldMessages;
     std::vector<CString> m_heldTexts;
     CHandOverParts m_handOverParts;
@@ -490,7 +408,6 @@ private:
     int m_listChoiceTimer = -1;
     int m_lastSavedPos = 0;  // where the monitor last saved the position (Restore\LastPos)
     int m_statusTimer = -1;
-    HICON m_icon = nullptr;
-    HICON m_trayIcon = nullptr;
+    HICON m_icon = nullptr, m_trayIcon = nullptr;
     DWORD m_startTime = 0;
 };
