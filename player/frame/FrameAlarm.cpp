@@ -177,7 +177,7 @@ void CMainFrame::OnAlarm() {
 
 void CMainFrame::OnAlarmStartTimer() {
     // The worker stops, and the alarm start runs once.
-    StopTrackInfoThread();
+    m_trackInfo.StopTrackInfoThread();
     KillTimer(TimerAlarmStart);
     m_alarmTimer = -1;
 
@@ -236,7 +236,7 @@ void CMainFrame::OnAlarmStartTimer() {
                 m_playback.RestartMonitorCount();
                 theApp.m_alarmPlayback = 1;
                 // The track display (labels, cover) follows the file that plays now.
-                UpdateTrackInfo(file, FALSE);
+                m_trackInfo.UpdateTrackInfo(file, FALSE);
                 m_playback.WakeMonitor();
                 UpdateControlStates();
             }
@@ -298,7 +298,7 @@ void CMainFrame::OnSnooze() {
             StopAlarmPlayback(FALSE);
         } else {
             m_playlist.StopAndKeepPlace();
-            UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
+            m_trackInfo.UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
         }
     }
     // A short-term alarm.
@@ -325,7 +325,7 @@ void CMainFrame::OnWakeUp() {
         KillTimer(TimerCallResume);
         m_wakeTimer = -1;
     }
-    StopTrackInfoThread();
+    m_trackInfo.StopTrackInfoThread();
     if (m_displayState >= 3 && m_wakeTimer == -1) m_wakeTimer = (int)SetTimer(TimerWakeUpEnd, 5000, nullptr);
     m_playlist.SetSwitchOffAfterTrack(FALSE);
     StopSleepTimer();
@@ -340,12 +340,12 @@ void CMainFrame::OnPowerOff() {
     EnterBusy();
     StopSleepTimer();
     if (!m_playback.IsPlaying()) {
-        StopTrackInfoThread();
+        m_trackInfo.StopTrackInfoThread();
     } else if (theApp.m_alarmPlayback) {
         StopAlarmPlayback(TRUE);
     } else {
         m_playlist.StopAndKeepPlace();
-        UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
+        m_trackInfo.UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
     }
     LeaveBusy(TRUE);
     Sleep(100);

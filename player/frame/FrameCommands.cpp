@@ -38,7 +38,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_MESSAGE(WM_PLAYER_FREESKINIMAGES, OnFreeSkinImages)
     // The player's own messages (posted ones come through PreTranslateMessage).
     ON_MESSAGE(WM_PLAYER_SKINCHANGED, OnSkinChangedMessage)
-    ON_MESSAGE(WM_PLAYER_REFRESHTRACK, RefreshTrackDisplay)
+    ON_MESSAGE(WM_PLAYER_REFRESHTRACK, OnRefreshTrack)
     ON_MESSAGE(WM_PLAYER_FOREGROUND, CaptureHardwareKeys)
     ON_MESSAGE(WM_PLAYER_SETTINGSCHANGED, OnSettingsChanged)
     ON_MESSAGE(WM_PLAYER_TRAYNOTIFY, OnTrayMessage)
@@ -196,10 +196,10 @@ void CMainFrame::ShowBookmarks() {
     if (OpenFileAt(dialog.m_file, dialog.m_list, int(dialog.m_position)) != 0) return;
     if (!m_playback.IsPlaying()) m_playback.ReleaseEngine();
     if (m_playlist.SelectedRow() >= 0 && m_playlist.SelectedRow() == m_playlist.CurrentEntry()) {
-        StartTrackInfoThread(FALSE);
+        m_trackInfo.StartTrackInfoThread(FALSE);
         UpdateControlStates();
     } else {
-        ShowSelectedEntry();
+        m_trackInfo.ShowSelectedEntry();
         UpdateControlStates();
     }
 }

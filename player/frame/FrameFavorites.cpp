@@ -32,11 +32,11 @@ void CMainFrame::PlayAllFavorites(BOOL shuffled, BOOL restore) {
     m_playlist.ListAllFavorites(shuffled);
     if (restore) {
         m_playlist.RestoreLastEntry(FALSE);
-        ShowSelectedEntry();
+        m_trackInfo.ShowSelectedEntry();
     } else if (m_playlist.RowCount() > 0) {
         OnPlayPause();
     } else {
-        ShowSelectedEntry();
+        m_trackInfo.ShowSelectedEntry();
     }
     UpdateControlStates();
     m_playlist.SaveRecentPlaylist();

@@ -273,11 +273,11 @@ void CMainFrame::UpdateControlStates() {
     switchSkip.Enable(TRUE);
 
     // The Today item gets the play state.
-    if (m_todayWnd) {
+    if (m_trackInfo.HasTodayItem()) {
         CString state;
         state.Format(u"UpdState|%d|%d|%d|%d|%d|%d|%d", st.playing, st.paused, m_playlist.GetRepeatMode(), m_playlist.GetShuffleMode(), st.favs,
                      st.rows > 0, st.changer);
-        SendTodayText(state);
+        m_trackInfo.SendTodayText(state);
     }
     UpdateModeLabels();
     BuildMenus();
@@ -332,11 +332,11 @@ void CMainFrame::UpdatePreampLabel() {
 
 void CMainFrame::OnTogglePositionDisplay() {
     if (m_playback.IsStream()) return;
-    m_posDisplay = !m_posDisplay;
+    m_trackInfo.SetPositionDisplay(!m_trackInfo.PositionDisplay());
     if (!m_playback.IsPlaying())
-        UpdateLengthDisplay();
+        m_trackInfo.UpdateLengthDisplay();
     else
-        UpdatePositionDisplay((DWORD)-1);
+        m_trackInfo.UpdatePositionDisplay((DWORD)-1);
     BuildMenus();  // the display submenu names the other way
 }
 
@@ -517,7 +517,7 @@ void CMainFrame::BuildMenus() {
                        Translate(IDS_ALWAYS_ON_TOP));
         }
         w.Separator();
-        w.Item(m_posDisplay == 0 ? IDS_TIME_REMAINING : IDS_TIME_PLAYED, ID_TOGGLE_POSITION_DISPLAY);
+        w.Item(m_trackInfo.PositionDisplay() == 0 ? IDS_TIME_REMAINING : IDS_TIME_PLAYED, ID_TOGGLE_POSITION_DISPLAY);
     }
 
     // Main.

@@ -121,19 +121,13 @@ void CMainFrame::RunNotifyCommand(const CString& text) {
     if (text == u"NotifyWakeUp") PostMessage(WM_COMMAND, ID_WAKE_UP);
     if (text == u"NotifyAlert") PostMessage(WM_COMMAND, ID_ALARM);
     // The item may have started after the player, or have been forgotten after a failed send.
-    if (text == u"NotifyToday" && FindTodayItem()) {
-        CString info;
-        info.Format(u"TrackInfo|%s|%s|%s|%s|%s|%s|%s|%s", (LPCTSTR)Label(LabelTrackFile).GetText(),
-                    (LPCTSTR)Label(LabelTrackTitle).GetText(), (LPCTSTR)Label(LabelTrackAlbum).GetText(),
-                    (LPCTSTR)Label(LabelTrackArtist).GetText(), (LPCTSTR)Label(LabelTrackPath).GetText(),
-                    (LPCTSTR)Label(LabelPlaylistName).GetText(), (LPCTSTR)Label(LabelTrackYear).GetText(),
-                    (LPCTSTR)Label(LabelTrackNumber).GetText());
-        SendTodayText(info);
-        StartTrackInfoThread(FALSE);
+    if (text == u"NotifyToday" && m_trackInfo.FindTodayItem()) {
+        m_trackInfo.SendTrackInfoToToday();
+        m_trackInfo.StartTrackInfoThread(FALSE);
         UpdateControlStates();
         UpdateEffectLabel();
-        m_lastShownSecond = -1;
-        UpdatePositionDisplay(DWORD(-1));
+        m_trackInfo.ShowNextPosition();
+        m_trackInfo.UpdatePositionDisplay(DWORD(-1));
     }
     if (text.Left(12) == u"NotifySetPos" && !PositionSlider().IsDragging() && NumberAfter(text, 12, &value)) {
         PositionSlider().SetPos(value);
@@ -189,7 +183,7 @@ void CMainFrame::OnSettingsChangedCommand() {
 
     // The new values are read.
     app.LoadSettings();
-    SetTrackLabelPaging();
+    m_trackInfo.SetTrackLabelPaging();
 
     // Changed buttons are registered again; a changed engine or proxy restarts the track.
     Buttons newButtons = buttons();

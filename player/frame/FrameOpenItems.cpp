@@ -105,9 +105,9 @@ void CMainFrame::PlayOrShowOpened(int startRow) {
         m_playlist.DiscardTrackOrder();
         if (!m_playback.IsPlaying()) {
             if (startRow >= 0) m_playlist.SelectRow(startRow);
-            ShowSelectedEntry();
+            m_trackInfo.ShowSelectedEntry();
         } else {
-            StartTrackInfoThread(FALSE);
+            m_trackInfo.StartTrackInfoThread(FALSE);
         }
     }
     UpdateControlStates();
@@ -173,7 +173,7 @@ void CMainFrame::PlayOrShowNewList() {
     if (m_playlist.RowCount() > 0 && theApp.m_autoPlay)
         OnPlayPause();
     else
-        ShowSelectedEntry();
+        m_trackInfo.ShowSelectedEntry();
 }
 
 void CMainFrame::OnOpen() {
@@ -187,12 +187,12 @@ void CMainFrame::OnOpen() {
             if (m_playlist.SelectCurrentFavorite(FALSE) && wasPlaying)
                 OnPlayPause();
             else
-                ShowSelectedEntry();
+                m_trackInfo.ShowSelectedEntry();
         }
         EndModal();
         return;
     }
-    StopTrackInfoThread();
+    m_trackInfo.StopTrackInfoThread();
     m_playlist.SetFavoritesRange(0, m_playlist.FavoriteCount() - 1);
     m_playlist.SetStartPosition(0, FALSE);
     m_playback.ForgetStream();
@@ -201,9 +201,9 @@ void CMainFrame::OnOpen() {
         if (!m_playback.IsPlaying()) m_playback.ReleaseEngine();
         int row = m_playlist.SelectedRow();
         if (row < 0 || m_playlist.EntryPathOfRow(row) != m_playback.CurrentFile())
-            ShowSelectedEntry();
+            m_trackInfo.ShowSelectedEntry();
         else
-            StartTrackInfoThread(FALSE);  // the same track plays on: no track start resumes a held worker
+            m_trackInfo.StartTrackInfoThread(FALSE);  // the same track plays on: no track start resumes a held worker
         UpdateControlStates();
     }
     EndModal();
@@ -265,7 +265,7 @@ void CMainFrame::StartInChanger(BOOL noShuffleAll) {
     if (!m_playback.IsPlaying() && m_playlist.RowCount() > 0 && theApp.m_autoPlay)
         OnPlayPause();
     else if (m_playlist.RowCount() == 0 || !theApp.m_autoPlay)
-        ShowSelectedEntry();
+        m_trackInfo.ShowSelectedEntry();
 }
 
 void CMainFrame::OnAdd() {
@@ -274,10 +274,10 @@ void CMainFrame::OnAdd() {
         CDlgOpen dialog(IDS_ADD_TITLE, &m_openHost, this);
         dialog.m_addMode = 1;
         if (dialog.DoModal() == IDOK) {
-            StopTrackInfoThread();
+            m_trackInfo.StopTrackInfoThread();
             AddDialogResult(dialog);
             m_playlist.SelectRow(m_playlist.SelectedRow());
-            StartTrackInfoThread(FALSE);
+            m_trackInfo.StartTrackInfoThread(FALSE);
         }
     }
     UpdateControlStates();
@@ -318,8 +318,8 @@ int CMainFrame::OpenFileAt(CString file, CString list, int positionMs) {
     if (theApp.m_autoPlay) {
         OnPlayPause();
     } else {
-        ShowSelectedEntry();
-        UpdateLengthDisplay();
+        m_trackInfo.ShowSelectedEntry();
+        m_trackInfo.UpdateLengthDisplay();
     }
     return 0;
 }

@@ -102,7 +102,7 @@ void CMainFrame::OnListChoiceTimer() {
     if (m_playlist.LoadChosenList()) {
         OnPlayPause();
     } else {
-        ShowSelectedEntry();
+        m_trackInfo.ShowSelectedEntry();
         UpdateControlStates();
     }
     LeaveBusy(TRUE);

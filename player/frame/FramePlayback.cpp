@@ -132,7 +132,7 @@ void CMainFrame::StepTrack(int direction) {
 
 void CMainFrame::OnPositionChanged() {
     int position = int(PositionSlider().GetPos() * double(m_playback.TrackLength()) * 0.001);
-    UpdatePositionDisplay(DWORD(position));
+    m_trackInfo.UpdatePositionDisplay(DWORD(position));
     if (!m_playback.IsPlaying()) {
         m_playlist.SetStartPosition(position, TRUE);
         return;
@@ -145,7 +145,7 @@ void CMainFrame::SpoolStep(int direction) {
     if (m_playback.IsPlaying()) {
         if (!m_playback.HasEngine()) return;
         m_playback.SeekBy(direction * step);
-        UpdatePositionDisplay(DWORD(-1));
+        m_trackInfo.UpdatePositionDisplay(DWORD(-1));
         return;
     }
     if (m_playlist.SelectedRow() < 0 || m_playback.TrackLength() <= 0) return;
@@ -154,7 +154,7 @@ void CMainFrame::SpoolStep(int direction) {
     if (position > m_playback.TrackLength()) position = m_playback.TrackLength();
     PositionSlider().SetPos(int(position * 1000LL / m_playback.TrackLength()));
     m_playlist.SetStartPosition(position, TRUE);
-    UpdatePositionDisplay(DWORD(position));
+    m_trackInfo.UpdatePositionDisplay(DWORD(position));
 }
 
 void CMainFrame::OnFastForward() { SpoolStep(1); }
@@ -209,7 +209,7 @@ void CMainFrame::OnRewindRelease() { EndTapOrHold(-1); }
 
 void CMainFrame::QueueSelectedNext() {
     CSingleLock lock(&m_playlist.ListLock(), TRUE);
-    if (m_playlist.QueueSelectedNext()) UpdateNextTrackInfo();
+    if (m_playlist.QueueSelectedNext()) m_trackInfo.UpdateNextTrackInfo();
 }
 
 LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM) {
@@ -221,15 +221,15 @@ LRESULT CMainFrame::OnPlayerNotify(WPARAM state, LPARAM) {
             if (theApp.ClassifyPath(m_playback.CurrentFile(), ClassifyByName) == PathAudioFile) {
                 Label(LabelTrackTitle).SetText(m_playlist.TextOfRow(m_playlist.CurrentEntry()), TRUE);
             }
-            UpdateStreamStatus();
+            m_trackInfo.UpdateStreamStatus();
         }
-        ResumeTrackInfoThread();
+        m_trackInfo.ResumeTrackInfoThread();
     } else if (state == EnginePlayOpening) {
         if (m_playback.Status().streamState > EngineStreamIdle) {
             // The monitor follows the buffering from here on, also for a
             // stream that is the first thing played after the start.
             m_playback.WakeMonitor();
-            UpdateStreamStatus();
+            m_trackInfo.UpdateStreamStatus();
         }
     }
     return 0;

@@ -94,10 +94,10 @@ void CMainFrame::OnPlaylistChanged(PlaylistChange change) {
     case ChangeListName: UpdateListNameLabel(); break;
     case ChangeModes: UpdateModeLabels(); break;
     case ChangeState: UpdateControlStates(); break;
-    case ChangeShownEntry: ShowSelectedEntry(); break;
-    case ChangeNextTrack: StartTrackInfoThread(FALSE); break;
-    case ChangeLength: UpdateLengthDisplay(); break;
-    case ChangeNewTrack: UpdateTrackInfo(m_playback.CurrentFile(), FALSE); break;
+    case ChangeShownEntry: m_trackInfo.ShowSelectedEntry(); break;
+    case ChangeNextTrack: m_trackInfo.StartTrackInfoThread(FALSE); break;
+    case ChangeLength: m_trackInfo.UpdateLengthDisplay(); break;
+    case ChangeNewTrack: m_trackInfo.UpdateTrackInfo(m_playback.CurrentFile(), FALSE); break;
     case ChangeEntryStarted:
         if (theApp.m_logActive && !theApp.m_logFilename.IsEmpty() && !theApp.m_logContents.IsEmpty()) WriteLogRecord();
         break;
@@ -109,13 +109,13 @@ void CMainFrame::OnPlaylistChanged(PlaylistChange change) {
     }
 }
 
-void CMainFrame::OnPositionShown(int positionMs) { UpdatePositionDisplay(DWORD(positionMs)); }
+void CMainFrame::OnPositionShown(int positionMs) { m_trackInfo.UpdatePositionDisplay(DWORD(positionMs)); }
 
-void CMainFrame::OnTrackDisplayReleased() { StopTrackInfoThread(); }
+void CMainFrame::OnTrackDisplayReleased() { m_trackInfo.StopTrackInfoThread(); }
 
 void CMainFrame::OnPlaybackStopping() {
-    StopTrackInfoThread();
-    if (m_playback.IsStream()) ShowStoppedStream();
+    m_trackInfo.StopTrackInfoThread();
+    if (m_playback.IsStream()) m_trackInfo.ShowStoppedStream();
 }
 
 void CMainFrame::OnEngineNeeded() {
@@ -138,6 +138,30 @@ BOOL CMainFrame::RunLongWork(const PlaylistWork& work, int* result) {
 
 void CMainFrame::OnPlayAgain() { OnPlayPause(); }
 
+// ---- the window follows the track display ---------------------------------------------------------
+
+void CMainFrame::ShowListName() { UpdateListNameLabel(); }
+
+void CMainFrame::OnTrackShowing() {
+    if (m_refreshTimer == -1) return;
+    KillTimer(TimerStatus);
+    m_refreshTimer = -1;
+}
+
+void CMainFrame::OnTrackShown() { m_refreshTimer = (int)SetTimer(TimerStatus, 2000, nullptr); }
+
+void CMainFrame::OnRestorePointWritten(int positionMs) { m_lastSavedPos = positionMs; }
+
+LRESULT CMainFrame::OnRefreshTrack(WPARAM, LPARAM) {
+    m_trackInfo.RefreshTrackDisplay();
+    return 0;
+}
+
+LRESULT CMainFrame::OnStreamTitle(WPARAM, LPARAM) {
+    m_trackInfo.OnStreamTitle();
+    return 0;
+}
+
 // ---- the list's name ----------------------------------------------------------------------------
 
 void CMainFrame::UpdateListNameLabel() {
@@ -147,7 +171,7 @@ void CMainFrame::UpdateListNameLabel() {
     if (name.IsEmpty() || name == u"*") {
         name = Translate(IDS_PLAYLIST);
     } else if (CListFileReader::IsStationUrl(name)) {
-        name = StreamDisplayName(name, CString());  // its host and path
+        name = CTrackInfoDisplay::StreamDisplayName(name, CString());  // its host and path
     } else {
         if (theApp.ClassifyPath(name, ClassifyByName) == PathPlaylist) name = name.Left(name.GetLength() - 4);
         name = name.Mid(name.ReverseFind(u'/') + 1);
@@ -232,9 +256,9 @@ void CMainFrame::ClearList() {
 
 void CMainFrame::ShufflePlaylist() {
     EnterBusy();
-    StopTrackInfoThread();
+    m_trackInfo.StopTrackInfoThread();
     if (m_playlist.ConfirmChange()) m_playlist.ShuffleRows();
-    StartTrackInfoThread(FALSE);
+    m_trackInfo.StartTrackInfoThread(FALSE);
     LeaveBusy(TRUE);
 }
 
@@ -251,7 +275,7 @@ BOOL CMainFrame::SortPlaylist(UINT command) {
     int kind = SortKindOfCommand(command);
     if (kind < 0) return FALSE;
     EnterBusy();
-    StopTrackInfoThread();
+    m_trackInfo.StopTrackInfoThread();
     if (m_playlist.ConfirmChange()) {
         BeginWaitCursor();
         m_playlist.Sort(kind);
@@ -272,7 +296,7 @@ void CMainFrame::OnSelChange() {
     } else {
         if (!m_playback.IsPlaying()) {
             m_playlist.PrepareSelectedStart();
-            ShowSelectedEntry();
+            m_trackInfo.ShowSelectedEntry();
         }
         UpdateControlStates();
     }
@@ -284,10 +308,10 @@ void CMainFrame::OnDblClickList() {
     if (m_playlist.SelectedRow() < 0) return;
     EnterBusy();
     m_playlist.ChooseEntry();
-    StopTrackInfoThread();
+    m_trackInfo.StopTrackInfoThread();
     m_playlist.PlayChosenRow();
-    if (!m_playback.IsPlaying()) ShowSelectedEntry();
+    if (!m_playback.IsPlaying()) m_trackInfo.ShowSelectedEntry();
     UpdateControlStates();
-    StartTrackInfoThread(TRUE);
+    m_trackInfo.StartTrackInfoThread(TRUE);
     LeaveBusy(TRUE);
 }

@@ -56,7 +56,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
     m_screen = nullptr;
 
     // Neither the monitor nor a cover search touches the controls while they are rebuilt.
-    StopTrackInfoThread();
+    m_trackInfo.StopTrackInfoThread();
     {
         CSingleLock player(&m_playlist.ListLock(), TRUE);
         CSingleLock cover(&g_coverLock, TRUE);
@@ -94,28 +94,23 @@ void CMainFrame::ApplyScreen(BYTE screen) {
         if (button) button->Enable(!single);
 
     // Where the position text goes.
-    if (m_screen && m_screen->m_labels[SkinLblTrackTime].present) {
-        m_positionOutput = 2;
-        PositionSlider().SetLabelMode(0);
-    } else {
-        m_positionOutput = PositionSlider().GetLabelMode() != 0 ? 1 : 0;
-    }
+    m_trackInfo.TakePositionOutput();
 
     // The length, the skip buttons, the list's font, the labels and the cover.
-    if (!m_playback.IsPlaying()) UpdateLengthDisplay();
+    if (!m_playback.IsPlaying()) m_trackInfo.UpdateLengthDisplay();
     if (m_skipMode == SkipLists)
         ToggleSkipMode();
     else
         WireSkipButtons();  // the layout leaves the skip symbols to the frame
     CreateSkinFont(TRUE);
-    UpdateTrackCombination();
-    FindCover(m_playback.CurrentFile());
+    m_trackInfo.UpdateTrackCombination();
+    m_trackInfo.FindCover(m_playback.CurrentFile());
 
     // The layout gave the press-and-release buttons the skin's commands.
     WirePressReleaseButtons();
 
     // The labels, the menus and the open buttons follow the new screen.
-    SetTrackLabelPaging();
+    m_trackInfo.SetTrackLabelPaging();
     UpdateSleepLabel();
     UpdateModeLabels();
     UpdateEffectLabel();
@@ -228,13 +223,6 @@ LRESULT CMainFrame::OnAlarmEnded(WPARAM, LPARAM) {
     ApplyScreen(m_screenBeforeAlarm);
     LeaveBusy(TRUE);
     return 0;
-}
-
-void CMainFrame::UpdateTrackCombination() {
-    Label(SkinLblTrackCombination)
-        .SetText(CombineTrackTexts(m_trackCombinationLabel, Label(LabelTrackTitle).GetText(),
-                                   Label(LabelTrackArtist).GetText(), Label(LabelTrackAlbum).GetText()),
-                 TRUE);
 }
 
 // ---- screen and skin commands -------------------------------------------------------------------
@@ -419,14 +407,14 @@ void CMainFrame::OnSkinChanged() {
     EnterBusy();
     CVellPlayerApp::LoadPlayerLanguage();
     DestroySubmenus();
-    StopTrackInfoThread();
+    m_trackInfo.StopTrackInfoThread();
     LoadSkin(theApp.m_skinToLoad);
     ApplyScreen(m_currentScreen);
     EnterFullScreen(TRUE);
     UpdateEffectLabel();
     // The same repeat mode again, so that its label is made in the new language.
     m_playlist.SetRepeatMode(m_playlist.GetRepeatMode());
-    ShowSelectedEntry();
+    m_trackInfo.ShowSelectedEntry();
     CreateMenuBar();
     LeaveBusy(TRUE);
 }

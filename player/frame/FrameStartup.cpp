@@ -47,7 +47,7 @@ void CMainFrame::InitFrame() {
     m_playlist.SeedRandom(m_startTime);
 
     // The Today item, the list paths and the phone lines.
-    FindTodayItem();
+    m_trackInfo.FindTodayItem();
     m_playlist.SetOwnListPaths(CVellPlayerApp::GetProgramFilePath(u"playlist.vpl"),
                                CVellPlayerApp::GetProgramFilePath(u"templist.vpl"));
     m_playlist.Saver().SetFailureNotice(m_hWnd, WM_PLAYER_LISTSAVEFAILED);
@@ -116,7 +116,7 @@ void CMainFrame::InitFrame() {
     UpdateStatusDisplay(FALSE);
     m_list.SetOwner(this);
     CreateSkinFont(FALSE);
-    UpdateLengthDisplay();
+    m_trackInfo.UpdateLengthDisplay();
     ShowWindow(SW_SHOW);
     UpdateControlStates();
     UpdateEffectLabel();
@@ -140,7 +140,7 @@ void CMainFrame::InitFrame() {
 
 void CMainFrame::LoadStartupSettings() {
     theApp.LoadSettings();
-    m_posDisplay = (int)theApp.GetProfileInt(u"Restore", u"PosDisplay", 0);
+    m_trackInfo.SetPositionDisplay((int)theApp.GetProfileInt(u"Restore", u"PosDisplay", 0));
     int start = theApp.m_startupEffect;
     m_presetIndex = -1;
     m_effect.SetDefaults();
@@ -248,7 +248,7 @@ void CMainFrame::OnAutoStart() {
     m_playback.StartMonitor();
 
     // The start-up is done: the Today item, the status timer, a pending alarm, the sleep timer.
-    SendTodayText(u"InitFinished");
+    m_trackInfo.SendTodayText(u"InitFinished");
     UpdateControlStates();
     if (m_statusTimer == -1) m_statusTimer = (int)SetTimer(TimerStatus, 2000, nullptr);
     EndWaitCursor();
@@ -256,7 +256,7 @@ void CMainFrame::OnAutoStart() {
         theApp.m_alarmPlayback = 0;
         ShowAlarmScreen();
         UpdateSleepLabel();
-        ShowSelectedEntry();
+        m_trackInfo.ShowSelectedEntry();
         m_alarmTimer = (int)SetTimer(TimerAlarmStart, 200, nullptr);
     }
     theApp.m_autoSwitchOff = short(theApp.GetProfileInt(u"Sleep", u"AutoSwitchOff", -1));
@@ -343,7 +343,7 @@ void CMainFrame::RestoreStartState() {
         if (!theApp.m_alarmPlayback && theApp.m_playAssociatedFiles)
             OnPlayPause();
         else
-            ShowSelectedEntry();
+            m_trackInfo.ShowSelectedEntry();
         return;
     }
 
@@ -379,7 +379,7 @@ void CMainFrame::RestoreStartState() {
 void CMainFrame::RestoreStartList(BOOL play) {
     if (m_playlist.RestoreLastList(StartsWithLastFavorite(theApp.m_startMode)) && play && !theApp.m_alarmPlayback)
         OnPlayPause();
-    ShowSelectedEntry();
+    m_trackInfo.ShowSelectedEntry();
 }
 
 void CMainFrame::MigrateFirstStart() {

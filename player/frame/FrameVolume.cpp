@@ -64,10 +64,10 @@ void CMainFrame::OnPreampChanged() {
 }
 
 void CMainFrame::SendPreampToToday() {
-    if (!m_todayWnd || m_todayVersion < 320) return;
+    if (!m_trackInfo.TodayTakesPositions()) return;
     CString text;
     text.Format(u"Preamp|%d", m_effect.preamp);
-    SendTodayText(text);
+    m_trackInfo.SendTodayText(text);
 }
 
 void CMainFrame::StepLevel(int direction) {
@@ -182,7 +182,7 @@ void CMainFrame::UpdateEffectLabel() {
         text = Translate(shortLabel ? IDS_USER_PRESET_SHORT : IDS_USER_PRESET);
     else
         text = Translate(shortLabel ? IDS_NO_PRESET_SHORT : IDS_NO_PRESET);
-    SendTodayText(u"UpdEffect|" + text);
+    m_trackInfo.SendTodayText(u"UpdEffect|" + text);
     // The mark that says a tap steps on; the blank before it keeps the two together.
     if ((!m_screen || !m_screen->m_shuffleShortLabel) && !theApp.m_selFxDialog) text += u"_\u00BB";
     m_buttons[SkinBtnEffects].SetText(text);

@@ -264,19 +264,19 @@ void CMainFrame::ShutdownFrame() {
 
     // A pending alarm is scheduled again; the workers are told to end.
     if (m_alarmPending) ScheduleAlarm();
-    StopTrackInfoThread();
+    m_trackInfo.StopTrackInfoThread();
     m_playback.AskMonitorToEnd();
     m_preCopier.Stop();
 
     // The state of this run: last file, list, position.
     theApp.WriteProfileInt(u"Restore", u"RelVolume", m_relativeVolume);
-    theApp.WriteProfileInt(u"Restore", u"PosDisplay", m_posDisplay);
+    theApp.WriteProfileInt(u"Restore", u"PosDisplay", m_trackInfo.PositionDisplay());
     m_playlist.EndSession();
 
     // The monitor ends by itself once it sees the quit event; nothing is killed.
     m_playback.EndMonitor();
     // A track end the monitor handled meanwhile may have started a worker.
-    StopTrackInfoThread();
+    m_trackInfo.StopTrackInfoThread();
 
     // The engine and the pre-copied files.
     m_playback.Stop(TRUE);
@@ -301,7 +301,7 @@ void CMainFrame::ShutdownFrame() {
     theApp.FreeSkinImages(FALSE);
     DestroyMenus();
     ClosePhoneLines();
-    SendTodayText(u"Exit");
+    m_trackInfo.SendTodayText(u"Exit");
     if (theApp.m_errors.GetSize() > 0) WriteErrorFile(CVellPlayerApp::GetProgramFilePath(u"errors.txt"));
     m_playlist.Saver().Stop();  // the lists are on disk before the program ends
     // Saved: from here a termination request ends the process at once.
@@ -320,7 +320,7 @@ void CMainFrame::ClearPublishedState() {
                                  u"TrackSamplingRate", u"TrackLength", u"TrackPosition", u"Playlist"})
                 WriteRegistryString(HKEY_CURRENT_USER, remote, name, u"");
     }
-    if (theApp.m_writeTrackInfos) DeleteMediaPlayerValues();
+    if (theApp.m_writeTrackInfos) CTrackInfoDisplay::DeleteMediaPlayerValues();
 }
 
 // ---- the controls the player's code names -------------------------------------------------

@@ -5,6 +5,7 @@
 // Its code is one file per concern in frame/; dialogs get a small host
 // (frame/FrameHosts.h), never the frame.
 //
+// The track information is m_trackInfo's (trackinfo/TrackInfoDisplay.h).
 // Threads: the UI thread runs everything but the playback's monitor thread's
 // reactions (OnTrackEnded, OnMonitorPass, OnMonitorRound), which hold the
 // list's lock (playlist/Playlist.h) while they touch the playlist; the
@@ -21,7 +22,6 @@
 #include "frame/MenuState.h"
 #include "frame/PhoneState.h"
 #include "frame/ScreenState.h"
-#include "frame/TrackInfoState.h"
 #include "frame/VolumeEffectState.h"
 #include "HandOverParts.h"
 #include "kernel/Collections.h"
@@ -36,6 +36,8 @@
 #include "skin/SkinFrameWnd.h"
 #include "SkipMode.h"
 #include "StartItemKind.h"
+#include "trackinfo/ITrackInfoListener.h"
+#include "trackinfo/TrackInfoDisplay.h"
 
 class CDlgOpen;
 class CDlgWait;
@@ -47,12 +49,12 @@ class CMainFrame : public CSkinFrameWnd,
                    private ButtonPenState,
                    public VolumeEffectState,
                    public AlarmState,
-                   public TrackInfoState,
                    public PhoneState,
                    private MenuState,
                    private IPreCopyListener,
                    private IPlaybackListener,
-                   private IPlaylistListener {
+                   private IPlaylistListener,
+                   private ITrackInfoListener {
     DECLARE_DYNCREATE(CMainFrame)
     // The wait window runs the frame's jobs on its worker and shows the frame's keys and look.
     friend class CDlgWait;
@@ -202,47 +204,10 @@ public:
     void ShowFileError(const CString& path, DWORD error, UINT diskFullText);
     void OnSortedPlay(BOOL restore), OnSortedPlayCommand(), OnShufflePlay();
 
-    // ---- track information and publication (frame/FrameTrackInfo.cpp) ----
-    void ShowSelectedEntry();
-    // The information of the selected entry (on SelectedInfoThreadProc).
-    void LoadSelectedEntryInfo();
-    // read: what the engine told of the file already (a stopped file, read
-    // under the engine's lock), shown instead of reading it again.
-    void UpdateTrackInfo(LPCTSTR path, BOOL prefetch, FileInfo* read = nullptr);
-    void UpdateNextTrackInfo();
-    // How the next-track label names a stream: its list label (a station's
-    // name) when it has one of its own, else its host and path. What is
-    // published for the next track is the URL itself.
-    static CString StreamDisplayName(const CString& url, const CString& label);
-    void UpdateLengthDisplay();
-    void UpdatePositionDisplay(DWORD positionMs);
-    void UpdateStreamStatus();
-    // Writes the stream's Remote values from the labels; paced: at most once
-    // a second, else held back for the monitor's pass.
-    void PublishStreamValues(BOOL paced);
-    // A stream stopped: its status leaves the labels and the Remote values.
-    void ShowStoppedStream();
-    LRESULT RefreshTrackDisplay(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStreamTitle(WPARAM wParam, LPARAM lParam);
-    void StartTrackInfoThread(BOOL suspended);
-    // Stops the worker that runs and starts proc as the next one (suspended:
-    // resumed once the engine plays), all under m_trackInfoControl.
-    void LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority, BOOL suspended);
-    // Advances the scrolling of the track labels one step (monitor thread).
-    void ScrollTrackLabels();
-    // The track labels end a text that does not fit with "..." while label scrolling is off.
-    void SetTrackLabelPaging();
-    // The Cover label's picture for a track.
-    void FindCover(const CString& path);
-    // Reads a file's tag, format and picture: the one open in the playback's
-    // engine (frameEngine, under the list's lock), or through a temporary one.
-    void ReadTrackTexts(const CString& path, BOOL frameEngine, TrackTexts& texts, CoverData& cover);
-    // The texts and picture of what an engine told of path (its picture taken over).
-    void TakeFileInfo(const CString& path, FileInfo& info, TrackTexts& texts, CoverData& cover);
-    // The track labels from texts, with the combination.
-    void ShowTrackTexts(const TrackTexts& texts);
-    // The Remote and MediaPlayer values of a new track and "TrackInfo" to the Today item.
-    void PublishTrackInfo();
+    // ---- track information (trackinfo/TrackInfoDisplay.h) ----
+    CTrackInfoDisplay& TrackInfo() { return m_trackInfo; }
+    LRESULT OnRefreshTrack(WPARAM, LPARAM);
+    LRESULT OnStreamTitle(WPARAM, LPARAM);
 
     // ---- screens and skins (frame/FrameScreens.cpp) ----
     BYTE LoadSkinToShow();
@@ -253,8 +218,6 @@ public:
     int GetExtendedScreenCount() const override;
     // Shows screen target (with the extended list: entry target, loading its skin first).
     void SwitchToScreen(BYTE target), RotateDisplay(BOOL right);
-    // The TrackCombination label from the TrackTitle, TrackArtist and TrackAlbum labels.
-    void UpdateTrackCombination();
     // How many screens the screen commands switch between (the extended entries, or the skin's screens).
     int SwitchableScreenCount() const;
     void EnterFullScreen(BOOL force), LeaveFullScreen(), CreateSkinFont(BOOL redraw);
@@ -369,12 +332,21 @@ private:
     // After a changer-mode result: an empty list goes on to the next; play or show.
     void StartInChanger(BOOL noShuffleAll);
 
+    // What the track display tells (frame/FramePlaylist.cpp).
+    void ShowListName() override;
+    void OnTrackShowing() override;
+    void OnTrackShown() override;
+    void OnRestorePointWritten(int positionMs) override;
+
     // ---- state ----
     // The playlist is made first and ends last: the playback's monitor reads
     // it until the playback has ended. The pre-copier plays copies for it.
     CPreCopier m_preCopier{this};
     CPlaylist m_playlist;
     CPlayback m_playback;
+    // Made after the playlist and the playback, which its worker reads, and ended before them.
+    CTrackInfoDisplay m_trackInfo{*this, m_playback, m_playlist, *this};
+    int m_refreshTimer = -1;  // the status timer as the track display last restarted it
     // The label of the wait window that waits for a copy, null while none
     // does: the copy shows its progress there.
     std::atomic<CColorStatic*> m_copyProgressLabel{nullptr};

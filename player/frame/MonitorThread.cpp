@@ -47,12 +47,10 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
         const BOOL engine = m_playback.HasEngine();
         const BOOL opening = engine && m_playback.IsStream() && m_playback.Status().engineState == EnginePlayOpening;
         if (opening) {
-            UpdateStreamStatus();
+            m_trackInfo.UpdateStreamStatus();
         } else if (engine && m_playback.IsStream()) {
-            // What a stream's titles held back (OnStreamTitle, PublishStreamValues), now that its time has come.
-            const DWORD now = GetTickCount();
-            if (m_streamTitlePace.Due(now)) UpdateStreamStatus();
-            if (m_streamValuesPace.Due(now)) PublishStreamValues(FALSE);
+            // What a stream's titles held back, now that its time has come.
+            m_trackInfo.RunHeldStreamUpdates();
         } else if (engine && m_playback.IsPlaying()) {
             int position = m_playback.Position();
             int span = app.m_autosaveTimespan * 1000;
@@ -67,7 +65,7 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
             }
             if (!m_suspended && !app.m_pWaitDlg &&
                 (app.m_writeTrackInfos || m_foreground || m_onTopMode == ScreenOnTop))
-                UpdatePositionDisplay(DWORD(position));
+                m_trackInfo.UpdatePositionDisplay(DWORD(position));
         }
         if (pass == 7 && !m_preCopyStarted && !m_playlist.NextFile().IsEmpty()) {
             m_preCopyStarted = TRUE;
@@ -83,12 +81,12 @@ void CMainFrame::OnMonitorRound() {
     if (keepAlive == 3 || (keepAlive == 1 && m_playback.IsPlaying()) ||
         (keepAlive == 2 && m_playback.IsPlaying() && !m_playback.IsPaused()))
         SystemIdleTimerReset();
-    if ((m_foreground || m_onTopMode == ScreenOnTop) && app.m_scrolling) ScrollTrackLabels();
-    if (m_todayWnd && !m_foreground) ::PostMessage(m_todayWnd, WM_TIMER, 2, 0);
+    if ((m_foreground || m_onTopMode == ScreenOnTop) && app.m_scrolling) m_trackInfo.ScrollTrackLabels();
+    if (!m_foreground) m_trackInfo.WakeTodayItem();
 }
 
 void CMainFrame::OnTrackEnded() {
-    StopTrackInfoThread();
+    m_trackInfo.StopTrackInfoThread();
     if (!m_playback.IsPlaying()) return;
     if (theApp.m_alarmPlayback) {
         if (theApp.GetProfileInt(u"Sleep", u"AlarmStartFileRepeat", 0) != 1) {

@@ -12,7 +12,6 @@
 
 struct ScreenState {
     int m_screenChangePending = 0;
-    BYTE m_positionOutput = 0;  // 0 none, 1 the position slider's label, 2 the TrackTime label
     // The display size the screen shown was laid out for.
     WORD m_layoutWidth = 0, m_layoutHeight = 0;
     std::mutex m_skinMessagesLock;

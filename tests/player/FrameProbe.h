@@ -18,7 +18,6 @@ struct FrameProbe {
     int& ListChoiceTimer() { return f.m_listChoiceTimer; }
     // The screens (ScreenState).
     int& ScreenChangePending() { return f.m_screenChangePending; }
-    BYTE& PositionOutput() { return f.m_positionOutput; }
     WORD& LayoutWidth() { return f.m_layoutWidth; }
     WORD& LayoutHeight() { return f.m_layoutHeight; }
     // The buttons, pen and display (ButtonPenState).

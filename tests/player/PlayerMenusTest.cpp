@@ -187,7 +187,7 @@ TEST_F(PlayerMenusTest, MenusMatchTheState) {
     Apply({three, -1});
     ListData(frame).m_listPath = u"/music/list.VPL";
     Probe(frame).OnTopMode() = ScreenOnTop;
-    frame->m_posDisplay = 1;
+    frame->TrackInfo().SetPositionDisplay(1);
     frame->BuildMenus();
     EXPECT_EQ(Describe(Probe(frame).PlaylistMenu()), "10007 12105 11001 | ~ ~ ~ > > | 11011 16039");
     EXPECT_EQ(Describe(Probe(frame).ListMenu()), "10007 12105 11001 | > > | 11011 16039");

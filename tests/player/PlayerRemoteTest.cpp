@@ -299,12 +299,10 @@ TEST_F(PlayerRemoteTest, UrlReadWhileTheSelectionChangesIsWhole) {
     int reads = 0;
     for (int round = 0; round < 12; ++round) {
         frame->Playlist().SelectRow(round % int(files.size()));
-        frame->ShowSelectedEntry();
+        frame->TrackInfo().ShowSelectedEntry();
         // Read until the worker has taken the entry and ended.
         ASSERT_TRUE(PumpUntil([&] {
-            DWORD code = 0;
-            HANDLE worker = frame->m_trackInfoThread;
-            const bool ended = !worker || (GetExitCodeThread(worker, &code) && code != STILL_ACTIVE);
+            const bool ended = !frame->TrackInfo().WorkerRunning();
             for (const std::u16string& url : {TextOf([&](BSTR* t) { return core->get_URL(t); }),
                                               TextOf([&](BSTR* t) { return media->get_sourceURL(t); })}) {
                 ++reads;

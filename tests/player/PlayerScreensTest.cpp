@@ -149,7 +149,7 @@ TEST_F(PlayerScreensTest, OneScreenSkinDisablesTheScreenButtonsButNotOnTheAlarmS
     for (CColorButton* b : {frame->m_nextScreenButton, frame->m_prevScreenButton, frame->m_chooseScreenButton})
         EXPECT_FALSE(b->IsEnabled());
     // A TrackTime label takes the position text from the slider.
-    EXPECT_EQ(Probe(frame).PositionOutput(), 2);
+    EXPECT_EQ(frame->TrackInfo().PositionOutput(), 2);
     EXPECT_EQ(frame->PositionSlider().GetLabelMode(), 0);
     // The chooser has nothing to choose.
     Command(ID_CHOOSE_SCREEN);
@@ -306,7 +306,7 @@ TEST_F(PlayerScreensTest, ANewScreenStartsInSkipModeZero) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     // The built-in main screen has no TrackTime label: the slider's own label shows the position.
-    EXPECT_EQ(Probe(frame).PositionOutput(), frame->PositionSlider().GetLabelMode() != 0 ? 1 : 0);
+    EXPECT_EQ(frame->TrackInfo().PositionOutput(), frame->PositionSlider().GetLabelMode() != 0 ? 1 : 0);
     Command(ID_TOGGLE_SKIP_MODE);
     ASSERT_EQ(Probe(frame).SkipMode(), 1);
     Command(ID_NEXT_SCREEN);

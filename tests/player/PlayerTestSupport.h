@@ -260,11 +260,7 @@ protected:
     }
     // Waits until the track-information worker (when one runs) has ended.
     bool TrackInfoSettled() {
-        return PumpUntil([&] {
-            DWORD code = 0;
-            HANDLE worker = Frame()->m_trackInfoThread;
-            return !worker || (GetExitCodeThread(worker, &code) && code != STILL_ACTIVE);
-        });
+        return PumpUntil([&] { return !Frame()->TrackInfo().WorkerRunning(); });
     }
     int EnginePosition() {
         return Frame()->Playback().HasEngine() ? Frame()->Playback().Position() : -1;

@@ -130,7 +130,7 @@ TEST_F(PlayerTodayTest, StartPlaySecondsStopAndExitByVersion) {
         StartItem(version);
         CMainFrame* frame = StartWith({tagged});
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->m_todayVersion, std::string(version) == "-" ? 300u : 320u);
+        EXPECT_EQ(frame->TrackInfo().TodayVersion(), std::string(version) == "-" ? 300u : 320u);
         ASSERT_TRUE(WaitFor("InitFinished"));
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
@@ -191,7 +191,7 @@ TEST_F(PlayerTodayTest, ItemThatStopsPumpingIsForgottenUntilItAnnouncesItself) {
         Command(ID_STOP);
         ASSERT_TRUE(WaitPlaying(false));
     }
-    EXPECT_EQ(frame->m_todayWnd, nullptr);
+    EXPECT_EQ(frame->TrackInfo().TodayWindow(), nullptr);
     // It pumps again and announces itself: the frame answers with its state.
     ASSERT_TRUE(release.Signal());
     ASSERT_TRUE(WaitFor(kResumed));
@@ -199,7 +199,7 @@ TEST_F(PlayerTodayTest, ItemThatStopsPumpingIsForgottenUntilItAnnouncesItself) {
     Open("NotifyToday");
     ASSERT_TRUE(WaitFor(kHangAt, infos + 1));
     ASSERT_TRUE(WaitFor("UpdState|0|", states + 1));
-    EXPECT_NE(frame->m_todayWnd, nullptr);
+    EXPECT_NE(frame->TrackInfo().TodayWindow(), nullptr);
     Stop();
     ASSERT_TRUE(WaitFor("Exit"));
 }

@@ -87,10 +87,10 @@ public:
         RegisterClass(&wc);
         m_wnd = CreateWindowEx(0, wc.lpszClassName, u"Today", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr);
-        frame->m_todayWnd = m_wnd;
+        frame->TrackInfo().SetTodayItem(m_wnd, frame->TrackInfo().TodayVersion());
     }
     ~TodayRecorder() {
-        m_frame->m_todayWnd = nullptr;
+        m_frame->TrackInfo().SetTodayItem(nullptr, m_frame->TrackInfo().TodayVersion());
         DestroyWindow(m_wnd);
         Self() = nullptr;
     }
@@ -130,7 +130,7 @@ protected:
     // Selects a row while stopped and waits for its information.
     void Select(int row) {
         Frame()->Playlist().SelectRow(row);
-        Frame()->ShowSelectedEntry();
+        Frame()->TrackInfo().ShowSelectedEntry();
         ASSERT_TRUE(TrackInfoSettled());
         Pump();
     }
@@ -200,20 +200,20 @@ TEST_F(PlayerTrackInfoTest, LengthsAndPositions) {
     Select(1);
     EXPECT_EQ(LabelText(frame, u"TrackLength"), "3:00");
     // The remaining time one second in; the position only changes with the second shown.
-    frame->m_posDisplay = 1;
-    frame->m_lastShownSecond = -1;
-    frame->UpdatePositionDisplay(1000);
+    frame->TrackInfo().SetPositionDisplay(1);
+    frame->TrackInfo().ShowNextPosition();
+    frame->TrackInfo().UpdatePositionDisplay(1000);
     EXPECT_EQ(Narrow(String(u"Remote", u"TrackPosition")), "-2:59");
     EXPECT_EQ(frame->PositionSlider().GetPos(), 5);
-    frame->UpdatePositionDisplay(1900);
+    frame->TrackInfo().UpdatePositionDisplay(1900);
     EXPECT_EQ(frame->PositionSlider().GetPos(), 5);
-    frame->m_posDisplay = 0;
-    frame->m_lastShownSecond = -1;
-    frame->UpdatePositionDisplay(61000);
+    frame->TrackInfo().SetPositionDisplay(0);
+    frame->TrackInfo().ShowNextPosition();
+    frame->TrackInfo().UpdatePositionDisplay(61000);
     EXPECT_EQ(Narrow(String(u"Remote", u"TrackPosition")), "1:01");
     // No length known.
     frame->Playback().SetTrackLength(0);
-    frame->UpdateLengthDisplay();
+    frame->TrackInfo().UpdateLengthDisplay();
     EXPECT_EQ(LabelText(frame, u"TrackLength"), "?:??");
 }
 
@@ -229,7 +229,7 @@ TEST(PlayerTrackInfoCombination, SkinFormats) {
         {u"", u"Title", u"Artist", u"", u""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CMainFrame::CombineTrackTexts(c.format, c.title, c.artist, c.album), CString(c.expected))
+        EXPECT_EQ(CTrackInfoDisplay::CombineTrackTexts(c.format, c.title, c.artist, c.album), CString(c.expected))
             << Narrow(c.format);
 }
 
@@ -252,7 +252,7 @@ TEST_F(PlayerTrackInfoTest, SelectingWhilePlayingOrStopped) {
     ASSERT_TRUE(TrackInfoSettled());
     SetString(u"Remote", u"TrackTitle", u"marker");
     frame->Playlist().SelectRow(1);
-    frame->ShowSelectedEntry();
+    frame->TrackInfo().ShowSelectedEntry();
     ASSERT_TRUE(TrackInfoSettled());
     EXPECT_EQ(Narrow(String(u"Remote", u"TrackTitle")), "marker");
     EXPECT_EQ(LabelText(frame, u"TrackTitle"), "other");
@@ -273,7 +273,7 @@ TEST_F(PlayerTrackInfoTest, EntryWhoseReadWasStoppedShowsItsTags) {
 
     Select(1);
     frame->Playlist().SelectRow(0);
-    frame->ShowSelectedEntry();
+    frame->TrackInfo().ShowSelectedEntry();
     Select(1);
     EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Title");
 
@@ -281,7 +281,7 @@ TEST_F(PlayerTrackInfoTest, EntryWhoseReadWasStoppedShowsItsTags) {
     {
         CSingleLock busy(&Frame()->Playlist().ListLock(), TRUE);
         frame->Playlist().SelectRow(1);
-        frame->ShowSelectedEntry();
+        frame->TrackInfo().ShowSelectedEntry();
         // The worker has taken the entry (only the length is read: the
         // worker writes the text meanwhile) and now waits for the mutex.
         const int length = Wide(tagged).GetLength();
@@ -313,7 +313,7 @@ TEST_F(PlayerTrackInfoTest, NextStreamIsNamedOnTheLabelAndPublishedByItsUrl) {
         SCOPED_TRACE(shown);
         if (label) ListData(frame).m_entryLabels[frame->Playlist().EntryOfRow(0)] = label;
         today.texts.clear();
-        frame->UpdateNextTrackInfo();
+        frame->TrackInfo().UpdateNextTrackInfo();
         EXPECT_EQ(LabelText(frame, u"NextTrack"), "Next: " + shown);
         EXPECT_EQ(Narrow(String(u"Remote", u"NextTrack")), url);
         EXPECT_EQ(today.texts, std::vector<std::string>{"NextTrack|" + url});
@@ -466,11 +466,12 @@ TEST_F(PlayerTrackInfoTest, NextTrackCacheIsUsedExceptForWaves) {
     ASSERT_TRUE(TrackInfoSettled());
     for (const auto& [path, cached] : {std::pair{mp3, true}, std::pair{wav, false}}) {
         SCOPED_TRACE(path);
-        frame->m_nextInfoPath = Wide(path);
-        frame->m_nextInfo.title = u"From the cache";
-        frame->UpdateTrackInfo(Wide(path), FALSE);
+        CTrackInfoDisplay::TrackTexts texts;
+        texts.title = u"From the cache";
+        frame->TrackInfo().SetNextInfo(Wide(path), texts);
+        frame->TrackInfo().UpdateTrackInfo(Wide(path), FALSE);
         EXPECT_EQ(LabelText(frame, u"TrackTitle") == "From the cache", cached);
-        EXPECT_EQ(frame->m_nextInfoPath.IsEmpty(), cached);
+        EXPECT_EQ(frame->TrackInfo().NextInfoPath().IsEmpty(), cached);
     }
 }
 
@@ -499,7 +500,7 @@ TEST_F(PlayerTrackInfoTest, PublishedValuesFollowTheTrack) {
         EXPECT_EQ(MediaPlayerHas(u"Title"), write == 1);
         // No row selected: the nine values go.
         frame->Playlist().SelectRow(-1);
-        frame->ShowSelectedEntry();
+        frame->TrackInfo().ShowSelectedEntry();
         ASSERT_TRUE(TrackInfoSettled());
         for (LPCTSTR name : {u"Bitrate", u"Elapsed", u"Title", u"TotalDuration", u"WM/AlbumArtist", u"WM/AlbumTitle",
                              u"WM/Genre", u"WM/OriginalArtist", u"WM/TrackNumber"})
@@ -791,19 +792,19 @@ TEST_F(PlayerTrackInfoTest, CoverCandidatesInOrder) {
     ListData(frame).m_listPath = Wide(FixtureFolder() + "/list.vpl");
     for (const Candidate& c : order) {
         SCOPED_TRACE(c.path.empty() ? "the tag's picture" : c.path);
-        frame->FindCover(Wide(song));
-        ASSERT_NE(frame->m_coverPicture.bitmap, nullptr);
-        EXPECT_TRUE(Near(CentreColour(frame->m_coverPicture.bitmap), c.colour))
-            << std::hex << CentreColour(frame->m_coverPicture.bitmap);
+        frame->TrackInfo().FindCover(Wide(song));
+        ASSERT_NE(frame->TrackInfo().Cover(), nullptr);
+        EXPECT_TRUE(Near(CentreColour(frame->TrackInfo().Cover()), c.colour))
+            << std::hex << CentreColour(frame->TrackInfo().Cover());
         EXPECT_EQ(LabelText(frame, u"Cover"), "");
         if (c.path.empty())
-            frame->m_coverData.Release();
+            frame->TrackInfo().ForgetTagCover();
         else
             std::filesystem::remove(c.path);
     }
     // None left: the default cover with its text.
-    frame->FindCover(Wide(song));
-    EXPECT_EQ(frame->m_coverPicture.bitmap, nullptr);
+    frame->TrackInfo().FindCover(Wide(song));
+    EXPECT_EQ(frame->TrackInfo().Cover(), nullptr);
     EXPECT_EQ(LabelNamed(frame, u"Cover").GetText(), Translate(1003));
 }
 
@@ -841,11 +842,11 @@ TEST_F(PlayerTrackInfoTest, HostileCoversGiveWayToTheNextCandidate) {
     for (size_t i = 0; i < songs.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         Select(int(i));
-        if (!cases[i].beside) ASSERT_NE(frame->m_coverData.data, nullptr);
-        frame->FindCover(Wide(songs[i]));
-        ASSERT_NE(frame->m_coverPicture.bitmap, nullptr);
-        EXPECT_TRUE(Near(CentreColour(frame->m_coverPicture.bitmap), RGB(0, 255, 0)))
-            << std::hex << CentreColour(frame->m_coverPicture.bitmap);
+        if (!cases[i].beside) ASSERT_NE(frame->TrackInfo().TagCover().data, nullptr);
+        frame->TrackInfo().FindCover(Wide(songs[i]));
+        ASSERT_NE(frame->TrackInfo().Cover(), nullptr);
+        EXPECT_TRUE(Near(CentreColour(frame->TrackInfo().Cover()), RGB(0, 255, 0)))
+            << std::hex << CentreColour(frame->TrackInfo().Cover());
     }
 }
 
@@ -858,7 +859,7 @@ TEST_F(PlayerTrackInfoTest, ScreenShowsTitleArtistAlbumAndCover) {
     CMainFrame* frame = StartWith({song});
     ASSERT_NE(frame, nullptr);
     Select(0);
-    ASSERT_NE(frame->m_coverPicture.bitmap, nullptr);
+    ASSERT_NE(frame->TrackInfo().Cover(), nullptr);
     frame->Invalidate(FALSE);
     frame->UpdateWindow();
     Pump();

@@ -101,15 +101,14 @@ TEST_F(PlayerVolumeTest, PreampReachesTheTodayItemByVersionAndRelativePreamp) {
         CMainFrame* frame = Start();
         ASSERT_NE(frame, nullptr);
         FrameTrace trace(frame->m_hWnd);
-        frame->m_todayWnd = trace.MakeTodayItem();
-        frame->m_todayVersion = c.version;
+        frame->TrackInfo().SetTodayItem(trace.MakeTodayItem(), c.version);
         frame->PreampSlider().SetPos(40);
         Command(ID_PREAMP_SLIDER);
         EXPECT_EQ(frame->m_effect.preamp, 40);
         std::vector<std::u16string> expected;
         if (c.sent) expected.push_back(u"Preamp|40");
         EXPECT_EQ(trace.todayTexts, expected) << c.relativePreamp << " " << c.version;
-        frame->m_todayWnd = nullptr;
+        frame->TrackInfo().SetTodayItem(nullptr, frame->TrackInfo().TodayVersion());
         Stop();
     }
 }
@@ -134,7 +133,7 @@ TEST_F(PlayerEffectsTest, NextPresetCyclesNoneThenEachPreset) {
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(theApp.GetPresetCount(), 3);
     FrameTrace trace(frame->m_hWnd);
-    frame->m_todayWnd = trace.MakeTodayItem();
+    frame->TrackInfo().SetTodayItem(trace.MakeTodayItem(), frame->TrackInfo().TodayVersion());
     frame->m_presetIndex = 2;
     frame->m_effect.bassBoostOn = 1;
     struct Step {
@@ -154,7 +153,7 @@ TEST_F(PlayerEffectsTest, NextPresetCyclesNoneThenEachPreset) {
     }
     EffectPreset defaults;
     EXPECT_EQ(std::memcmp(frame->m_effect.Values(), defaults.Values(), sizeof defaults), 0);
-    frame->m_todayWnd = nullptr;
+    frame->TrackInfo().SetTodayItem(nullptr, frame->TrackInfo().TodayVersion());
 }
 
 TEST_F(PlayerEffectsTest, EffectLabelTexts) {

@@ -272,11 +272,7 @@ private:
         for (const auto& [name, key] : moves) {
             const std::string step = screen + ", " + name;
             if (!TapSlot(key, step)) return;
-            m_steps.Ui().WaitFor([] {
-                DWORD code = 0;
-                HANDLE worker = theApp.m_pFrame->m_trackInfoThread;
-                return !worker || (GetExitCodeThread(worker, &code) && code != STILL_ACTIVE);
-            });
+            m_steps.Ui().WaitFor([] { return !theApp.m_pFrame->TrackInfo().WorkerRunning(); });
             if (m_steps.Settled() != m_frame) return (void)m_steps.Fail(step, "the tap left the player's screen");
             const std::string played =
                 Playing() ? TitleOfRow(m_steps.Read<int>([] { return theApp.m_pFrame->Playlist().DataForTests().m_currentEntry; })) : "";

@@ -27,16 +27,19 @@ namespace {
 
 class WindowSlotsTest : public UiTest {};
 
-// Makes a window titled after its argument and waits until the file named by
-// the second argument exists.
+// Makes a window titled after its first argument, says so on the signal of
+// the second and keeps it until the word on the third, or until the test
+// ends without one: a test that failed leaves no window process behind
+// (which would hold the test runner's output open to its time-out). Other
+// processes' questions are answered by the listener thread meanwhile.
 VELL_TEST_CHILD(slot_window) {
+    vtest::PipeSignal up(args.at(1)), go(args.at(2));
+    up.KeepSignallingEnd();
+    go.KeepWaitingEnd();
     HWND h = Top(vell::FromUtf8(args.at(0)).c_str(), RECT{0, 60, 100, 160});
     if (!h || uintptr_t(h) > 0xFFFFFFFFu) return 10;
-    while (access(args.at(1).c_str(), F_OK) != 0) {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
+    up.Signal();
+    go.Wait();
     return 0;
 }
 
@@ -83,13 +86,14 @@ TEST_F(WindowSlotsTest, HandlesFit32BitsAndNameTheirProcess) {
     HWND child = Keep(Child(mine, 1, RECT{0, 0, 10, 10}));
     EXPECT_EQ(uintptr_t(child) >> 24, uintptr_t(mine) >> 24);  // one slot per process
 
-    std::string go = vtest::TempDir() + "/slots-go";
-    int pid = vtest::StartChild("slot_window", {"peer window", go});
+    vtest::PipeSignal up, go;
+    int pid = vtest::StartChild("slot_window", {"peer window", up.Arg(), go.Arg()});
     ASSERT_GT(pid, 0);
-    // Waits for the peer's window (30 s at most: a hang, not a wait).
-    HWND peer = nullptr;
-    for (int i = 0; i < 3000 && !(peer = FindWindow(nullptr, u"peer window")); ++i)
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    up.KeepWaitingEnd();
+    go.KeepSignallingEnd();
+    // The peer's window exists once it says so (or it ended without one).
+    ASSERT_TRUE(up.Wait()) << "the peer made no window";
+    HWND peer = FindWindow(nullptr, u"peer window");
     ASSERT_NE(peer, nullptr);
     EXPECT_LE(uintptr_t(peer), 0xFFFFFFFFu);
     EXPECT_NE(uintptr_t(peer) >> 24, uintptr_t(mine) >> 24);
@@ -99,7 +103,7 @@ TEST_F(WindowSlotsTest, HandlesFit32BitsAndNameTheirProcess) {
     // Kept as a DWORD and turned back into a handle, it is the same window.
     DWORD stored = DWORD(uintptr_t(peer));
     EXPECT_TRUE(IsWindow(HWND(uintptr_t(stored))));
-    vtest::WriteWholeFile(go, "");
+    go.Signal();
     EXPECT_EQ(vtest::WaitChild(pid), 0);
     // Its process gone, the handle names nothing.
     EXPECT_FALSE(IsWindow(peer));

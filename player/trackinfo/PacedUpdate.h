@@ -1,7 +1,7 @@
 // PacedUpdate.h: CPacedUpdate, an update that runs at most once in a span
 // of time: one asked for sooner is held back and becomes due when the span
 // has passed, so that a burst of requests costs one update at each end of
-// the span however many came. The frame paces a stream's titles with it (a
+// the span however many came. The track display paces a stream's titles with it (a
 // station may send a new title in every metadata block, thousands a second).
 //
 // Any thread may ask; the times are GetTickCount's.

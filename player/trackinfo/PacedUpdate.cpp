@@ -1,5 +1,5 @@
 // PacedUpdate.cpp: an update at most once in a span of time.
-#include "frame/PacedUpdate.h"
+#include "trackinfo/PacedUpdate.h"
 
 BOOL CPacedUpdate::Ask(DWORD now) {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -1,39 +1,29 @@
-// FrameTrackInfo.cpp: the track information and its publication. The frame
-// fills its track labels for the playing or selected entry, reads the next
-// entry's information ahead on a worker and takes it over when that entry
-// starts, finds the cover, shows the length, the position and the state of
-// streams, and tells other programs: the Today item (WM_COPYDATA texts), the
-// player's Remote values and HKCU\System\State\MediaPlayer.
-//
-// Threads: the UI thread, the monitor thread (position, stream state, the
-// next track's start) and one worker at a time (SelectedInfoThreadProc or
-// TrackInfoThreadProc). The frame stops the worker before it changes the
-// list, the selection or the playing entry. A worker takes the list's lock
-// only together with g_trackInfoStopEvent, so StopTrackInfoThread, even under
-// that lock, never waits for a worker that waits for it. The UI
-// thread and the monitor both start and stop workers: that happens under
-// m_trackInfoControl, so neither resets the stop another has just given,
-// nor waits for a worker the other has started meanwhile. The label refresh
-// and the cover search run on the UI thread (WM_PLAYER_REFRESHTRACK).
+// TrackInfoDisplay.cpp: the track information and its publication
+// (TrackInfoDisplay.h says which threads and locks meet here).
+#include "trackinfo/TrackInfoDisplay.h"
+
 #include <algorithm>
 #include <mutex>
 
 #include "EngineApi.h"
-#include "frame/MainFrame.h"
-#include "kernel/Thread.h"
+#include "frame/FrameIds.h"
 #include "PlayerGlobals.h"
+#include "playback/Playback.h"
+#include "playlist/Playlist.h"
 #include "PlayerMessages.h"
 #include "registry/RegReadScope.h"
 #include "resources/TextIds.h"
 #include "skin/ImageBinding.h"
 #include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
+#include "skin/SkinFrameWnd.h"
 #include "text/PathParts.h"
 #include "text/SplitString.h"
 #include "text/Translate.h"
 #include "skindialogs/RegistryBatch.h"
 #include "skindialogs/RegistryHelpers.h"
 #include "TagRecord.h"
+#include "trackinfo/ITrackInfoListener.h"
 #include "VellPlayerApp.h"
 #include "VellCore.h"
 
@@ -167,41 +157,21 @@ HANDLE WorkerStop() { return t_trackInfoWorker ? g_trackInfoStopEvent : nullptr;
 // Each step of a worker first looks at the stop event: 100 ms before the first.
 BOOL WorkerMayGoOn(DWORD waitMs) { return WaitForSingleObject(g_trackInfoStopEvent, waitMs) != WAIT_OBJECT_0; }
 
-// While playing, the play order the next track is peeked from; FALSE when
-// the worker is to stop. The order's own lock is taken inside this one.
-BOOL EnsurePlayOrderOnWorker(CMainFrame* frame) {
-    if (!frame->Playback().IsPlaying()) return TRUE;
-    TrackInfoLock lock(frame->Playlist().ListLock());
-    if (!lock.Held()) return FALSE;
-    frame->Playlist().EnsurePlayOrder(TRUE);
-    return TRUE;
-}
-
-DWORD WINAPI SelectedInfoThreadProc(LPVOID param) {
-    auto* frame = static_cast<CMainFrame*>(param);
-    t_trackInfoWorker = true;
-    if (WorkerMayGoOn(100)) {
-        frame->LoadSelectedEntryInfo();
-        if (theApp.m_backgroundFetch && WorkerMayGoOn(0) && EnsurePlayOrderOnWorker(frame) && WorkerMayGoOn(0))
-            frame->UpdateNextTrackInfo();
-    }
-    SetEvent(g_trackInfoDoneEvent);
-    return 0;
-}
-
-DWORD WINAPI TrackInfoThreadProc(LPVOID param) {
-    auto* frame = static_cast<CMainFrame*>(param);
-    t_trackInfoWorker = true;
-    if (WorkerMayGoOn(100) && EnsurePlayOrderOnWorker(frame) && WorkerMayGoOn(0)) frame->UpdateNextTrackInfo();
-    SetEvent(g_trackInfoDoneEvent);
-    return 0;
-}
-
 }  // namespace
+
+CTrackInfoDisplay::CTrackInfoDisplay(CSkinFrameWnd& skin, CPlayback& playback, CPlaylist& playlist,
+                                     ITrackInfoListener& listener)
+    : m_skin(skin), m_playback(playback), m_playlist(playlist), m_listener(listener) {}
+
+CTrackInfoDisplay::~CTrackInfoDisplay() { StopTrackInfoThread(); }
+
+CColorStatic& CTrackInfoDisplay::Label(int index) { return m_skin.m_labels[index]; }
+
+CColorSlider& CTrackInfoDisplay::PositionSlider() { return m_skin.m_sliders[SkinSldPosition]; }
 
 // ---- pictures ---------------------------------------------------------------------------------
 
-void TrackInfoState::CoverPicture::Reset(CSkinBitmap* picture) {
+void CTrackInfoDisplay::CoverPicture::Reset(CSkinBitmap* picture) {
     if (bitmap) {
         bitmap->Destroy();
         delete bitmap;
@@ -211,30 +181,28 @@ void TrackInfoState::CoverPicture::Reset(CSkinBitmap* picture) {
 
 // ---- the registry ---------------------------------------------------------------------------
 
-void TrackInfoState::WriteRemoteText(LPCTSTR name, LPCTSTR text) {
+void CTrackInfoDisplay::WriteRemoteText(LPCTSTR name, LPCTSTR text) {
     // Through the value helpers, so that a batch of the thread takes it.
     if (theApp.m_writeTrackInfos)
         WriteRegistryString(HKEY_CURRENT_USER, theApp.ProfileSectionKey(u"Remote"), name, text);
 }
 
-void TrackInfoState::DeleteMediaPlayerValues() {
+void CTrackInfoDisplay::DeleteMediaPlayerValues() {
     vell::RegReadScope reads;  // one look for the key serves every value while none is deleted
     for (LPCTSTR name : {u"Bitrate", u"Elapsed", u"Title", u"TotalDuration", u"WM/AlbumArtist", u"WM/AlbumTitle",
                          u"WM/Genre", u"WM/OriginalArtist", u"WM/TrackNumber"})
         DeleteRegistryValue(HKEY_CURRENT_USER, kMediaPlayerKey, name);
 }
 
-void CMainFrame::PublishTrackInfo() {
-    const CString file = Label(LabelTrackFile).GetText(), title = Label(LabelTrackTitle).GetText(),
-                  album = Label(LabelTrackAlbum).GetText(), artist = Label(LabelTrackArtist).GetText(),
-                  folder = Label(LabelTrackPath).GetText(), list = Label(LabelPlaylistName).GetText(),
-                  year = Label(LabelTrackYear).GetText(), number = Label(LabelTrackNumber).GetText();
+void CTrackInfoDisplay::PublishTrackInfo() {
+    const CString title = Label(LabelTrackTitle).GetText(), album = Label(LabelTrackAlbum).GetText(),
+                  artist = Label(LabelTrackArtist).GetText(), number = Label(LabelTrackNumber).GetText();
     if (theApp.m_writeTrackInfos) {
         CRegistryBatch batch;
         for (const RemoteLabel& value : kRemoteLabels) WriteRemoteText(value.name, Label(value.label).GetText());
         WriteRemoteText(u"TrackPosition", u"-");
         const CString bitrate = Label(kLabelBitrate).GetText();
-        const CString prefix = m_trackNumberLabel.IsEmpty() ? Translate(IDS_TRACK_NO_PREFIX) : m_trackNumberLabel;
+        const CString prefix = m_skin.m_trackNumberLabel.IsEmpty() ? Translate(IDS_TRACK_NO_PREFIX) : m_skin.m_trackNumberLabel;
         const CString plainNumber = number.Left(prefix.GetLength()) == prefix ? number.Mid(prefix.GetLength()) : number;
         WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"Bitrate", bitrate);
         WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"Elapsed", 0);
@@ -246,17 +214,23 @@ void CMainFrame::PublishTrackInfo() {
         WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"WM/Genre", u"");
         WriteRegistryString(HKEY_CURRENT_USER, kMediaPlayerKey, u"WM/TrackNumber", plainNumber);
     }
-    if (m_todayWnd) {
-        CString info;
-        info.Format(u"TrackInfo|%s|%s|%s|%s|%s|%s|%s|%s", (LPCTSTR)file, (LPCTSTR)title, (LPCTSTR)album,
-                    (LPCTSTR)artist, (LPCTSTR)folder, (LPCTSTR)list, (LPCTSTR)year, (LPCTSTR)number);
-        SendTodayText(info);
-    }
+    SendTrackInfoToToday();
+}
+
+void CTrackInfoDisplay::SendTrackInfoToToday() {
+    if (!m_todayWnd) return;
+    CString info;
+    info.Format(u"TrackInfo|%s|%s|%s|%s|%s|%s|%s|%s", (LPCTSTR)Label(LabelTrackFile).GetText(),
+                (LPCTSTR)Label(LabelTrackTitle).GetText(), (LPCTSTR)Label(LabelTrackAlbum).GetText(),
+                (LPCTSTR)Label(LabelTrackArtist).GetText(), (LPCTSTR)Label(LabelTrackPath).GetText(),
+                (LPCTSTR)Label(LabelPlaylistName).GetText(), (LPCTSTR)Label(LabelTrackYear).GetText(),
+                (LPCTSTR)Label(LabelTrackNumber).GetText());
+    SendTodayText(info);
 }
 
 // ---- the combined text ------------------------------------------------------------------------
 
-CString TrackInfoState::CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
+CString CTrackInfoDisplay::CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
                                       const CString& album) {
     if (artist.IsEmpty() && album.IsEmpty()) return title;
     if (format.IsEmpty()) return CString();
@@ -279,9 +253,16 @@ CString TrackInfoState::CombineTrackTexts(const CString& format, const CString& 
     return text;
 }
 
+void CTrackInfoDisplay::UpdateTrackCombination() {
+    Label(kLabelCombination)
+        .SetText(CombineTrackTexts(m_skin.m_trackCombinationLabel, Label(LabelTrackTitle).GetText(),
+                                   Label(LabelTrackArtist).GetText(), Label(LabelTrackAlbum).GetText()),
+                 TRUE);
+}
+
 // ---- the selected entry -----------------------------------------------------------------------
 
-void CMainFrame::ShowSelectedEntry() {
+void CTrackInfoDisplay::ShowSelectedEntry() {
     // The worker stops; the entry shown is the one that plays, else the selected one.
     StopTrackInfoThread();
     const int row = m_playback.IsPlaying() ? m_playlist.CurrentEntry() : m_playlist.SelectedRow();
@@ -330,7 +311,7 @@ void CMainFrame::ShowSelectedEntry() {
         }
     }
     // The list's name and the length.
-    UpdateListNameLabel();
+    m_listener.ShowListName();
     UpdateLengthDisplay();
     // The current file is read already: only what comes next may have
     // changed (a mode, the list). Another entry is read by the worker.
@@ -345,7 +326,7 @@ void CMainFrame::ShowSelectedEntry() {
     LaunchTrackInfoWorker(SelectedInfoThreadProc, 3, FALSE);
 }
 
-void CMainFrame::LoadSelectedEntryInfo() {
+void CTrackInfoDisplay::LoadSelectedEntryInfo() {
     // The entry that plays, else the selected one; none tells the Today item so.
     const int row = m_playback.IsPlaying() ? m_playlist.CurrentEntry() : m_playlist.SelectedRow();
     if (row < 0) {
@@ -365,7 +346,7 @@ void CMainFrame::LoadSelectedEntryInfo() {
     }
     // A stopped file is read under the locks and shown after them: the
     // labels, the registry and the Today item never hold up the engine.
-    FileInfo read;
+    TrackFileInfo read;
     int length;
     {
         TrackInfoLock lock(m_playlist.ListLock());
@@ -384,9 +365,9 @@ void CMainFrame::LoadSelectedEntryInfo() {
 
 // ---- reading and showing a track ----------------------------------------------------------
 
-void CMainFrame::ReadTrackTexts(const CString& path, BOOL frameEngine, TrackTexts& texts, CoverData& cover) {
-    FileInfo info;
-    if (frameEngine) {
+void CTrackInfoDisplay::ReadTrackTexts(const CString& path, BOOL playbackEngine, TrackTexts& texts, TrackFileInfo::Cover& cover) {
+    TrackFileInfo info;
+    if (playbackEngine) {
         TrackInfoLock lock(m_playlist.ListLock());
         if (!lock.Held() || !m_playback.ReadOpenFile(info, WorkerStop())) return;
     } else {
@@ -400,7 +381,7 @@ void CMainFrame::ReadTrackTexts(const CString& path, BOOL frameEngine, TrackText
     TakeFileInfo(path, info, texts, cover);
 }
 
-void CMainFrame::TakeFileInfo(const CString& path, FileInfo& info, TrackTexts& texts, CoverData& cover) {
+void CTrackInfoDisplay::TakeFileInfo(const CString& path, TrackFileInfo& info, TrackTexts& texts, TrackFileInfo::Cover& cover) {
     cover.TakeFrom(info.cover);
     const TagRecord& tag = info.tag;
     const AudioFormatInfo& format = info.format;
@@ -412,9 +393,9 @@ void CMainFrame::TakeFileInfo(const CString& path, FileInfo& info, TrackTexts& t
             if (!album.IsEmpty()) texts.album = DoubleAmpersands(album);
             if (!artist.IsEmpty()) texts.artist = DoubleAmpersands(artist);
         }
-        if (tag.year) texts.year.Format(u"%s%04d", (LPCTSTR)m_trackYearLabel, tag.year);
+        if (tag.year) texts.year.Format(u"%s%04d", (LPCTSTR)m_skin.m_trackYearLabel, tag.year);
         if (tag.track) {
-            const CString prefix = m_trackNumberLabel.IsEmpty() ? Translate(IDS_TRACK_NO_PREFIX) : m_trackNumberLabel;
+            const CString prefix = m_skin.m_trackNumberLabel.IsEmpty() ? Translate(IDS_TRACK_NO_PREFIX) : m_skin.m_trackNumberLabel;
             texts.number.Format(u"%s%d", (LPCTSTR)prefix, tag.track);
         }
     }
@@ -425,7 +406,7 @@ void CMainFrame::TakeFileInfo(const CString& path, FileInfo& info, TrackTexts& t
     }
 }
 
-void CMainFrame::ShowTrackTexts(const TrackTexts& texts) {
+void CTrackInfoDisplay::ShowTrackTexts(const TrackTexts& texts) {
     Label(LabelTrackTitle).SetText(texts.title, TRUE);
     Label(LabelTrackAlbum).SetText(texts.album, TRUE);
     Label(LabelTrackArtist).SetText(texts.artist, TRUE);
@@ -437,7 +418,7 @@ void CMainFrame::ShowTrackTexts(const TrackTexts& texts) {
     UpdateTrackCombination();
 }
 
-void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch, FileInfo* read) {
+void CTrackInfoDisplay::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch, TrackFileInfo* read) {
     if (!pathText) return;
     const CString path = pathText;
     // Unless read ahead, the file and folder names go on the labels at once.
@@ -455,11 +436,8 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch, FileInfo* read
     texts.title = UnderscoresAsBlanks(WithoutExtension(file));
     texts.album = UnderscoresAsBlanks(folder);
     if (!prefetch) {
-        if (m_refreshTimer != -1) {
-            KillTimer(TimerStatus);
-            m_refreshTimer = -1;
-        }
-        UpdateListNameLabel();
+        m_listener.OnTrackShowing();
+        m_listener.ShowListName();
     }
     // A stream tells its state and title itself; nothing is read ahead of one.
     if (path.Left(7) == u"http://" || (!prefetch && m_playback.IsStream())) {
@@ -477,13 +455,13 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch, FileInfo* read
             m_nextInfoPath.Empty();
         } else {
             // The tags and the cover; read ahead, they wait for the next track.
-            CoverData& cover = prefetch ? m_nextCoverData : m_coverData;
+            TrackFileInfo::Cover& cover = prefetch ? m_nextCoverData : m_coverData;
             cover.Release();
-            const BOOL frameEngine = !prefetch && m_playback.HasEngine() && path.CompareNoCase(m_playback.CurrentFile()) == 0;
+            const BOOL playbackEngine = !prefetch && m_playback.HasEngine() && path.CompareNoCase(m_playback.CurrentFile()) == 0;
             if (read)
                 TakeFileInfo(path, *read, texts, cover);
-            else if (!untagged || frameEngine)
-                ReadTrackTexts(path, frameEngine, texts, cover);
+            else if (!untagged || playbackEngine)
+                ReadTrackTexts(path, playbackEngine, texts, cover);
             if (prefetch) {
                 m_nextInfoPath = path;
                 m_nextInfo = texts;
@@ -496,30 +474,29 @@ void CMainFrame::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch, FileInfo* read
         for (LPCTSTR name : {u"LastDirectory", u"LastFavorite"}) theApp.WriteProfileString(u"Restore", name, m_playlist.ListPath());
         for (LPCTSTR name : {u"LastPos", u"LastFavoritePos"}) theApp.WriteProfileInt(u"Restore", name, m_playlist.StartPosition());
         // The monitor saves the position again once it passes the start by the autosave span.
-        m_lastSavedPos = m_playlist.StartPosition();
+        m_listener.OnRestorePointWritten(m_playlist.StartPosition());
     }
     // Other programs and the display learn of it.
     PublishTrackInfo();
-    if (GetWindowThreadProcessId(m_hWnd, nullptr) == GetCurrentThreadId())
-        RefreshTrackDisplay(0, 0);
+    if (GetWindowThreadProcessId(m_skin.m_hWnd, nullptr) == GetCurrentThreadId())
+        RefreshTrackDisplay();
     else
-        PostMessage(WM_PLAYER_REFRESHTRACK);
+        ::PostMessage(m_skin.m_hWnd, WM_PLAYER_REFRESHTRACK, 0, 0);
 }
 
-LRESULT CMainFrame::RefreshTrackDisplay(WPARAM, LPARAM) {
+void CTrackInfoDisplay::RefreshTrackDisplay() {
     for (int label : kScrolledLabels) Label(label).RestartScroll();
     FindCover(m_playback.CurrentFile());
-    m_refreshTimer = (int)SetTimer(TimerStatus, 2000, nullptr);
+    m_listener.OnTrackShown();
     m_playback.RestartMonitorCount();
-    return 0;
 }
 
-void CMainFrame::ScrollTrackLabels() {
+void CTrackInfoDisplay::ScrollTrackLabels() {
     for (int label : kScrolledLabels) Label(label).ScrollStep();
     Label(kLabelNextTrack).ScrollStep();
 }
 
-void CMainFrame::SetTrackLabelPaging() {
+void CTrackInfoDisplay::SetTrackLabelPaging() {
     // Without label scrolling nothing steps the track labels: a text that
     // does not fit ends its first page with "...", so no cut goes unseen.
     const BOOL ellipsis = !theApp.m_scrolling;
@@ -527,7 +504,7 @@ void CMainFrame::SetTrackLabelPaging() {
     Label(kLabelNextTrack).SetEndEllipsis(ellipsis);
 }
 
-void CMainFrame::FindCover(const CString& path) {
+void CTrackInfoDisplay::FindCover(const CString& path) {
     CColorStatic& cover = Label(kLabelCover);
     CSingleLock lock(&g_coverLock, TRUE);
     cover.SetImageBitmap(nullptr, FALSE);
@@ -539,7 +516,7 @@ void CMainFrame::FindCover(const CString& path) {
     CSkinBitmap* picture = nullptr;
     if (IsImageLibraryBound()) {
         auto fromFile = [&](const CString& candidate) {
-            if (!picture) picture = LoadCoverFile(candidate, m_hWnd, width, height);
+            if (!picture) picture = LoadCoverFile(candidate, m_skin.m_hWnd, width, height);
         };
         const BOOL file = path.GetLength() > 4 && path.Left(7) != u"http://";
         // Beside the file, under its name.
@@ -550,7 +527,7 @@ void CMainFrame::FindCover(const CString& path) {
         }
         // The picture of the tag.
         if (!picture && m_coverData.data)
-            picture = LoadCoverFromMemory(m_coverData.data, size_t(m_coverData.size), m_coverData.format, m_hWnd, width,
+            picture = LoadCoverFromMemory(m_coverData.data, size_t(m_coverData.size), m_coverData.format, m_skin.m_hWnd, width,
                                           height);
         // The folder's picture.
         if (file) {
@@ -575,8 +552,8 @@ void CMainFrame::FindCover(const CString& path) {
         cover.SetImageBitmap(picture, FALSE);
         cover.SetText(u"", TRUE);
     } else {
-        cover.SetImage(m_coverImage, FALSE);
-        cover.SetText(m_screen && m_screen->m_labels[kLabelCover].present && m_screen->m_coverShowLabel
+        cover.SetImage(m_skin.m_coverImage, FALSE);
+        cover.SetText(m_skin.m_screen && m_skin.m_screen->m_labels[kLabelCover].present && m_skin.m_screen->m_coverShowLabel
                           ? Translate(IDS_NO_COVER)
                           : CString(),
                       TRUE);
@@ -587,7 +564,7 @@ void CMainFrame::FindCover(const CString& path) {
 
 // ---- the next track ---------------------------------------------------------------------------
 
-CString CMainFrame::StreamDisplayName(const CString& url, const CString& label) {
+CString CTrackInfoDisplay::StreamDisplayName(const CString& url, const CString& label) {
     if (!label.IsEmpty() && label != url) return label;
     // "http://" alone says nothing, and a label breaks a URL at its "/": the host and path show whole.
     CString place = url.Mid(7);
@@ -595,7 +572,7 @@ CString CMainFrame::StreamDisplayName(const CString& url, const CString& label) 
     return place.IsEmpty() ? url : place;
 }
 
-void CMainFrame::UpdateNextTrackInfo() {
+void CTrackInfoDisplay::UpdateNextTrackInfo() {
     CString text;   // what other programs are told: a stream's URL as it is
     CString shown;  // the label's form of text where it differs: a stream's name
     const int rows = m_playlist.RowCount();
@@ -634,14 +611,14 @@ void CMainFrame::UpdateNextTrackInfo() {
     WriteRemoteText(u"NextTrack", text);
     SendTodayText(u"NextTrack|" + text);
     Label(kLabelNextTrack)
-        .SetText((m_nextTrackPrefix.IsEmpty() ? Translate(IDS_NEXT_TRACK_PREFIX) : m_nextTrackPrefix) +
+        .SetText((m_skin.m_nextTrackPrefix.IsEmpty() ? Translate(IDS_NEXT_TRACK_PREFIX) : m_skin.m_nextTrackPrefix) +
                      (shown.IsEmpty() ? text : shown),
                  TRUE);
 }
 
 // ---- length, position, streams -----------------------------------------------------------
 
-void CMainFrame::UpdateLengthDisplay() {
+void CTrackInfoDisplay::UpdateLengthDisplay() {
     m_lastShownSecond = -1;
     UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
     CString text;
@@ -660,11 +637,19 @@ void CMainFrame::UpdateLengthDisplay() {
     }
 }
 
-void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
-    const BOOL todayPositions = m_todayWnd && m_todayVersion >= kTodayPositionVersion;
+void CTrackInfoDisplay::TakePositionOutput() {
+    if (m_skin.m_screen && m_skin.m_screen->m_labels[kLabelTrackTime].present) {
+        m_positionOutput = 2;
+        PositionSlider().SetLabelMode(0);
+    } else {
+        m_positionOutput = PositionSlider().GetLabelMode() != 0 ? 1 : 0;
+    }
+}
+
+void CTrackInfoDisplay::UpdatePositionDisplay(DWORD positionMs) {
+    const BOOL todayPositions = TodayTakesPositions();
     // A stream has no position.
     if (m_playback.IsStream()) {
-        m_position = 0;
         if (todayPositions) SendTodayText(u"UpdPos|-|0");
         if (m_positionOutput == 1) PositionSlider().SetCaption(u"-");
         if (m_positionOutput == 2) Label(kLabelTrackTime).SetText(u"-", TRUE);
@@ -679,7 +664,6 @@ void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
         position = status.positionMs;
     }
     if (position < 0) position = 0;
-    m_position = position;
     const int permille =
         m_playback.TrackLength() > 0 ? std::min(1000, int(double(position) * 1000.0 / double(m_playback.TrackLength()))) : 0;
     const int second = position / 1000;
@@ -715,7 +699,7 @@ void CMainFrame::UpdatePositionDisplay(DWORD positionMs) {
     }
 }
 
-void CMainFrame::UpdateStreamStatus() {
+void CTrackInfoDisplay::UpdateStreamStatus() {
     if (m_playback.IsPlaying() != 1) return;
     // The monitor thread updates the stream status too: the labels are
     // written and read under the player's mutex.
@@ -750,7 +734,7 @@ void CMainFrame::UpdateStreamStatus() {
     PublishStreamValues(TRUE);
 }
 
-void CMainFrame::PublishStreamValues(BOOL paced) {
+void CTrackInfoDisplay::PublishStreamValues(BOOL paced) {
     if (!theApp.m_writeTrackInfos || m_playback.IsPlaying() != 1) return;
     if (paced && !m_streamValuesPace.Ask(GetTickCount())) return;
     TrackInfoLock lock(m_playlist.ListLock());
@@ -762,7 +746,7 @@ void CMainFrame::PublishStreamValues(BOOL paced) {
     WriteRemoteText(u"TrackPosition", u"-");
 }
 
-void CMainFrame::ShowStoppedStream() {
+void CTrackInfoDisplay::ShowStoppedStream() {
     const CString first = m_playlist.TextOfRow(0);
     // The status labels name the list's station again: none of them may
     // keep "Connecting..." or a title of the stream that has gone.
@@ -770,33 +754,67 @@ void CMainFrame::ShowStoppedStream() {
     Label(kLabelCombination).SetText(first, TRUE);
     Label(LabelTrackAlbum).SetText(u"", TRUE);
     Label(LabelTrackArtist).SetText(u"", TRUE);
-    UpdateListNameLabel();
+    m_listener.ShowListName();
     if (!theApp.m_writeTrackInfos) return;
     for (const RemoteLabel& value : kRemoteLabels)
         if (value.stream) WriteRemoteText(value.name, Label(value.label).GetText());
 }
 
-LRESULT CMainFrame::OnStreamTitle(WPARAM, LPARAM) {
+void CTrackInfoDisplay::OnStreamTitle() {
     if (m_streamTitlePace.Ask(GetTickCount())) UpdateStreamStatus();
-    return 0;
+}
+
+void CTrackInfoDisplay::RunHeldStreamUpdates() {
+    const DWORD now = GetTickCount();
+    if (m_streamTitlePace.Due(now)) UpdateStreamStatus();
+    if (m_streamValuesPace.Due(now)) PublishStreamValues(FALSE);
 }
 
 // ---- the workers ------------------------------------------------------------------------------
 
-void CMainFrame::StartTrackInfoThread(BOOL suspended) {
+BOOL CTrackInfoDisplay::EnsurePlayOrderOnWorker() {
+    if (!m_playback.IsPlaying()) return TRUE;
+    // The order's own lock is taken inside this one.
+    TrackInfoLock lock(m_playlist.ListLock());
+    if (!lock.Held()) return FALSE;
+    m_playlist.EnsurePlayOrder(TRUE);
+    return TRUE;
+}
+
+DWORD WINAPI CTrackInfoDisplay::SelectedInfoThreadProc(LPVOID param) {
+    auto* display = static_cast<CTrackInfoDisplay*>(param);
+    t_trackInfoWorker = true;
+    if (WorkerMayGoOn(100)) {
+        display->LoadSelectedEntryInfo();
+        if (theApp.m_backgroundFetch && WorkerMayGoOn(0) && display->EnsurePlayOrderOnWorker() && WorkerMayGoOn(0))
+            display->UpdateNextTrackInfo();
+    }
+    SetEvent(g_trackInfoDoneEvent);
+    return 0;
+}
+
+DWORD WINAPI CTrackInfoDisplay::NextInfoThreadProc(LPVOID param) {
+    auto* display = static_cast<CTrackInfoDisplay*>(param);
+    t_trackInfoWorker = true;
+    if (WorkerMayGoOn(100) && display->EnsurePlayOrderOnWorker() && WorkerMayGoOn(0)) display->UpdateNextTrackInfo();
+    SetEvent(g_trackInfoDoneEvent);
+    return 0;
+}
+
+void CTrackInfoDisplay::StartTrackInfoThread(BOOL suspended) {
     StopTrackInfoThread();
     if (!theApp.m_backgroundFetch) {
         if (m_playback.IsPlaying()) m_playlist.EnsurePlayOrder(TRUE);
         UpdateNextTrackInfo();
         return;
     }
-    LaunchTrackInfoWorker(TrackInfoThreadProc, 4, suspended);
+    LaunchTrackInfoWorker(NextInfoThreadProc, 4, suspended);
 }
 
-void CMainFrame::LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority, BOOL suspended) {
+void CTrackInfoDisplay::LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority, BOOL suspended) {
     // Workers are started by the UI thread and the monitor; one would wait for itself.
     if (t_trackInfoWorker) return;
-    std::lock_guard<std::mutex> control(m_trackInfoControl);
+    std::lock_guard<std::mutex> control(m_control);
     // The other thread may have started one since this one stopped the last.
     StopTrackInfoThreadLocked();
     ResetEvent(g_trackInfoDoneEvent);
@@ -806,19 +824,19 @@ void CMainFrame::LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority
     if (!suspended) ResumeThread(m_trackInfoThread);
 }
 
-void TrackInfoState::ResumeTrackInfoThread() {
-    std::lock_guard<std::mutex> control(m_trackInfoControl);
+void CTrackInfoDisplay::ResumeTrackInfoThread() {
+    std::lock_guard<std::mutex> control(m_control);
     if (m_trackInfoThread) ResumeThread(m_trackInfoThread);
 }
 
-void TrackInfoState::StopTrackInfoThread() {
+void CTrackInfoDisplay::StopTrackInfoThread() {
     // A worker that reaches a frame function which stops workers goes on.
     if (t_trackInfoWorker) return;
-    std::lock_guard<std::mutex> control(m_trackInfoControl);
+    std::lock_guard<std::mutex> control(m_control);
     StopTrackInfoThreadLocked();
 }
 
-void TrackInfoState::StopTrackInfoThreadLocked() {
+void CTrackInfoDisplay::StopTrackInfoThreadLocked() {
     const HANDLE worker = m_trackInfoThread;
     if (!worker) return;
     SetEvent(g_trackInfoStopEvent);
@@ -838,7 +856,7 @@ void TrackInfoState::StopTrackInfoThreadLocked() {
 
 // ---- the Today item ---------------------------------------------------------------------------
 
-BOOL TrackInfoState::FindTodayItem() {
+BOOL CTrackInfoDisplay::FindTodayItem() {
     m_todayWnd = nullptr;
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kTodayKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
@@ -857,7 +875,7 @@ BOOL TrackInfoState::FindTodayItem() {
     return m_todayWnd != nullptr;
 }
 
-void TrackInfoState::SendTodayText(LPCTSTR text) {
+void CTrackInfoDisplay::SendTodayText(LPCTSTR text) {
     const HWND today = m_todayWnd;
     if (!today || !text) return;
     CString copy = text;
@@ -867,4 +885,30 @@ void TrackInfoState::SendTodayText(LPCTSTR text) {
     DWORD_PTR result = 0;
     if (!SendMessageTimeout(today, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG, kTodaySendTimeoutMs, &result))
         m_todayWnd = nullptr;
+}
+
+BOOL CTrackInfoDisplay::TodayTakesPositions() const {
+    return m_todayWnd && m_todayVersion >= kTodayPositionVersion;
+}
+
+void CTrackInfoDisplay::WakeTodayItem() {
+    if (m_todayWnd) ::PostMessage(m_todayWnd, WM_TIMER, 2, 0);
+}
+
+void CTrackInfoDisplay::SetTodayItem(HWND window, DWORD version) {
+    m_todayWnd = window;
+    m_todayVersion = version;
+}
+
+// ---- for tests ----------------------------------------------------------------------------------
+
+BOOL CTrackInfoDisplay::WorkerRunning() const {
+    DWORD code = 0;
+    const HANDLE worker = m_trackInfoThread;
+    return worker && GetExitCodeThread(worker, &code) && code == STILL_ACTIVE;
+}
+
+void CTrackInfoDisplay::SetNextInfo(const CString& path, const TrackTexts& texts) {
+    m_nextInfoPath = path;
+    m_nextInfo = texts;
 }
