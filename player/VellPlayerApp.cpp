@@ -123,7 +123,7 @@ BOOL CVellPlayerApp::InitInstance() {
     RegisterWakeUpNotification();
 
     // What the command line names: a skin to load, or an item to open.
-    frame->m_commandLineItem.Empty();
+    CString item;
     if (!commandFile.IsEmpty()) {
         CString ending = commandFile.Right(4);
         ending.MakeLower();
@@ -132,12 +132,13 @@ BOOL CVellPlayerApp::InitInstance() {
             int slash = name.ReverseFind(u'/');
             m_skinToLoad = slash >= 0 ? name.Mid(slash + 1) : name;
         } else {
-            frame->m_commandLineItem = commandFile;
+            item = commandFile;
         }
     }
     // The further items: the start-up opens them with the first (OnAutoStart).
-    if (cmdInfo.m_items.size() > 1)
-        frame->m_commandLineMore.assign(cmdInfo.m_items.begin() + 1, cmdInfo.m_items.end());
+    std::vector<CString> more;
+    if (cmdInfo.m_items.size() > 1) more.assign(cmdInfo.m_items.begin() + 1, cmdInfo.m_items.end());
+    frame->SetCommandLine(item, std::move(more));
 
     // The user's language.
     LoadPlayerLanguage();
@@ -215,7 +216,7 @@ void CVellPlayerApp::RegisterWakeUpNotification() {
 }
 
 BOOL CVellPlayerApp::PreTranslateMessage(MSG* pMsg) {
-    if (m_pFrame && m_pFrame->m_busyLevel == 0) {
+    if (m_pFrame && !m_pFrame->IsBusy()) {
         if (pMsg->message == WM_LBUTTONDOWN) m_pFrame->KillScreenTimer();
         else if (pMsg->message == WM_LBUTTONUP) m_pFrame->RestartScreenTimer();
     }

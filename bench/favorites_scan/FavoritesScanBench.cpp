@@ -61,13 +61,13 @@ int main(int argc, char** argv) {
 
     // The structure needs the frame object but no window; it lives as long as the program.
     static CMainFrame* frame = new CMainFrame;
-    frame->m_playlist.Favorites().SetFile(vell::FromUtf8(vdl).c_str());
-    if (!frame->m_playlist.Favorites().ReadFile()) return 1;
+    frame->Playlist().Favorites().SetFile(vell::FromUtf8(vdl).c_str());
+    if (!frame->Playlist().Favorites().ReadFile()) return 1;
     int files = 0;
 
     bench::PairedRuns runs(rounds);
     const int ours = runs.AddWork("BuildFavoritesStructure", [&] {
-        frame->m_playlist.BuildFavoritesStructure({}, {});
+        frame->Playlist().BuildFavoritesStructure({}, {});
         files = 0;
         for (int i = 0; i < theApp.m_favoriteListCounts.GetSize(); ++i) files += int(theApp.m_favoriteListCounts[i]);
         return theApp.m_favoriteLists.GetSize() == 2001 && files == 16000;  // the tree's own list too

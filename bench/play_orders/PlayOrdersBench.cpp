@@ -43,17 +43,17 @@ constexpr int kReps = 3;
 
 // Entries "/music/folder/NNNNNN.mp3" with labels in no particular order.
 void FillEntries(CMainFrame* frame, int count) {
-    frame->m_playlist.ClearPlaylist();
+    frame->Playlist().ClearPlaylist();
     std::mt19937 random(1);
     for (int i = 0; i < count; ++i) {
         CString path, label;
         path.Format(u"/music/folder/%06d.mp3", i);
         label.Format(u"%08X Title of track %d", unsigned(random()), i);
-        frame->m_playlist.DataForTests().m_entryPaths.Add(path);
-        frame->m_playlist.DataForTests().m_entryLabels.Add(label);
+        frame->Playlist().DataForTests().m_entryPaths.Add(path);
+        frame->Playlist().DataForTests().m_entryLabels.Add(label);
     }
-    frame->m_playlist.ListEntries(0, 0, -1, FALSE);
-    frame->m_playlist.DataForTests().m_entryChosen = 0;
+    frame->Playlist().ListEntries(0, 0, -1, FALSE);
+    frame->Playlist().DataForTests().m_entryChosen = 0;
 }
 
 // The CPU cost of work alone, after the list was filled with count entries.
@@ -111,13 +111,13 @@ int main(int argc, char** argv) {
         const std::string size = std::to_string(count);
         fileOrder[n] = runs.AddMeasuredWork("file order, " + size, [=] {
             return Measure(frame, count, [=] {
-            for (int r = 0; r < kReps; ++r) frame->m_playlist.BuildFileOrder(TRUE);
-            return frame->m_playlist.DataForTests().m_playOrder.GetSize() == count;
+            for (int r = 0; r < kReps; ++r) frame->Playlist().BuildFileOrder(TRUE);
+            return frame->Playlist().DataForTests().m_playOrder.GetSize() == count;
             });
         });
         fileLimit[n] = runs.AddMeasuredWork("std::shuffle, " + size + " (the limit)", [=] {
             return Measure(frame, count, [=] {
-            std::mt19937 random(frame->m_playlist.DataForTests().m_randomSeed);
+            std::mt19937 random(frame->Playlist().DataForTests().m_randomSeed);
             std::vector<DWORD> order;
             for (int r = 0; r < kReps; ++r) {
                 order = Indices(count);
@@ -129,23 +129,23 @@ int main(int argc, char** argv) {
         listing[n] = runs.AddMeasuredWork("shuffled listing, " + size, [=] {
             return Measure(frame, count, [=] {
             for (int r = 0; r < kReps; ++r) {
-                frame->m_playlist.ResetRows();
-                frame->m_playlist.ListEntriesShuffled(0, count);
+                frame->Playlist().ResetRows();
+                frame->Playlist().ListEntriesShuffled(0, count);
             }
             return frame->m_list.GetCount() == count;
             });
         });
         listingLimit[n] = runs.AddMeasuredWork("std::shuffle and listing, " + size + " (the limit)", [=] {
             return Measure(frame, count, [=] {
-            std::mt19937 random(frame->m_playlist.DataForTests().m_randomSeed);
+            std::mt19937 random(frame->Playlist().DataForTests().m_randomSeed);
             CSoundEngine* engine = nullptr;
             for (int r = 0; r < kReps; ++r) {
-                frame->m_playlist.ResetRows();
+                frame->Playlist().ResetRows();
                 std::vector<DWORD> order = Indices(count);
                 std::shuffle(order.begin(), order.end(), random);
                 CDWordArray rows;
                 for (DWORD entry : order) rows.Add(entry);
-                frame->m_playlist.AddRows(rows, &engine);
+                frame->Playlist().AddRows(rows, &engine);
             }
             if (engine) EngineDestroy(engine);
             return frame->m_list.GetCount() == count;
@@ -155,9 +155,9 @@ int main(int argc, char** argv) {
     CStringArray paths, labels;
     {
         FillEntries(frame, counts[1]);
-        paths.Copy(frame->m_playlist.DataForTests().m_entryPaths);
-        labels.Copy(frame->m_playlist.DataForTests().m_entryLabels);
-        frame->m_playlist.ClearPlaylist();
+        paths.Copy(frame->Playlist().DataForTests().m_entryPaths);
+        labels.Copy(frame->Playlist().DataForTests().m_entryLabels);
+        frame->Playlist().ClearPlaylist();
     }
     const int sort = runs.AddWork("sort by entry name, 100000", [&] {
         CDWordArray order;

@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     g_frameProc = (WNDPROC)SetWindowLongPtr(frame->m_hWnd, GWL_WNDPROC, (LONG_PTR)WatchState);
     // The last track's end has no next start; the run is over when it stopped.
     MSG m;
-    while ((g_gaps.starts < kTracks || frame->m_playback.IsPlaying()) && GetMessage(&m, nullptr, 0, 0) > 0) {
+    while ((g_gaps.starts < kTracks || frame->Playback().IsPlaying()) && GetMessage(&m, nullptr, 0, 0) > 0) {
         if (!AfxPreTranslateMessage(&m)) {
             TranslateMessage(&m);
             DispatchMessage(&m);

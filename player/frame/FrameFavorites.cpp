@@ -63,7 +63,7 @@ BOOL CVellPlayerApp::ChooseFavoritesSource(CMainFrame* frame) {
         }
     }
     if (allSubfolders && audiobooks <= 1 && music <= 1) {
-        CDlgFavSetup setup(&frame->m_favoritesHost, frame);
+        CDlgFavSetup setup(&frame->FavoritesHost(), frame);
         setup.m_musicPath = musicPath;
         setup.m_audiobookPath = audiobookPath;
         setup.m_showOnlySubfolders = hideMainFolder;
@@ -71,6 +71,6 @@ BOOL CVellPlayerApp::ChooseFavoritesSource(CMainFrame* frame) {
         if (result == IDOK) return TRUE;
         if (result != IDC_FAV_ADVANCED) return FALSE;
     }
-    CDlgFavorites manager(&frame->m_favoritesHost, frame);
+    CDlgFavorites manager(&frame->FavoritesHost(), frame);
     return manager.DoModal() == IDOK;
 }

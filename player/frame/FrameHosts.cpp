@@ -12,97 +12,97 @@
 
 // ---- the live effect -------------------------------------------------------------------------
 
-EffectPreset& CMainFrame::EffectHost::LiveEffect() { return m_frame.m_volume.Effect(); }
+EffectPreset& CFrameEffectHost::LiveEffect() { return m_frame.Volume().Effect(); }
 
-void CMainFrame::EffectHost::ApplyEffectWhilePlaying() {
-    if (m_frame.m_playback.IsPlaying()) m_frame.m_volume.ApplyEffectToEngine();
+void CFrameEffectHost::ApplyEffectWhilePlaying() {
+    if (m_frame.Playback().IsPlaying()) m_frame.Volume().ApplyEffectToEngine();
 }
 
-int CMainFrame::EffectHost::PresetIndex() const { return m_frame.m_volume.PresetIndex(); }
+int CFrameEffectHost::PresetIndex() const { return m_frame.Volume().PresetIndex(); }
 
-void CMainFrame::EffectHost::SetPresetIndex(int index) {
-    m_frame.m_volume.SetPresetIndex(index);
+void CFrameEffectHost::SetPresetIndex(int index) {
+    m_frame.Volume().SetPresetIndex(index);
     m_frame.UpdateEffectLabel();
 }
 
 // ---- the Open dialog -------------------------------------------------------------------------
 
-CString CMainFrame::OpenHost::CurrentFile() const { return m_frame.m_playback.CurrentFile(); }
+CString CFrameOpenHost::CurrentFile() const { return m_frame.Playback().CurrentFile(); }
 
-BOOL CMainFrame::OpenHost::InChangerMode() const { return m_frame.m_playlist.InChangerMode(); }
+BOOL CFrameOpenHost::InChangerMode() const { return m_frame.Playlist().InChangerMode(); }
 
-BOOL CMainFrame::OpenHost::StartsListAtRandom() const {
-    return m_frame.m_playlist.GetShuffleMode() != ShuffleOff && !ShufflesListsOnly(m_frame.m_playlist.GetShuffleMode(), m_frame.m_playlist.InChangerMode());
+BOOL CFrameOpenHost::StartsListAtRandom() const {
+    return m_frame.Playlist().GetShuffleMode() != ShuffleOff && !ShufflesListsOnly(m_frame.Playlist().GetShuffleMode(), m_frame.Playlist().InChangerMode());
 }
 
-int CMainFrame::OpenHost::DrawRandom(int count) {
-    return m_frame.m_playlist.DrawRandom(count);
+int CFrameOpenHost::DrawRandom(int count) {
+    return m_frame.Playlist().DrawRandom(count);
 }
 
-CString CMainFrame::OpenHost::AudiobookLastFile(const CString& listKey) const {
+CString CFrameOpenHost::AudiobookLastFile(const CString& listKey) const {
     CString lastFile;
-    m_frame.m_playlist.Favorites().LastFiles().Lookup(listKey, lastFile);
+    m_frame.Playlist().Favorites().LastFiles().Lookup(listKey, lastFile);
     return lastFile;
 }
 
-CString CMainFrame::OpenHost::RecentPlaylistPath() const { return m_frame.m_playlist.DefaultPlaylistPath(); }
+CString CFrameOpenHost::RecentPlaylistPath() const { return m_frame.Playlist().DefaultPlaylistPath(); }
 
-void CMainFrame::OpenHost::FlushPlaylistWrites() { m_frame.m_playlist.Saver().Flush(); }
+void CFrameOpenHost::FlushPlaylistWrites() { m_frame.Playlist().Saver().Flush(); }
 
-BOOL CMainFrame::OpenHost::ChangeFavoritesSources(CWnd* parent) {
-    m_frame.m_playlist.Favorites().WriteMarks();
+BOOL CFrameOpenHost::ChangeFavoritesSources(CWnd* parent) {
+    m_frame.Playlist().Favorites().WriteMarks();
     if (!theApp.ChooseFavoritesSource(&m_frame)) return FALSE;
     CDlgWait wait(&m_frame, parent);
     wait.AddJob(WaitJobBuildFavorites);
     wait.DoModal();
-    if (!m_frame.m_playlist.ListPath().IsEmpty()) m_frame.m_playlist.SelectCurrentFavorite(FALSE);
+    if (!m_frame.Playlist().ListPath().IsEmpty()) m_frame.Playlist().SelectCurrentFavorite(FALSE);
     return TRUE;
 }
 
 // ---- the favorites group ---------------------------------------------------------------------
 
-CString CMainFrame::FavoritesHost::FavoritesFile() const { return m_frame.m_playlist.Favorites().File(); }
+CString CFrameFavoritesHost::FavoritesFile() const { return m_frame.Playlist().Favorites().File(); }
 
-void CMainFrame::FavoritesHost::SetFavoritesFile(const CString& file) { m_frame.m_playlist.Favorites().SetFile(file); }
+void CFrameFavoritesHost::SetFavoritesFile(const CString& file) { m_frame.Playlist().Favorites().SetFile(file); }
 
-void CMainFrame::FavoritesHost::SwitchFavoritesFile(const CString& file) {
-    m_frame.m_playlist.Stop(TRUE);
-    m_frame.m_playlist.Favorites().WriteMarks();
-    m_frame.m_playlist.Favorites().SetFile(file);
-    m_frame.m_playlist.Favorites().ReadMarks();
+void CFrameFavoritesHost::SwitchFavoritesFile(const CString& file) {
+    m_frame.Playlist().Stop(TRUE);
+    m_frame.Playlist().Favorites().WriteMarks();
+    m_frame.Playlist().Favorites().SetFile(file);
+    m_frame.Playlist().Favorites().ReadMarks();
 }
 
 // ---- the choosers' reader of lists -----------------------------------------------------------
 
-CMainFrame::ChooserReader::ChooserReader(CMainFrame& frame) : m_frame(frame) {
+CFrameChooserReader::CFrameChooserReader(CMainFrame& frame) : m_frame(frame) {
     CPlayerChooserHost::SetPlaylistReader(this);
 }
 
-CMainFrame::ChooserReader::~ChooserReader() { CPlayerChooserHost::RemovePlaylistReader(this); }
+CFrameChooserReader::~CFrameChooserReader() { CPlayerChooserHost::RemovePlaylistReader(this); }
 
-int CMainFrame::ChooserReader::ReadPlaylistInto(const CString& path, CStringArray* paths, CStringArray* labels) {
-    return m_frame.m_playlist.ReadPlaylist(path, FALSE, FALSE, paths, labels);
+int CFrameChooserReader::ReadPlaylistInto(const CString& path, CStringArray* paths, CStringArray* labels) {
+    return m_frame.Playlist().ReadPlaylist(path, FALSE, FALSE, paths, labels);
 }
 
 // ---- the remote core -------------------------------------------------------------------------
 
-CPlayback& CMainFrame::RemoteHost::Playback() { return m_frame.m_playback; }
-int CMainFrame::RemoteHost::ListCount() const { return m_frame.m_playlist.RowCount(); }
-int CMainFrame::RemoteHost::SelectedRow() const { return m_frame.m_playlist.SelectedRow(); }
-CString CMainFrame::RemoteHost::ListPath() const { return m_frame.m_playlist.ListPath(); }
-void CMainFrame::RemoteHost::SelectPlayingRow() { m_frame.m_playlist.SelectRow(m_frame.m_playlist.CurrentEntry()); }
-CString CMainFrame::RemoteHost::TrackTitle() { return m_frame.Label(LabelTrackTitle).GetText(); }
-int CMainFrame::RemoteHost::VolumePosition() { return m_frame.VolumeSlider().GetPos(); }
-void CMainFrame::RemoteHost::SetVolumePosition(int position) { m_frame.VolumeSlider().SetPos(position); }
-BYTE CMainFrame::RemoteHost::RepeatMode() const { return m_frame.m_playlist.GetRepeatMode(); }
-BYTE CMainFrame::RemoteHost::ShuffleMode() const { return m_frame.m_playlist.GetShuffleMode(); }
-void CMainFrame::RemoteHost::RunCommand(UINT id) { m_frame.SendMessage(WM_COMMAND, id); }
+CPlayback& CFrameRemoteHost::Playback() { return m_frame.Playback(); }
+int CFrameRemoteHost::ListCount() const { return m_frame.Playlist().RowCount(); }
+int CFrameRemoteHost::SelectedRow() const { return m_frame.Playlist().SelectedRow(); }
+CString CFrameRemoteHost::ListPath() const { return m_frame.Playlist().ListPath(); }
+void CFrameRemoteHost::SelectPlayingRow() { m_frame.Playlist().SelectRow(m_frame.Playlist().CurrentEntry()); }
+CString CFrameRemoteHost::TrackTitle() { return m_frame.Label(LabelTrackTitle).GetText(); }
+int CFrameRemoteHost::VolumePosition() { return m_frame.VolumeSlider().GetPos(); }
+void CFrameRemoteHost::SetVolumePosition(int position) { m_frame.VolumeSlider().SetPos(position); }
+BYTE CFrameRemoteHost::RepeatMode() const { return m_frame.Playlist().GetRepeatMode(); }
+BYTE CFrameRemoteHost::ShuffleMode() const { return m_frame.Playlist().GetShuffleMode(); }
+void CFrameRemoteHost::RunCommand(UINT id) { m_frame.SendMessage(WM_COMMAND, id); }
 
 namespace wmp {
 
 IRemoteHost* Host() {
     CMainFrame* frame = theApp.m_pFrame;
-    return frame && frame->m_hWnd ? &frame->m_remoteHost : nullptr;
+    return frame && frame->m_hWnd ? &frame->RemoteHost() : nullptr;
 }
 
 }  // namespace wmp

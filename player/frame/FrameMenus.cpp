@@ -108,13 +108,13 @@ struct FrameState {
 
 FrameState StateOf(const CMainFrame& frame) {
     FrameState st{};
-    st.rows = frame.m_playlist.RowCount();
-    st.sel = frame.m_playlist.SelectedRow();
+    st.rows = frame.Playlist().RowCount();
+    st.sel = frame.Playlist().SelectedRow();
     st.favs = theApp.m_favoriteLists.GetSize() > 0;
-    st.stream = st.sel != -1 && frame.m_playlist.EntryPathOfRow(st.sel).Left(7).CompareNoCase(u"http://") == 0;
-    st.playing = frame.m_playback.IsPlaying() != 0;
-    st.paused = frame.m_playback.IsPaused() != 0;
-    st.changer = frame.m_playlist.InChangerMode();
+    st.stream = st.sel != -1 && frame.Playlist().EntryPathOfRow(st.sel).Left(7).CompareNoCase(u"http://") == 0;
+    st.playing = frame.Playback().IsPlaying() != 0;
+    st.paused = frame.Playback().IsPaused() != 0;
+    st.changer = frame.Playlist().InChangerMode();
     return st;
 }
 
@@ -175,6 +175,9 @@ void CMainFrame::WirePressReleaseButtons() {
     }
 }
 
+// The skip buttons for m_skipMode: the symbols of both pairs and the
+// commands of the pair that skips lists (the other pair's commands
+// follow the play state, UpdateControlStates).
 void CMainFrame::WireSkipButtons() {
     CColorButton* trackPair[2] = {&m_buttons[SkinBtnPrev], &m_buttons[SkinBtnNext]};
     CColorButton* listPair[2] = {&m_buttons[SkinBtnDirPrev], &m_buttons[SkinBtnDirNext]};

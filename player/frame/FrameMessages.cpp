@@ -70,6 +70,12 @@ void CMainFrame::RunHandedOverItem(const CString& item, BOOL clearFirst) {
 
 // ---- messages held while a wait window works --------------------------------------------------
 
+// While a wait window other than the lock runs the frame's jobs, commands
+// posted to the frame and texts of other programs wait; once it has
+// closed they are posted again, in the order they came. Texts of other
+// programs also wait for the deferred start-up (OnAutoStart), which lists
+// the command line's item and the start state: a file handed over by a
+// second start meanwhile comes after them instead of being replaced.
 BOOL CMainFrame::HoldsMessages() const { return theApp.m_pWaitDlg && !theApp.m_pWaitDlg->IsLockWindow(); }
 
 BOOL CMainFrame::HoldMessage(const MSG* pMsg) {

@@ -115,6 +115,10 @@ void CMainFrame::PlayOrShowOpened(int startRow) {
 
 // ---- the items of one start -----------------------------------------------------------------
 
+// The items of one start or hand-over. One alone opens as OpenItem opens
+// it; of several, the files, folders, playlists and streams go to the
+// list together, in their order (AppendItems), and the others (Notify
+// commands, favorites files, skins) are left in *others, to run after.
 void CMainFrame::OpenStartItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup,
                                 std::vector<CString>* others) {
     if (items.size() == 1 && items[0].Left(6) != u"Notify") {
@@ -133,6 +137,11 @@ void CMainFrame::OpenStartItems(const std::vector<CString>& items, BOOL clearFir
         AppendItems(listed, clearFirst, startup);
 }
 
+// Files, folders, playlists and streams appended to the list as one
+// batch (CPlaylist::Append); clearFirst empties the list first. With
+// startup only the entries fill, in the order to list them
+// (m_startItemKind PathStream: the start-up lists them as they are).
+// The first missing and the first unsupported item are shown.
 void CMainFrame::AppendItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup) {
     if (clearFirst && m_playlist.RowCount() > 0) ClearList();
     const int firstRow = m_playlist.RowCount();
@@ -150,9 +159,10 @@ void CMainFrame::AppendItems(const std::vector<CString>& items, BOOL clearFirst,
 
 // ---- the Open and Add dialogs -----------------------------------------------------------------------
 
-BOOL CMainFrame::ChooseFiles(const CString& path, CStringArray& files) {
+// The file chooser's files at path (MRU\OtherFilesPath when empty); FALSE when none were chosen.
+static BOOL ChooseFiles(CWnd* parent, const CString& path, CStringArray& files) {
     CString start = path.IsEmpty() ? theApp.GetProfileString(u"MRU", u"OtherFilesPath", u"") : path;
-    CDlgSelectFiles dialog(start, this);
+    CDlgSelectFiles dialog(start, parent);
     if (dialog.DoModal() != IDOK || IsWebPath(dialog.m_folder)) return FALSE;
     if (path.IsEmpty()) theApp.WriteProfileString(u"MRU", u"OtherFilesPath", dialog.m_folder);
     files.Copy(*dialog.GetSelectedFiles());
@@ -216,7 +226,7 @@ BOOL CMainFrame::OpenDialogResult(CDlgOpen& dialog) {
     case OpenSelectFiles: {
         if (!m_playlist.ConfirmChange()) return FALSE;
         CStringArray files;
-        if (!ChooseFiles(dialog.m_path, files)) return TRUE;
+        if (!ChooseFiles(this, dialog.m_path, files)) return TRUE;
         m_playlist.ReplaceWithFiles(files);
         PlayOrShowNewList();
         return TRUE;
@@ -279,7 +289,7 @@ void CMainFrame::AddDialogResult(CDlgOpen& dialog) {
     switch (dialog.m_resultCode) {
     case OpenSelectFiles: {
         CStringArray files;
-        if (!ChooseFiles(dialog.m_path, files)) return;
+        if (!ChooseFiles(this, dialog.m_path, files)) return;
         m_playlist.AddListedFiles(files);
         break;
     }

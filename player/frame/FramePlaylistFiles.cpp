@@ -29,12 +29,23 @@ LRESULT CMainFrame::OnPlaylistSaveFailed(WPARAM, LPARAM) {
     return 0;
 }
 
+// The save chooser's name for a list (".vpl" appended); FALSE when none was chosen.
+static BOOL ChoosePlaylistName(CWnd* parent, const CString& start, CString& name, CString* folder) {
+    CDlgSelectFiles chooser(start, parent);
+    chooser.m_saveMode = TRUE;
+    if (chooser.DoModal() != IDOK) return FALSE;
+    name = chooser.m_folder + u"/" + chooser.m_fileName;
+    if (!EndsWithNoCase(name, u".vpl")) name += u".vpl";
+    if (folder) *folder = chooser.m_folder;
+    return TRUE;
+}
+
 BOOL CMainFrame::AskBeforeReplacingRecentList() {
     switch (ShowMessageById(IDS_OVERWRITE_PLAYLIST_QUERY, IDS_OVERWRITE_PLAYLIST_TITLE, MessageQuestion, this)) {
     case IDCANCEL: return FALSE;
     case IDYES: {
         CString name;
-        if (!ChoosePlaylistName(theApp.GetProfileString(u"MRU", u"PlaylistPath", u""), name, nullptr)) return FALSE;
+        if (!ChoosePlaylistName(this, theApp.GetProfileString(u"MRU", u"PlaylistPath", u""), name, nullptr)) return FALSE;
         if (!CopyFile(m_playlist.DefaultPlaylistPath(), name, FALSE)) {
             // The changes are still only in the recent playlist: keep them.
             CString message;
@@ -49,16 +60,6 @@ BOOL CMainFrame::AskBeforeReplacingRecentList() {
     }
     default: return TRUE;
     }
-}
-
-BOOL CMainFrame::ChoosePlaylistName(const CString& start, CString& name, CString* folder) {
-    CDlgSelectFiles chooser(start, this);
-    chooser.m_saveMode = TRUE;
-    if (chooser.DoModal() != IDOK) return FALSE;
-    name = chooser.m_folder + u"/" + chooser.m_fileName;
-    if (!EndsWithNoCase(name, u".vpl")) name += u".vpl";
-    if (folder) *folder = chooser.m_folder;
-    return TRUE;
 }
 
 BOOL CMainFrame::WritePlaylist(const CString& path) {
@@ -91,7 +92,7 @@ void CMainFrame::OnSavePlaylistAs() {
     CString start = m_playlist.SaveAsStart();
     if (start.IsEmpty()) start = theApp.GetProfileString(u"MRU", u"PlaylistPath", u"");
     CString name, folder;
-    if (ChoosePlaylistName(start, name, &folder) && WritePlaylist(name)) {
+    if (ChoosePlaylistName(this, start, name, &folder) && WritePlaylist(name)) {
         CString message;
         message.Format(Translate(IDS_PLAYLIST_SAVED), (LPCTSTR)FileNameOf(name));
         ShowMessageByCaptionId(message, IDS_PLAYLIST_SAVED_TITLE, MessageSuccess, this);

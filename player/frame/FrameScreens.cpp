@@ -29,6 +29,9 @@ const UINT kPrevScreenText = IDS_PREV_SCREEN;
 
 }  // namespace
 
+// Loads CVellPlayerApp::m_skinToLoad (the built-in skin when it cannot be
+// read); returns the screen to show: the application's screen number, or
+// 1 when the skin has no such screen.
 BYTE CMainFrame::LoadSkinToShow() {
     // The skin sets the application's screen back to 1 when it has no such screen.
     LoadSkin(theApp.m_skinToLoad);
@@ -317,6 +320,10 @@ void CMainFrame::OnChooseSkin() {
     EndModal();
 }
 
+// A skin that could not be used (any thread that loads): the reason goes
+// to the error list, and the user reads IDS_MISSING_SKIN_ERROR once per skin in a run,
+// once the start-up is done and no wait window works. The skin a fresh
+// installation names, which nobody chose and is not there, stays quiet.
 void CMainFrame::OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) {
     if (problem.missing && CString(name) == PLAYER_DEFAULT_SKIN &&
         theApp.GetProfileString(u"Skin", u"Skin", u"").IsEmpty())

@@ -40,6 +40,11 @@ CMainFrame::~CMainFrame() {
     if (theApp.m_pFrame == this) theApp.m_pFrame = nullptr;
 }
 
+void CMainFrame::SetCommandLine(const CString& item, std::vector<CString> more) {
+    m_commandLineItem = item;
+    m_commandLineMore = std::move(more);
+}
+
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     // The settings editor finds the player's window by this class.
     static std::once_flag once;

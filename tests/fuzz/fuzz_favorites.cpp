@@ -51,7 +51,7 @@ bool HoldsLineBreakOrTab(const CString& text) { return text.FindOneOf(u"\t\r\n")
 void CheckStructure(const CVellPlayerApp& app, CMainFrame& frame) {
     const int n = app.m_favoriteLists.GetSize();
     if (app.m_favoriteListCounts.GetSize() != n || app.m_favoriteListFlags.GetSize() != n) std::abort();
-    if (frame.m_playlist.DataForTests().m_favRangeFirst != 0 || frame.m_playlist.DataForTests().m_favRangeLast != n - 1) std::abort();
+    if (frame.Playlist().DataForTests().m_favRangeFirst != 0 || frame.Playlist().DataForTests().m_favRangeLast != n - 1) std::abort();
     for (int i = 0; i < n; ++i)
         if (app.m_favoriteListFlags[i] > 0xFF || app.m_favoriteLists[i].FindOneOf(u"\t\n") >= 0) std::abort();
 }
@@ -63,32 +63,32 @@ void CheckMarksReadBack(CMainFrame& frame) {
     CMapStringToPtr positions;
     CString key, value;
     void* position = nullptr;
-    for (POSITION at = frame.m_playlist.Favorites().LastFiles().GetStartPosition(); at;) {
-        frame.m_playlist.Favorites().LastFiles().GetNextAssoc(at, key, value);
+    for (POSITION at = frame.Playlist().Favorites().LastFiles().GetStartPosition(); at;) {
+        frame.Playlist().Favorites().LastFiles().GetNextAssoc(at, key, value);
         if (HoldsLineBreakOrTab(key) || HoldsLineBreakOrTab(value)) continue;
         if (fuzz::ThroughUtf8(key) != key || fuzz::ThroughUtf8(value) != value) return;
         if (!value.IsEmpty()) lists[key] = value;
     }
-    for (POSITION at = frame.m_playlist.Favorites().Positions().GetStartPosition(); at;) {
-        frame.m_playlist.Favorites().Positions().GetNextAssoc(at, key, position);
+    for (POSITION at = frame.Playlist().Favorites().Positions().GetStartPosition(); at;) {
+        frame.Playlist().Favorites().Positions().GetNextAssoc(at, key, position);
         if (HoldsLineBreakOrTab(key)) continue;
         if (fuzz::ThroughUtf8(key) != key) return;
         positions[key] = position;
     }
-    frame.m_playlist.Favorites().WriteMarks();
-    frame.m_playlist.Favorites().ReadMarks();
-    if (frame.m_playlist.Favorites().LastFiles().GetCount() != lists.GetCount() ||
-        frame.m_playlist.Favorites().Positions().GetCount() != positions.GetCount())
+    frame.Playlist().Favorites().WriteMarks();
+    frame.Playlist().Favorites().ReadMarks();
+    if (frame.Playlist().Favorites().LastFiles().GetCount() != lists.GetCount() ||
+        frame.Playlist().Favorites().Positions().GetCount() != positions.GetCount())
         std::abort();
     for (POSITION at = lists.GetStartPosition(); at;) {
         lists.GetNextAssoc(at, key, value);
         CString read;
-        if (!frame.m_playlist.Favorites().LastFiles().Lookup(key, read) || read != value) std::abort();
+        if (!frame.Playlist().Favorites().LastFiles().Lookup(key, read) || read != value) std::abort();
     }
     for (POSITION at = positions.GetStartPosition(); at;) {
         positions.GetNextAssoc(at, key, position);
         void* read = nullptr;
-        if (!frame.m_playlist.Favorites().Positions().Lookup(key, read) || read != position) std::abort();
+        if (!frame.Playlist().Favorites().Positions().Lookup(key, read) || read != position) std::abort();
     }
 }
 
@@ -101,11 +101,11 @@ bool AllInMusic(const CStringArray& sources) {
 }
 
 void BuildAndReadBack(CVellPlayerApp& app, CMainFrame& frame) {
-    frame.m_playlist.BuildFavoritesStructure({}, {});
+    frame.Playlist().BuildFavoritesStructure({}, {});
     CheckStructure(app, frame);
     const CStringArray lists = app.m_favoriteLists;
     const CDWordArray counts = app.m_favoriteListCounts, flags = app.m_favoriteListFlags;
-    if (!frame.m_playlist.ReadFavoritesCache()) std::abort();
+    if (!frame.Playlist().ReadFavoritesCache()) std::abort();
     CheckStructure(app, frame);
     if (app.m_favoriteLists.GetSize() != lists.GetSize()) std::abort();
     for (int i = 0; i < lists.GetSize(); ++i)
@@ -132,22 +132,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             bytes.replace(at, 1, music);
     }
     fuzz::Sandbox::Write(vdl.string() + kEndings[which], reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    frame.m_playlist.Favorites().SetFile(CString(vell::FromUtf8(vdl.string())));
+    frame.Playlist().Favorites().SetFile(CString(vell::FromUtf8(vdl.string())));
 
     switch (which) {
     case 0:
-        if (!frame.m_playlist.Favorites().ReadFile()) std::abort();
+        if (!frame.Playlist().Favorites().ReadFile()) std::abort();
         if (app.m_favoriteSources.GetSize() != app.m_favoriteSourceFlags.GetSize()) std::abort();
         for (int i = 0; i < app.m_favoriteSources.GetSize(); ++i)
             if (app.m_favoriteSources[i].IsEmpty() || app.m_favoriteSourceFlags[i] > 15) std::abort();
         if (AllInMusic(app.m_favoriteSources)) BuildAndReadBack(app, frame);
         break;
     case 1:
-        if (!frame.m_playlist.ReadFavoritesCache()) std::abort();
+        if (!frame.Playlist().ReadFavoritesCache()) std::abort();
         CheckStructure(app, frame);
         break;
     case 2:
-        frame.m_playlist.Favorites().ReadMarks();
+        frame.Playlist().Favorites().ReadMarks();
         CheckMarksReadBack(frame);
         break;
     }

@@ -220,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         COPYDATASTRUCT copy{0, bytes, buffer.empty() ? nullptr : buffer.data()};
         frame->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
         Pump();
-        if (!::IsWindow(frame->m_hWnd) || frame->m_playlist.DataForTests().m_entryPaths.GetSize() != frame->m_playlist.DataForTests().m_entryLabels.GetSize()) std::abort();
+        if (!::IsWindow(frame->m_hWnd) || frame->Playlist().DataForTests().m_entryPaths.GetSize() != frame->Playlist().DataForTests().m_entryLabels.GetSize()) std::abort();
     });
     return 0;
 }

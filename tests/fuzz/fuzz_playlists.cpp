@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::u16string path = g_inputs[data[0] % 5].Write(data + 1, size - 1);
     CMainFrame* frame = Frame();
     CStringArray paths, labels;
-    int counted = frame->m_playlist.ReadPlaylist(path.c_str(), TRUE, FALSE, &paths, &labels);
+    int counted = frame->Playlist().ReadPlaylist(path.c_str(), TRUE, FALSE, &paths, &labels);
     if (paths.GetSize() != 0 || counted < 0) std::abort();
-    if (frame->m_playlist.ReadPlaylist(path.c_str(), FALSE, FALSE, &paths, &labels) != 2) std::abort();
+    if (frame->Playlist().ReadPlaylist(path.c_str(), FALSE, FALSE, &paths, &labels) != 2) std::abort();
     if (paths.GetSize() != counted || labels.GetSize() != counted) std::abort();
     for (int i = 0; i < counted; ++i)
         if (paths[i].GetLength() > kMaxEntryName || labels[i].GetLength() > kMaxEntryName) std::abort();

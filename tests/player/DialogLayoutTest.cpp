@@ -90,7 +90,7 @@ std::function<void(const Check&)> RunsSheetPage(CMainFrame* frame, UINT index) {
                 auto& s = static_cast<CSheetEffects&>(d);
                 check(index ? static_cast<CDialog&>(*s.m_pageEffects) : *s.m_pageEqualizer);
             },
-            &preset, &frame->m_effectHost, frame, index);
+            &preset, &frame->EffectHost(), frame, index);
         sheet.DoModal();
     };
 }
@@ -411,8 +411,8 @@ std::vector<LayoutRow> Rows(CMainFrame* frame) {
         {"editor's folder chooser 108", RunsForEditor<CDlgBrowseDir>(frame)},
         {"editor's file chooser 120", RunsForEditor<CDlgSelectFiles>((LPCTSTR)u"", frame)},
         {"favorites entry 421", Runs<CDlgFavSource>(frame)},
-        {"favorites quick setup 424", Runs<CDlgFavSetup>(&frame->m_favoritesHost, frame), {}, {}, quickSetup},
-        {"favorites manager 161", Runs<CDlgFavorites>(&frame->m_favoritesHost, frame), {}, {}, manager},
+        {"favorites quick setup 424", Runs<CDlgFavSetup>(&frame->FavoritesHost(), frame), {}, {}, quickSetup},
+        {"favorites manager 161", Runs<CDlgFavorites>(&frame->FavoritesHost(), frame), {}, {}, manager},
         {"favorites group name 163", Runs<CDlgFavName>(TRUE, frame, 1259u)},
         {"error list 116", Runs<CDlgErrorList>(frame), {}, {{IDC_ERROR_LIST, [](int cx, int cy, int) {
                                                                       return RECT{0, 0, cx, cy};
@@ -425,10 +425,10 @@ std::vector<LayoutRow> Rows(CMainFrame* frame) {
         {"wizard start playback 135", Runs<CDlgWizStartPlay>(frame)},
         {"wizard after a favorite 423", Runs<CDlgWizAfterFav>(frame)},
         {"wizard favorites update 410", Runs<CDlgWizFavUpdate>(frame)},
-        {"presets 113", Runs<CDlgPresets>(&frame->m_effectHost, frame), {}, {}, presets},
+        {"presets 113", Runs<CDlgPresets>(&frame->EffectHost(), frame), {}, {}, presets},
         {"streams 165", [frame](const Check& check) {
              CStringArray names, urls;
-             Shown<CDlgStreams> dialog(check, &names, &urls, &frame->m_openHost, frame);
+             Shown<CDlgStreams> dialog(check, &names, &urls, &frame->OpenHost(), frame);
              dialog.DoModal();
          }, {}, {}, streams},
         {"add bookmark 403", Runs<CDlgAddBookmark>(frame)},
@@ -440,7 +440,7 @@ std::vector<LayoutRow> Rows(CMainFrame* frame) {
         {"Open dialog sections 406/407", Runs<CDlgOpenConfig>(frame), {}, {}, openConfig},
         {"equalizer page 111/112", RunsSheetPage(frame, 0), {}, {}, equalizer, true},
         {"effects page 110/115", RunsSheetPage(frame, 1), {}, {}, effects, true},
-        {"preset chooser", Runs<CDlgSelectPreset>(&frame->m_effectHost, frame), {IDC_SELECT_BACKGROUND}},
+        {"preset chooser", Runs<CDlgSelectPreset>(&frame->EffectHost(), frame), {IDC_SELECT_BACKGROUND}},
         {"skin chooser", Runs<CDlgSelectSkin>(frame), {IDC_SELECT_BACKGROUND}},
     };
 }

@@ -148,7 +148,7 @@ TEST_F(PlayerDialogsPresets, EditsKeepTheStartAndCurrentPresets) {
         frame->Volume().SetPresetIndex(c.current);
         frame->Volume().Effect() = *theApp.GetPreset(c.current);
         std::vector<std::string> rows;
-        D dialog(nullptr, &frame->m_effectHost, frame);
+        D dialog(nullptr, &frame->EffectHost(), frame);
         const INT_PTR result = Drive<D>(dialog, [&](D& d) {
             c.edit(d);
             rows = Rows(d);
@@ -182,7 +182,7 @@ TEST_F(PlayerDialogsPresets, CancelAfterASheetEditGivesBackTheSoundOfTheOpening)
         frame->Volume().SetPresetIndex(current);
         frame->Volume().Effect() = current >= 0 ? *theApp.GetPreset(current) : Preset(40, 32);
         const EffectPreset opened = frame->Volume().Effect();
-        Driven<CDlgPresets> dialog(nullptr, &frame->m_effectHost, frame);
+        Driven<CDlgPresets> dialog(nullptr, &frame->EffectHost(), frame);
         Drive<Driven<CDlgPresets>>(dialog, [&](Driven<CDlgPresets>& d) {
             Select(d, 2);
             DialogAnswers::Queue<CSheetEffects>(IDOK, [&](CSheetEffects& sheet) {
@@ -204,7 +204,7 @@ TEST_F(PlayerDialogsPresets, NamesStayOnTheirLineAndEmptyNamesAreRefused) {
     CMainFrame* frame = StartWithPresets(2);
     ASSERT_NE(frame, nullptr);
     frame->Volume().Effect() = Preset(44, 50);
-    Driven<CDlgPresets> dialog(nullptr, &frame->m_effectHost, frame);
+    Driven<CDlgPresets> dialog(nullptr, &frame->EffectHost(), frame);
     std::string refusal;
     EXPECT_EQ(Drive<Driven<CDlgPresets>>(dialog,
                                        [&](Driven<CDlgPresets>& d) {
@@ -253,7 +253,7 @@ TEST_F(PlayerDialogsStreams, OkChecksEveryStream) {
         CStringArray names, urls;
         names.Add(u"First");
         urls.Add(u"http://first/");
-        Driven<CDlgStreams> dialog(nullptr, &names, &urls, &Frame()->m_openHost, Frame());
+        Driven<CDlgStreams> dialog(nullptr, &names, &urls, &Frame()->OpenHost(), Frame());
         std::string shown;
         int selected = -1;
         const INT_PTR result = Drive<Driven<CDlgStreams>>(dialog, [&](Driven<CDlgStreams>& d) {
@@ -286,8 +286,8 @@ TEST_F(PlayerDialogsStreams, NewStreamTakesThePlayingAddressAndCancelKeepsEveryt
     vtest::WriteWholeFile(ProgramFile("streams.data"), "Old\thttp://old/\n");
     CStringArray names, urls;
     theApp.ReadStreamsFile(names, urls);
-    Frame()->m_playback.SetCurrentFile(u"http://127.0.0.1:9/now");
-    Driven<CDlgStreams> dialog(nullptr, &names, &urls, &Frame()->m_openHost, Frame());
+    Frame()->Playback().SetCurrentFile(u"http://127.0.0.1:9/now");
+    Driven<CDlgStreams> dialog(nullptr, &names, &urls, &Frame()->OpenHost(), Frame());
     EXPECT_EQ(Drive<Driven<CDlgStreams>>(dialog,
                                        [](Driven<CDlgStreams>& d) {
                                            d.Click(IDC_MANAGER_ADD);
@@ -301,7 +301,7 @@ TEST_F(PlayerDialogsStreams, NewStreamTakesThePlayingAddressAndCancelKeepsEveryt
     EXPECT_EQ(names.GetSize(), 1);
     EXPECT_EQ(File("streams.data"), "Old\thttp://old/\n");
     // Moved and confirmed: the file in list order, the caller's arrays too.
-    Driven<CDlgStreams> again(nullptr, &names, &urls, &Frame()->m_openHost, Frame());
+    Driven<CDlgStreams> again(nullptr, &names, &urls, &Frame()->OpenHost(), Frame());
     Drive<Driven<CDlgStreams>>(again, [](Driven<CDlgStreams>& d) {
         d.Click(IDC_MANAGER_ADD);
         d.Click(IDC_MANAGER_UP);
@@ -478,7 +478,7 @@ class PlayerDialogsEffects : public PlayerDialogsFixture {
 protected:
     EqualizerSettings EngineEqualizer() {
         EqualizerSettings eq{};
-        Frame()->m_playback.PeekEngineForTests([&](CSoundEngine* engine) {
+        Frame()->Playback().PeekEngineForTests([&](CSoundEngine* engine) {
             if (engine) EngineGetEqualizer(engine, &eq);
         });
         return eq;
@@ -494,7 +494,7 @@ TEST_F(PlayerDialogsEffects, BarsAndSlidersSoundAtOnceAndCancelRestores) {
     EffectPreset edited = Preset(32, 32);
     frame->Volume().Effect() = edited;
     using S = Driven<CSheetEffects>;
-    S sheet(nullptr, &edited, &frame->m_effectHost, frame, 0);
+    S sheet(nullptr, &edited, &frame->EffectHost(), frame, 0);
     EXPECT_EQ(Drive<S>(sheet,
                      [&](S& s) {
                          CPageEqualizer& eq = *s.m_pageEqualizer;
@@ -532,7 +532,7 @@ TEST_F(PlayerDialogsEffects, StoppedNothingReachesTheEngineButTheRecordChangesAn
     ASSERT_NE(frame, nullptr);
     EffectPreset edited = Preset(32, 32);
     using S = Driven<CSheetEffects>;
-    S sheet(nullptr, &edited, &frame->m_effectHost, frame, 1);
+    S sheet(nullptr, &edited, &frame->EffectHost(), frame, 1);
     EXPECT_EQ(Drive<S>(sheet,
                      [&](S& s) {
                          EXPECT_EQ(s.GetActiveIndex(), 1);
@@ -561,14 +561,14 @@ TEST_F(PlayerDialogsChoosers, PresetChooserStartsOnTheCurrentChoice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.presetIndex);
         frame->Volume().SetPresetIndex(c.presetIndex);
-        Driven<CDlgSelectPreset> chooser(nullptr, &frame->m_effectHost, frame);
+        Driven<CDlgSelectPreset> chooser(nullptr, &frame->EffectHost(), frame);
         int row = -1;
         Drive<Driven<CDlgSelectPreset>>(chooser, [&](Driven<CDlgSelectPreset>& d) { row = d.m_list.GetCurSel(); });
         EXPECT_EQ(row, c.row);
     }
     // Choosing a preset, then no effects.
     frame->Volume().SetPresetIndex(-1);
-    Driven<CDlgSelectPreset> chooser(nullptr, &frame->m_effectHost, frame);
+    Driven<CDlgSelectPreset> chooser(nullptr, &frame->EffectHost(), frame);
     EXPECT_EQ(Drive<Driven<CDlgSelectPreset>>(chooser,
                                             [](Driven<CDlgSelectPreset>& d) {
                                                 d.m_list.SetCurSel(4, FALSE, TRUE);
@@ -577,7 +577,7 @@ TEST_F(PlayerDialogsChoosers, PresetChooserStartsOnTheCurrentChoice) {
               IDOK);
     EXPECT_EQ(chooser.m_selectedData, 1);
     EXPECT_EQ(chooser.m_pPreset, theApp.GetPreset(1));
-    Driven<CDlgSelectPreset> none(nullptr, &frame->m_effectHost, frame);
+    Driven<CDlgSelectPreset> none(nullptr, &frame->EffectHost(), frame);
     Drive<Driven<CDlgSelectPreset>>(none, [](Driven<CDlgSelectPreset>& d) {
         d.m_list.SetCurSel(1, FALSE, TRUE);
         d.SendMessage(WM_COMMAND, IDOK);
@@ -590,7 +590,7 @@ TEST_F(PlayerDialogsChoosers, PresetChooserStartsOnTheCurrentChoice) {
 TEST_F(PlayerDialogsChoosers, ManagingPresetsFromTheChooserShowsTheNewNames) {
     CMainFrame* frame = StartWithPresets(-1);
     ASSERT_NE(frame, nullptr);
-    Driven<CDlgSelectPreset> chooser(nullptr, &frame->m_effectHost, frame);
+    Driven<CDlgSelectPreset> chooser(nullptr, &frame->EffectHost(), frame);
     std::vector<std::string> rows;
     Drive<Driven<CDlgSelectPreset>>(chooser, [&](Driven<CDlgSelectPreset>& d) {
         DialogAnswers::Queue<CDlgPresets>(IDOK, [](CDlgPresets&) {

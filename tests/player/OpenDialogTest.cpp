@@ -191,7 +191,7 @@ TEST_F(OpenDialog, TheFavoritesTreeHoldsEveryFolderBetweenASourceAndItsLists) {
         std::vector<List> lists;
         for (const std::string& l : c.lists) lists.push_back({l.c_str(), 1, 0});
         SetFavorites(c.sources, flags, lists);
-        CDlgOpen dialog(1165, &Frame()->m_openHost, Frame());
+        CDlgOpen dialog(1165, &Frame()->OpenHost(), Frame());
         dialog.BuildFavoritesTree();
         std::vector<std::string> tree;
         for (int i = 0; i < dialog.m_treePaths.GetSize(); ++i)
@@ -289,11 +289,11 @@ TEST_F(OpenDialog, WhatTheUserChoosesAndWhatTheDialogReturns) {
         theApp.m_useChanger = c.useChanger;
         theApp.m_startfileSelect = c.startfileSelect;
         ListData(Frame()).m_changerMode = c.changerMode;
-        Frame()->m_playlist.Favorites().LastFiles().RemoveAll();
+        Frame()->Playlist().Favorites().LastFiles().RemoveAll();
         CString tale = Wide(Abs("Books/Tale"));
         tale.MakeLower();
-        Frame()->m_playlist.Favorites().LastFiles().SetAt(tale, Wide(Abs("Books/Tale/t2.mp3")));
-        DrivenOpen dialog(c.addMode ? 1208 : 1165, &Frame()->m_openHost, Frame());
+        Frame()->Playlist().Favorites().LastFiles().SetAt(tale, Wide(Abs("Books/Tale/t2.mp3")));
+        DrivenOpen dialog(c.addMode ? 1208 : 1165, &Frame()->OpenHost(), Frame());
         dialog.m_addMode = c.addMode;
         EXPECT_EQ(Run(dialog, c.steps), c.result);
         EXPECT_EQ(dialog.m_resultCode, c.code);
@@ -308,7 +308,7 @@ TEST_F(OpenDialog, WhatTheUserChoosesAndWhatTheDialogReturns) {
 
 TEST_F(OpenDialog, RowsAndCommandBarOfOpenAndAdd) {
     theApp.m_subdirDefault = 0;
-    DrivenOpen open(1165, &Frame()->m_openHost, Frame());
+    DrivenOpen open(1165, &Frame()->OpenHost(), Frame());
     Run(open, "", [](DrivenOpen& d) {
         EXPECT_EQ(d.Rows(), kTopLevel);
         EXPECT_EQ(d.m_list.GetCurSel(), 0);
@@ -325,7 +325,7 @@ TEST_F(OpenDialog, RowsAndCommandBarOfOpenAndAdd) {
         EXPECT_EQ(bar, (std::vector<std::string>{"1", "|", "2", "|", "15016", "|", "9"}));
     });
 
-    DrivenOpen add(1208, &Frame()->m_openHost, Frame());
+    DrivenOpen add(1208, &Frame()->OpenHost(), Frame());
     add.m_addMode = 1;
     vtest::WriteWholeFile(ProgramFile("recent.vpl"), "");
     ListData(Frame()).m_defaultPlaylistPath = Wide(ProgramFile("recent.vpl"));
@@ -345,7 +345,7 @@ TEST_F(OpenDialog, RowsAndCommandBarOfOpenAndAdd) {
     });
 
     // The recently modified playlist, once its file exists, in Open mode.
-    DrivenOpen recent(1165, &Frame()->m_openHost, Frame());
+    DrivenOpen recent(1165, &Frame()->OpenHost(), Frame());
     EXPECT_EQ(Run(recent, "", [](DrivenOpen& d) {
                   EXPECT_EQ(d.Rows()[4], "<Recently modified playlist>");
                   Step(d, '4');
@@ -358,7 +358,7 @@ TEST_F(OpenDialog, RowsAndCommandBarOfOpenAndAdd) {
 TEST_F(OpenDialog, DownTwoLevelsAndBackReselectsEachLevelsRow) {
     for (char back : {'0', 'B', 'L'}) {
         SCOPED_TRACE(std::string("back by ") + back);
-        DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
+        DrivenOpen dialog(1165, &Frame()->OpenHost(), Frame());
         Run(dialog, "", [&](DrivenOpen& d) {
             Step(d, '1');  // Music
             EXPECT_EQ(d.Rows(), (std::vector<std::string>{"..", "<Current directory>", "A +", "B"}));
@@ -382,7 +382,7 @@ TEST_F(OpenDialog, DownTwoLevelsAndBackReselectsEachLevelsRow) {
 TEST_F(OpenDialog, ASingleRowIsChosenAtOnce) {
     // Only other files: the dialog ends before it is shown.
     vtest::WriteWholeFile(ProgramFile("srcsel.data"), "4\t1\t0\n0\t0\t0\n1\t0\t0\n2\t0\t0\n3\t0\t0\n");
-    DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
+    DrivenOpen dialog(1165, &Frame()->OpenHost(), Frame());
     bool shown = false;
     EXPECT_EQ(Run(dialog, "", [&](DrivenOpen&) { shown = true; }), IDOK);
     EXPECT_FALSE(shown);
@@ -391,7 +391,7 @@ TEST_F(OpenDialog, ASingleRowIsChosenAtOnce) {
 
 TEST_F(OpenDialog, AmpersandsOfDataAreDoubledInRows) {
     vtest::WriteWholeFile(ProgramFile("srcsel.data"), "2\t2\t0\n");
-    DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
+    DrivenOpen dialog(1165, &Frame()->OpenHost(), Frame());
     Run(dialog, "", [](DrivenOpen& d) {
         EXPECT_EQ(d.Rows()[0], "Rock && Roll");
         EXPECT_EQ(d.Rows()[1], "News");
@@ -404,7 +404,7 @@ TEST_F(OpenDialog, ManagementRebuildsOrEndsWithABookmark) {
         s.m_names->Add(u"Jazz");
         s.m_urls->Add(u"http://127.0.0.1:1/jazz");
     });
-    DrivenOpen streams(1165, &Frame()->m_openHost, Frame());
+    DrivenOpen streams(1165, &Frame()->OpenHost(), Frame());
     EXPECT_EQ(Run(streams, "63", [](DrivenOpen& d) {
                   EXPECT_EQ(d.Rows(), (std::vector<std::string>{"..", "Rock && Roll", "News", "Jazz",
                                                                  "<Manage streams>"}));
@@ -422,7 +422,7 @@ TEST_F(OpenDialog, ManagementRebuildsOrEndsWithABookmark) {
         b.m_list = Wide(Abs("Music2"));
         b.m_position = 61000;
     });
-    DrivenOpen bookmarks(1165, &Frame()->m_openHost, Frame());
+    DrivenOpen bookmarks(1165, &Frame()->OpenHost(), Frame());
     EXPECT_EQ(Run(bookmarks, "51"), IDOK);
     EXPECT_EQ(bookmarks.m_resultCode, -51);
     EXPECT_EQ(Rel(bookmarks.m_file), "Music2/m2.mp3");
@@ -433,7 +433,7 @@ TEST_F(OpenDialog, ManagementRebuildsOrEndsWithABookmark) {
     DialogAnswers::Queue<CDlgOpenConfig>(IDOK, [this](CDlgOpenConfig&) {
         vtest::WriteWholeFile(ProgramFile("srcsel.data"), "3\t1\t0\n4\t1\t0\n0\t1\t0\n1\t0\t0\n2\t0\t0\n");
     });
-    DrivenOpen custom(1165, &Frame()->m_openHost, Frame());
+    DrivenOpen custom(1165, &Frame()->OpenHost(), Frame());
     Run(custom, "C", [](DrivenOpen& d) {
         EXPECT_EQ(d.Rows(), (std::vector<std::string>{"<Other path/playlist>", "<Other files>", "<Favorites>"}));
     });
@@ -443,11 +443,11 @@ TEST_F(OpenDialog, ChangedFavoritesSourcesAreBuiltAndShownAfterTheMarksAreWritte
     // The group in use keeps a mark, of a list the new sources keep, that
     // only memory holds yet.
     const std::string group = Abs("Group.vdl");
-    Frame()->m_playlist.Favorites().SetFile(Wide(group));
-    Frame()->m_playlist.Favorites().LastFiles().SetAt(Wide(Abs("Music/B")), Wide(Abs("Music/B/b1.mp3")));
+    Frame()->Playlist().Favorites().SetFile(Wide(group));
+    Frame()->Playlist().Favorites().LastFiles().SetAt(Wide(Abs("Music/B")), Wide(Abs("Music/B/b1.mp3")));
     // Sources without sub-folders go to the manager, whose OK leaves Music/B alone.
     DialogAnswers::Queue<CDlgFavorites>(IDOK, [this](CDlgFavorites&) { SetFavorites({"Music/B"}, {0}, {}); });
-    DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
+    DrivenOpen dialog(1165, &Frame()->OpenHost(), Frame());
     Run(dialog, "4", [](DrivenOpen& d) {
         EXPECT_EQ(d.Rows(), (std::vector<std::string>{"<All favorites>", "B", "<Manage favorites>", "<Bookmarks>",
                                                        "<Streams>", "<Other path/playlist>", "<Other files>"}));
@@ -468,7 +468,7 @@ void CALLBACK PressOkInActiveDialog(HWND, UINT, UINT_PTR id, DWORD) {
 
 TEST_F(OpenDialog, OtherPathTakesTheFolderChoosersPath) {
     SetString(u"MRU", u"OtherDirPath", Wide(Abs("Music/B")));
-    DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
+    DrivenOpen dialog(1165, &Frame()->OpenHost(), Frame());
     EXPECT_EQ(Run(dialog, "", [](DrivenOpen& d) {
                   SetTimer(nullptr, 0, 1, PressOkInActiveDialog);
                   Step(d, '7');
@@ -512,7 +512,7 @@ TEST_F(OpenDialog, ShuffledListsStartAtASeededRandomFile) {
     srand(12345);
     const int row = rand() % 2 + 1;
     const DWORD next = (DWORD)rand();
-    DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
+    DrivenOpen dialog(1165, &Frame()->OpenHost(), Frame());
     EXPECT_EQ(Run(dialog, "3R"), IDOK);
     EXPECT_EQ(dialog.m_position, row - 1);
     EXPECT_EQ(ListData(Frame()).m_randomSeed, next);
@@ -564,7 +564,7 @@ TEST_F(DialogConventions, EachHelpPageOpensItsFileUrl) {
     }
     // The Open dialog's Help button.
     ASSERT_NE(Start(), nullptr);
-    DrivenOpen dialog(1165, &Frame()->m_openHost, Frame());
+    DrivenOpen dialog(1165, &Frame()->OpenHost(), Frame());
     dialog.drive = [](DrivenOpen& d) { d.SendMessage(WM_COMMAND, ID_SELECT_HELP); };
     dialog.DoModal();
     expected += base + "help_en.html#open\n";

@@ -215,11 +215,11 @@ TEST_F(PlayerAlarmTest, AlarmStartPlaysTheFileOrFallsBackToTheList) {
         ASSERT_TRUE(PumpUntil([&] { return Dword(u"Remote", u"StatePlaying", 0) == 1 && !frame->Alarm().StartWaiting(); }));
         if (!c.error) {
             EXPECT_EQ(theApp.m_alarmPlayback, 1);
-            EXPECT_EQ(Narrow(frame->m_playback.CurrentFile()), c.file);
+            EXPECT_EQ(Narrow(frame->Playback().CurrentFile()), c.file);
             EXPECT_EQ(theApp.m_errors.GetSize(), 0);
         } else {
             EXPECT_EQ(theApp.m_alarmPlayback, 0);
-            EXPECT_EQ(Narrow(frame->m_playback.CurrentFile()), listFile);
+            EXPECT_EQ(Narrow(frame->Playback().CurrentFile()), listFile);
             EXPECT_TRUE(HasError(c.error));
         }
         EXPECT_EQ(frame->Volume().RelativeVolume(), 230);
@@ -257,7 +257,7 @@ TEST_F(PlayerAlarmTest, TheListFollowsTheAlarmFileOnTheScreenShownBefore) {
     ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1; }));
     EXPECT_EQ(frame->m_currentScreen, SKIN_ALARM_SCREEN);
     EXPECT_NE(background(), before);
-    ASSERT_TRUE(PumpUntil([&] { return Playing() && Narrow(frame->m_playback.CurrentFile()) == listFile; }));
+    ASSERT_TRUE(PumpUntil([&] { return Playing() && Narrow(frame->Playback().CurrentFile()) == listFile; }));
     EXPECT_EQ(theApp.m_alarmPlayback, 0);
     EXPECT_FALSE(frame->Alarm().ListAfterAlarm());
     EXPECT_EQ(frame->m_currentScreen, 1);
@@ -316,7 +316,7 @@ TEST_F(PlayerAlarmTest, WithNothingToPlayTheReminderSoundPlays) {
     Command(ID_ALARM);
     // The reminder is played whole before the alarm start returns: 2000 frames of 2 bytes.
     ASSERT_TRUE(PumpUntil([&] { return !frame->Alarm().StartWaiting() && FileSize(out) >= 44 + 4000; }));
-    EXPECT_FALSE(frame->m_playback.IsPlaying());
+    EXPECT_FALSE(frame->Playback().IsPlaying());
 }
 
 TEST_F(PlayerAlarmTest, VolumeRampsUpEvery300MsUntilThePreampMoves) {
@@ -389,7 +389,7 @@ TEST_F(PlayerAlarmTest, SnoozeOfOneMinuteWaitsTwoAndSwitchesTheDeviceOff) {
     EXPECT_EQ(frame->Alarm().Pending(), 1);
     // Asleep: the display is dark, and the next key only wakes the device.
     EXPECT_FALSE(DisplayOn());
-    EXPECT_EQ(frame->m_displayState, 0);
+    EXPECT_EQ(Probe(frame).DisplayState(), 0);
     vell::test::KeyPress(VK_RETURN);
     EXPECT_TRUE(DisplayOn());
 }
@@ -400,7 +400,7 @@ TEST_F(PlayerAlarmTest, SnoozeTypeOneSwitchesOnlyTheDisplayOff) {
     ASSERT_NE(frame, nullptr);
     Command(ID_SNOOZE);
     EXPECT_EQ(Alarms().size(), 1u);
-    EXPECT_EQ(frame->m_displayState, 1);
+    EXPECT_EQ(Probe(frame).DisplayState(), 1);
     EXPECT_FALSE(DisplayOn());
 }
 
@@ -470,10 +470,10 @@ TEST_F(PlayerSleepTest, SwitchOffAfterSongWaitsForTheTrackToEnd) {
     ASSERT_TRUE(WaitPlaying(true));
     theApp.m_autoSwitchOff = 1;
     frame->SendMessage(WM_TIMER, TimerSleep);
-    EXPECT_EQ(frame->m_playlist.SwitchesOffAfterTrack(), 1);
+    EXPECT_EQ(frame->Playlist().SwitchesOffAfterTrack(), 1);
     EXPECT_TRUE(DisplayOn());
     ASSERT_TRUE(PumpUntil([] { return !DisplayOn(); }));
-    EXPECT_EQ(frame->m_playlist.SwitchesOffAfterTrack(), 0);
+    EXPECT_EQ(frame->Playlist().SwitchesOffAfterTrack(), 0);
 }
 
 TEST_F(PlayerSleepTest, ZeroMinutesInTheDialogSwitchesOffAtOnce) {

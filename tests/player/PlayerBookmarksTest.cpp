@@ -106,7 +106,7 @@ TEST_F(PlayerBookmarksTest, AutomaticBookmarkGoesFirst) {
     ASSERT_NE(frame, nullptr);
     Open(file);
     ASSERT_EQ(ListData(frame).m_entryPaths.GetSize(), 1);
-    frame->m_playlist.SelectRow(0);
+    frame->Playlist().SelectRow(0);
     ListData(frame).m_startPosition = 754000;
     frame->ExecuteButtonAction(ActionAutoBookmark, FALSE);
     CBookmarkList list;

@@ -79,7 +79,7 @@ TEST_F(PlayerDialogsFavorites, QuickSetupLines) {
         fs::remove(ProgramFile("Favorites.vdl"));
         MessageAnswers answers;
         for (UINT a : c.answers) answers.Queue(a);
-        Driven<CDlgFavSetup> dialog([](Driven<CDlgFavSetup>& d) { d.Click(IDOK); }, &Frame()->m_favoritesHost, Frame());
+        Driven<CDlgFavSetup> dialog([](Driven<CDlgFavSetup>& d) { d.Click(IDOK); }, &Frame()->FavoritesHost(), Frame());
         dialog.m_musicPath = c.music.empty() ? CString() : Wide(Abs(c.music));
         dialog.m_audiobookPath = c.books.empty() ? CString() : Wide(Abs(c.books));
         dialog.m_showOnlySubfolders = c.onlySubfolders;
@@ -166,7 +166,7 @@ TEST_F(PlayerDialogsFavorites, ManagerGroupSequences) {
             EXPECT_EQ(d.m_groups.FindStringExact(-1, u"Rock"), CB_ERR);
             d.Click(IDCANCEL);
         },
-        &Frame()->m_favoritesHost, Frame());
+        &Frame()->FavoritesHost(), Frame());
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     const std::vector<std::string> shown{
         "Save?: Current favorites were modified.\nSave changes?",
@@ -221,7 +221,7 @@ TEST_F(PlayerDialogsFavorites, ManagerRowsShowTheirIcons) {
                 EXPECT_GT(book, 0);
                 d.Click(IDCANCEL);
             },
-            &Frame()->m_favoritesHost, Frame());
+            &Frame()->FavoritesHost(), Frame());
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     }
     ASSERT_TRUE(vt::SetScreen(480, 640, 192));

@@ -60,8 +60,8 @@ protected:
         if (!frame) return nullptr;
         unlink(missing.c_str());
         {
-            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-            frame->m_playlist.SetRepeatMode(RepeatAll);
+            CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+            frame->Playlist().SetRepeatMode(RepeatAll);
         }
         theApp.m_errors.RemoveAll();
         Command(ID_PLAY_PAUSE);
@@ -98,7 +98,7 @@ TEST_F(PlayerFailedRoundTest, ARoundOfEntriesThatCannotBeOpenedEndsPlayback) {
         Settle();
         // Ended as at the end of the list: no entry, no engine, nothing due later.
         EXPECT_EQ(frame->m_list.GetCurSel(), -1);
-        EXPECT_FALSE(frame->m_playback.HasEngine());
+        EXPECT_FALSE(frame->Playback().HasEngine());
         EXPECT_EQ(ListData(frame).m_streamAdvanceDue.load(), 0u);
         EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
         for (const std::string& entry : list) {
@@ -146,7 +146,7 @@ TEST_F(PlayerFailedRoundTest, BriefStreamsAreOpenedAgainAfterGrowingPausesThenEn
     const int before = station.ConnectionCount();
     frame = PlayRepeatingAll({url});
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return !Playing() && !frame->m_playback.HasEngine(); }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return !Playing() && !frame->Playback().HasEngine(); }, 60000));
     EXPECT_EQ(station.ConnectionCount() - before, 4) << "the first connection and three more";
     EXPECT_EQ(ErrorsNaming(url), 1);
     std::lock_guard<std::mutex> hold(lock);
@@ -190,7 +190,7 @@ TEST_F(PlayerFailedRoundTest, ClipsServedWholeAndPlayedFilesAreTracks) {
     frame = StartWith(list);
     ASSERT_NE(frame, nullptr);
     Command(ID_PLAY_PAUSE);
-    ASSERT_TRUE(PumpUntil([&] { return !Playing() && !frame->m_playback.HasEngine(); }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return !Playing() && !frame->Playback().HasEngine(); }, 60000));
     std::string expected = "\xEF\xBB\xBF";  // the log is UTF-8
     for (const std::string& entry : list) expected += entry + "\r\n";
     EXPECT_EQ(vtest::ReadWholeFile(log), expected);

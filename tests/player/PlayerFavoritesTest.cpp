@@ -79,9 +79,9 @@ protected:
     // Builds the structure of music.vdl in a started player.
     Structure Build() {
         CMainFrame* frame = Frame();
-        frame->m_playlist.Favorites().SetFile(Wide(m_vdl));
-        EXPECT_TRUE(frame->m_playlist.Favorites().ReadFile());
-        frame->m_playlist.BuildFavoritesStructure({}, {});
+        frame->Playlist().Favorites().SetFile(Wide(m_vdl));
+        EXPECT_TRUE(frame->Playlist().Favorites().ReadFile());
+        frame->Playlist().BuildFavoritesStructure({}, {});
         return CurrentStructure();
     }
     std::string m_root, m_music, m_vdl;
@@ -193,7 +193,7 @@ TEST_F(PlayerFavoritesTest, AClosedWindowEndsALongWalk) {
         CMainFrame* frame = Start();
         ASSERT_NE(frame, nullptr);
         fs::remove(m_vdl + ".data");
-        frame->m_playlist.Favorites().SetFile(Wide(m_vdl));
+        frame->Playlist().Favorites().SetFile(Wide(m_vdl));
         std::thread closer([&] {
             int fd = open(slow.c_str(), O_WRONLY | O_CLOEXEC);  // once the walk opens the list
             HWND window = player ? frame->m_hWnd : theApp.m_pWaitDlg->m_hWnd;
@@ -220,8 +220,8 @@ TEST_F(PlayerFavoritesTest, CacheLinesWithoutAFlagAreNoAudiobooks) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(vtest::WriteWholeFile(m_vdl + ".data", "\xEF\xBB\xBFUTF8\n/m/a\t5\n/m/b \t 3 \t 1\nlonely\n"));
-    frame->m_playlist.Favorites().SetFile(Wide(m_vdl));
-    EXPECT_TRUE(frame->m_playlist.ReadFavoritesCache());
+    frame->Playlist().Favorites().SetFile(Wide(m_vdl));
+    EXPECT_TRUE(frame->Playlist().ReadFavoritesCache());
     EXPECT_EQ(CurrentStructure(), (Structure{{"/m/a", 5, 0}, {"/m/b", 3, 1}}));
     EXPECT_EQ(ListData(frame).m_favRangeLast, 1);
 }
@@ -237,19 +237,19 @@ TEST_F(PlayerFavoritesTest, SourceTheCacheCannotHoldIsLeftOut) {
     const Structure built = Build();
     EXPECT_EQ(built, (Structure{{m_root + "/Other", 1, 0}}));
     EXPECT_EQ(theApp.m_errors.GetSize(), 1);
-    ASSERT_TRUE(Frame()->m_playlist.ReadFavoritesCache());
+    ASSERT_TRUE(Frame()->Playlist().ReadFavoritesCache());
     EXPECT_EQ(CurrentStructure(), built);
 }
 
 TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    frame->m_playlist.Favorites().SetFile(Wide(m_vdl));
+    frame->Playlist().Favorites().SetFile(Wide(m_vdl));
     ListData(frame).m_listPath = u"/Books/Story";
     ListData(frame).m_entryPaths.RemoveAll();
     for (const char16_t* path : {u"/Books/Story/One.mp3", u"/Books/Story/Two.mp3"}) ListData(frame).m_entryPaths.Add(path);
-    frame->m_playback.SetCurrentFile(u"/Books/Story/Two.mp3");
-    frame->m_playback.SetTrackLength(600000);
+    frame->Playback().SetCurrentFile(u"/Books/Story/Two.mp3");
+    frame->Playback().SetTrackLength(600000);
     struct Case {
         int minDiff, setBack, rewind;
         int stored, next;  // ms; stored 0: none
@@ -267,16 +267,16 @@ TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
         theApp.m_autoBookmarkMinDiff = WORD(c.minDiff);
         theApp.m_autoBookmarkSetBack = c.setBack;
         theApp.m_autoBookmarkRewind = c.rewind;
-        frame->m_playlist.Favorites().Positions().RemoveAll();
-        frame->m_playlist.Favorites().LastFiles().RemoveAll();
-        frame->m_playlist.Favorites().Positions()[u"/books/story/one.mp3"] = reinterpret_cast<void*>(uintptr_t(1234));
-        if (c.stored) frame->m_playlist.Favorites().Positions()[u"/books/story/two.mp3"] = reinterpret_cast<void*>(uintptr_t(c.stored));
-        frame->m_playlist.UpdateAudiobookMark(DWORD(c.next), FALSE);
-        EXPECT_EQ(frame->m_playlist.Favorites().Position(u"/Books/Story/Two.mp3"), c.taken ? c.next : c.stored);
+        frame->Playlist().Favorites().Positions().RemoveAll();
+        frame->Playlist().Favorites().LastFiles().RemoveAll();
+        frame->Playlist().Favorites().Positions()[u"/books/story/one.mp3"] = reinterpret_cast<void*>(uintptr_t(1234));
+        if (c.stored) frame->Playlist().Favorites().Positions()[u"/books/story/two.mp3"] = reinterpret_cast<void*>(uintptr_t(c.stored));
+        frame->Playlist().UpdateAudiobookMark(DWORD(c.next), FALSE);
+        EXPECT_EQ(frame->Playlist().Favorites().Position(u"/Books/Story/Two.mp3"), c.taken ? c.next : c.stored);
         // A list keeps one position: taking one drops the others.
-        EXPECT_EQ(frame->m_playlist.Favorites().Position(u"/Books/Story/One.mp3"), c.taken ? 0 : 1234);
+        EXPECT_EQ(frame->Playlist().Favorites().Position(u"/Books/Story/One.mp3"), c.taken ? 0 : 1234);
         CString last;
-        EXPECT_EQ(frame->m_playlist.Favorites().LastFiles().Lookup(u"/books/story", last) == TRUE, c.taken);
+        EXPECT_EQ(frame->Playlist().Favorites().LastFiles().Lookup(u"/books/story", last) == TRUE, c.taken);
         if (c.taken) {
             EXPECT_EQ(last, CString(u"/books/story/two.mp3"));
         }
@@ -287,16 +287,16 @@ TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
     for (int lastFileOnly : {0, 1}) {
         SCOPED_TRACE(lastFileOnly);
         theApp.m_autoBookmarkLastFileOnly = lastFileOnly;
-        frame->m_playlist.Favorites().Positions().RemoveAll();
-        frame->m_playlist.Favorites().Positions()[u"/books/story/one.mp3"] = reinterpret_cast<void*>(uintptr_t(1234));
-        frame->m_playlist.Favorites().Positions()[u"/books/story/two.mp3"] = reinterpret_cast<void*>(uintptr_t(5000));
-        frame->m_playlist.UpdateAudiobookMark(600000, TRUE);
-        EXPECT_EQ(frame->m_playlist.Favorites().Position(u"/Books/Story/Two.mp3"), 0);
-        EXPECT_EQ(frame->m_playlist.Favorites().Position(u"/Books/Story/One.mp3"), lastFileOnly ? 0 : 1234);
+        frame->Playlist().Favorites().Positions().RemoveAll();
+        frame->Playlist().Favorites().Positions()[u"/books/story/one.mp3"] = reinterpret_cast<void*>(uintptr_t(1234));
+        frame->Playlist().Favorites().Positions()[u"/books/story/two.mp3"] = reinterpret_cast<void*>(uintptr_t(5000));
+        frame->Playlist().UpdateAudiobookMark(600000, TRUE);
+        EXPECT_EQ(frame->Playlist().Favorites().Position(u"/Books/Story/Two.mp3"), 0);
+        EXPECT_EQ(frame->Playlist().Favorites().Position(u"/Books/Story/One.mp3"), lastFileOnly ? 0 : 1234);
         // Written with write set, and read back as written.
-        frame->m_playlist.Favorites().ReadMarks();
-        EXPECT_EQ(frame->m_playlist.Favorites().LastFiles()[u"/books/story"], CString(u"/books/story/three.mp3"));
-        EXPECT_EQ(frame->m_playlist.Favorites().Position(u"/Books/Story/One.mp3"), lastFileOnly ? 0 : 1234);
+        frame->Playlist().Favorites().ReadMarks();
+        EXPECT_EQ(frame->Playlist().Favorites().LastFiles()[u"/books/story"], CString(u"/books/story/three.mp3"));
+        EXPECT_EQ(frame->Playlist().Favorites().Position(u"/Books/Story/One.mp3"), lastFileOnly ? 0 : 1234);
     }
 }
 
@@ -306,21 +306,21 @@ TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
 TEST_F(PlayerFavoritesTest, MarksWithoutALastFileAreNotWritten) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    frame->m_playlist.Favorites().SetFile(Wide(m_vdl));
-    frame->m_playlist.Favorites().LastFiles().RemoveAll();
-    frame->m_playlist.Favorites().Positions().RemoveAll();
-    frame->m_playlist.Favorites().LastFiles()[u""] = u"";
-    frame->m_playlist.Favorites().LastFiles()[u"/books/ended"] = u"";
+    frame->Playlist().Favorites().SetFile(Wide(m_vdl));
+    frame->Playlist().Favorites().LastFiles().RemoveAll();
+    frame->Playlist().Favorites().Positions().RemoveAll();
+    frame->Playlist().Favorites().LastFiles()[u""] = u"";
+    frame->Playlist().Favorites().LastFiles()[u"/books/ended"] = u"";
     for (const char16_t* list : {u"/books/a", u"/books/b", u"/books/c"})
-        frame->m_playlist.Favorites().LastFiles()[list] = CString(list) + u"/1.mp3";
-    frame->m_playlist.Favorites().Positions()[u"/books/a/1.mp3"] = reinterpret_cast<void*>(uintptr_t(5000));
-    frame->m_playlist.Favorites().WriteMarks();
-    frame->m_playlist.Favorites().ReadMarks();
-    EXPECT_EQ(frame->m_playlist.Favorites().LastFiles().GetCount(), 3);
+        frame->Playlist().Favorites().LastFiles()[list] = CString(list) + u"/1.mp3";
+    frame->Playlist().Favorites().Positions()[u"/books/a/1.mp3"] = reinterpret_cast<void*>(uintptr_t(5000));
+    frame->Playlist().Favorites().WriteMarks();
+    frame->Playlist().Favorites().ReadMarks();
+    EXPECT_EQ(frame->Playlist().Favorites().LastFiles().GetCount(), 3);
     for (const char16_t* list : {u"/books/a", u"/books/b", u"/books/c"})
-        EXPECT_EQ(frame->m_playlist.Favorites().LastFiles()[list], CString(list) + u"/1.mp3");
-    EXPECT_EQ(frame->m_playlist.Favorites().Positions().GetCount(), 1);
-    EXPECT_EQ(frame->m_playlist.Favorites().Position(u"/books/a/1.mp3"), 5000);
+        EXPECT_EQ(frame->Playlist().Favorites().LastFiles()[list], CString(list) + u"/1.mp3");
+    EXPECT_EQ(frame->Playlist().Favorites().Positions().GetCount(), 1);
+    EXPECT_EQ(frame->Playlist().Favorites().Position(u"/books/a/1.mp3"), 5000);
 }
 
 TEST_F(PlayerFavoritesTest, AudiobookListsResumeAndRebuildsDropStaleMarks) {
@@ -333,44 +333,44 @@ TEST_F(PlayerFavoritesTest, AudiobookListsResumeAndRebuildsDropStaleMarks) {
     betaKey.MakeLower();
     b2Key.MakeLower();
     xKey.MakeLower();
-    frame->m_playlist.Favorites().LastFiles()[betaKey] = b2Key;
-    frame->m_playlist.Favorites().LastFiles()[u"/gone/list"] = u"/gone/list/a.mp3";
-    frame->m_playlist.Favorites().Positions()[b2Key] = reinterpret_cast<void*>(uintptr_t(42000));
-    frame->m_playlist.Favorites().Positions()[xKey] = reinterpret_cast<void*>(uintptr_t(7000));
-    frame->m_playlist.Favorites().WriteMarks();
+    frame->Playlist().Favorites().LastFiles()[betaKey] = b2Key;
+    frame->Playlist().Favorites().LastFiles()[u"/gone/list"] = u"/gone/list/a.mp3";
+    frame->Playlist().Favorites().Positions()[b2Key] = reinterpret_cast<void*>(uintptr_t(42000));
+    frame->Playlist().Favorites().Positions()[xKey] = reinterpret_cast<void*>(uintptr_t(7000));
+    frame->Playlist().Favorites().WriteMarks();
 
     // Beta's list resumes with its last file at its position.
-    frame->m_playlist.Favorites().ReadFile();
+    frame->Playlist().Favorites().ReadFile();
     ListData(frame).m_listPath = Wide(beta);
-    frame->m_playlist.FindCurrentFavorite();
-    ASSERT_TRUE(frame->m_playlist.IsAudiobookList());
-    frame->m_playlist.ClearPlaylist();
-    frame->m_playlist.ReadPlaylist(Wide(beta), FALSE, FALSE, nullptr, nullptr);
-    frame->m_playlist.ListEntries(0, 0, -1, FALSE);
-    frame->m_playlist.RestoreLastEntry(FALSE);
+    frame->Playlist().FindCurrentFavorite();
+    ASSERT_TRUE(frame->Playlist().IsAudiobookList());
+    frame->Playlist().ClearPlaylist();
+    frame->Playlist().ReadPlaylist(Wide(beta), FALSE, FALSE, nullptr, nullptr);
+    frame->Playlist().ListEntries(0, 0, -1, FALSE);
+    frame->Playlist().RestoreLastEntry(FALSE);
     ASSERT_GE(frame->m_list.GetCurSel(), 0);
-    EXPECT_EQ(frame->m_playlist.EntryPathOfRow(frame->m_list.GetCurSel()).CompareNoCase(Wide(beta + "/b2.MP3")), 0);
+    EXPECT_EQ(frame->Playlist().EntryPathOfRow(frame->m_list.GetCurSel()).CompareNoCase(Wide(beta + "/b2.MP3")), 0);
     EXPECT_EQ(ListData(frame).m_startPosition, 42000);
 
     // Without alpha, its file's position goes, as does the list that was already gone.
     fs::remove_all(m_music + "/alpha");
-    frame->m_playlist.BuildFavoritesStructure({}, {});
-    frame->m_playlist.Favorites().ReadMarks();
+    frame->Playlist().BuildFavoritesStructure({}, {});
+    frame->Playlist().Favorites().ReadMarks();
     CString last;
-    EXPECT_TRUE(frame->m_playlist.Favorites().LastFiles().Lookup(betaKey, last));
-    EXPECT_FALSE(frame->m_playlist.Favorites().LastFiles().Lookup(u"/gone/list", last));
-    EXPECT_EQ(frame->m_playlist.Favorites().Position(b2Key), 42000);
-    EXPECT_EQ(frame->m_playlist.Favorites().Position(xKey), 0);
+    EXPECT_TRUE(frame->Playlist().Favorites().LastFiles().Lookup(betaKey, last));
+    EXPECT_FALSE(frame->Playlist().Favorites().LastFiles().Lookup(u"/gone/list", last));
+    EXPECT_EQ(frame->Playlist().Favorites().Position(b2Key), 42000);
+    EXPECT_EQ(frame->Playlist().Favorites().Position(xKey), 0);
 }
 
 TEST_F(PlayerFavoritesTest, SortedAndShuffledPlayOfAllFavorites) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     // Without favorites lists nothing changes.
-    frame->m_playlist.ClearPlaylist();
+    frame->Playlist().ClearPlaylist();
     ListData(frame).m_entryPaths.Add(u"/kept.mp3");
     ListData(frame).m_entryLabels.Add(u"kept");
-    frame->m_playlist.ListEntries(0, 0, -1, FALSE);
+    frame->Playlist().ListEntries(0, 0, -1, FALSE);
     ListData(frame).m_listPath = u"/some/folder";
     Command(11013);
     EXPECT_EQ(frame->m_list.GetCount(), 1);
@@ -381,7 +381,7 @@ TEST_F(PlayerFavoritesTest, SortedAndShuffledPlayOfAllFavorites) {
     Build();
     auto entries = [&] {
         std::multiset<std::string> out;
-        for (int row = 0; row < frame->m_list.GetCount(); ++row) out.insert(Narrow(frame->m_playlist.EntryPathOfRow(row)));
+        for (int row = 0; row < frame->m_list.GetCount(); ++row) out.insert(Narrow(frame->Playlist().EntryPathOfRow(row)));
         return out;
     };
     frame->OnSortedPlay(TRUE);
@@ -394,7 +394,7 @@ TEST_F(PlayerFavoritesTest, SortedAndShuffledPlayOfAllFavorites) {
     EXPECT_FALSE(Playing());
     // The all-favorites list survives in templist.vpl.
     CStringArray saved, labels;
-    frame->m_playlist.ReadPlaylist(Wide(ProgramPath("templist.vpl")), FALSE, FALSE, &saved, &labels);
+    frame->Playlist().ReadPlaylist(Wide(ProgramPath("templist.vpl")), FALSE, FALSE, &saved, &labels);
     EXPECT_EQ(saved.GetSize(), int(all.size()));
 
     Command(11013);

@@ -59,7 +59,7 @@ TEST_F(PlayerFrameTest, NotifyCommands) {
     ASSERT_NE(frame, nullptr);
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
-    ASSERT_TRUE(PumpUntil([&] { return frame->m_playback.TrackLength() > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Playback().TrackLength() > 0; }));
 
     // A bare NotifySetPos has no number: nothing moves.
     frame->PositionSlider().SetPos(100);
@@ -77,11 +77,11 @@ TEST_F(PlayerFrameTest, NotifyCommands) {
     // NotifyPlay while playing does nothing; NotifyStop stops.
     CopyText(u"NotifyPlay");
     Pump();
-    EXPECT_EQ(frame->m_playback.IsPlaying(), 1);
+    EXPECT_EQ(frame->Playback().IsPlaying(), 1);
     CopyText(u"NotifyStop");
     EXPECT_TRUE(WaitPlaying(false));
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
-    EXPECT_FALSE(frame->m_playback.HasEngine());
+    EXPECT_FALSE(frame->Playback().HasEngine());
 }
 
 TEST_F(PlayerFrameTest, NotifyWakeUpPostsTheWakeUpCommandOnly) {
@@ -172,11 +172,11 @@ TEST_F(PlayerFrameTest, ChangedEngineSettingsRestartTheTrackWhereItWas) {
     };
     EXPECT_EQ(lines(), 1);
     {
-        frame->m_playback.Seek(12000);
+        frame->Playback().Seek(12000);
     }
     // Paused, the track cannot run out while the editors take their time.
     Command(ID_PLAY_PAUSE);
-    ASSERT_TRUE(frame->m_playback.IsPaused());
+    ASSERT_TRUE(frame->Playback().IsPaused());
 
     auto runEditor = [&](const char* what) {
         int pid = vtest::StartChild("settings_editor", {what});
@@ -192,8 +192,8 @@ TEST_F(PlayerFrameTest, ChangedEngineSettingsRestartTheTrackWhereItWas) {
     runEditor("change");
     ASSERT_TRUE(PumpUntil([&] { return lines() == 2; }));
     EXPECT_EQ(theApp.m_bufferSize, 600);
-    EXPECT_EQ(frame->m_playback.IsPlaying(), 1);
-    EXPECT_FALSE(frame->m_playback.IsPaused());
+    EXPECT_EQ(frame->Playback().IsPlaying(), 1);
+    EXPECT_FALSE(frame->Playback().IsPaused());
     // Where it was, not from the start.
     EXPECT_GE(EnginePosition(), 12000);
 }
@@ -202,19 +202,19 @@ TEST_F(PlayerFrameTest, OnlyTheStatusTimerActsWhileBusy) {
     vell::test::UseFakeClock();
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    frame->m_repeatCommand = ID_FAST_FORWARD;
-    frame->m_longPressDone = 0;
+    Probe(frame).RepeatCommand() = ID_FAST_FORWARD;
+    Probe(frame).LongPressDone() = 0;
     frame->SetTimer(TimerLongPress, 1000, nullptr);
     frame->Label(LabelClock).SetText(u"", FALSE);
     frame->EnterBusy();
     vell::test::AdvanceClock(2500);
     Pump();
-    EXPECT_EQ(frame->m_longPressDone, 0);  // timer 12 waited
+    EXPECT_EQ(Probe(frame).LongPressDone(), 0);  // timer 12 waited
     EXPECT_FALSE(frame->Label(LabelClock).GetText().IsEmpty());  // timer 2 showed the time
     frame->LeaveBusy(TRUE);
     vell::test::AdvanceClock(1000);
     Pump();
-    EXPECT_EQ(frame->m_longPressDone, 1);
+    EXPECT_EQ(Probe(frame).LongPressDone(), 1);
     frame->KillTimer(TimerAutoRepeat);
 }
 
@@ -286,7 +286,7 @@ TEST_F(PlayerFrameTest, DialogAndProgramCommands) {
     Command(ID_STREAMS);
     EXPECT_EQ(streams, 1);
     // Busy only while the dialog runs.
-    EXPECT_EQ(frame->m_busyLevel, 0);
+    EXPECT_EQ(Probe(frame).BusyLevel(), 0);
     // The settings editor is not there: nothing happens.
     Command(ID_SETTINGS_EDITOR);
     EXPECT_NE(theApp.m_pFrame, nullptr);
@@ -314,17 +314,17 @@ TEST_F(PlayerFrameTest, PenHoldsOffTheScreenTimerAndQuietMessagesAreNotActivity)
     SetDword(u"Settings", u"ScreenOffTimeout", 6);
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->m_screenTimer, int(TimerScreenOff));
+    EXPECT_EQ(Probe(frame).ScreenTimer(), int(TimerScreenOff));
     MSG down{frame->m_hWnd, WM_LBUTTONDOWN, 0, 0, 0, {}}, up{frame->m_hWnd, WM_LBUTTONUP, 0, 0, 0, {}};
     theApp.PreTranslateMessage(&down);
-    EXPECT_EQ(frame->m_screenTimer, -1);
+    EXPECT_EQ(Probe(frame).ScreenTimer(), -1);
     theApp.PreTranslateMessage(&up);
-    EXPECT_EQ(frame->m_screenTimer, int(TimerScreenOff));
+    EXPECT_EQ(Probe(frame).ScreenTimer(), int(TimerScreenOff));
     // While busy the pen changes nothing.
     frame->EnterBusy();
-    EXPECT_EQ(frame->m_screenTimer, -1);
+    EXPECT_EQ(Probe(frame).ScreenTimer(), -1);
     theApp.PreTranslateMessage(&up);
-    EXPECT_EQ(frame->m_screenTimer, -1);
+    EXPECT_EQ(Probe(frame).ScreenTimer(), -1);
     frame->LeaveBusy(TRUE);
     MSG quiet{frame->m_hWnd, WM_PLAYER_QUIET, 0, 0, 0, {}}, other{frame->m_hWnd, WM_USER + 5, 0, 0, 0, {}};
     EXPECT_FALSE(theApp.IsIdleMessage(&quiet));

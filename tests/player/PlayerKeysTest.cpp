@@ -98,7 +98,7 @@ TEST_F(PlayerKeysTest, KeySequences) {
         CMainFrame* frame = StartWith(c.buttons);
         ASSERT_NE(frame, nullptr);
         SwallowAll(*m_trace);
-        frame->m_skipMode = SkipMode(c.skipMode);
+        Probe(frame).SkipMode() = SkipMode(c.skipMode);
         Press(c.key, c.holdMs);
         EXPECT_EQ(Commands(), c.expected);
         m_trace.reset();
@@ -127,13 +127,13 @@ TEST_F(PlayerKeysTest, KeyUpNeverSeenGoingDownIsSwallowed) {
 TEST_F(PlayerKeysTest, SoftKeysOpenTheMenus) {
     CMainFrame* frame = StartWith({});
     ASSERT_NE(frame, nullptr);
-    frame->m_mainMenu = CreatePopupMenu();
-    AppendMenu(frame->m_mainMenu, MF_STRING, ID_ABOUT, u"About");
-    frame->m_controlMenu = CreatePopupMenu();
-    AppendMenu(frame->m_controlMenu, MF_STRING, ID_STOP, u"Stop");
+    Probe(frame).MainMenu() = CreatePopupMenu();
+    AppendMenu(Probe(frame).MainMenu(), MF_STRING, ID_ABOUT, u"About");
+    Probe(frame).ControlMenu() = CreatePopupMenu();
+    AppendMenu(Probe(frame).ControlMenu(), MF_STRING, ID_STOP, u"Stop");
     Press(VK_F1);
     Press(VK_F2);
-    EXPECT_EQ(m_trace->menus, (std::vector<HMENU>{frame->m_mainMenu, frame->m_controlMenu}));
+    EXPECT_EQ(m_trace->menus, (std::vector<HMENU>{Probe(frame).MainMenu(), Probe(frame).ControlMenu()}));
     EXPECT_TRUE(Commands().empty());
     EXPECT_EQ(frame->m_gestureStart, CPoint(-1, -1));
 }
@@ -141,14 +141,14 @@ TEST_F(PlayerKeysTest, SoftKeysOpenTheMenus) {
 TEST_F(PlayerKeysTest, ApplicationKeysAreGrabbedOnlyWhenAsked) {
     CMainFrame* frame = StartWith({{u"UseAppButtons", 1}, {u"AppButtonsBg", 1}, {u"Button1", 2}, {u"Button2", 8}});
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->m_hotkeyState, 2);
+    EXPECT_EQ(Probe(frame).HotkeyState(), 2);
     // Button2 keeps its system meaning: its hot key stays free for others.
     HWND other = CreateWindowEx(0, u"STATIC", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     EXPECT_TRUE(RegisterHotKey(other, 1, MOD_WIN, VK_APP2));
     EXPECT_FALSE(RegisterHotKey(other, 2, MOD_WIN, VK_APP1));
     DestroyWindow(other);
     frame->UnregisterAppButtons();
-    EXPECT_EQ(frame->m_hotkeyState, 0);
+    EXPECT_EQ(Probe(frame).HotkeyState(), 0);
     // The shell's release function is found by name in the system library.
     EXPECT_NE(GetProcAddress(LoadLibrary(u"coredll.dll"), "UnregisterFunc1"), nullptr);
 }
@@ -218,12 +218,12 @@ TEST_F(PlayerDisplayTest, KeysByDisplayState) {
         frame->SetDisplayPower(1);
         Pump();
         ASSERT_FALSE(FrameTrace::DisplayOn());
-        ASSERT_EQ(frame->m_displayState, int(c.screenOffType));
+        ASSERT_EQ(Probe(frame).DisplayState(), int(c.screenOffType));
         for (UINT key : c.keys) Press(key);
         EXPECT_EQ(FrameTrace::DisplayOn(), c.displayOn);
-        EXPECT_EQ(frame->m_displayState, c.state);
+        EXPECT_EQ(Probe(frame).DisplayState(), c.state);
         EXPECT_EQ(Commands(), c.ran);
-        frame->m_displayState = 0;
+        Probe(frame).DisplayState() = 0;
         frame->SetDisplayPower(0);
         m_trace.reset();
         Stop();
@@ -240,18 +240,18 @@ TEST_F(PlayerDisplayTest, TheLockMessageLastsFiveSeconds) {
     frame->SetDisplayPower(1);
     Pump();
     Press(VK_APP2);
-    ASSERT_EQ(frame->m_displayState, 5);
+    ASSERT_EQ(Probe(frame).DisplayState(), 5);
     vt::AdvanceClock(4900);
     Pump();
     EXPECT_TRUE(FrameTrace::DisplayOn());
     vt::AdvanceClock(100);
     Pump();
     EXPECT_FALSE(FrameTrace::DisplayOn());
-    EXPECT_EQ(frame->m_displayState, 4);
+    EXPECT_EQ(Probe(frame).DisplayState(), 4);
     // Too late: the lock key alone does nothing now.
     Press(VK_APP3);
-    EXPECT_EQ(frame->m_displayState, 4);
-    frame->m_displayState = 0;
+    EXPECT_EQ(Probe(frame).DisplayState(), 4);
+    Probe(frame).DisplayState() = 0;
     frame->SetDisplayPower(0);
 }
 
@@ -263,9 +263,9 @@ TEST_F(PlayerDisplayTest, TheLockWindowHoldsUntilTheLockEnds) {
     vt::KeyPress(VK_APP2);
     Pump();
     EXPECT_EQ(theApp.m_pWaitDlg, nullptr);
-    EXPECT_EQ(frame->m_displayState, 0);
+    EXPECT_EQ(Probe(frame).DisplayState(), 0);
     EXPECT_TRUE(FrameTrace::DisplayOn());
-    EXPECT_EQ(frame->m_hotkeyState, 1);  // the keys are taken again
+    EXPECT_EQ(Probe(frame).HotkeyState(), 1);  // the keys are taken again
 }
 
 // Another program in front: a window of its own thread, which pumps its messages.
@@ -306,7 +306,7 @@ TEST_F(PlayerDisplayTest, TheLockTakesTheKeysBehindAnotherProgram) {
         frame->SetDisplayPower(1);  // the lock begins behind the other program
         vt::KeyPress(VK_APP2);      // a hot key now, which the lock window takes
         Pump();
-        EXPECT_EQ(frame->m_displayState, 0);
+        EXPECT_EQ(Probe(frame).DisplayState(), 0);
         EXPECT_TRUE(FrameTrace::DisplayOn());
     }
     frame->SetForegroundWindow();
@@ -317,10 +317,10 @@ TEST_F(PlayerDisplayTest, LeavingBusyBringsTheDisplayOnWithItsState) {
     CMainFrame* frame = StartWith({}, {{u"ScreenOffType", 2}});
     ASSERT_NE(frame, nullptr);
     frame->SetDisplayPower(1);
-    ASSERT_EQ(frame->m_displayState, 2);
+    ASSERT_EQ(Probe(frame).DisplayState(), 2);
     frame->EnterBusy();
     frame->LeaveBusy(TRUE);
-    EXPECT_EQ(frame->m_displayState, 0);
+    EXPECT_EQ(Probe(frame).DisplayState(), 0);
     EXPECT_TRUE(FrameTrace::DisplayOn());
 }
 
@@ -348,14 +348,14 @@ TEST_F(PlayerDisplayTest, ScreenOffTimerByPowerAndForeground) {
             Pump();
         }
         frame->RestartScreenTimer();
-        ASSERT_GT(frame->m_screenTimer, 0);
+        ASSERT_GT(Probe(frame).ScreenTimer(), 0);
         vt::AdvanceClock(4999);
         Pump();
         EXPECT_TRUE(FrameTrace::DisplayOn());
         vt::AdvanceClock(1);
         Pump();
         EXPECT_EQ(FrameTrace::DisplayOn(), !c.displayOff);
-        EXPECT_EQ(frame->m_displayState, c.displayOff ? 1 : 0);
+        EXPECT_EQ(Probe(frame).DisplayState(), c.displayOff ? 1 : 0);
         if (other) DestroyWindow(other);
         frame->SetForegroundWindow();
         frame->SetDisplayPower(0);
@@ -411,14 +411,14 @@ TEST_F(PlayerPenTest, AHoldOnTheBackgroundOpensTheMainMenuAndNoGestureFollows) {
     CMainFrame* frame = StartWith({});
     ASSERT_NE(frame, nullptr);
     SwallowAll(*m_trace);
-    frame->m_mainMenu = CreatePopupMenu();
-    AppendMenu(frame->m_mainMenu, MF_STRING, ID_ABOUT, u"About");
+    Probe(frame).MainMenu() = CreatePopupMenu();
+    AppendMenu(Probe(frame).MainMenu(), MF_STRING, ID_ABOUT, u"About");
     frame->m_drawables.RemoveAll();
     vt::SetAutoAdvance(true);  // the hold time passes while the pen stays down
     vt::PenDown(200, 300);
     Pump();
     vt::SetAutoAdvance(false);
-    EXPECT_EQ(m_trace->menus, (std::vector<HMENU>{frame->m_mainMenu}));
+    EXPECT_EQ(m_trace->menus, (std::vector<HMENU>{Probe(frame).MainMenu()}));
     vt::PenMove(300, 300);
     vt::PenUp(300, 300);
     Pump();

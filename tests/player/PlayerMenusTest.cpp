@@ -64,13 +64,13 @@ protected:
     };
     void Apply(const State& s) {
         CMainFrame* frame = Frame();
-        frame->m_playlist.ClearPlaylist();
+        frame->Playlist().ClearPlaylist();
         for (const std::string& r : s.rows) Open(r.rfind("http", 0) == 0 ? r : Wav(r, 1));
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-        frame->m_playlist.SelectRow(s.sel);
-        frame->m_playback.SetStateForTests(s.playing, s.paused, s.isStream);
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+        frame->Playlist().SelectRow(s.sel);
+        frame->Playback().SetStateForTests(s.playing, s.paused, s.isStream);
         ListData(frame).m_changerMode = s.changer;
-        frame->m_skipMode = SkipMode(s.skipMode);
+        Probe(frame).SkipMode() = SkipMode(s.skipMode);
         ListData(frame).m_repeatMode = RepeatMode(s.repeat);
         ListData(frame).m_currentEntry = s.current;
         theApp.m_favoriteLists.RemoveAll();
@@ -80,8 +80,8 @@ protected:
     // Back to a state the shut-down may see.
     void TearDown() override {
         if (CMainFrame* frame = Frame()) {
-            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-            frame->m_playback.SetStateForTests(FALSE, FALSE, FALSE);
+            CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+            frame->Playback().SetStateForTests(FALSE, FALSE, FALSE);
             theApp.m_favoriteLists.RemoveAll();
         }
         PlayerTest::TearDown();
@@ -152,53 +152,53 @@ TEST_F(PlayerMenusTest, MenusMatchTheState) {
 
     // Nothing to play.
     Apply({});
-    EXPECT_EQ(Describe(frame->m_controlMenu), "| 10007");
-    EXPECT_EQ(Describe(frame->m_trayMenu), "| 10007 | 11032 57665");
-    EXPECT_EQ(Describe(frame->m_playlistMenu), "10007 ~ 11001 | ~ ~ ~ ~ ~ | ~ 16039");
-    EXPECT_EQ(Describe(frame->m_listMenu), "10007 11001 | ~ 16039");
-    EXPECT_EQ(Describe(frame->m_openDataMenu), "11005 ~ | 16032 16033");
-    EXPECT_EQ(Describe(frame->m_mainMenu), "> > 16007 | > > | > 11014 | 12251 57664 | 11030 57665");
+    EXPECT_EQ(Describe(Probe(frame).ControlMenu()), "| 10007");
+    EXPECT_EQ(Describe(Probe(frame).TrayMenu()), "| 10007 | 11032 57665");
+    EXPECT_EQ(Describe(Probe(frame).PlaylistMenu()), "10007 ~ 11001 | ~ ~ ~ ~ ~ | ~ 16039");
+    EXPECT_EQ(Describe(Probe(frame).ListMenu()), "10007 11001 | ~ 16039");
+    EXPECT_EQ(Describe(Probe(frame).OpenDataMenu()), "11005 ~ | 16032 16033");
+    EXPECT_EQ(Describe(Probe(frame).MainMenu()), "> > 16007 | > > | > 11014 | 12251 57664 | 11030 57665");
     // Two screens of the built-in skin: the next screen, not the chooser; the
     // landscape variants offer both rotations.
-    EXPECT_EQ(Describe(frame->m_displayMenu), "16063 11008 16083 16082 | 11022");
-    EXPECT_EQ(ItemText(frame->m_displayMenu, 5), CString(u"Time remaining"));
-    EXPECT_EQ(Describe(frame->m_sortMenu), "> > > > > > > 16088");
-    EXPECT_EQ(Describe(GetSubMenu(frame->m_sortMenu, 0)), "16068 16067");
-    EXPECT_EQ(Describe(frame->m_labelsMenu), "16095 16096 16097 16098 16099 16100 16101");
-    EXPECT_EQ(Describe(frame->m_playbackMenu), "10010 10011 | 16031 16030 | 10014 14314 | 11003");
-    EXPECT_EQ(Describe(frame->m_settingsMenu), "11012 14000 16081");
-    EXPECT_EQ(ItemText(frame->m_settingsMenu, 0), CString(u"Settings..."));
+    EXPECT_EQ(Describe(Probe(frame).DisplayMenu()), "16063 11008 16083 16082 | 11022");
+    EXPECT_EQ(ItemText(Probe(frame).DisplayMenu(), 5), CString(u"Time remaining"));
+    EXPECT_EQ(Describe(Probe(frame).SortMenu()), "> > > > > > > 16088");
+    EXPECT_EQ(Describe(GetSubMenu(Probe(frame).SortMenu(), 0)), "16068 16067");
+    EXPECT_EQ(Describe(Probe(frame).LabelsMenu()), "16095 16096 16097 16098 16099 16100 16101");
+    EXPECT_EQ(Describe(Probe(frame).PlaybackMenu()), "10010 10011 | 16031 16030 | 10014 14314 | 11003");
+    EXPECT_EQ(Describe(Probe(frame).SettingsMenu()), "11012 14000 16081");
+    EXPECT_EQ(ItemText(Probe(frame).SettingsMenu(), 0), CString(u"Settings..."));
 
     // Paused on a file with favorites, the middle row selected.
     Apply({three, 1, true, true, false, false, true, 0, 2, 1});
-    EXPECT_EQ(Describe(frame->m_controlMenu), "10001 10000 16007 10003 10002 | 10007 10005 10004");
-    EXPECT_EQ(ItemText(frame->m_controlMenu, 0), CString(u"Continue"));
-    EXPECT_EQ(Describe(frame->m_playlistMenu), "10007 12105 11001 | 10005 10004 | 11009 12104 16037 > > | ~ 16039");
-    EXPECT_EQ(Describe(frame->m_listMenu),
+    EXPECT_EQ(Describe(Probe(frame).ControlMenu()), "10001 10000 16007 10003 10002 | 10007 10005 10004");
+    EXPECT_EQ(ItemText(Probe(frame).ControlMenu(), 0), CString(u"Continue"));
+    EXPECT_EQ(Describe(Probe(frame).PlaylistMenu()), "10007 12105 11001 | 10005 10004 | 11009 12104 16037 > > | ~ 16039");
+    EXPECT_EQ(Describe(Probe(frame).ListMenu()),
               "10007 12105 11001 | 10005 10004 | > > 12110 12111 12102 12100 | 11009 12104 16037 | ~ 16039");
-    EXPECT_EQ(Describe(frame->m_openDataMenu), "11005 16036 | 16032 16033");
+    EXPECT_EQ(Describe(Probe(frame).OpenDataMenu()), "11005 16036 | 16032 16033");
 
     // A stream plays: no pause item; the first row selected grays the upward moves.
     Apply({{"http://radio.example:8000/", "a.wav"}, 0, true, false, true});
-    EXPECT_EQ(Describe(frame->m_controlMenu), "10000 16007 10003 10002 | 10007");
-    EXPECT_EQ(Describe(frame->m_listMenu), "10007 12105 11001 | > > ~ ~ 12102 12100 | 11009 12104 16037 | ~ 16039");
+    EXPECT_EQ(Describe(Probe(frame).ControlMenu()), "10000 16007 10003 10002 | 10007");
+    EXPECT_EQ(Describe(Probe(frame).ListMenu()), "10007 12105 11001 | > > ~ ~ 12102 12100 | 11009 12104 16037 | ~ 16039");
 
     // A list from a playlist file can be saved; a floating screen toggles on top.
     Apply({three, -1});
     ListData(frame).m_listPath = u"/music/list.VPL";
-    frame->m_onTopMode = ScreenOnTop;
+    Probe(frame).OnTopMode() = ScreenOnTop;
     frame->TrackInfo().SetPositionDisplay(1);
     frame->BuildMenus();
-    EXPECT_EQ(Describe(frame->m_playlistMenu), "10007 12105 11001 | ~ ~ ~ > > | 11011 16039");
-    EXPECT_EQ(Describe(frame->m_listMenu), "10007 12105 11001 | > > | 11011 16039");
-    EXPECT_EQ(Describe(frame->m_displayMenu), "16063 11008 16083 16082 | *16035 | 11022");
-    EXPECT_EQ(ItemText(frame->m_displayMenu, 7), CString(u"Time played"));
+    EXPECT_EQ(Describe(Probe(frame).PlaylistMenu()), "10007 12105 11001 | ~ ~ ~ > > | 11011 16039");
+    EXPECT_EQ(Describe(Probe(frame).ListMenu()), "10007 12105 11001 | > > | 11011 16039");
+    EXPECT_EQ(Describe(Probe(frame).DisplayMenu()), "16063 11008 16083 16082 | *16035 | 11022");
+    EXPECT_EQ(ItemText(Probe(frame).DisplayMenu(), 7), CString(u"Time played"));
 
     // Locked: nothing is rebuilt.
-    frame->m_displayState = 3;
+    Probe(frame).DisplayState() = 3;
     Apply({});
-    EXPECT_EQ(Describe(frame->m_listMenu), "10007 12105 11001 | > > | 11011 16039");
-    frame->m_displayState = 0;
+    EXPECT_EQ(Describe(Probe(frame).ListMenu()), "10007 12105 11001 | > > | 11011 16039");
+    Probe(frame).DisplayState() = 0;
 }
 
 TEST_F(PlayerMenusTest, ThreeScreensOfferTheChooser) {
@@ -207,7 +207,7 @@ TEST_F(PlayerMenusTest, ThreeScreensOfferTheChooser) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     // The portrait variant also serves a turned display, so rotation is offered.
-    EXPECT_EQ(Describe(frame->m_displayMenu), "16063 11004 16083 16082 | 11022");
+    EXPECT_EQ(Describe(Probe(frame).DisplayMenu()), "16063 11004 16083 16082 | 11022");
 }
 
 TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
@@ -233,7 +233,7 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
     frame->Alarm().StartSleepTimer();
     frame->UpdateSleepLabel();
     EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Al.: 6:05\nSw. off in 15 m."));
-    frame->m_playlist.SetSwitchOffAfterTrack(1);
+    frame->Playlist().SetSwitchOffAfterTrack(1);
     theApp.m_wakeUpType = 3;  // no such type: alarm off
     frame->UpdateSleepLabel();
     EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Alarm off\nSw. off after song"));
@@ -277,7 +277,7 @@ TEST_F(PlayerMenusTest, RepeatLabelFollowsEveryModeChange) {
 TEST_F(PlayerMenusTest, MenuBarOpensTheMainMenu) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    CToolBarCtrl& bar = frame->m_commandBar;
+    CToolBarCtrl& bar = Probe(frame).CommandBar();
     // Version 4.21: the Menu button, then the tool bar's nine entries.
     ASSERT_EQ(bar.GetButtonCount(), 10);
     TBBUTTON menu{};
@@ -309,25 +309,25 @@ TEST_F(PlayerMenusTest, MenuBarOpensTheMainMenu) {
     // Escape on the desktop keyboard closes the menu, choosing nothing.
     bool escaped = false;
     step = [&] {
-        if (frame->m_menuLoopLevel == 0 || escaped) return;
+        if (Probe(frame).MenuLoopLevel() == 0 || escaped) return;
         escaped = true;
         vt::KeyPress(vt::DeviceKeyForDesktopKey("Escape"));
     };
     const UINT_PTR escaper = ::SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) { step(); });
     vt::Tap(p.x, p.y);
-    EXPECT_TRUE(PumpUntil([&] { return escaped && frame->m_menuLoopLevel == 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return escaped && Probe(frame).MenuLoopLevel() == 0; }));
     ::KillTimer(nullptr, escaper);
     EXPECT_EQ(frame->m_currentScreen, 1);
 
     int opened = 0;
     step = [&] {
-        if (frame->m_menuLoopLevel == 0) return;
+        if (Probe(frame).MenuLoopLevel() == 0) return;
         if (opened == 0) {
             ++opened;
-            tapItem(frame->m_mainMenu, 5);  // Display (its submenu may open over it)
+            tapItem(Probe(frame).MainMenu(), 5);  // Display (its submenu may open over it)
         } else if (opened == 1) {
             ++opened;
-            tapItem(frame->m_displayMenu, 1);  // Next Screen
+            tapItem(Probe(frame).DisplayMenu(), 1);  // Next Screen
         }
     };
     const UINT_PTR stepper = ::SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) { step(); });
@@ -356,7 +356,7 @@ TEST_F(PlayerMenusTest, MenusTallerThanTheScreenReachTheirLastItems) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         vt::SetScreen(c.width, c.height, c.dpi);
         Pump();
-        HMENU menu = c.listMenu ? frame->m_listMenu : frame->m_mainMenu;
+        HMENU menu = c.listMenu ? Probe(frame).ListMenu() : Probe(frame).MainMenu();
         RECT shown{};
         vtest::MenuSteps steps(vtest::MenuSteps::ChooseItem(menu, GetMenuItemCount(menu) - 1, &shown));
         UINT chosen = 0;
@@ -369,8 +369,8 @@ TEST_F(PlayerMenusTest, MenusTallerThanTheScreenReachTheirLastItems) {
                                             frame->m_hWnd, nullptr);
         } else {
             RECT button;
-            frame->m_commandBar.SendMessage(TB_GETITEMRECT, 0, (LPARAM)&button);
-            ::MapWindowPoints(frame->m_commandBar.m_hWnd, nullptr, (POINT*)&button, 2);
+            Probe(frame).CommandBar().SendMessage(TB_GETITEMRECT, 0, (LPARAM)&button);
+            ::MapWindowPoints(Probe(frame).CommandBar().m_hWnd, nullptr, (POINT*)&button, 2);
             TPMPARAMS exclude{sizeof exclude, button};
             chosen = (UINT)TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_VERTICAL | TPM_BOTTOMALIGN,
                                             button.left, button.top, frame->m_hWnd, &exclude);
@@ -389,14 +389,14 @@ TEST_F(PlayerMenusTest, AScrollingMenuShowsNoHalfRowAtItsFoot) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     Apply({{"a.wav", "b.wav", "c.wav"}, 1});
-    HMENU menu = frame->m_mainMenu;
+    HMENU menu = Probe(frame).MainMenu();
     const int last = GetMenuItemCount(menu) - 1;
     int positions = 0, cutRows = 0;
     bool scrolled = false;
     static std::function<void()> step;
     step = [&] {
         HWND popup = FindWindow(vell::PopupMenuClassName(), nullptr);
-        if (frame->m_menuLoopLevel == 0 || !popup) return;
+        if (Probe(frame).MenuLoopLevel() == 0 || !popup) return;
         RECT shown, row{};
         GetWindowRect(popup, &shown);
         int lowest = -1;
@@ -419,11 +419,11 @@ TEST_F(PlayerMenusTest, AScrollingMenuShowsNoHalfRowAtItsFoot) {
     };
     const UINT_PTR stepper = ::SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) { step(); });
     RECT button{};
-    frame->m_commandBar.SendMessage(TB_GETITEMRECT, 0, (LPARAM)&button);
+    Probe(frame).CommandBar().SendMessage(TB_GETITEMRECT, 0, (LPARAM)&button);
     POINT p{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
-    ::ClientToScreen(frame->m_commandBar.m_hWnd, &p);
+    ::ClientToScreen(Probe(frame).CommandBar().m_hWnd, &p);
     vt::Tap(p.x, p.y);
-    EXPECT_TRUE(PumpUntil([&] { return positions > 0 && frame->m_menuLoopLevel == 0; }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return positions > 0 && Probe(frame).MenuLoopLevel() == 0; }, 20000));
     ::KillTimer(nullptr, stepper);
     step = nullptr;
     EXPECT_TRUE(scrolled) << "the menu fits the screen";
@@ -434,22 +434,22 @@ TEST_F(PlayerMenusTest, AScrollingMenuShowsNoHalfRowAtItsFoot) {
 TEST_F(PlayerMenusTest, SkinChangedReloadsTheLanguage) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(ItemText(frame->m_mainMenu, 0), CString(u"Playlist"));
+    EXPECT_EQ(ItemText(Probe(frame).MainMenu(), 0), CString(u"Playlist"));
     std::ofstream(ProgramFile("locale.ini")) << "[Player]\nLanguage=xx\nEncoding=utf-8\n";
     std::ofstream(ProgramFile("player_xx.lng"))
         << "[Translations]\nMenuPlaylist=Wiedergabeliste\nExitProgram=Beenden\nMainMenuTitle=Men\xC3\xBC\n";
     // Another program asks for it with the message; the command does the same.
     frame->PostMessage(WM_PLAYER_SKINCHANGED);
-    ASSERT_TRUE(PumpUntil([&] { return ItemText(frame->m_mainMenu, 0) == CString(u"Wiedergabeliste"); }));
-    EXPECT_EQ(ItemText(frame->m_trayMenu, GetMenuItemCount(frame->m_trayMenu) - 1), CString(u"Beenden"));
-    EXPECT_EQ(ItemText(frame->m_mainMenu, 14), CString(u"Beenden"));
+    ASSERT_TRUE(PumpUntil([&] { return ItemText(Probe(frame).MainMenu(), 0) == CString(u"Wiedergabeliste"); }));
+    EXPECT_EQ(ItemText(Probe(frame).TrayMenu(), GetMenuItemCount(Probe(frame).TrayMenu()) - 1), CString(u"Beenden"));
+    EXPECT_EQ(ItemText(Probe(frame).MainMenu(), 14), CString(u"Beenden"));
     TBBUTTON menu{};
-    frame->m_commandBar.SendMessage(TB_GETBUTTON, 0, (LPARAM)&menu);
+    Probe(frame).CommandBar().SendMessage(TB_GETBUTTON, 0, (LPARAM)&menu);
     WCHAR text[64] = {};
-    frame->m_commandBar.SendMessage(TB_GETBUTTONTEXT, menu.idCommand, (LPARAM)text);
+    Probe(frame).CommandBar().SendMessage(TB_GETBUTTONTEXT, menu.idCommand, (LPARAM)text);
     EXPECT_EQ(CString(text), CString(u"Men\u00FC"));
     // The submenus made once are made again in the new language.
-    EXPECT_EQ(Describe(frame->m_settingsMenu), "11012 14000 16081");
+    EXPECT_EQ(Describe(Probe(frame).SettingsMenu()), "11012 14000 16081");
     EXPECT_EQ(frame->m_skin.GetName(), CString(u"-"));
     EXPECT_NE(frame->m_screen, nullptr);
 }
@@ -459,29 +459,29 @@ TEST_F(PlayerMenusTest, AMenuOnTheScreenIsRebuiltAfterItCloses) {
     ASSERT_NE(frame, nullptr);
     const std::vector<std::string> three = {"a.wav", "b.wav", "c.wav"};
     Apply({three, 1});
-    const std::string before = Describe(frame->m_mainMenu) + " / " + Describe(frame->m_playlistMenu);
+    const std::string before = Describe(Probe(frame).MainMenu()) + " / " + Describe(Probe(frame).PlaylistMenu());
     // While the main menu is up the monitor thread updates the control
     // states with another state; then the menu is dismissed.
     static std::function<void()> act;
     bool checked = false;
     act = [&] {
-        if (frame->m_menuLoopLevel == 0 || checked) return;
+        if (Probe(frame).MenuLoopLevel() == 0 || checked) return;
         checked = true;
         std::thread monitor([&] {
-            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-            frame->m_playback.SetStateForTests(TRUE, frame->m_playback.IsPaused(), frame->m_playback.IsStream());
+            CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+            frame->Playback().SetStateForTests(TRUE, frame->Playback().IsPaused(), frame->Playback().IsStream());
             theApp.m_favoriteLists.Add(u"favorite");
             frame->UpdateControlStates();
         });
         monitor.join();
         Pump();  // the rebuild request arrives inside the menu's loop
-        EXPECT_EQ(Describe(frame->m_mainMenu) + " / " + Describe(frame->m_playlistMenu), before);
+        EXPECT_EQ(Describe(Probe(frame).MainMenu()) + " / " + Describe(Probe(frame).PlaylistMenu()), before);
         EndMenu();
     };
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) { act(); });
-    TrackPopupMenuEx(frame->m_mainMenu, TPM_RETURNCMD, 10, 10, frame->m_hWnd, nullptr);
+    TrackPopupMenuEx(Probe(frame).MainMenu(), TPM_RETURNCMD, 10, 10, frame->m_hWnd, nullptr);
     ::KillTimer(nullptr, timer);
     EXPECT_TRUE(checked);
-    ASSERT_TRUE(PumpUntil([&] { return Describe(frame->m_playlistMenu).find("10005 10004") != std::string::npos; }));
-    EXPECT_EQ(frame->m_menuRebuildPending, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Describe(Probe(frame).PlaylistMenu()).find("10005 10004") != std::string::npos; }));
+    EXPECT_EQ(Probe(frame).MenuRebuildPending(), 0);
 }

@@ -44,8 +44,8 @@ protected:
         CMainFrame* frame = Frame();
         ListData(frame).m_changerMode = 1;
         ListData(frame).m_currentFavorite = kNoFavorite;
-        ASSERT_TRUE(frame->m_playlist.LoadFavoriteList(f, FALSE));
-        frame->m_playlist.SelectRow(row);
+        ASSERT_TRUE(frame->Playlist().LoadFavoriteList(f, FALSE));
+        frame->Playlist().SelectRow(row);
     }
     // A playlist of count files, nothing chosen.
     CMainFrame* StartWithFiles(int count) {
@@ -69,11 +69,11 @@ protected:
 TEST_F(PlayerOrdersTest, FileOrderIsASeededPermutationFromTheChosenEntry) {
     CMainFrame* frame = StartWithFiles(20);
     ASSERT_NE(frame, nullptr);
-    frame->m_playlist.SelectRow(7);
+    frame->Playlist().SelectRow(7);
     ListData(frame).m_entryChosen = 1;
     auto build = [&](DWORD seed) {
         ListData(frame).m_randomSeed = seed;
-        frame->m_playlist.BuildFileOrder(TRUE);
+        frame->Playlist().BuildFileOrder(TRUE);
         EXPECT_NE(ListData(frame).m_randomSeed, seed);  // the sequence goes on
         EXPECT_EQ(ListData(frame).m_orderPos, 0);
         std::vector<DWORD> order(ListData(frame).m_playOrder.begin(), ListData(frame).m_playOrder.end());
@@ -81,7 +81,7 @@ TEST_F(PlayerOrdersTest, FileOrderIsASeededPermutationFromTheChosenEntry) {
     };
     std::vector<DWORD> first = build(42);
     EXPECT_TRUE(IsPermutation(ListData(frame).m_playOrder, 20));
-    EXPECT_EQ(int(first[0]), frame->m_playlist.EntryOfRow(7));
+    EXPECT_EQ(int(first[0]), frame->Playlist().EntryOfRow(7));
     EXPECT_EQ(build(42), first);
     EXPECT_NE(build(43), first);
     // Without a chosen entry every entry is drawn.
@@ -98,7 +98,7 @@ TEST_F(PlayerOrdersTest, ListOrderHoldsNoAudiobookLists) {
     for (int current : {0, 1}) {
         SCOPED_TRACE(current);
         ListData(frame).m_currentFavorite = current;
-        frame->m_playlist.BuildListOrder();
+        frame->Playlist().BuildListOrder();
         std::vector<DWORD> order(ListData(frame).m_listOrder.begin(), ListData(frame).m_listOrder.end());
         EXPECT_EQ(std::set<DWORD>(order.begin(), order.end()), (std::set<DWORD>{0, 2, 3, 5}));
         EXPECT_EQ(order.size(), 4u);
@@ -109,7 +109,7 @@ TEST_F(PlayerOrdersTest, ListOrderHoldsNoAudiobookLists) {
     // Only audiobooks: the current one alone.
     Favorites({3, 3}, {0, 1});
     ListData(frame).m_currentFavorite = 1;
-    frame->m_playlist.BuildListOrder();
+    frame->Playlist().BuildListOrder();
     ASSERT_EQ(ListData(frame).m_listOrder.GetSize(), 1);
     EXPECT_EQ(ListData(frame).m_listOrder[0], 1u);
 }
@@ -131,7 +131,7 @@ TEST_F(PlayerOrdersTest, ShuffleAllKeepsItsCaps) {
         ListData(frame).m_currentFavorite = kNoFavorite;
         if (c.current != kNoFavorite) InChanger(c.current, 0);
         ListData(frame).m_randomSeed = 7;
-        frame->m_playlist.BuildFavoritesOrder({});
+        frame->Playlist().BuildFavoritesOrder({});
         std::set<DWORD> entries;
         std::set<int> lists;
         for (DWORD value : ListData(frame).m_playOrder) {
@@ -148,11 +148,11 @@ TEST_F(PlayerOrdersTest, ShuffleAllKeepsItsCaps) {
     }
     // The current list empty and no current entry: the order starts with a drawn entry.
     Favorites({0, 30, 30});
-    frame->m_playlist.ClearPlaylist();
+    frame->Playlist().ClearPlaylist();
     ListData(frame).m_listPath = theApp.m_favoriteLists[0];
     ListData(frame).m_currentFavorite = 0;
     ListData(frame).m_entryChosen = 0;
-    frame->m_playlist.BuildFavoritesOrder({});
+    frame->Playlist().BuildFavoritesOrder({});
     EXPECT_GT(ListData(frame).m_playOrder.GetSize(), 0);
     for (DWORD value : ListData(frame).m_playOrder) EXPECT_NE(int(value >> 16), 0);
 }
@@ -178,47 +178,47 @@ TEST_F(PlayerOrdersTest, NextTrackInPlaylistMode) {
                                         << c.selected << " direction " << c.direction << " peek " << c.peek);
         ListData(frame).m_shuffleMode = ShuffleMode(c.shuffle);
         ListData(frame).m_repeatMode = RepeatMode(c.repeat);
-        frame->m_playlist.SelectRow(c.selected, FALSE);
-        EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(c.direction, c.peek), c.next);
+        frame->Playlist().SelectRow(c.selected, FALSE);
+        EXPECT_EQ(frame->Playlist().GetNextTrackIndex(c.direction, c.peek), c.next);
         if (c.peek && c.next >= 0) {
-            EXPECT_EQ(ListData(frame).m_nextFile, frame->m_playlist.EntryPathOfRow(c.next));
+            EXPECT_EQ(ListData(frame).m_nextFile, frame->Playlist().EntryPathOfRow(c.next));
         }
     }
 
     // The queued entry comes next going forward; a peek leaves it queued.
     ListData(frame).m_shuffleMode = ShuffleOff;
     ListData(frame).m_repeatMode = RepeatAll;
-    frame->m_playlist.SelectRow(0, FALSE);
+    frame->Playlist().SelectRow(0, FALSE);
     ListData(frame).m_queuedEntry = 3;
     ListData(frame).m_queuedFavorite = ListData(frame).m_currentFavorite;
-    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(-1, TRUE), 4);
-    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, TRUE), 3);
+    EXPECT_EQ(frame->Playlist().GetNextTrackIndex(-1, TRUE), 4);
+    EXPECT_EQ(frame->Playlist().GetNextTrackIndex(1, TRUE), 3);
     EXPECT_EQ(ListData(frame).m_queuedEntry, 3);
-    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), 3);
+    EXPECT_EQ(frame->Playlist().GetNextTrackIndex(1, FALSE), 3);
     EXPECT_EQ(ListData(frame).m_queuedEntry, -1);
-    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), 1);
+    EXPECT_EQ(frame->Playlist().GetNextTrackIndex(1, FALSE), 1);
 
     // Shuffled: the order decides; none built yet is -3.
     ListData(frame).m_shuffleMode = ShuffleTracks;
     ListData(frame).m_playOrder.RemoveAll();
-    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), -3);
-    frame->m_playlist.SelectRow(2, FALSE);
+    EXPECT_EQ(frame->Playlist().GetNextTrackIndex(1, FALSE), -3);
+    frame->Playlist().SelectRow(2, FALSE);
     ListData(frame).m_entryChosen = 1;
-    frame->m_playlist.BuildFileOrder(TRUE);
+    frame->Playlist().BuildFileOrder(TRUE);
     const CDWordArray& order = ListData(frame).m_playOrder;
-    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, TRUE), -3);  // a peek while stopped without ContinueShuffle
+    EXPECT_EQ(frame->Playlist().GetNextTrackIndex(1, TRUE), -3);  // a peek while stopped without ContinueShuffle
     theApp.m_continueShuffle = 1;
-    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, TRUE), frame->m_playlist.RowOfEntry(int(order[1])));
+    EXPECT_EQ(frame->Playlist().GetNextTrackIndex(1, TRUE), frame->Playlist().RowOfEntry(int(order[1])));
     EXPECT_EQ(ListData(frame).m_orderPos, 0);
     for (int pos = 1; pos < 5; ++pos) {
-        EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), frame->m_playlist.RowOfEntry(int(order[pos])));
+        EXPECT_EQ(frame->Playlist().GetNextTrackIndex(1, FALSE), frame->Playlist().RowOfEntry(int(order[pos])));
         EXPECT_EQ(ListData(frame).m_orderPos, pos);
     }
     ListData(frame).m_repeatMode = RepeatOff;
-    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), -1);  // past the end, once
+    EXPECT_EQ(frame->Playlist().GetNextTrackIndex(1, FALSE), -1);  // past the end, once
     ListData(frame).m_repeatMode = RepeatAll;
-    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), frame->m_playlist.RowOfEntry(int(order[0])));
-    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(-1, FALSE), frame->m_playlist.RowOfEntry(int(order[4])));
+    EXPECT_EQ(frame->Playlist().GetNextTrackIndex(1, FALSE), frame->Playlist().RowOfEntry(int(order[0])));
+    EXPECT_EQ(frame->Playlist().GetNextTrackIndex(-1, FALSE), frame->Playlist().RowOfEntry(int(order[4])));
 }
 
 TEST_F(PlayerOrdersTest, NextTrackInChangerMode) {
@@ -252,7 +252,7 @@ TEST_F(PlayerOrdersTest, NextTrackInChangerMode) {
         ListData(frame).m_repeatMode = RepeatMode(c.repeat);
         ListData(frame).m_playOrder.RemoveAll();
         ListData(frame).m_listOrder.RemoveAll();
-        EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(c.direction, c.peek), c.next);
+        EXPECT_EQ(frame->Playlist().GetNextTrackIndex(c.direction, c.peek), c.next);
         EXPECT_EQ(ListData(frame).m_currentFavorite, c.favoriteAfter);
         if (c.peek && c.next >= 0) {
             EXPECT_EQ(ListData(frame).m_nextFavorite, 1);
@@ -263,11 +263,11 @@ TEST_F(PlayerOrdersTest, NextTrackInChangerMode) {
     ListData(frame).m_shuffleMode = ShuffleOff;
     ListData(frame).m_repeatMode = RepeatOff;
     InChanger(0, 2);
-    ASSERT_EQ(frame->m_playlist.GetNextTrackIndex(1, TRUE), 0);
+    ASSERT_EQ(frame->Playlist().GetNextTrackIndex(1, TRUE), 0);
     ListData(frame).m_nextPaths[int(ListData(frame).m_nextOrder[0])] = u"/read/ahead.mp3";
-    EXPECT_EQ(frame->m_playlist.GetNextTrackIndex(1, FALSE), 0);
+    EXPECT_EQ(frame->Playlist().GetNextTrackIndex(1, FALSE), 0);
     EXPECT_EQ(ListData(frame).m_currentFavorite, 1);
-    EXPECT_EQ(frame->m_playlist.EntryPathOfRow(0), CString(u"/read/ahead.mp3"));
+    EXPECT_EQ(frame->Playlist().EntryPathOfRow(0), CString(u"/read/ahead.mp3"));
     EXPECT_EQ(ListData(frame).m_nextFavorite, kNoFavorite);
 }
 
@@ -281,45 +281,45 @@ TEST_F(PlayerOrdersTest, AfterTrackByRepeatMode) {
     ASSERT_NE(frame, nullptr);
     auto playRow = [&](int row, BYTE repeat) {
         Command(ID_STOP);
-        frame->m_playlist.SelectRow(row);
+        frame->Playlist().SelectRow(row);
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
         ListData(frame).m_repeatMode = RepeatMode(repeat);
     };
     // Repeat track with RepeatTrackMult 0: once more, then the configured mode is back.
     playRow(0, 3);
-    frame->m_playlist.AdvanceAfterTrack(1);
+    frame->Playlist().AdvanceAfterTrack(1);
     EXPECT_TRUE(Playing());
     EXPECT_EQ(ListData(frame).m_currentEntry, 0);
     EXPECT_EQ(ListData(frame).m_repeatMode, 0);
-    frame->m_playlist.AdvanceAfterTrack(1);
+    frame->Playlist().AdvanceAfterTrack(1);
     EXPECT_EQ(ListData(frame).m_currentEntry, 1);
     // With RepeatTrackMult it stays.
     theApp.m_repeatTrackMult = 1;
     playRow(0, 3);
-    frame->m_playlist.AdvanceAfterTrack(1);
-    frame->m_playlist.AdvanceAfterTrack(1);
+    frame->Playlist().AdvanceAfterTrack(1);
+    frame->Playlist().AdvanceAfterTrack(1);
     EXPECT_EQ(ListData(frame).m_currentEntry, 0);
     EXPECT_EQ(ListData(frame).m_repeatMode, 3);
     // Stop after track: the next one is selected, nothing plays.
     playRow(0, 5);
-    frame->m_playlist.AdvanceAfterTrack(1);
+    frame->Playlist().AdvanceAfterTrack(1);
     EXPECT_FALSE(Playing());
     EXPECT_EQ(frame->m_list.GetCurSel(), 1);
     // The sleep timer's last track acts as stop after track.
     playRow(1, 2);
-    frame->m_playlist.SetSwitchOffAfterTrack(1);
-    frame->m_playlist.AdvanceAfterTrack(1);
-    frame->m_playlist.SetSwitchOffAfterTrack(0);
+    frame->Playlist().SetSwitchOffAfterTrack(1);
+    frame->Playlist().AdvanceAfterTrack(1);
+    frame->Playlist().SetSwitchOffAfterTrack(0);
     EXPECT_FALSE(Playing());
     EXPECT_EQ(frame->m_list.GetCurSel(), 2);
     // Play once: the end of the list stops and releases the engine.
     playRow(2, 0);
-    frame->m_playlist.AdvanceAfterTrack(1);
+    frame->Playlist().AdvanceAfterTrack(1);
     EXPECT_FALSE(Playing());
     EXPECT_EQ(frame->m_list.GetCurSel(), -1);
-    EXPECT_FALSE(frame->m_playback.HasEngine());
+    EXPECT_FALSE(frame->Playback().HasEngine());
 }
 
 TEST_F(PlayerOrdersTest, UnplayableTracksEndTheAttemptAfterTen) {
@@ -341,7 +341,7 @@ TEST_F(PlayerOrdersTest, UnplayableTracksEndTheAttemptAfterTen) {
         ASSERT_NE(frame, nullptr);
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
-        frame->m_playlist.AdvanceAfterTrack(1);
+        frame->Playlist().AdvanceAfterTrack(1);
         // Nine are passed over to the playable one; after ten tries nothing plays.
         EXPECT_EQ(Playing(), unplayable < 10);
         if (unplayable < 10) {
@@ -371,12 +371,12 @@ TEST_F(PlayerOrdersTest, ChangerGoesOnPastAListThatCannotBePlayed) {
         }
         InChanger(0, 0);
         {
-            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-            frame->m_playlist.SetRepeatMode(RepeatAll);
+            CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+            frame->Playlist().SetRepeatMode(RepeatAll);
         }
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
-        frame->m_playlist.AdvanceAfterTrack(1);
+        frame->Playlist().AdvanceAfterTrack(1);
         EXPECT_EQ(Playing(), unplayable < 10);
         if (unplayable < 10) {
             EXPECT_EQ(ListData(frame).m_currentFavorite, unplayable + 1);
@@ -405,7 +405,7 @@ TEST_F(PlayerOrdersTest, SkipRulesChooseTheNextListsKind) {
         ListData(frame).m_shuffleMode = ShuffleOff;
         ListData(frame).m_repeatMode = RepeatAll;
         InChanger(c.from, 0);
-        EXPECT_EQ(frame->m_playlist.SelectNextList(1, FALSE, FALSE, TRUE), 0);
+        EXPECT_EQ(frame->Playlist().SelectNextList(1, FALSE, FALSE, TRUE), 0);
         EXPECT_EQ(ListData(frame).m_currentFavorite, c.to);
         EXPECT_EQ(frame->m_list.GetCount(), 2);
     }
@@ -413,7 +413,7 @@ TEST_F(PlayerOrdersTest, SkipRulesChooseTheNextListsKind) {
     theApp.m_autoBookmarkIgnoreAuto = 3;
     Favorites({2, 2, 2}, {0, 1});
     InChanger(0, 0);
-    frame->m_playlist.SelectNextList(1, FALSE, FALSE, TRUE);
+    frame->Playlist().SelectNextList(1, FALSE, FALSE, TRUE);
     EXPECT_EQ(ListData(frame).m_currentFavorite, 1);
 }
 
@@ -438,7 +438,7 @@ TEST_F(PlayerOrdersTest, NextListPressesLoadOnlyTheLast) {
     EXPECT_EQ(ListData(frame).m_listPath, theApp.m_favoriteLists[3]);
     for (int entry = 0; entry < ListData(frame).m_entryPaths.GetSize(); ++entry)
         EXPECT_EQ(ListData(frame).m_entryPaths[entry].Find(theApp.m_favoriteLists[3]), 0);
-    EXPECT_EQ(frame->m_listChoiceTimer, -1);
+    EXPECT_EQ(Probe(frame).ListChoiceTimer(), -1);
 }
 
 // ---- the mode commands ------------------------------------------------------------------------------------
@@ -450,9 +450,9 @@ TEST_F(PlayerOrdersTest, StepsSkipTheChangerOnlyModes) {
         std::vector<int> seen;
         for (int i = 0; i < count; ++i) {
             if (shuffle)
-                frame->m_playlist.StepShuffleMode();
+                frame->Playlist().StepShuffleMode();
             else
-                frame->m_playlist.StepRepeatMode();
+                frame->Playlist().StepRepeatMode();
             seen.push_back(shuffle ? ListData(frame).m_shuffleMode : ListData(frame).m_repeatMode);
         }
         return seen;
@@ -469,11 +469,11 @@ TEST_F(PlayerOrdersTest, StepsSkipTheChangerOnlyModes) {
     ListData(frame).m_shuffleMode = ShuffleAll;
     EXPECT_EQ(steps(FALSE, 4), (std::vector<int>{2, 3, 5, 0}));
     // The step rule: setting m is m - 1 and a step.
-    frame->m_playlist.SetRepeatMode(RepeatList);
+    frame->Playlist().SetRepeatMode(RepeatList);
     EXPECT_EQ(ListData(frame).m_repeatMode, 2);  // 1 does not exist with shuffle 4
     ListData(frame).m_changerMode = 0;
     ListData(frame).m_shuffleMode = ShuffleAudiobook;         // an audiobook's start: the next step is off
-    frame->m_playlist.StepShuffleMode();
+    frame->Playlist().StepShuffleMode();
     EXPECT_EQ(ListData(frame).m_shuffleMode, 0);
 }
 

@@ -75,10 +75,10 @@ TEST_F(PlayerPhoneTest, CallsPauseAndTheirEndResumes) {
         CMainFrame* frame = StartPlaying(c.delay);
         ASSERT_NE(frame, nullptr);
         if (c.userPaused) Command(ID_PLAY_PAUSE);
-        ASSERT_EQ(frame->m_playback.IsPaused() != 0, c.userPaused);
+        ASSERT_EQ(frame->Playback().IsPaused() != 0, c.userPaused);
         for (DWORD state : c.ringing) Call(state, c.media);
-        EXPECT_EQ(frame->m_playback.IsPaused() != 0, c.pausedDuringCall || c.userPaused);
-        EXPECT_EQ(frame->m_playback.IsPausedByCall() != 0, c.pausedDuringCall);
+        EXPECT_EQ(frame->Playback().IsPaused() != 0, c.pausedDuringCall || c.userPaused);
+        EXPECT_EQ(frame->Playback().IsPausedByCall() != 0, c.pausedDuringCall);
         HLINE line = frame->Phone().PhoneLine();
         Call(LINECALLSTATE_DISCONNECTED, c.media);
         Call(LINECALLSTATE_IDLE, c.media);
@@ -86,17 +86,17 @@ TEST_F(PlayerPhoneTest, CallsPauseAndTheirEndResumes) {
         EXPECT_NE(frame->Phone().PhoneLine(), line);
         EXPECT_NE(frame->Phone().PhoneLine(), 0u);
         if (c.delay && c.resumed) {
-            EXPECT_EQ(frame->m_wakeTimer, int(TimerCallResume));
-            EXPECT_TRUE(frame->m_playback.IsPaused());
+            EXPECT_EQ(Probe(frame).WakeTimer(), int(TimerCallResume));
+            EXPECT_TRUE(frame->Playback().IsPaused());
             vell::test::AdvanceClock(c.delay * 1000 - 1);
             Pump();
-            EXPECT_TRUE(frame->m_playback.IsPaused());
+            EXPECT_TRUE(frame->Playback().IsPaused());
             vell::test::AdvanceClock(1);
             Pump();
         }
         EXPECT_TRUE(Playing());
-        EXPECT_EQ(frame->m_playback.IsPaused() == 0, c.resumed || !(c.pausedDuringCall || c.userPaused));
-        EXPECT_EQ(frame->m_playback.IsPausedByCall(), 0);
+        EXPECT_EQ(frame->Playback().IsPaused() == 0, c.resumed || !(c.pausedDuringCall || c.userPaused));
+        EXPECT_EQ(frame->Playback().IsPausedByCall(), 0);
         Stop();
     }
 }
@@ -107,19 +107,19 @@ TEST_F(PlayerPhoneTest, ASecondCallCancelsThePendingResume) {
     ASSERT_NE(frame, nullptr);
     Call(LINECALLSTATE_OFFERING, kVoice);
     Call(LINECALLSTATE_IDLE, kVoice);
-    ASSERT_EQ(frame->m_wakeTimer, int(TimerCallResume));
+    ASSERT_EQ(Probe(frame).WakeTimer(), int(TimerCallResume));
     vell::test::AdvanceClock(3000);
     Pump();
     Call(LINECALLSTATE_OFFERING, kVoice);
-    EXPECT_EQ(frame->m_wakeTimer, -1);
+    EXPECT_EQ(Probe(frame).WakeTimer(), -1);
     vell::test::AdvanceClock(5000);
     Pump();
-    EXPECT_TRUE(frame->m_playback.IsPaused());
+    EXPECT_TRUE(frame->Playback().IsPaused());
     // The pause is still the calls': the second call's end resumes it.
     Call(LINECALLSTATE_IDLE, kVoice);
     vell::test::AdvanceClock(5000);
     Pump();
-    EXPECT_FALSE(frame->m_playback.IsPaused());
+    EXPECT_FALSE(frame->Playback().IsPaused());
     EXPECT_TRUE(Playing());
 }
 
@@ -127,12 +127,12 @@ TEST_F(PlayerPhoneTest, ADarkDisplayComesOnWhileItRingsOnly) {
     CMainFrame* frame = StartPlaying(0);
     ASSERT_NE(frame, nullptr);
     frame->SetDisplayPower(1);
-    ASSERT_EQ(frame->m_displayState, 1);
+    ASSERT_EQ(Probe(frame).DisplayState(), 1);
     Call(LINECALLSTATE_OFFERING, kVoice);
-    EXPECT_EQ(frame->m_displayState, 0);
+    EXPECT_EQ(Probe(frame).DisplayState(), 0);
     EXPECT_TRUE(DisplayOn());
     Call(LINECALLSTATE_ACCEPTED, kVoice);
-    EXPECT_EQ(frame->m_displayState, 1);
+    EXPECT_EQ(Probe(frame).DisplayState(), 1);
     EXPECT_FALSE(DisplayOn());
     Call(LINECALLSTATE_CONNECTED, kVoice);
     Call(LINECALLSTATE_IDLE, kVoice);

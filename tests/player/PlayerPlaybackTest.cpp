@@ -24,7 +24,7 @@ namespace {
 class PlayerPlaybackTest : public PlayerTest {
 protected:
     void Seek(int ms) {
-        Frame()->m_playback.Seek(ms);
+        Frame()->Playback().Seek(ms);
     }
     // Plays `count` buffers of 2048 frames of silence, one after another, on
     // a real-time output of the test's own: a clock of events for a pause
@@ -62,17 +62,17 @@ TEST_F(PlayerPlaybackTest, PauseMutesAndStopDestroysTheEngine) {
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 1u);
 
     Command(ID_PLAY_PAUSE);
-    EXPECT_EQ(frame->m_playback.IsPaused(), 1);
+    EXPECT_EQ(frame->Playback().IsPaused(), 1);
     EXPECT_EQ(g_engineVolume.load(), 0);
     EXPECT_EQ(Dword(u"Remote", u"StatePaused"), 1u);
     Command(ID_PLAY_PAUSE);
-    EXPECT_EQ(frame->m_playback.IsPaused(), 0);
+    EXPECT_EQ(frame->Playback().IsPaused(), 0);
     EXPECT_EQ(g_engineVolume.load(), frame->Volume().RelativeVolume());
     EXPECT_EQ(Dword(u"Remote", u"StatePaused"), 0u);
 
     Command(ID_STOP);
-    EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
-    EXPECT_FALSE(frame->m_playback.HasEngine());
+    EXPECT_EQ(frame->Playback().IsPlaying(), 0);
+    EXPECT_FALSE(frame->Playback().HasEngine());
     EXPECT_EQ(g_engineInstanceCount.load(), 0);
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
 }
@@ -84,12 +84,12 @@ TEST_F(PlayerPlaybackTest, PauseThatCannotHaveTheListLockChangesNothing) {
     setenv("VELL_AUDIO", "null", 1);
     CMainFrame* frame = StartWith({Wav("long.wav", 30)});
     Command(ID_PLAY_PAUSE);
-    ASSERT_TRUE(PumpUntil([&] { return frame->m_playback.Status().engineState == EnginePlayPlaying; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Playback().Status().engineState == EnginePlayPlaying; }));
     std::mutex mutex;
     std::condition_variable changed;
     bool held = false, release = false;
     std::thread holder([&] {
-        CSingleLock lock(&frame->m_playlist.ListLock(), TRUE);
+        CSingleLock lock(&frame->Playlist().ListLock(), TRUE);
         std::unique_lock<std::mutex> hold(mutex);
         held = true;
         changed.notify_all();
@@ -106,17 +106,17 @@ TEST_F(PlayerPlaybackTest, PauseThatCannotHaveTheListLockChangesNothing) {
     }
     changed.notify_all();
     holder.join();
-    EXPECT_FALSE(frame->m_playback.IsPaused());
-    EXPECT_EQ(frame->m_playback.Status().engineState, EnginePlayPlaying);
+    EXPECT_FALSE(frame->Playback().IsPaused());
+    EXPECT_EQ(frame->Playback().Status().engineState, EnginePlayPlaying);
     Command(ID_PLAY_PAUSE);
-    EXPECT_TRUE(frame->m_playback.IsPaused());
-    EXPECT_EQ(frame->m_playback.Status().engineState, EnginePlayPaused);
+    EXPECT_TRUE(frame->Playback().IsPaused());
+    EXPECT_EQ(frame->Playback().Status().engineState, EnginePlayPaused);
 }
 
 TEST_F(PlayerPlaybackTest, PreviousRestartsFromFiveSeconds) {
     setenv("VELL_AUDIO", "null", 1);
     CMainFrame* frame = StartWith({Wav("first.wav", 20), Wav("second.wav", 20)});
-    frame->m_playlist.SelectRow(1);
+    frame->Playlist().SelectRow(1);
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
     ASSERT_EQ(ListData(frame).m_currentEntry, 1);
@@ -129,7 +129,7 @@ TEST_F(PlayerPlaybackTest, PreviousRestartsFromFiveSeconds) {
     Seek(4900);
     Command(ID_PREVIOUS_TRACK);
     EXPECT_EQ(ListData(frame).m_currentEntry, 0);
-    EXPECT_EQ(frame->m_playback.IsPlaying(), 1);
+    EXPECT_EQ(frame->Playback().IsPlaying(), 1);
 }
 
 TEST_F(PlayerPlaybackTest, TapStepsAndHoldSpools) {
@@ -145,7 +145,7 @@ TEST_F(PlayerPlaybackTest, TapStepsAndHoldSpools) {
     Command(ID_FORWARD_PRESS);
     vell::test::AdvanceClock(1000);
     Pump();
-    EXPECT_EQ(frame->m_longPressDone, 1);
+    EXPECT_EQ(Probe(frame).LongPressDone(), 1);
     vell::test::AdvanceClock(500);
     Pump();
     vell::test::AdvanceClock(500);
@@ -160,7 +160,7 @@ TEST_F(PlayerPlaybackTest, TapStepsAndHoldSpools) {
     Pump();
     Command(ID_FORWARD_RELEASE);
     EXPECT_EQ(ListData(frame).m_currentEntry, 1);
-    EXPECT_EQ(frame->m_longPressDone, 0);
+    EXPECT_EQ(Probe(frame).LongPressDone(), 0);
     vell::test::AdvanceClock(2000);
     Pump();
     EXPECT_EQ(ListData(frame).m_currentEntry, 1);  // the timers are gone
@@ -174,7 +174,7 @@ TEST_F(PlayerPlaybackTest, NaturalEndAdvancesOnTheMonitor) {
     // the engine goes.
     ASSERT_TRUE(WaitPlaying(false));
     EXPECT_GE(ListData(frame).m_lastStoppedFile.Find(u"short2"), 0);
-    EXPECT_FALSE(frame->m_playback.HasEngine());
+    EXPECT_FALSE(frame->Playback().HasEngine());
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
 }
 
@@ -189,8 +189,8 @@ TEST_F(PlayerPlaybackTest, FileThatHasGoneStopsAndKeepsItsPosition) {
     ListData(frame).m_startPosition = -1;
     ASSERT_TRUE(PumpUntil([&] { return ListData(frame).m_playAfterLoad == 1; }));
     Settle();
-    EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
-    EXPECT_EQ(frame->m_playback.CurrentFile(), Wide(file));  // nothing else started
+    EXPECT_EQ(frame->Playback().IsPlaying(), 0);
+    EXPECT_EQ(frame->Playback().CurrentFile(), Wide(file));  // nothing else started
     EXPECT_EQ(ListData(frame).m_lastStoppedFile, Wide(file));
     // The next start begins where this one stopped (the engine rewinds a track that ended: 0).
     EXPECT_EQ(ListData(frame).m_startPosition, ListData(frame).m_lastStoppedPos);
@@ -209,11 +209,11 @@ TEST_F(PlayerPlaybackTest, IcecastStreamThatEndsStops) {
     CMainFrame* frame = StartWith({server.Url("/live"), Mp3("after.mp3", 1)});
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
-    ASSERT_TRUE(PumpUntil([&] { return frame->m_playback.MonitorMayRun() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Playback().MonitorMayRun() == 1; }));
     server.Stop();  // the station goes off the air
     ASSERT_TRUE(WaitPlaying(false));
-    EXPECT_EQ(frame->m_playback.CurrentFile(), Wide(server.Url("/live")));  // no advance to the next entry
-    EXPECT_FALSE(frame->m_playback.HasEngine());
+    EXPECT_EQ(frame->Playback().CurrentFile(), Wide(server.Url("/live")));  // no advance to the next entry
+    EXPECT_FALSE(frame->Playback().HasEngine());
 }
 
 TEST_F(PlayerPlaybackTest, AutosaveTimespan) {
@@ -294,8 +294,8 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
     for (int i = 0; i < kTracks; ++i) files.push_back(Wav("round" + std::to_string(i) + ".wav", kLengthMs / 1000.0));
     CMainFrame* frame = StartWith(files);
     {
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-        frame->m_playlist.SetRepeatMode(RepeatAll);
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+        frame->Playlist().SetRepeatMode(RepeatAll);
     }
     // Times are lower bounds, so that a slow machine can only make a track
     // look longer: a track starts no earlier than the command that starts it
@@ -326,7 +326,7 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
         begin(now, seen);
     };
     auto changed = [&] {
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
         if (ListData(frame).m_currentEntry != current) return true;
         seen = Clock::now();
         return false;
@@ -335,16 +335,16 @@ TEST_F(PlayerPlaybackTest, EveryTrackChangeIsTheUsersOrARealEnd) {
     // track still opening takes no pause: the player's pause would be lost
     // and its resume would pause the engine.)
     auto playingAt = [&](int at) {
-        const PlaybackStatus status = frame->m_playback.Status();
+        const PlaybackStatus status = frame->Playback().Status();
         return status.engineState == EnginePlayPlaying && status.positionMs >= at;
     };
-    auto enginePlays = [&] { return frame->m_playback.Status().engineState == EnginePlayPlaying; };
+    auto enginePlays = [&] { return frame->Playback().Status().engineState == EnginePlayPlaying; };
     std::mt19937 random(35);
     for (int action = 0; action < kActions; ++action) {
         SCOPED_TRACE(action);
         const int at = random() % 3 == 0 ? kLengthMs - 20 - int(random() % 60) : int(random() % kLengthMs);
         ASSERT_TRUE(PumpUntil([&] { return changed() || playingAt(at); }));
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
         const int before = current;
         lookForEnd();
         // An end came first, or the engine is opening the next track or has
@@ -395,7 +395,7 @@ TEST_F(PlayerPlaybackTest, TracksEndWhileTheUserActs) {
     for (int i = 0; i < 50; ++i) files.push_back(Wav("tiny" + std::to_string(i) + ".wav", 0.02));
     CMainFrame* frame = StartWith(files);
     for (int round = 0; round < 3; ++round) {
-        frame->m_playlist.SelectRow(0);
+        frame->Playlist().SelectRow(0);
         Command(ID_PLAY_PAUSE);
         for (int i = 0; i < 40 && Playing(); ++i) {
             UINT commands[] = {ID_FAST_FORWARD, ID_REWIND,   ID_PLAY_PAUSE,        ID_PLAY_PAUSE,
@@ -403,7 +403,7 @@ TEST_F(PlayerPlaybackTest, TracksEndWhileTheUserActs) {
                                ID_MOVE_DOWN,    ID_MOVE_TO_TOP, ID_REMOVE_ENTRY};
             {
                 // The monitor reads the rows under the player's mutex, as a pen's selection is made.
-                CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+                CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
                 frame->m_list.SetCurSel(i % std::max(1, frame->m_list.GetCount()), TRUE, TRUE);
             }
             Command(commands[i % 11]);
@@ -413,8 +413,8 @@ TEST_F(PlayerPlaybackTest, TracksEndWhileTheUserActs) {
             while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
         }
         Command(ID_STOP);
-        EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
-        EXPECT_FALSE(frame->m_playback.HasEngine());
+        EXPECT_EQ(frame->Playback().IsPlaying(), 0);
+        EXPECT_FALSE(frame->Playback().HasEngine());
     }
 }
 

@@ -18,7 +18,7 @@ protected:
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;
         for (int row = 0; row < Frame()->m_list.GetCount(); ++row) {
-            std::string path = Narrow(Frame()->m_playlist.EntryPathOfRow(row));
+            std::string path = Narrow(Frame()->Playlist().EntryPathOfRow(row));
             rows.push_back(path.substr(path.rfind('/') + 1));
         }
         return rows;
@@ -153,7 +153,7 @@ TEST_F(PlayerPlaylistTest, SortCommandKeepsTheSelectedEntry) {
     std::vector<std::string> files = {Wav("pear.wav", 0.1), Wav("apple.wav", 0.1), Wav("fig.wav", 0.1)};
     CMainFrame* frame = StartWith(files);
     ASSERT_NE(frame, nullptr);
-    frame->m_playlist.SelectRow(2);  // fig
+    frame->Playlist().SelectRow(2);  // fig
     Command(16067);                          // path, descending
     EXPECT_EQ(Rows(), (std::vector<std::string>{"pear.wav", "fig.wav", "apple.wav"}));
     EXPECT_EQ(frame->m_list.GetCurSel(), 1);
@@ -164,7 +164,7 @@ TEST_F(PlayerPlaylistTest, SortCommandKeepsTheSelectedEntry) {
     std::vector<std::string> shuffled = Rows();
     std::sort(shuffled.begin(), shuffled.end());
     EXPECT_EQ(shuffled, (std::vector<std::string>{"apple.wav", "fig.wav", "pear.wav"}));
-    EXPECT_EQ(Narrow(frame->m_playlist.EntryPathOfRow(frame->m_list.GetCurSel())), files[2]);
+    EXPECT_EQ(Narrow(frame->Playlist().EntryPathOfRow(frame->m_list.GetCurSel())), files[2]);
     Command(ID_CLEAR_LIST);
     Command(16068);  // an empty list sorts to nothing
     EXPECT_EQ(frame->m_list.GetCount(), 0);
@@ -211,12 +211,12 @@ TEST_F(PlayerPlaylistTest, CurrentEntryFollowsMovesAndRemovals) {
         Command(ID_STOP);
         Command(ID_CLEAR_LIST);
         for (const std::string& f : files) Open(f);
-        frame->m_playlist.SelectRow(c.current);
+        frame->Playlist().SelectRow(c.current);
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
-        CString playing = frame->m_playlist.EntryPathOfRow(ListData(frame).m_currentEntry);
-        frame->m_playlist.SelectRow(c.selected);
-        CString selected = frame->m_playlist.EntryPathOfRow(c.selected);
+        CString playing = frame->Playlist().EntryPathOfRow(ListData(frame).m_currentEntry);
+        frame->Playlist().SelectRow(c.selected);
+        CString selected = frame->Playlist().EntryPathOfRow(c.selected);
         Command(c.command);
         Settle();
         EXPECT_EQ(frame->m_list.GetCount(), c.count);
@@ -225,15 +225,15 @@ TEST_F(PlayerPlaylistTest, CurrentEntryFollowsMovesAndRemovals) {
         EXPECT_EQ(frame->m_list.GetCurSel(), c.selectedAfter);
         EXPECT_TRUE(Playing());
         if (c.command != ID_REMOVE_ENTRY) {
-            EXPECT_EQ(frame->m_playlist.EntryPathOfRow(ListData(frame).m_currentEntry), playing);
-            EXPECT_EQ(frame->m_playlist.EntryPathOfRow(frame->m_list.GetCurSel()), selected);
+            EXPECT_EQ(frame->Playlist().EntryPathOfRow(ListData(frame).m_currentEntry), playing);
+            EXPECT_EQ(frame->Playlist().EntryPathOfRow(frame->m_list.GetCurSel()), selected);
         } else if (c.selected != c.current) {
-            EXPECT_EQ(frame->m_playlist.EntryPathOfRow(ListData(frame).m_currentEntry), playing);
+            EXPECT_EQ(frame->Playlist().EntryPathOfRow(ListData(frame).m_currentEntry), playing);
         }
         // Every row still names its own entry.
         std::vector<bool> seen(size_t(c.count));
         for (int row = 0; row < c.count; ++row) {
-            int entry = frame->m_playlist.EntryOfRow(row);
+            int entry = frame->Playlist().EntryOfRow(row);
             ASSERT_TRUE(entry >= 0 && entry < c.count);
             EXPECT_FALSE(seen[size_t(entry)]);
             seen[size_t(entry)] = true;
@@ -243,7 +243,7 @@ TEST_F(PlayerPlaylistTest, CurrentEntryFollowsMovesAndRemovals) {
     Command(ID_STOP);
     Command(ID_CLEAR_LIST);
     Open(files[0]);
-    frame->m_playlist.SelectRow(0);
+    frame->Playlist().SelectRow(0);
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
     Command(ID_REMOVE_ENTRY);
@@ -258,7 +258,7 @@ TEST_F(PlayerPlaylistTest, SelectingWrapsAndDeleteAsksFirst) {
     ASSERT_EQ(rename(Wav("victim.wav", 0.1).c_str(), victim.c_str()), 0);
     CMainFrame* frame = StartWith({Wav("one.wav", 0.1), victim, Wav("three.wav", 0.1)});
     ASSERT_NE(frame, nullptr);
-    frame->m_playlist.SelectRow(0);
+    frame->Playlist().SelectRow(0);
     Command(ID_SELECT_PREVIOUS);
     EXPECT_EQ(frame->m_list.GetCurSel(), 2);
     Command(ID_SELECT_NEXT);
@@ -276,10 +276,10 @@ TEST_F(PlayerPlaylistTest, SelectingWrapsAndDeleteAsksFirst) {
     EXPECT_EQ(frame->m_list.GetCount(), 2);
     EXPECT_NE(access(victim.c_str(), F_OK), 0);
     // A file that cannot be deleted still leaves the list, silently.
-    frame->m_playlist.SelectRow(1);
+    frame->Playlist().SelectRow(1);
     AnswerDialog(IDYES);
     chmod(dir.c_str(), 0500);
-    ListData(frame).m_entryPaths[frame->m_playlist.EntryOfRow(1)] = Wide(dir + "/gone.wav");
+    ListData(frame).m_entryPaths[frame->Playlist().EntryOfRow(1)] = Wide(dir + "/gone.wav");
     Command(ID_DELETE_FILE);
     chmod(dir.c_str(), 0700);
     EXPECT_EQ(frame->m_list.GetCount(), 1);

@@ -93,7 +93,7 @@ protected:
     }
     Entries Read(const std::string& path, int* result = nullptr) {
         CStringArray paths, labels;
-        int r = Frame()->m_playlist.ReadPlaylist(Wide(path), FALSE, FALSE, &paths, &labels);
+        int r = Frame()->Playlist().ReadPlaylist(Wide(path), FALSE, FALSE, &paths, &labels);
         if (result) *result = r;
         Entries out;
         EXPECT_EQ(paths.GetSize(), labels.GetSize());
@@ -102,19 +102,19 @@ protected:
     }
     int Count(const std::string& path) {
         CStringArray paths, labels;
-        int n = Frame()->m_playlist.ReadPlaylist(Wide(path), TRUE, FALSE, &paths, &labels);
+        int n = Frame()->Playlist().ReadPlaylist(Wide(path), TRUE, FALSE, &paths, &labels);
         EXPECT_EQ(paths.GetSize(), 0);
         return n;
     }
     // Puts entries into the frame's list as rows.
     void List(const Entries& entries) {
         CMainFrame* frame = Frame();
-        frame->m_playlist.ClearPlaylist();
+        frame->Playlist().ClearPlaylist();
         for (auto& [path, label] : entries) {
             ListData(frame).m_entryPaths.Add(Wide(path));
             ListData(frame).m_entryLabels.Add(Wide(label));
         }
-        frame->m_playlist.ListEntries(0, 0, -1, FALSE);
+        frame->Playlist().ListEntries(0, 0, -1, FALSE);
     }
     std::string m_root, m_lists;
 };
@@ -216,7 +216,7 @@ TEST_F(PlayerPlaylistsTest, DesktopListsWithNamesBeyondAscii) {
             const Entries read = Read(list);
             EXPECT_EQ(read, (Entries{{file, label}, {file, label}}));
             ASSERT_TRUE(WaitPlaying(true));
-            EXPECT_EQ(Narrow(frame->m_playback.CurrentFile()), file);
+            EXPECT_EQ(Narrow(frame->Playback().CurrentFile()), file);
             Stop();
         }
     }
@@ -244,7 +244,7 @@ TEST_F(PlayerPlaylistsTest, FoldersAndUnreadableLists) {
     // No track-information worker may take or reset the stop meanwhile.
     ASSERT_TRUE(TrackInfoSettled());
     SetEvent(g_trackInfoStopEvent);
-    EXPECT_EQ(frame->m_playlist.ReadPlaylist(Wide(m_lists), FALSE, TRUE, &paths, &labels), -1);
+    EXPECT_EQ(frame->Playlist().ReadPlaylist(Wide(m_lists), FALSE, TRUE, &paths, &labels), -1);
     EXPECT_EQ(paths.GetSize() + labels.GetSize(), 0);
     EXPECT_EQ(ListData(frame).m_entryPaths.GetSize(), 1);
     EXPECT_EQ(WaitForSingleObject(g_trackInfoStopEvent, 0), WAIT_OBJECT_0);
@@ -394,7 +394,7 @@ TEST_F(PlayerPlaylistsTest, AHugeLineIsListedCutAndCannotBePlayed) {
     EXPECT_GT(colours.size(), 2u);
 
     ClearErrors();
-    frame->m_playlist.PlayEntry(0);
+    frame->Playlist().PlayEntry(0);
     EXPECT_FALSE(Playing());
     ASSERT_EQ(theApp.m_errors.GetSize(), 1);
     EXPECT_LT(theApp.m_errors[0].GetLength(), kMaxEntryName + 100);
@@ -411,10 +411,10 @@ TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsE
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     auto listOnly = [&](const CStringArray& paths, const CStringArray& labels) {
-        frame->m_playlist.ClearPlaylist();
+        frame->Playlist().ClearPlaylist();
         ListData(frame).m_entryPaths.Append(paths);
         ListData(frame).m_entryLabels.Append(labels);
-        frame->m_playlist.ListEntries(0, 0, -1, FALSE);
+        frame->Playlist().ListEntries(0, 0, -1, FALSE);
         EXPECT_EQ(frame->m_list.GetCount(), paths.GetSize());
     };
     const std::string replacement = m_lists + "/\xEF\xBF\xBD.mp3";
@@ -428,15 +428,15 @@ TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsE
         SCOPED_TRACE(name);
         ASSERT_TRUE(vtest::WriteWholeFile(m_lists + "/" + name, bytes));
         CStringArray paths, labels;
-        ASSERT_EQ(frame->m_playlist.ReadPlaylist(Wide(m_lists + "/" + name), FALSE, FALSE, &paths, &labels), 2);
+        ASSERT_EQ(frame->Playlist().ReadPlaylist(Wide(m_lists + "/" + name), FALSE, FALSE, &paths, &labels), 2);
         ASSERT_EQ(paths.GetSize(), 1);
         listOnly(paths, labels);
         ClearErrors();
-        frame->m_playlist.PlayEntry(0);
+        frame->Playlist().PlayEntry(0);
         EXPECT_FALSE(Playing());
         ASSERT_EQ(theApp.m_errors.GetSize(), 1);
         EXPECT_NE(theApp.m_errors[0].Find(u"Couldn't open file"), -1);
-        frame->m_playlist.SelectRow(0);
+        frame->Playlist().SelectRow(0);
         AnswerDialog(IDYES);
         Command(ID_DELETE_FILE);
         EXPECT_TRUE(fs::exists(replacement));
@@ -447,16 +447,16 @@ TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsE
     for (const char* file : {"a.mp3", "b.mp3", "c.mp3", "caf\xE9.mp3"})
         fs::copy_file(Mp3("a.mp3", 0.5), latin + "/" + file);
     CStringArray paths, labels;
-    ASSERT_EQ(frame->m_playlist.ReadPlaylist(Wide(latin), FALSE, FALSE, &paths, &labels), 1);
+    ASSERT_EQ(frame->Playlist().ReadPlaylist(Wide(latin), FALSE, FALSE, &paths, &labels), 1);
     ASSERT_EQ(paths.GetSize(), 4);
     listOnly(paths, labels);
     int cafe = -1;
     for (int i = 0; i < paths.GetSize(); ++i)
         if (paths[i] == Wide(latin) + u"/caf\xDCE9.mp3") cafe = i;
     ASSERT_NE(cafe, -1);
-    frame->m_playlist.PlayEntry(cafe);
+    frame->Playlist().PlayEntry(cafe);
     ASSERT_TRUE(WaitPlaying(true));
-    EXPECT_EQ(frame->m_playback.CurrentFile(), paths[cafe]);
+    EXPECT_EQ(frame->Playback().CurrentFile(), paths[cafe]);
 }
 
 // The recent list and the question before it is overwritten.
@@ -481,7 +481,7 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
         ASSERT_TRUE(vtest::WriteWholeFile(recent, earlier));
         List({{a, ""}, {b, ""}});
         ListData(frame).m_listPath = Wide(m_lists);  // a list read from a folder
-        frame->m_playlist.SelectRow(1);
+        frame->Playlist().SelectRow(1);
         std::vector<std::pair<UINT, int>> answers{{93, c.answer}};
         if (c.answer == IDYES) {
             DialogAnswers::Queue<CDlgSelectFiles>(IDOK, [&](CDlgSelectFiles& d) {
@@ -495,7 +495,7 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
         MessageAnswers answer(answers);
         Command(ID_MOVE_TO_TOP);
         EXPECT_TRUE(answer.AllGiven());
-        EXPECT_EQ(Narrow(frame->m_playlist.EntryPathOfRow(0)), c.edited ? b : a);
+        EXPECT_EQ(Narrow(frame->Playlist().EntryPathOfRow(0)), c.edited ? b : a);
         // The edited list is the recent list now: closed, and written over the earlier one.
         EXPECT_EQ(ListData(frame).m_listPath.IsEmpty(), c.edited);
         if (c.edited)
@@ -510,11 +510,11 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
     // OverwriteMode 1 never asks; nor is there a question without a recent list.
     theApp.m_overwriteMode = 1;
     ListData(frame).m_listPath = Wide(m_lists);
-    EXPECT_TRUE(frame->m_playlist.ConfirmChange());
+    EXPECT_TRUE(frame->Playlist().ConfirmChange());
     theApp.m_overwriteMode = 0;
     fs::remove(recent);
     ListData(frame).m_listPath = Wide(m_lists);
-    EXPECT_TRUE(frame->m_playlist.ConfirmChange());
+    EXPECT_TRUE(frame->Playlist().ConfirmChange());
     EXPECT_EQ(DialogAnswers::Runs<CDlgSelectFiles>(), 1);
 }
 
@@ -525,8 +525,8 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
     List({{m_lists + "/a.mp3", "One"}});
     ListData(frame).m_listPath.Empty();
     ListData(frame).m_listReplaced = 0;
-    frame->m_playlist.SaveRecentPlaylist();
-    frame->m_playlist.Saver().Flush();  // written by the saver's thread otherwise
+    frame->Playlist().SaveRecentPlaylist();
+    frame->Playlist().Saver().Flush();  // written by the saver's thread otherwise
     ASSERT_TRUE(fs::exists(recent));
     EXPECT_EQ(String(u"Restore", u"RecentPlaylistName"), CString());
 
@@ -575,8 +575,8 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
 
     // The all-favorites list goes to templist.vpl.
     ListData(frame).m_listPath = u"*";
-    frame->m_playlist.SaveRecentPlaylist();
-    frame->m_playlist.Saver().Flush();  // written by the saver's thread otherwise
+    frame->Playlist().SaveRecentPlaylist();
+    frame->Playlist().Saver().Flush();  // written by the saver's thread otherwise
     EXPECT_EQ(Read(ProgramFile("templist.vpl")).size(), 2u);
     EXPECT_EQ(String(u"Restore", u"RecentPlaylistName"), CString(u"*"));
 }
@@ -645,7 +645,7 @@ struct FullHomePlayer : PlayerTest {
         // Each hand-over is a try to write the list, as the saver's thread makes them.
         for (int i = 0; i < 30; ++i) {
             Open(files[size_t(i % 5)]);
-            frame->m_playlist.Saver().Flush();
+            frame->Playlist().Saver().Flush();
             Pump();
         }
         unlink(filler.c_str());  // space returns
@@ -696,9 +696,9 @@ TEST_F(PlayerPlaylistsTest, FilesHandedToThePlayerComeBackAtTheNextStart) {
         frame = Start();
         ASSERT_NE(frame, nullptr);
         ASSERT_EQ(frame->m_list.GetCount(), commandLine ? 2 : 1);
-        EXPECT_EQ(Narrow(frame->m_playlist.EntryPathOfRow(frame->m_list.GetCount() - 1)), b);
+        EXPECT_EQ(Narrow(frame->Playlist().EntryPathOfRow(frame->m_list.GetCount() - 1)), b);
         if (commandLine) {
-            EXPECT_EQ(Narrow(frame->m_playlist.EntryPathOfRow(0)), a);
+            EXPECT_EQ(Narrow(frame->Playlist().EntryPathOfRow(0)), a);
         }
         Stop();
     }

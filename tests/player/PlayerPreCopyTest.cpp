@@ -36,11 +36,11 @@ void CALLBACK TapDuringJob14(HWND, UINT, UINT_PTR, DWORD) {
     g_tapArmed = false;
     CMainFrame* frame = theApp.m_pFrame;
     std::lock_guard<std::recursive_mutex> hold(LabelLock::Of(wait->GetLabel()));
-    if (!PumpUntil([&] { return wait->GetRunningJob() == WaitJobResumePreCopy; }) || frame->m_preCopier.IsCancelled()) return;
+    if (!PumpUntil([&] { return wait->GetRunningJob() == WaitJobResumePreCopy; }) || Probe(frame).PreCopier().IsCancelled()) return;
     RECT box = wait->GetBoxRect(), window;
     wait->GetWindowRect(&window);
     vell::test::Tap(window.left + (box.left + box.right) / 2, window.top + (box.top + box.bottom) / 2);
-    g_tappedDuringJob14 = PumpUntil([&] { return frame->m_preCopier.IsCancelled() != FALSE; });
+    g_tappedDuringJob14 = PumpUntil([&] { return Probe(frame).PreCopier().IsCancelled() != FALSE; });
 }
 
 class PlayerPreCopyTest : public PlayerTest {
@@ -71,8 +71,8 @@ protected:
     }
     CString PlayedCopy() {
         Settle();
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-        return Frame()->m_preCopier.PlayedCopy();
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+        return Probe(Frame()).PreCopier().PlayedCopy();
     }
     // The file the played copy is, wherever the player's path for it leads
     // (the user's copy of the program folder's Temp); empty for none.
@@ -85,36 +85,36 @@ protected:
     void PretendCopied(const std::string& file) {
         const std::string name = file.substr(file.rfind('/') + 1);
         CopyAs(file, Temp(name));
-        Frame()->m_preCopier.SetCopy(Wide(file), Wide(Temp(name)), TRUE);
+        Probe(Frame()).PreCopier().SetCopy(Wide(file), Wide(Temp(name)), TRUE);
     }
     // The monitor starts the background copy at its seventh pass of a track,
     // which a loaded machine may make before the test has set the next
     // track: the test starts it as the monitor would (a copy the monitor has
     // started already stays the only one).
     void StartCopyAsTheMonitor() {
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-        Frame()->StartPreCopy();
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+        Probe(Frame()).StartPreCopy();
     }
     bool WaitCopyHeld() {
-        return PumpUntil([&] { return Frame()->m_preCopier.IsHeld() != FALSE; });
+        return PumpUntil([&] { return Probe(Frame()).PreCopier().IsHeld() != FALSE; });
     }
     // Under the player's mutex: a copy PlayTrack has just taken over for
     // playback is no longer "done".
     bool WaitCopyDone() {
         return PumpUntil([&] {
-            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-            return Frame()->m_preCopier.IsDone() && !Frame()->m_preCopier.IsRunning();
+            CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+            return Probe(Frame()).PreCopier().IsDone() && !Probe(Frame()).PreCopier().IsRunning();
         });
     }
     // The next track, as the track-information worker names it once a track
     // has started (empty: none yet).
     void SetNext(const std::string& file) {
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
         ListData(Frame()).m_nextFile = Wide(file);
     }
     bool WaitEntry(int entry) {
         return PumpUntil([&] {
-            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+            CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
             return ListData(Frame()).m_currentEntry == entry;
         });
     }
@@ -152,15 +152,15 @@ TEST_F(PlayerPreCopyTest, CopyFileTable) {
         if (c.freeSpace) vell::test::FakeDiskFreeSpace(c.freeSpace);
         if (c.memory) vell::test::FakeAvailablePhysicalMemory(c.memory);
         const std::string name = c.source.substr(c.source.rfind('/') + 1);
-        frame->m_preCopier.SetCopy(Wide(c.source), Wide(Temp(name)));
-        frame->m_preCopier.CopyNow();
+        Probe(frame).PreCopier().SetCopy(Wide(c.source), Wide(Temp(name)));
+        Probe(frame).PreCopier().CopyNow();
         vell::test::ClearFakeDiskFreeSpace();
         vell::test::ClearFakeAvailablePhysicalMemory();
-        EXPECT_EQ(frame->m_preCopier.IsDone() != FALSE, c.copied);
-        EXPECT_EQ(frame->m_preCopier.IsCancelled() != FALSE, !c.copied);
+        EXPECT_EQ(Probe(frame).PreCopier().IsDone() != FALSE, c.copied);
+        EXPECT_EQ(Probe(frame).PreCopier().IsCancelled() != FALSE, !c.copied);
         if (c.copied) {
             EXPECT_TRUE(SameBytes(c.source, Temp(name)));
-            EXPECT_EQ(frame->m_preCopier.Progress(), Wide("100% - Copying " + name));
+            EXPECT_EQ(Probe(frame).PreCopier().Progress(), Wide("100% - Copying " + name));
             unlink(Temp(name).c_str());
         } else if (c.source != inTemp) {
             EXPECT_FALSE(Exists(Temp(name)));
@@ -197,7 +197,7 @@ TEST_F(PlayerPreCopyTest, CopyBeforeEachTrack) {
             EXPECT_TRUE(SameBytes(Temp("second.wav"), Wav("second.wav", 30)));
         }
         Command(ID_STOP);
-        EXPECT_EQ(frame->m_preCopier.PlayedCopy(), CString());
+        EXPECT_EQ(Probe(frame).PreCopier().PlayedCopy(), CString());
         EXPECT_FALSE(Exists(Temp("second.wav")));
         EXPECT_EQ(theApp.m_errors.GetSize(), 0);
         Stop();
@@ -218,10 +218,10 @@ void CALLBACK ReadLabelDuringCopy(HWND, UINT, UINT_PTR, DWORD) {
         return;
     }
     g_readArmed = false;
-    frame->m_preCopier.StopAtNextBlock();
-    PumpUntil([&] { return frame->m_preCopier.IsHeld() || !frame->m_preCopier.IsRunning(); });
+    Probe(frame).PreCopier().StopAtNextBlock();
+    PumpUntil([&] { return Probe(frame).PreCopier().IsHeld() || !Probe(frame).PreCopier().IsRunning(); });
     g_labelDuringCopy = wait->GetLabel().GetText();
-    frame->m_preCopier.GoOn();
+    Probe(frame).PreCopier().GoOn();
 }
 
 TEST_F(PlayerPreCopyTest, TheWaitWindowShowsTheProgress) {
@@ -248,7 +248,7 @@ TEST_F(PlayerPreCopyTest, NextTrackCopiedInTheBackground) {
     EXPECT_EQ(PlayedFile(), Temp("bg1.wav"));
     SetNext(Wav("bg2.wav", 2));
     ASSERT_TRUE(WaitCopyDone());
-    EXPECT_EQ(frame->m_preCopier.Source(), Wide(Wav("bg2.wav", 2)));
+    EXPECT_EQ(Probe(frame).PreCopier().Source(), Wide(Wav("bg2.wav", 2)));
     EXPECT_TRUE(SameBytes(Temp("bg2.wav"), Wav("bg2.wav", 2)));
     ASSERT_TRUE(WaitEntry(1));  // the first track ended by itself
     EXPECT_EQ(PlayedFile(), Temp("bg2.wav"));
@@ -266,10 +266,10 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
     SetNext(Wav("next.wav", 1));
     StartCopyAsTheMonitor();
     ASSERT_TRUE(WaitCopyDone());
-    CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-    frame->m_preCopier.Stop();
+    CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+    Probe(frame).PreCopier().Stop();
     EXPECT_FALSE(Exists(Temp("next.wav")));  // a done copy nobody plays goes
-    const CString playedCopy = frame->m_preCopier.PlayedCopy(), nextFile = ListData(frame).m_nextFile;
+    const CString playedCopy = Probe(frame).PreCopier().PlayedCopy(), nextFile = ListData(frame).m_nextFile;
     struct Case {
         const char* what;
         std::function<void()> change;
@@ -278,22 +278,22 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
         {"as the monitor does", [] {}, true},
         {"repeat track", [&] { ListData(frame).m_repeatMode = RepeatTrack; }, false},
         {"stop after track", [&] { ListData(frame).m_repeatMode = RepeatStopAfterTrack; }, false},
-        {"playing the file itself", [&] { frame->m_preCopier.SetPlayedCopy(CString()); }, false},
+        {"playing the file itself", [&] { Probe(frame).PreCopier().SetPlayedCopy(CString()); }, false},
         {"the next is a stream", [&] { ListData(frame).m_nextFile = u"http://127.0.0.1:9/radio"; }, false},
         {"no next", [&] { ListData(frame).m_nextFile.Empty(); }, false},
-        {"a copy was cancelled", [&] { frame->m_preCopier.Cancel(); }, false},
+        {"a copy was cancelled", [&] { Probe(frame).PreCopier().Cancel(); }, false},
         {"PreCopyBG off", [&] { theApp.m_preCopyBG = 0; }, false},
     };
     const RepeatMode repeat = ListData(frame).m_repeatMode;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        frame->m_preCopier.ClearCancel();
+        Probe(frame).PreCopier().ClearCancel();
         c.change();
-        frame->StartPreCopy();
-        EXPECT_EQ(frame->m_preCopier.HasThread() != FALSE, c.starts);
-        frame->m_preCopier.Stop();
+        Probe(frame).StartPreCopy();
+        EXPECT_EQ(Probe(frame).PreCopier().HasThread() != FALSE, c.starts);
+        Probe(frame).PreCopier().Stop();
         ListData(frame).m_repeatMode = repeat;
-        frame->m_preCopier.SetPlayedCopy(playedCopy);
+        Probe(frame).PreCopier().SetPlayedCopy(playedCopy);
         ListData(frame).m_nextFile = nextFile;
         theApp.m_preCopyBG = 1;
     }
@@ -311,15 +311,15 @@ TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
         CMainFrame* frame = StartCopying({Wav("playing.wav", 30), Wav("copied.wav", 3), Wav("other.wav", 1)}, true);
         ClearErrors();
         PretendCopied(Wav("playing.wav", 30));
-        frame->m_preCopier.Hold();  // the background copy stops after its first block
+        Probe(frame).PreCopier().Hold();  // the background copy stops after its first block
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
         SetNext(Wav("copied.wav", 3));
         ASSERT_TRUE(WaitCopyHeld());
         EXPECT_TRUE(Exists(Temp("copied.wav")));
-        EXPECT_EQ(frame->m_preCopier.Progress().Right(20), CString(u"- Copying copied.wav"));
+        EXPECT_EQ(Probe(frame).PreCopier().Progress().Right(20), CString(u"- Copying copied.wav"));
         if (skip == Elsewhere) {
-            frame->m_playlist.SelectRow(2);
+            frame->Playlist().SelectRow(2);
             Command(ID_PLAY_PAUSE);  // another row while playing: that row plays
             ASSERT_TRUE(WaitEntry(2));
             EXPECT_FALSE(Exists(Temp("copied.wav")));
@@ -334,14 +334,14 @@ TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
             g_tapArmed = false;
             EXPECT_EQ(g_tappedDuringJob14, skip == OntoItTapped);
             ASSERT_TRUE(WaitEntry(1));
-            EXPECT_FALSE(frame->m_preCopier.HasThread());
+            EXPECT_FALSE(Probe(frame).PreCopier().HasThread());
             if (skip == OntoIt) {
                 EXPECT_EQ(PlayedFile(), Temp("copied.wav"));
                 EXPECT_TRUE(SameBytes(Temp("copied.wav"), Wav("copied.wav", 3)));
             } else {
                 EXPECT_EQ(PlayedCopy(), CString());
                 EXPECT_FALSE(Exists(Temp("copied.wav")));
-                EXPECT_EQ(frame->m_playback.CurrentFile(), Wide(Wav("copied.wav", 3)));
+                EXPECT_EQ(frame->Playback().CurrentFile(), Wide(Wav("copied.wav", 3)));
             }
         }
         EXPECT_TRUE(Playing());

@@ -94,7 +94,7 @@ TEST_F(PlayerRemoteTest, PlugInCallsBecomeCommandsAndAnswers) {
         LONG answer;
         std::function<bool()> effect;  // waited for
     };
-    auto playing = [&](bool paused) { return [&, paused] { return Playing() && !!frame->m_playback.IsPaused() == paused; }; };
+    auto playing = [&](bool paused) { return [&, paused] { return Playing() && !!frame->Playback().IsPaused() == paused; }; };
     const Step steps[] = {
         {"stopped", nullptr, u"playState", S_OK, 1, nullptr},
         {"play starts the selected row", nullptr, u"play", S_OK, 0, playing(false)},
@@ -103,12 +103,12 @@ TEST_F(PlayerRemoteTest, PlugInCallsBecomeCommandsAndAnswers) {
         {"get_URL through IDispatch hands out a string of its own", nullptr, u"dispatch URL", S_OK,
          LONG(Mp3("a.mp3", 20).size()), nullptr},
         {"play while playing pauses the playing row, not the selected one",
-         [&] { frame->m_playlist.SelectRow(1); }, u"play", S_OK, 0,
-         [&] { return frame->m_playback.IsPaused() && ListData(frame).m_currentEntry == 0; }},
+         [&] { frame->Playlist().SelectRow(1); }, u"play", S_OK, 0,
+         [&] { return frame->Playback().IsPaused() && ListData(frame).m_currentEntry == 0; }},
         {"paused", nullptr, u"playState", S_OK, 2, nullptr},
-        {"pause does nothing while a call holds playback", [&] { frame->m_playback.SetPausedByCall(TRUE); }, u"pause", S_OK, 0,
+        {"pause does nothing while a call holds playback", [&] { frame->Playback().SetPausedByCall(TRUE); }, u"pause", S_OK, 0,
          playing(true)},
-        {"pause resumes", [&] { frame->m_playback.SetPausedByCall(FALSE); }, u"pause", S_OK, 0, playing(false)},
+        {"pause resumes", [&] { frame->Playback().SetPausedByCall(FALSE); }, u"pause", S_OK, 0, playing(false)},
         {"next", nullptr, u"next", S_OK, 0, [&] { return Playing() && ListData(frame).m_currentEntry == 1; }},
         {"put_volume moves the slider and the output", nullptr, u"volume 50", S_OK, 0,
          [&] { return frame->VolumeSlider().GetPos() == 127 && g_engineVolume.load() == 127; }},
@@ -223,7 +223,7 @@ TEST_F(PlayerRemoteTest, CoreObjectsDescribeThePlayerAndLiveAsLongAsAnyIsHeld) {
                   Mp3("a.mp3", 20));
         double duration = 0;
         EXPECT_EQ(media->get_duration(&duration), S_OK);
-        EXPECT_EQ(duration, frame->m_playback.TrackLength());
+        EXPECT_EQ(duration, frame->Playback().TrackLength());
         EXPECT_GT(duration, 19000);
 
         IWMPMedia* row = nullptr;
@@ -243,13 +243,13 @@ TEST_F(PlayerRemoteTest, CoreObjectsDescribeThePlayerAndLiveAsLongAsAnyIsHeld) {
     {
         SCOPED_TRACE("mute pauses and unmute resumes");
         EXPECT_EQ(settings->put_mute(VARIANT_TRUE), S_OK);
-        EXPECT_TRUE(frame->m_playback.IsPaused());
+        EXPECT_TRUE(frame->Playback().IsPaused());
         EXPECT_EQ(settings->get_mute(&flag), S_OK);
         EXPECT_EQ(flag, VARIANT_TRUE);
         EXPECT_EQ(settings->put_mute(VARIANT_TRUE), S_OK);  // muted already
-        EXPECT_TRUE(frame->m_playback.IsPaused());
+        EXPECT_TRUE(frame->Playback().IsPaused());
         EXPECT_EQ(settings->put_mute(VARIANT_FALSE), S_OK);
-        EXPECT_FALSE(frame->m_playback.IsPaused());
+        EXPECT_FALSE(frame->Playback().IsPaused());
         EXPECT_EQ(settings->get_mute(&flag), S_OK);
         EXPECT_EQ(flag, VARIANT_FALSE);
     }
@@ -298,7 +298,7 @@ TEST_F(PlayerRemoteTest, UrlReadWhileTheSelectionChangesIsWhole) {
     ASSERT_EQ(core->get_currentMedia(&media), S_OK);
     int reads = 0;
     for (int round = 0; round < 12; ++round) {
-        frame->m_playlist.SelectRow(round % int(files.size()));
+        frame->Playlist().SelectRow(round % int(files.size()));
         frame->TrackInfo().ShowSelectedEntry();
         // Read until the worker has taken the entry and ended.
         ASSERT_TRUE(PumpUntil([&] {

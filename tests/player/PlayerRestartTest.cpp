@@ -31,13 +31,13 @@ WNDPROC g_frameProc = nullptr;
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CLOSE && theApp.m_pFrame) {
         CMainFrame* f = theApp.m_pFrame;
-        const bool playing = f->m_playback.IsPlaying();
+        const bool playing = f->Playback().IsPlaying();
         std::ostringstream out;
         out << "LIST " << Narrow(ListData(f).m_listPath) << "\nFAVORITE " << int(ListData(f).m_currentFavorite) << "\nCHANGER "
             << int(ListData(f).m_changerMode) << "\nPLAYING " << playing << "\nTRACK "
-            << Narrow(f->m_playlist.EntryPathOfRow(playing ? ListData(f).m_currentEntry : f->m_list.GetCurSel())) << "\nPOSITION "
-            << (playing ? f->m_playback.Position() : ListData(f).m_startPosition) << "\n";
-        for (int row = 0; row < f->m_list.GetCount(); ++row) out << "ROW " << Narrow(f->m_playlist.EntryPathOfRow(row)) << "\n";
+            << Narrow(f->Playlist().EntryPathOfRow(playing ? ListData(f).m_currentEntry : f->m_list.GetCurSel())) << "\nPOSITION "
+            << (playing ? f->Playback().Position() : ListData(f).m_startPosition) << "\n";
+        for (int row = 0; row < f->m_list.GetCount(); ++row) out << "ROW " << Narrow(f->Playlist().EntryPathOfRow(row)) << "\n";
         vtest::WriteWholeFile(g_recordFile, out.str());
     }
     return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);

@@ -54,7 +54,7 @@ TEST_F(PlayerScreensTest, BuiltInSkinOnTheScreenAtBothSizes) {
 
     // The display changes at run time: the screen is laid out anew at once.
     ASSERT_TRUE(vt::SetScreen(240, 320, 96));
-    ASSERT_TRUE(PumpUntil([&] { return frame->m_screenWidth == 240 && !frame->m_screenChangePending; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->m_screenWidth == 240 && !Probe(frame).ScreenChangePending(); }));
     EXPECT_EQ(frame->m_hiRes, 1);
     EXPECT_EQ(frame->m_menuBarHeight, 26);
     Paint();
@@ -76,9 +76,9 @@ TEST_F(PlayerScreensTest, MenuBarPicturesShowNoKeyColouredFringe) {
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(TrackInfoSettled());
         Paint();
-        frame->m_commandBar.UpdateWindow();
+        Probe(frame).CommandBar().UpdateWindow();
         RECT bar;
-        frame->m_commandBar.GetWindowRect(&bar);
+        Probe(frame).CommandBar().GetWindowRect(&bar);
         // The pictures' own blue is there; red and blue well above green
         // is magenta, or magenta blended into the blue.
         EXPECT_GT(CountScreenPixels(bar, RGB(0x1F, 0x3F, 0x8F)), 7 * 16);
@@ -308,10 +308,10 @@ TEST_F(PlayerScreensTest, ANewScreenStartsInSkipModeZero) {
     // The built-in main screen has no TrackTime label: the slider's own label shows the position.
     EXPECT_EQ(frame->TrackInfo().PositionOutput(), frame->PositionSlider().GetLabelMode() != 0 ? 1 : 0);
     Command(ID_TOGGLE_SKIP_MODE);
-    ASSERT_EQ(frame->m_skipMode, 1);
+    ASSERT_EQ(Probe(frame).SkipMode(), 1);
     Command(ID_NEXT_SCREEN);
     EXPECT_EQ(frame->m_currentScreen, 2);
-    EXPECT_EQ(frame->m_skipMode, 0);
+    EXPECT_EQ(Probe(frame).SkipMode(), 0);
 }
 
 // The skip buttons of the built-in skin draw what they skip in both skip
@@ -327,7 +327,7 @@ TEST_F(PlayerScreensTest, SkipButtonsShowWhatTheySkipInBothModes) {
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         if (mode) Command(ID_TOGGLE_SKIP_MODE);
-        ASSERT_EQ(frame->m_skipMode, mode);
+        ASSERT_EQ(Probe(frame).SkipMode(), mode);
         CColorButton** tracks = pairs[mode];
         CColorButton** lists = pairs[1 - mode];
         EXPECT_EQ(tracks[0]->GetSymbol(), 6);
@@ -496,13 +496,13 @@ TEST_F(PlayerScreensTest, AlwaysOnTopScreenAndBackWithDialogsAboveThePlayer) {
         return inFront;
     };
     Command(ID_NEXT_SCREEN);
-    ASSERT_EQ(frame->m_onTopMode, 2);
+    ASSERT_EQ(Probe(frame).OnTopMode(), 2);
     EXPECT_TRUE(frame->GetExStyle() & WS_EX_TOPMOST);
     EXPECT_TRUE(questionInFront());
 
     Command(ID_NEXT_SCREEN);
     ASSERT_EQ(frame->m_currentScreen, 1);
-    EXPECT_EQ(frame->m_onTopMode, 0);
+    EXPECT_EQ(Probe(frame).OnTopMode(), 0);
     EXPECT_FALSE(frame->GetExStyle() & WS_EX_TOPMOST);
     CRect window;
     frame->GetWindowRect(&window);
@@ -523,10 +523,10 @@ TEST_F(PlayerScreensTest, RotationToLandscapeAndBackAppliesEachVariantAtOnce) {
     EXPECT_EQ(frame->m_orientation, 1);
     EXPECT_EQ(frame->m_screenWidth, 640);
     // Laid out before anything is painted, not at the next status timer.
-    EXPECT_FALSE(frame->m_screenChangePending);
+    EXPECT_FALSE(Probe(frame).ScreenChangePending());
     ASSERT_NE(frame->m_screen, nullptr);
     EXPECT_EQ(frame->m_screen->m_orientation, SKIN_LANDSCAPE);
-    EXPECT_EQ(frame->m_layoutWidth, 640);
+    EXPECT_EQ(Probe(frame).LayoutWidth(), 640);
 
     Command(ID_ROTATE_RIGHT);
     vt::RunUntilIdle();

@@ -56,7 +56,7 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     if (msg == WM_CLOSE && theApp.m_pFrame)
         for (int row = 0; row < theApp.m_pFrame->m_list.GetCount(); ++row)
-            Record("ENTRY " + Narrow(theApp.m_pFrame->m_playlist.EntryPathOfRow(row)));
+            Record("ENTRY " + Narrow(theApp.m_pFrame->Playlist().EntryPathOfRow(row)));
     return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);
 }
 
@@ -446,7 +446,7 @@ TEST_F(PlayerStartupTest, EveryItemOfAStartReachesTheListInOrder) {
     auto rows = [this] {
         std::vector<std::string> paths;
         for (int row = 0; row < Frame()->m_list.GetCount(); ++row)
-            paths.push_back(Narrow(Frame()->m_playlist.EntryPathOfRow(row)));
+            paths.push_back(Narrow(Frame()->Playlist().EntryPathOfRow(row)));
         return paths;
     };
     MessageAnswers answers;
@@ -510,7 +510,7 @@ TEST_F(PlayerStartupTest, CommandLine) {
         MessageAnswers answers;
         CMainFrame* frame = Start(c.commandLine);
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(Narrow(frame->m_commandLineItem), c.item);
+        EXPECT_EQ(Narrow(Probe(frame).CommandLineItem()), c.item);
         EXPECT_EQ(Narrow(frame->m_skin.GetName()), c.skin);
         EXPECT_TRUE(frame->HasScreen());  // the frame shows the skin's screen
         EXPECT_EQ(answers.m_shown, c.shown);

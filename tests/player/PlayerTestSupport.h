@@ -9,7 +9,7 @@
 //       SetDword(u"Settings", u"ExitQuestion", 0);   // before the start
 //       CMainFrame* frame = Start(Mp3("a.mp3", 2.0));
 //       Command(ID_PLAY_PAUSE);
-//       ASSERT_TRUE(PumpUntil([&] { return frame->m_playback.IsPlaying() == 0; }));
+//       ASSERT_TRUE(PumpUntil([&] { return frame->Playback().IsPlaying() == 0; }));
 //   }
 #pragma once
 
@@ -30,6 +30,7 @@
 #include "VellCore.h"
 #include "DialogAnswers.h"
 #include "frame/MainFrame.h"
+#include "FrameProbe.h"
 #include "kernel/Module.h"
 #include "kernel/Process.h"
 #include "kernel/ProgramFolderView.h"
@@ -161,7 +162,7 @@ inline void AnswerDialog(UINT button) {
 }
 
 // The playlist's state (CPlaylist::DataForTests), for tests that set up a situation.
-inline PlaylistData& ListData(CMainFrame* frame) { return frame->m_playlist.DataForTests(); }
+inline PlaylistData& ListData(CMainFrame* frame) { return frame->Playlist().DataForTests(); }
 
 // ---- the player -----------------------------------------------------------------------------
 class PlayerTest : public ::testing::Test {
@@ -207,7 +208,7 @@ protected:
         EXPECT_NE(frame, nullptr);
         if (!frame) return nullptr;
         for (const std::string& f : files) Open(f);
-        if (!files.empty()) frame->m_playlist.SelectRow(0);
+        if (!files.empty()) frame->Playlist().SelectRow(0);
         return frame;
     }
     // Closes the frame (WM_CLOSE) and ends the application as the program's end does.
@@ -246,12 +247,12 @@ protected:
     // The frame's playing flag, read under the player's mutex: the monitor
     // holds it for the whole of a track change, so what this sees is settled.
     bool Playing() {
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-        return Frame()->m_playback.IsPlaying() != 0;
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+        return Frame()->Playback().IsPlaying() != 0;
     }
     // Waits until no other thread is in the middle of a track change.
     void Settle() {
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
     }
     // Waits for the player to play (or stop) as the frame sees it.
     bool WaitPlaying(bool playing) {
@@ -262,7 +263,7 @@ protected:
         return PumpUntil([&] { return !Frame()->TrackInfo().WorkerRunning(); });
     }
     int EnginePosition() {
-        return Frame()->m_playback.HasEngine() ? Frame()->m_playback.Position() : -1;
+        return Frame()->Playback().HasEngine() ? Frame()->Playback().Position() : -1;
     }
     // A file the player keeps "in its program folder": the user's copy under
     // the home, where the player writes it and reads it first. Files written

@@ -129,7 +129,7 @@ protected:
     }
     // Selects a row while stopped and waits for its information.
     void Select(int row) {
-        Frame()->m_playlist.SelectRow(row);
+        Frame()->Playlist().SelectRow(row);
         Frame()->TrackInfo().ShowSelectedEntry();
         ASSERT_TRUE(TrackInfoSettled());
         Pump();
@@ -181,7 +181,7 @@ TEST_F(PlayerTrackInfoTest, LabelsFromTagsFormatsAndPaths) {
         }
         EXPECT_EQ(LabelText(frame, u"TrackPlaylistPos"), std::to_string(row + 1) + " / " + std::to_string(files.size()));
         // Nothing was played for it.
-        EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
+        EXPECT_EQ(frame->Playback().IsPlaying(), 0);
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(PlayerTrackInfoTest, LengthsAndPositions) {
     frame->TrackInfo().UpdatePositionDisplay(61000);
     EXPECT_EQ(Narrow(String(u"Remote", u"TrackPosition")), "1:01");
     // No length known.
-    frame->m_playback.SetTrackLength(0);
+    frame->Playback().SetTrackLength(0);
     frame->TrackInfo().UpdateLengthDisplay();
     EXPECT_EQ(LabelText(frame, u"TrackLength"), "?:??");
 }
@@ -242,8 +242,8 @@ TEST_F(PlayerTrackInfoTest, SelectingWhilePlayingOrStopped) {
     EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Title");
     EXPECT_EQ(LabelText(frame, u"TrackArtist"), "Artist");
     EXPECT_NE(LabelText(frame, u"TrackLength"), "?:??");
-    EXPECT_EQ(frame->m_playback.IsPlaying(), 0);
-    EXPECT_FALSE(frame->m_playback.HasEngine());
+    EXPECT_EQ(frame->Playback().IsPlaying(), 0);
+    EXPECT_FALSE(frame->Playback().HasEngine());
     // Selecting the playing file again does not read it again (only what comes next is looked at).
     setenv("VELL_AUDIO", "null", 1);
     Select(1);
@@ -251,7 +251,7 @@ TEST_F(PlayerTrackInfoTest, SelectingWhilePlayingOrStopped) {
     ASSERT_TRUE(WaitPlaying(true));
     ASSERT_TRUE(TrackInfoSettled());
     SetString(u"Remote", u"TrackTitle", u"marker");
-    frame->m_playlist.SelectRow(1);
+    frame->Playlist().SelectRow(1);
     frame->TrackInfo().ShowSelectedEntry();
     ASSERT_TRUE(TrackInfoSettled());
     EXPECT_EQ(Narrow(String(u"Remote", u"TrackTitle")), "marker");
@@ -272,22 +272,22 @@ TEST_F(PlayerTrackInfoTest, EntryWhoseReadWasStoppedShowsItsTags) {
     ASSERT_NE(frame, nullptr);
 
     Select(1);
-    frame->m_playlist.SelectRow(0);
+    frame->Playlist().SelectRow(0);
     frame->TrackInfo().ShowSelectedEntry();
     Select(1);
     EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Title");
 
     Select(0);
     {
-        CSingleLock busy(&Frame()->m_playlist.ListLock(), TRUE);
-        frame->m_playlist.SelectRow(1);
+        CSingleLock busy(&Frame()->Playlist().ListLock(), TRUE);
+        frame->Playlist().SelectRow(1);
         frame->TrackInfo().ShowSelectedEntry();
         // The worker has taken the entry (only the length is read: the
         // worker writes the text meanwhile) and now waits for the mutex.
         const int length = Wide(tagged).GetLength();
-        ASSERT_TRUE(PumpUntil([&] { return frame->m_playback.CurrentFile().GetLength() == length; }));
+        ASSERT_TRUE(PumpUntil([&] { return frame->Playback().CurrentFile().GetLength() == length; }));
         Command(ID_PLAY_PAUSE);
-        ASSERT_EQ(frame->m_playback.IsPlaying(), 1);
+        ASSERT_EQ(frame->Playback().IsPlaying(), 1);
         EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Title");
         EXPECT_EQ(LabelText(frame, u"TrackArtist"), "Artist");
     }
@@ -311,7 +311,7 @@ TEST_F(PlayerTrackInfoTest, NextStreamIsNamedOnTheLabelAndPublishedByItsUrl) {
     for (const auto& [label, shown] : {std::pair<const char16_t*, std::string>{nullptr, "127.0.0.1:9/radio/live"},
                                        {u"Radio Vell & Friends", "Radio Vell && Friends"}}) {  // the label shows one "&"
         SCOPED_TRACE(shown);
-        if (label) ListData(frame).m_entryLabels[frame->m_playlist.EntryOfRow(0)] = label;
+        if (label) ListData(frame).m_entryLabels[frame->Playlist().EntryOfRow(0)] = label;
         today.texts.clear();
         frame->TrackInfo().UpdateNextTrackInfo();
         EXPECT_EQ(LabelText(frame, u"NextTrack"), "Next: " + shown);
@@ -333,8 +333,8 @@ TEST_F(PlayerTrackInfoTest, StoppedEntryIsShownAfterTheLocksAreFree) {
     std::vector<std::string> held;  // the locks found taken while a track text came
     today.onText = [&](const std::string& text) {
         if (text.rfind("TrackInfo|", 0) != 0) return;
-        if (!frame->m_playback.Status(0).taken) held.push_back("engine: " + text);
-        CSingleLock list(&Frame()->m_playlist.ListLock());
+        if (!frame->Playback().Status(0).taken) held.push_back("engine: " + text);
+        CSingleLock list(&Frame()->Playlist().ListLock());
         if (!list.Lock(0)) held.push_back("list: " + text);
     };
     Select(1);
@@ -380,11 +380,11 @@ TEST_F(PlayerTrackInfoTest, NextLabelNamesWhatPlaysNext) {
         ASSERT_EQ(frame->m_list.GetCurSel(), row);
     };
     auto nameOfRow = [&](int row) {
-        return std::filesystem::path(Narrow(frame->m_playlist.EntryPathOfRow(row))).stem().string();
+        return std::filesystem::path(Narrow(frame->Playlist().EntryPathOfRow(row))).stem().string();
     };
     auto playing = [&] {
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-        return frame->m_playback.IsPlaying() ? nameOfRow(ListData(frame).m_currentEntry) : std::string("(stopped)");
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+        return frame->Playback().IsPlaying() ? nameOfRow(ListData(frame).m_currentEntry) : std::string("(stopped)");
     };
     // The label names next; what is published says the same.
     auto nextShown = [&] {
@@ -398,8 +398,8 @@ TEST_F(PlayerTrackInfoTest, NextLabelNamesWhatPlaysNext) {
     auto endPlaysWhatIsShown = [&] {
         const std::string shown = nextShown(), before = playing();
         {
-            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
-            frame->m_playback.Seek(frame->m_playback.TrackLength() - 300);
+            CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+            frame->Playback().Seek(frame->Playback().TrackLength() - 300);
         }
         ASSERT_TRUE(PumpUntil([&] { return playing() != before; }));
         settle();
@@ -499,7 +499,7 @@ TEST_F(PlayerTrackInfoTest, PublishedValuesFollowTheTrack) {
         EXPECT_EQ(Dword(u"Remote", u"StatePlaying", 0), 0u);
         EXPECT_EQ(MediaPlayerHas(u"Title"), write == 1);
         // No row selected: the nine values go.
-        frame->m_playlist.SelectRow(-1);
+        frame->Playlist().SelectRow(-1);
         frame->TrackInfo().ShowSelectedEntry();
         ASSERT_TRUE(TrackInfoSettled());
         for (LPCTSTR name : {u"Bitrate", u"Elapsed", u"Title", u"TotalDuration", u"WM/AlbumArtist", u"WM/AlbumTitle",
@@ -557,7 +557,7 @@ TEST_F(PlayerTrackInfoTest, IcecastStreamShowsConnectionBufferingAndTitles) {
     ASSERT_NE(frame, nullptr);
     // The monitor thread writes the labels under the player's mutex.
     auto shown = [&](LPCTSTR name) {
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
         return LabelText(frame, name);
     };
     auto waitTitle = [&](const std::function<bool(const std::string&)>& want) {
@@ -588,7 +588,7 @@ TEST_F(PlayerTrackInfoTest, IcecastStreamShowsConnectionBufferingAndTitles) {
     EXPECT_LE(later, 100);
 
     ASSERT_TRUE(waitTitle(is("Artist - First"))) << shown(u"TrackTitle") << "\n" << server.Log();
-    EXPECT_EQ(frame->m_playback.IsPlaying(), 1);
+    EXPECT_EQ(frame->Playback().IsPlaying(), 1);
     EXPECT_EQ(shown(u"TrackAlbum"), "Test Station");
     EXPECT_EQ(shown(u"TrackArtist"), "");
     EXPECT_EQ(shown(u"PlaylistName"), "Artist - First");
@@ -663,7 +663,7 @@ TEST_F(PlayerTrackInfoTest, AStationOfRapidTitlesShowsTheLatestAndWritesLittle) 
     const uint64_t before = BytesWritten();
     Command(ID_PLAY_PAUSE);
     auto shown = [&] {
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
         return LabelText(frame, u"TrackTitle");
     };
     EXPECT_TRUE(PumpUntil([&] { return shown() == last; }, 120000)) << shown();
@@ -716,7 +716,7 @@ TEST_F(PlayerTrackInfoTest, StreamThatCannotConnectEndsWithAnError) {
     gone.Stop();
     ASSERT_TRUE(silent.Start([](vtest::ScriptedHttpServer::Connection& c) { c.Hold(); }, 600000));
     auto noConnecting = [&](CMainFrame* frame) {
-        CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
         for (LPCTSTR label : {u"TrackTitle", u"TrackCombination", u"PlaylistName"})
             EXPECT_NE(LabelText(frame, label), "Connecting...") << Narrow(label);
         EXPECT_NE(Narrow(String(u"Remote", u"TrackTitle")), "Connecting...");
@@ -898,7 +898,7 @@ TEST_F(PlayerTrackInfoTest, ALongStationTitleShowsItsEnd) {
         CColorStatic& label = LabelNamed(frame, u"PlaylistName");
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(PumpUntil([&] {
-            CSingleLock lock(&Frame()->m_playlist.ListLock(), TRUE);
+            CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
             return Narrow(label.GetText()) == title;
         }, 120000));
         ASSERT_TRUE(PumpUntil([&] { return label.IsScrolling() != FALSE; }));  // it does not fit

@@ -66,7 +66,7 @@ TEST_F(PlayerVolumeTest, HeldVolumeButtonStepsThePreampWhenSwapped) {
     }
     EXPECT_EQ(frame->Volume().Effect().preamp, 63);
     Command(ID_HELD_RELEASED);
-    EXPECT_EQ(frame->m_repeatTimer, -1);
+    EXPECT_EQ(Probe(frame).RepeatTimer(), -1);
     frame->PreampSlider().SetPos(40);
     vt::AdvanceClock(300);
     Pump();

@@ -56,7 +56,7 @@ class PlayerWaitTextTest : public PlayerTest {};
 TEST_F(PlayerWaitTextTest, EachJobShowsItsText) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    frame->m_preCopier.SetCopy(Wide(FixtureFolder() + "/far away.mp3"), CString());
+    Probe(frame).PreCopier().SetCopy(Wide(FixtureFolder() + "/far away.mp3"), CString());
     struct Case {
         DWORD job;
         CString text;
@@ -155,12 +155,12 @@ TEST_F(PlayerWaitLockTest, MessageByLockKeyToggleKeyAndTap) {
         SetString(u"Buttons", u"UserBtnLabel1", u"Side");
         for (const Setting& s : c.buttons) SetDword(u"Buttons", s.name, s.value);
         theApp.LoadSettings();
-        frame->m_displayState = c.displayState;
+        Probe(frame).DisplayState() = c.displayState;
         CDlgWait lock(frame, nullptr);
         lock.AddJob(WaitJobLock);
         EXPECT_EQ(lock.GetJobText(0), c.text);
     }
-    frame->m_displayState = 0;
+    Probe(frame).DisplayState() = 0;
 }
 
 // ---- the window ----------------------------------------------------------------------------------
@@ -200,7 +200,7 @@ TEST_F(PlayerWaitWindowTest, TheOuterWindowTakesTheTextsOfAWindowOpenedWhileItSh
         result = inner.GetJobResult();
         shown = theApp.m_pWaitDlg->GetLabel().GetText();
         frame->SetDisplayPower(0);
-        frame->m_displayState = 0;
+        Probe(frame).DisplayState() = 0;
     });
     frame->SetDisplayPower(1);
     ASSERT_TRUE(PumpUntil([&] { return result != -1 && !theApp.m_pWaitDlg; }));
@@ -261,7 +261,7 @@ public:
             KillTimer(nullptr, id);
             if (!theApp.m_pWaitDlg || !theApp.m_pFrame) return;
             capped() = true;
-            theApp.m_pFrame->m_displayState = 0;
+            Probe(theApp.m_pFrame).DisplayState() = 0;
         });
     }
     ~LockCap() { KillTimer(nullptr, m_timer); }
@@ -311,7 +311,7 @@ TEST_F(PlayerWaitWindowTest, TapsOnTheLockWindow) {
             if (c.ends) return;
             // The pen input comes before the next look, a timer.
             WhenDialogShows([&](HWND) {
-                stateAfterTap = frame->m_displayState;
+                stateAfterTap = Probe(frame).DisplayState();
                 vt::KeyPress(VK_APP1);  // the toggle key ends the lock
             });
         });
@@ -324,7 +324,7 @@ TEST_F(PlayerWaitWindowTest, TapsOnTheLockWindow) {
         if (!c.ends) {
             EXPECT_GE(stateAfterTap, 3);
         }
-        EXPECT_EQ(frame->m_displayState, 0);
+        EXPECT_EQ(Probe(frame).DisplayState(), 0);
         EXPECT_TRUE(FrameTrace::DisplayOn());
         Stop();
     }
@@ -355,7 +355,7 @@ protected:
             UpdateWindow(theApp.m_pWaitDlg->GetLabel().m_hWnd);
             ExpectScreenLike(referenceName);
             compared = true;
-            frame->m_displayState = 0;
+            Probe(frame).DisplayState() = 0;
         });
         frame->SetDisplayPower(1);
         ASSERT_TRUE(PumpUntil([&] { return compared && !theApp.m_pWaitDlg; }));

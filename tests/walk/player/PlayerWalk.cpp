@@ -24,6 +24,7 @@
 #include "skindialogs/DlgSelectList.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
+#include "FrameProbe.h"
 #include "kernel/Utf.h"
 #include "skin/SkinSlots.h"
 #include "user/TestDisplay.h"
@@ -274,7 +275,7 @@ private:
             m_steps.Ui().WaitFor([] { return !theApp.m_pFrame->TrackInfo().WorkerRunning(); });
             if (m_steps.Settled() != m_frame) return (void)m_steps.Fail(step, "the tap left the player's screen");
             const std::string played =
-                Playing() ? TitleOfRow(m_steps.Read<int>([] { return theApp.m_pFrame->m_playlist.DataForTests().m_currentEntry; })) : "";
+                Playing() ? TitleOfRow(m_steps.Read<int>([] { return theApp.m_pFrame->Playlist().DataForTests().m_currentEntry; })) : "";
             if (CString(key) == u"Next" && !named.empty() && played != named)
                 m_steps.Fail(step, "the Next label named \"" + named + "\" but \"" + played + "\" plays");
             const std::string label = NextLabel(), next = NextInOrder();
@@ -320,13 +321,13 @@ private:
     }
 
     bool Playing() {
-        return m_steps.Read<bool>([] { return theApp.m_pFrame->m_playback.IsPlaying() != 0; });
+        return m_steps.Read<bool>([] { return theApp.m_pFrame->Playback().IsPlaying() != 0; });
     }
 
     // A row's title as the track labels show an untagged file: its name without the extension.
     std::string TitleOfRow(int row) {
         return m_steps.Read<std::string>([row] {
-            return std::filesystem::path(Utf8(theApp.m_pFrame->m_playlist.EntryPathOfRow(row))).stem().string();
+            return std::filesystem::path(Utf8(theApp.m_pFrame->Playlist().EntryPathOfRow(row))).stem().string();
         });
     }
 
@@ -344,13 +345,13 @@ private:
         const int row = m_steps.Read<int>([] {
             CMainFrame* f = theApp.m_pFrame;
             const int count = f->m_list.GetCount();
-            const int current = f->m_playback.IsPlaying() ? f->m_playlist.DataForTests().m_currentEntry : f->m_list.GetCurSel();
+            const int current = f->Playback().IsPlaying() ? f->Playlist().DataForTests().m_currentEntry : f->m_list.GetCurSel();
             // Past the end "Repeat all" starts again; other modes end.
-            const bool again = f->m_playlist.DataForTests().m_repeatMode == 2;
-            if (f->m_playlist.DataForTests().m_shuffleMode != 0) {
-                const CDWordArray& order = f->m_playlist.DataForTests().m_playOrder;
-                const int pos = f->m_playlist.DataForTests().m_orderPos + 1 < order.GetSize() ? f->m_playlist.DataForTests().m_orderPos + 1 : again ? 0 : -1;
-                return pos >= 0 && pos < order.GetSize() ? f->m_playlist.RowOfEntry(int(order[pos])) : -1;
+            const bool again = f->Playlist().DataForTests().m_repeatMode == 2;
+            if (f->Playlist().DataForTests().m_shuffleMode != 0) {
+                const CDWordArray& order = f->Playlist().DataForTests().m_playOrder;
+                const int pos = f->Playlist().DataForTests().m_orderPos + 1 < order.GetSize() ? f->Playlist().DataForTests().m_orderPos + 1 : again ? 0 : -1;
+                return pos >= 0 && pos < order.GetSize() ? f->Playlist().RowOfEntry(int(order[pos])) : -1;
             }
             return current + 1 < count ? current + 1 : again ? 0 : -1;
         });
@@ -498,8 +499,8 @@ private:
             // A change of layout still pending comes with the status timer.
             if (!m_steps.Ui().WaitFor([] {
                     CMainFrame* f = theApp.m_pFrame;
-                    return !f->m_screenChangePending && f->m_layoutWidth == f->m_screenWidth &&
-                           f->m_layoutHeight == f->m_screenHeight;
+                    return !Probe(f).ScreenChangePending() && Probe(f).LayoutWidth() == f->m_screenWidth &&
+                           Probe(f).LayoutHeight() == f->m_screenHeight;
                 }))
                 return (void)m_steps.Fail(screen, "the player did not lay its screen out for the rotated display");
             Settle();

@@ -1,0 +1,50 @@
+// FrameProbe.h: the tests' one way to the frame's private state (CMainFrame
+// names FrameProbe its friend): the fields a test sets up or checks where no
+// finger and no public accessor reaches, by reference. Use:
+//   Probe(frame).DisplayState() = 5;
+#pragma once
+
+#include "frame/MainFrame.h"
+
+struct FrameProbe {
+    CMainFrame& f;
+
+    CPreCopier& PreCopier() { return f.m_preCopier; }
+    // The monitor's start of the background copy, as its seventh pass makes it.
+    void StartPreCopy() { f.StartPreCopy(); }
+    WORD& BusyLevel() { return f.m_busyLevel; }
+    CString& CommandLineItem() { return f.m_commandLineItem; }
+    ::SkipMode& SkipMode() { return f.m_skipMode; }
+    int& ListChoiceTimer() { return f.m_listChoiceTimer; }
+    int& WakeTimer() { return f.m_wakeTimer; }
+    // The screens (ScreenState).
+    int& ScreenChangePending() { return f.m_screenChangePending; }
+    WORD& LayoutWidth() { return f.m_layoutWidth; }
+    WORD& LayoutHeight() { return f.m_layoutHeight; }
+    // The buttons, pen and display (ButtonPenState).
+    int& DisplayState() { return f.m_displayState; }
+    int& HotkeyState() { return f.m_hotkeyState; }
+    int& LongPressDone() { return f.m_longPressDone; }
+    ScreenKind& OnTopMode() { return f.m_onTopMode; }
+    UINT& RepeatCommand() { return f.m_repeatCommand; }
+    int& RepeatTimer() { return f.m_repeatTimer; }
+    int& ScreenTimer() { return f.m_screenTimer; }
+    // The menus (MenuState).
+    CCeCommandBar& CommandBar() { return f.m_commandBar; }
+    HMENU& MainMenu() { return f.m_mainMenu; }
+    HMENU& ControlMenu() { return f.m_controlMenu; }
+    HMENU& TrayMenu() { return f.m_trayMenu; }
+    HMENU& ListMenu() { return f.m_listMenu; }
+    HMENU& PlaylistMenu() { return f.m_playlistMenu; }
+    HMENU& OpenDataMenu() { return f.m_openDataMenu; }
+    HMENU& DisplayMenu() { return f.m_displayMenu; }
+    HMENU& SortMenu() { return f.m_sortMenu; }
+    HMENU& LabelsMenu() { return f.m_labelsMenu; }
+    HMENU& PlaybackMenu() { return f.m_playbackMenu; }
+    HMENU& SettingsMenu() { return f.m_settingsMenu; }
+    int& MenuLoopLevel() { return f.m_menuLoopLevel; }
+    std::atomic<int>& MenuRebuildPending() { return f.m_menuRebuildPending; }
+};
+
+inline FrameProbe Probe(CMainFrame* frame) { return {*frame}; }
+inline FrameProbe Probe(CMainFrame& frame) { return {frame}; }
