@@ -453,7 +453,7 @@ TEST_F(PlayerOrdersTest, StepsSkipTheChangerOnlyModes) {
                 frame->Playlist().StepShuffleMode();
             else
                 frame->Playlist().StepRepeatMode();
-            seen.push_back(shuffle ? ListData(frame).m_shuffleMode : ListData(frame).m_repeatMode);
+            seen.push_back(shuffle ? int(ListData(frame).m_shuffleMode) : int(ListData(frame).m_repeatMode));
         }
         return seen;
     };

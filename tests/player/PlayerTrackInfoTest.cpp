@@ -450,7 +450,9 @@ TEST_F(PlayerTrackInfoTest, NextLabelNamesWhatPlaysNext) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        if (step.plays) EXPECT_EQ(playing(), step.plays);
+        if (step.plays) {
+            EXPECT_EQ(playing(), step.plays);
+        }
         if (step.next)
             EXPECT_EQ(nextShown(), step.next);
         else
@@ -842,7 +844,9 @@ TEST_F(PlayerTrackInfoTest, HostileCoversGiveWayToTheNextCandidate) {
     for (size_t i = 0; i < songs.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         Select(int(i));
-        if (!cases[i].beside) ASSERT_NE(frame->TrackInfo().TagCover().data, nullptr);
+        if (!cases[i].beside) {
+            ASSERT_NE(frame->TrackInfo().TagCover().data, nullptr);
+        }
         frame->TrackInfo().FindCover(Wide(songs[i]));
         ASSERT_NE(frame->TrackInfo().Cover(), nullptr);
         EXPECT_TRUE(Near(CentreColour(frame->TrackInfo().Cover()), RGB(0, 255, 0)))
