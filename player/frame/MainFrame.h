@@ -5,7 +5,9 @@
 // Its code is one file per concern in frame/; dialogs get a small host
 // (frame/FrameHosts.h), never the frame.
 //
-// The track information is m_trackInfo's (trackinfo/TrackInfoDisplay.h).
+// The track information is m_trackInfo's (trackinfo/TrackInfoDisplay.h); the
+// level and effect, the alarm clock and the phone watch are m_volume's,
+// m_alarm's and m_phone's; the frame implements their listeners privately.
 // Threads: the UI thread runs everything but the playback's monitor thread's
 // reactions (OnTrackEnded, OnMonitorPass, OnMonitorRound), which hold the
 // list's lock (playlist/Playlist.h) while they touch the playlist; the
