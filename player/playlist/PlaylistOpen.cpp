@@ -239,12 +239,7 @@ void CPlaylist::ReplaceWithFavoritesRange(int first, int last) {
     }
     m_listReplaced = 1;
     CloseCurrentList();
-    m_favRangeFirst = first;
-    m_favRangeLast = last;
-    PlaylistWork work;
-    work.jobs = {JobAddFavoritesSorted};
-    int result;
-    m_listener.RunLongWork(work, &result);
+    AddFavoritesRange(first, last);
     m_favRangeFirst = 0;
     m_favRangeLast = FavoriteCount() - 1;
     m_listener.OnPlaylistChanged(ChangeState);
