@@ -35,10 +35,6 @@ namespace {
 
 // The timer id the worker posts when the queue is done.
 const UINT_PTR kEndTimer = 1;
-// The key-up bit of a hot key's modifiers.
-const UINT kHotKeyUp = 0x1000;
-// A key the lock leaves alone.
-const UINT kIgnoredKey = 0x87;
 const UINT kFirstAppKey = 0xC1;
 
 // The box alone; OnInitDialog gives it its size and place.
@@ -240,7 +236,7 @@ BOOL CDlgWait::OnInitDialog() {
     m_hideTaskBar = IsLockWindow() || (m_hasOwner && (flags & SKIN_HIDE_TITLE));
     ApplyFullScreen();
     // A lock that begins while another program is in front takes the keys at once.
-    if (IsLockWindow() && ::GetForegroundWindow() != m_frame->m_hWnd) m_frame->GrabAppKeysFor(m_hWnd);
+    if (IsLockWindow() && ::GetForegroundWindow() != m_frame->m_hWnd) m_frame->m_keys.GrabFor(m_hWnd);
     Place();
     Invalidate();
     PostMessage(WM_COMMAND, ID_WAIT_START_WORKER);
@@ -390,29 +386,7 @@ BOOL CDlgWait::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CDlgWait::TakeLockKey(const MSG* pMsg) {
-    if (!IsLockWindow()) return FALSE;
-    UINT message = pMsg->message;
-    UINT key = UINT(pMsg->wParam) & 0xFF;
-    if (message == WM_HOTKEY) {
-        key = HIWORD(pMsg->lParam) & 0xFF;
-        message = (LOWORD(pMsg->lParam) & kHotKeyUp) ? WM_KEYUP : WM_KEYDOWN;
-    }
-    if (message == WM_KEYDOWN && key != kIgnoredKey) {
-        if (!m_frame->m_pressedKeys[key]) {
-            m_frame->OnKeyDown(key, 1, 0);
-            m_frame->m_pressedKeys[key] = 1;
-        }
-        return TRUE;
-    }
-    if (message == WM_KEYUP && key != kIgnoredKey) {
-        const BOOL appKey = key >= kFirstAppKey && key <= kFirstAppKey + UINT(m_frame->m_appKeyCount);
-        if (m_frame->m_pressedKeys[key] || appKey) {
-            m_frame->OnKeyUp(key, 1, 0);
-            m_frame->m_pressedKeys[key] = 0;
-        }
-        return TRUE;
-    }
-    return FALSE;
+    return IsLockWindow() && m_frame->m_keys.RouteLockWindowMessage(pMsg);
 }
 
 // ---- the worker ------------------------------------------------------------------------------------

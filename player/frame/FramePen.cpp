@@ -68,10 +68,7 @@ void CMainFrame::OnLock() {
         return;
     }
     if (m_displayState < 3) return;
-    if (m_hotkeyState == 0) {
-        GXOpenInput();
-        m_hotkeyState = 1;
-    }
+    m_keys.OpenCapture();
     {
         CDlgWait lock(this, nullptr);
         lock.AddJob(WaitJobLock);
@@ -113,7 +110,7 @@ void CMainFrame::OnLButtonUp(UINT nFlags, CPoint point) {
         slot = dy > 0 ? SlotSlideDown : SlotSlideUp;
     if (slot >= theApp.m_buttonActions.GetSize()) return;
     EnterBusy();
-    ExecuteButtonAction(theApp.m_buttonActions[slot], TRUE);
+    m_keys.RunAction(theApp.m_buttonActions[slot], TRUE);
     LeaveBusy(TRUE);
 }
 

@@ -27,6 +27,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
 CMainFrame::CMainFrame()
     : m_playlist(m_playback, m_preCopier, *this, theApp, theApp, theApp, theApp.m_preCopyPath),
       m_playback(this, &m_playlist.ListLock()),
+      m_keys(theApp, m_playback, *this),
       m_volume(m_playback, *this),
       m_alarm(theApp, m_playback, m_playlist, m_volume, *this),
       m_phone(theApp, m_playback, m_playlist, *this) {
@@ -115,7 +116,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     case TimerAlarmStart: m_alarm.OnStartTimer(); break;
     case TimerSleep: m_alarm.OnSleepTimer(); break;
     case TimerVolumeRamp: m_alarm.OnRampTimer(); break;
-    case TimerKeyLongPress: OnLongPress(m_heldKey); break;
+    case TimerKeyLongPress: m_keys.OnHoldTimer(); break;
     case TimerAutoRepeat:
         EnterBusy();
         if (m_repeatCommand) SendMessage(WM_COMMAND, m_repeatCommand);

@@ -27,6 +27,8 @@
 #include "HandOverParts.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
+#include "keys/HardwareKeys.h"
+#include "keys/IKeyHost.h"
 #include "phone/IPhoneListener.h"
 #include "phone/PhoneWatch.h"
 #include "playback/IPlaybackListener.h"
@@ -59,7 +61,8 @@ class CMainFrame : public CSkinFrameWnd,
                    private ITrackInfoListener,
                    private IVolumeListener,
                    private IAlarmListener,
-                   private IPhoneListener {
+                   private IPhoneListener,
+                   private IKeyHost {
     DECLARE_DYNCREATE(CMainFrame)
     // The wait window runs the frame's jobs on its worker and shows the frame's keys and look.
     friend class CDlgWait;
@@ -134,17 +137,10 @@ public:
     void OnPreviousList(), OnNextList(), OnPlayFavorites(), OnChangerMode(), OnManageFavorites();
     void ToggleSkipMode(), RebuildFavoritesStructure(), OnListChoiceTimer();
 
-    // ---- hardware buttons (frame/FrameButtons.cpp) ----
+    // ---- hardware buttons (frame/FrameButtons.cpp; the keys: keys/HardwareKeys.h) ----
     void RegisterAppButtons(), UnregisterAppButtons();
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags), OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    void OnLongPress(UINT key);
     LRESULT CaptureHardwareKeys(WPARAM foreground, LPARAM);
-    // The key routing of PreTranslateMessage; TRUE when it took the message.
-    BOOL RouteKeyMessage(MSG* pMsg);
-    // The ButtonAction a key is bound to (8: the key keeps its system meaning).
-    BYTE MapKeyToAction(UINT key) const;
-    // The key-up column of the action table; repeat is 1 for swipes and repeats.
-    void ExecuteButtonAction(BYTE action, BOOL repeat);
 
     // ---- pen, display power and lock (frame/FramePen.cpp) ----
     void SetDisplayPower(int mode), ShowFrameMenu(const POINT& point) override;
@@ -351,6 +347,16 @@ private:
     void PlayAfterCall() override;
     void ResetLinesLater() override;
     void OnPausedForCall() override;
+    // What the hardware keys ask (frame/FrameButtons.cpp); the display's state
+    // and power, EnterBusy and LeaveBusy are the phone watch's and the skin's too.
+    HWND KeyWindow() const override;
+    void RunCommand(UINT command) override, StartRepeat(UINT command, UINT periodMs) override;
+    void StopRepeat() override, StartHoldTimer() override, StopHoldTimer() override;
+    void EndLock() override, WaitForLockKey() override, RestartScreenOff() override;
+    BOOL ShowsMenuBar() const override, SkipsLists() const override;
+    void PopUpKeyMenu(BOOL main) override, AddAutoBookmark() override, StepLevelToMark(BOOL up) override;
+    UINT OpenButtonCommand() const override;
+    int AppKeyCount() const override;
 
     // ---- state ----
     // The playlist is made first and ends last: the playback's monitor reads
@@ -358,6 +364,7 @@ private:
     CPreCopier m_preCopier{this};
     CPlaylist m_playlist;
     CPlayback m_playback;
+    CHardwareKeys m_keys;
     CVolumeControl m_volume;
     CAlarmClock m_alarm;
     CPhoneWatch m_phone;

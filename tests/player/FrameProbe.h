@@ -23,12 +23,13 @@ struct FrameProbe {
     WORD& LayoutHeight() { return f.m_layoutHeight; }
     // The buttons, pen and display (ButtonPenState).
     int& DisplayState() { return f.m_displayState; }
-    int& HotkeyState() { return f.m_hotkeyState; }
     int& LongPressDone() { return f.m_longPressDone; }
     ScreenKind& OnTopMode() { return f.m_onTopMode; }
     UINT& RepeatCommand() { return f.m_repeatCommand; }
     int& RepeatTimer() { return f.m_repeatTimer; }
     int& ScreenTimer() { return f.m_screenTimer; }
+    // The hardware keys (keys/HardwareKeys.h).
+    CHardwareKeys& Keys() { return f.m_keys; }
     // The menus (MenuState).
     CCeCommandBar& CommandBar() { return f.m_commandBar; }
     HMENU& MainMenu() { return f.m_mainMenu; }

@@ -108,7 +108,7 @@ TEST_F(PlayerBookmarksTest, AutomaticBookmarkGoesFirst) {
     ASSERT_EQ(ListData(frame).m_entryPaths.GetSize(), 1);
     frame->Playlist().SelectRow(0);
     ListData(frame).m_startPosition = 754000;
-    frame->ExecuteButtonAction(ActionAutoBookmark, FALSE);
+    Probe(frame).Keys().RunAction(ActionAutoBookmark, FALSE);
     CBookmarkList list;
     list.Load();
     ASSERT_EQ(list.GetCount(), 2);

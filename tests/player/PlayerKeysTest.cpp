@@ -141,14 +141,14 @@ TEST_F(PlayerKeysTest, SoftKeysOpenTheMenus) {
 TEST_F(PlayerKeysTest, ApplicationKeysAreGrabbedOnlyWhenAsked) {
     CMainFrame* frame = StartWith({{u"UseAppButtons", 1}, {u"AppButtonsBg", 1}, {u"Button1", 2}, {u"Button2", 8}});
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Probe(frame).HotkeyState(), 2);
+    EXPECT_EQ(Probe(frame).Keys().CaptureState(), 2);
     // Button2 keeps its system meaning: its hot key stays free for others.
     HWND other = CreateWindowEx(0, u"STATIC", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     EXPECT_TRUE(RegisterHotKey(other, 1, MOD_WIN, VK_APP2));
     EXPECT_FALSE(RegisterHotKey(other, 2, MOD_WIN, VK_APP1));
     DestroyWindow(other);
     frame->UnregisterAppButtons();
-    EXPECT_EQ(Probe(frame).HotkeyState(), 0);
+    EXPECT_EQ(Probe(frame).Keys().CaptureState(), 0);
     // The shell's release function is found by name in the system library.
     EXPECT_NE(GetProcAddress(LoadLibrary(u"coredll.dll"), "UnregisterFunc1"), nullptr);
 }
@@ -265,7 +265,7 @@ TEST_F(PlayerDisplayTest, TheLockWindowHoldsUntilTheLockEnds) {
     EXPECT_EQ(theApp.m_pWaitDlg, nullptr);
     EXPECT_EQ(Probe(frame).DisplayState(), 0);
     EXPECT_TRUE(FrameTrace::DisplayOn());
-    EXPECT_EQ(Probe(frame).HotkeyState(), 1);  // the keys are taken again
+    EXPECT_EQ(Probe(frame).Keys().CaptureState(), 1);  // the keys are taken again
 }
 
 // Another program in front: a window of its own thread, which pumps its messages.

@@ -84,7 +84,7 @@ TEST_F(PlayerVolumeTest, QuickVolumeActionsGoToMultiplesOf64) {
                  {130, ActionVolumeDownQuick, 128}, {128, ActionVolumeDownQuick, 64}, {0, ActionVolumeDownQuick, 0}};
     for (const Case& c : cases) {
         frame->VolumeSlider().SetPos(c.from);
-        frame->ExecuteButtonAction(c.action, FALSE);
+        Probe(frame).Keys().RunAction(c.action, FALSE);
         EXPECT_EQ(frame->VolumeSlider().GetPos(), c.to) << c.from;
     }
 }
