@@ -36,6 +36,13 @@ void ReleaseShellHold(UINT key) {
     if (proc) proc(MOD_WIN, key);
 }
 
+// An application key as a hot key of window, its press and its release.
+void TakeAsHotKey(HWND window, UINT key) {
+    ReleaseShellHold(key);
+    RegisterHotKey(window, int(key), MOD_WIN, key);
+    RegisterHotKey(window, int(key), MOD_WIN | MOD_KEYUP, key);
+}
+
 // A shell whose soft keys carry its own menus (major version above 4).
 BOOL ShellHasSoftKeyMenus() {
     OSVERSIONINFO version{};
@@ -80,10 +87,7 @@ void CHardwareKeys::Register() {
         UINT key = kAppKeyFirst + n;
         int slot = SlotAppButton1 + n;
         if (slot >= actions.GetSize() || actions[slot] == ActionDefault) continue;
-        if (!ShellKeyExists(key)) continue;
-        ReleaseShellHold(key);
-        RegisterHotKey(m_host.KeyWindow(), int(key), MOD_WIN, key);
-        RegisterHotKey(m_host.KeyWindow(), int(key), MOD_WIN | MOD_KEYUP, key);
+        if (ShellKeyExists(key)) TakeAsHotKey(m_host.KeyWindow(), key);
     }
 }
 
@@ -108,12 +112,7 @@ void CHardwareKeys::OpenCapture() {
 
 void CHardwareKeys::GrabFor(HWND window) {
     m_captureState = 2;
-    for (int n = 0; window && n <= m_host.AppKeyCount(); ++n) {
-        UINT key = kAppKeyFirst + n;
-        ReleaseShellHold(key);
-        RegisterHotKey(window, int(key), MOD_WIN, key);
-        RegisterHotKey(window, int(key), MOD_WIN | MOD_KEYUP, key);
-    }
+    for (int n = 0; window && n <= m_host.AppKeyCount(); ++n) TakeAsHotKey(window, kAppKeyFirst + n);
 }
 
 // ---- mapping ------------------------------------------------------------------------------------
