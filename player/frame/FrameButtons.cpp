@@ -5,7 +5,6 @@
 #include "controls/WinMenu.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
-#include "PlayerMessages.h"
 #include "VellPlayerApp.h"
 
 // ---- the window's key messages -------------------------------------------------------------------
