@@ -7,19 +7,18 @@
 // 1: the player's own level (m_volume's). Settings\SwapVolSliders
 // turns the volume steps into preamp steps.
 //
-// The level, its ramp and the live effect are m_volume's
-// (volume/VolumeControl.h); the frame shows them.
+// The level, its ramp, its steps and the live effect are m_volume's
+// (volume/VolumeControl.h); the frame shows them. Where a bookmark points,
+// and the bookmark a button adds, are the playlist's (CPlaylist::BookmarkPoint).
 #include "skincontrols/DlgMessage.h"
 #include "dialogs/DlgAddBookmark.h"
 #include "dialogs/DlgSelectPreset.h"
 #include "dialogs/SheetEffects.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
-#include "kernel/Files.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "resources/TextIds.h"
-#include "text/Translate.h"
 #include "VellPlayerApp.h"
 
 namespace {
