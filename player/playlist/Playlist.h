@@ -319,8 +319,8 @@ public:
     BOOL IsAudiobookList();
     int FavoriteCount() const;
 
-    // Rebuilt from the favorites file's sources behind the wait window, with
-    // the list's lock held across it: what played stops and plays again after.
+    // The favorites' structure built again behind the wait window, the
+    // list's lock held across it: what played stops, and plays again after.
     void RebuildFavorites();
 
     // ---- bookmarks and the list's name (PlaylistBookmarks.cpp) ----
