@@ -149,13 +149,15 @@ std::vector<ListChoice> CListCommands::ModeChoices(BOOL shuffle) const {
         choices.push_back({kRepeatTexts[RepeatList], RepeatList});
         choices.push_back({kRepeatTexts[RepeatStopAfterList], RepeatStopAfterList});
     }
-    for (RepeatMode mode : {RepeatTrack, RepeatStopAfterTrack, RepeatOff}) choices.push_back({kRepeatTexts[mode], DWORD(mode)});
+    for (RepeatMode mode : {RepeatTrack, RepeatStopAfterTrack, RepeatOff})
+        choices.push_back({kRepeatTexts[mode], DWORD(mode)});
     return choices;
 }
 
 BOOL CListCommands::ChooseMode(BOOL shuffle) {
     const int selected = shuffle ? int(m_playlist.GetShuffleMode()) : int(m_playlist.GetRepeatMode());
-    const int chosen = m_host.ChooseFromList(shuffle ? IDS_SHUFFLE_TITLE : IDS_REPEAT_TITLE, ModeChoices(shuffle), selected);
+    const UINT title = shuffle ? IDS_SHUFFLE_TITLE : IDS_REPEAT_TITLE;
+    const int chosen = m_host.ChooseFromList(title, ModeChoices(shuffle), selected);
     if (chosen < 0) return FALSE;
     if (shuffle)
         m_playlist.SetShuffleMode(ShuffleMode(BYTE(chosen)));

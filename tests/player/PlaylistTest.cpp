@@ -3,8 +3,8 @@
 // playlist tells it and runs its long work at once. The skips and the ends
 // of tracks under each repeat mode, a row that plays or cannot, the shuffled
 // order, a sort, an appended batch, changer mode past a list that cannot be
-// played, a round that ends by the monitor's track ends, where a bookmark
-// points and the list's shown name; and the list's commands (CListCommands)
+// played, a round that ends by the monitor's track ends, the favorites'
+// rebuild, where a bookmark points and the list's shown name; and the list's commands (CListCommands)
 // over a host that records what they ask.
 #include <gtest/gtest.h>
 
@@ -444,6 +444,20 @@ TEST_F(PlaylistTest, TrackEndsPlayTheListToTheEndOfTheRound) {
     EXPECT_EQ(m_list.CurrentEntry(), -1);
 }
 
+// The favorites' structure is built again with what played stopped; it plays on after.
+TEST_F(PlaylistTest, RebuildingTheFavoritesPlaysOnWhatPlayed) {
+    List(Tones(2, 30));
+    m_list.RebuildFavorites();
+    EXPECT_FALSE(Playing());
+    m_list.PlayEntry(1);
+    ASSERT_TRUE(Playing());
+    Clear();
+    m_list.RebuildFavorites();
+    EXPECT_TRUE(Playing());
+    EXPECT_EQ(m_list.CurrentEntry(), 1);
+    EXPECT_EQ(Told("entry started"), 1);
+}
+
 // ---- bookmarks and the list's name ----------------------------------------------------------------
 
 // A bookmark points at what plays, else at the selected entry where it is to
@@ -546,7 +560,8 @@ TEST_F(ListCommandsTest, TheModesOfferedFollowTheChanger) {
     EXPECT_EQ(Offered(FALSE), (std::vector<DWORD>{RepeatAll, RepeatTrack, RepeatStopAfterTrack, RepeatOff}));
     data.m_changerMode = TRUE;
     data.m_shuffleMode = ShuffleLists;
-    EXPECT_EQ(Offered(TRUE), (std::vector<DWORD>{ShuffleOff, ShuffleLists, ShuffleFiles, ShuffleFilesAndLists, ShuffleAll}));
+    EXPECT_EQ(Offered(TRUE),
+              (std::vector<DWORD>{ShuffleOff, ShuffleLists, ShuffleFiles, ShuffleFilesAndLists, ShuffleAll}));
     EXPECT_EQ(Offered(FALSE), (std::vector<DWORD>{RepeatAll, RepeatList, RepeatStopAfterList, RepeatTrack,
                                                   RepeatStopAfterTrack, RepeatOff}));
     data.m_shuffleMode = ShuffleAll;
