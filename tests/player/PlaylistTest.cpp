@@ -4,8 +4,8 @@
 // of tracks under each repeat mode, a row that plays or cannot, the shuffled
 // order, a sort, an appended batch, changer mode past a list that cannot be
 // played, a round that ends by the monitor's track ends, the favorites'
-// rebuild, where a bookmark points and the list's shown name; and the list's commands (CListCommands)
-// over a host that records what they ask.
+// rebuild, where a bookmark points and the list's shown name; and the
+// list's commands (CListCommands) over a host that records what they ask.
 #include <gtest/gtest.h>
 
 #include <algorithm>
