@@ -3,9 +3,9 @@
 // shuffle and repeat buttons step the mode or offer the list of modes, the
 // list buttons name the next list and read it once the choice has settled
 // (TimerListChoice), the changer and skip switches, and the favorites'
-// manager.
+// manager. What the mode commands offer and do is m_listCommands'
+// (playlist/ListCommands.h).
 #include "skindialogs/DlgSelectList.h"
-#include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
@@ -14,60 +14,22 @@
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
 
-namespace {
-
-// The repeat mode of a list: the one text of each value.
-const UINT kRepeatTexts[6] = {IDS_REPEAT_OFF,   IDS_REPEAT_LIST,      IDS_REPEAT_ALL,
-                              IDS_REPEAT_TRACK, IDS_REPEAT_STOP_LIST, IDS_REPEAT_STOP_TRACK};
-
-}  // namespace
-
 // ---- mode commands --------------------------------------------------------------------------------------
 
-BOOL CMainFrame::ChooseMode(BOOL shuffle) {
-    const BOOL changer = m_playlist.InChangerMode();
-    CDlgSelectList dialog(shuffle ? IDS_SHUFFLE_TITLE : IDS_REPEAT_TITLE, this);
-    if (shuffle) {
-        dialog.AddItemById(IDS_SHUFFLE_OFF, ShuffleOff);
-        if (changer) {
-            dialog.AddItemById(IDS_SHUFFLE_LISTS, ShuffleLists);
-            dialog.AddItemById(IDS_SHUFFLE_FILES, ShuffleFiles);
-            dialog.AddItemById(IDS_SHUFFLE_FILES_LISTS, ShuffleFilesAndLists);
-            dialog.AddItemById(IDS_SHUFFLE_ALL, ShuffleAll);
-        } else {
-            dialog.AddItemById(IDS_SHUFFLE_PLAYLIST, ShuffleTracks);
-        }
-    } else {
-        dialog.AddItemById(kRepeatTexts[RepeatAll], RepeatAll);
-        if (changer && m_playlist.GetShuffleMode() != ShuffleAll) {
-            dialog.AddItemById(kRepeatTexts[RepeatList], RepeatList);
-            dialog.AddItemById(kRepeatTexts[RepeatStopAfterList], RepeatStopAfterList);
-        }
-        for (RepeatMode mode : {RepeatTrack, RepeatStopAfterTrack, RepeatOff})
-            dialog.AddItemById(kRepeatTexts[mode], DWORD(mode));
-    }
-    dialog.m_selectedData = shuffle ? int(m_playlist.GetShuffleMode()) : int(m_playlist.GetRepeatMode());
+int CMainFrame::ChooseFromList(UINT titleId, const std::vector<ListChoice>& choices, int selected) {
+    CDlgSelectList dialog(titleId, this);
+    for (const ListChoice& choice : choices) dialog.AddItemById(choice.textId, choice.value);
+    dialog.m_selectedData = selected;
     BeginModal();
     BOOL chosen = dialog.DoModal() == IDOK && dialog.m_selectedData >= 0;
     EndModal();
-    if (!chosen) return FALSE;
-    if (shuffle)
-        m_playlist.SetShuffleMode(ShuffleMode(BYTE(dialog.m_selectedData)));
-    else
-        m_playlist.SetRepeatMode(RepeatMode(BYTE(dialog.m_selectedData)));
-    return TRUE;
+    return chosen ? int(dialog.m_selectedData) : -1;
 }
 
 void CMainFrame::OnModeCommand(BOOL shuffle, BOOL alternative) {
     // The list is the only way to a mode when the screen has no button for it.
     BOOL hasControl = m_screen && (shuffle ? m_screen->m_hasShuffle : m_screen->m_hasRepeat);
-    BOOL list = (theApp.m_selDialogs == 1) != (alternative != FALSE) || !hasControl;
-    if (list)
-        ChooseMode(shuffle);
-    else if (shuffle)
-        m_playlist.StepShuffleMode();
-    else
-        m_playlist.StepRepeatMode();
+    m_listCommands.ModeCommand(shuffle, (theApp.m_selDialogs == 1) != (alternative != FALSE) || !hasControl);
 }
 
 void CMainFrame::OnStepShuffleMode() { m_playlist.StepShuffleMode(); }
@@ -130,17 +92,4 @@ void CMainFrame::ToggleSkipMode() {
     UpdateControlStates();
 }
 
-void CMainFrame::RebuildFavoritesStructure() {
-    BOOL wasPlaying = m_playback.IsPlaying();
-    if (wasPlaying) m_playlist.Stop(TRUE);
-    m_playlist.Favorites().WriteMarks();
-    {
-        // The favorites change what the monitor reads: the lock is held across the window.
-        CSingleLock lock(&m_playlist.ListLock(), TRUE);
-        CDlgWait wait(this, nullptr);
-        wait.AddJob(WaitJobBuildFavorites);
-        wait.DoModal();
-    }
-    m_playlist.SelectCurrentFavorite(TRUE);
-    if (wasPlaying) OnPlayPause();
-}
+void CMainFrame::RebuildFavoritesStructure() { m_playlist.RebuildFavorites(); }

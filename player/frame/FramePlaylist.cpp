@@ -2,13 +2,12 @@
 // m_playlist's, playlist/Playlist.h): the list box follows the playlist's
 // rows and hands it the user's taps, the window follows what else changed
 // (IPlaylistListener), and the commands of the list (select, move, remove,
-// delete, clear, shuffle, relabel, sort) ask what needs asking and call the
-// playlist's verbs.
+// delete, clear, shuffle, relabel, sort, a tap) go to m_listCommands
+// (playlist/ListCommands.h), whose questions the frame answers.
 #include "EngineApi.h"
 #include "skincontrols/DlgMessage.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
-#include "kernel/Files.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "resources/TextIds.h"
@@ -80,11 +79,25 @@ void CMainFrame::OnRowRelabelled(int row) {
 
 void CMainFrame::OnSelectionChanged(int row, BOOL keepVisible) { m_list.SetCurSel(row, keepVisible, TRUE); }
 
-void CMainFrame::TakeListBoxSelection() {
-    // Read under the list's lock: a change of the playlist's own (a track
-    // end) is in the list box whole, and a tap since is the user's.
-    CSingleLock lock(&m_playlist.ListLock(), TRUE);
-    m_playlist.TakeUserSelection(m_list.GetCurSel());
+// ---- what the list's commands ask (playlist/ListCommands.h) ---------------------------------------
+
+int CMainFrame::TappedRow() { return m_list.GetCurSel(); }
+void CMainFrame::StopTrackDisplay() { m_trackInfo.StopTrackInfoThread(); }
+void CMainFrame::StartTrackDisplay(BOOL suspended) { m_trackInfo.StartTrackInfoThread(suspended); }
+void CMainFrame::ShowSelectedEntry() { m_trackInfo.ShowSelectedEntry(); }
+void CMainFrame::ShowControlStates() { UpdateControlStates(); }
+
+void CMainFrame::ShowWaitCursor(BOOL on) {
+    if (on)
+        BeginWaitCursor();
+    else
+        EndWaitCursor();
+}
+
+BOOL CMainFrame::AskToDeleteFile(const CString& fileName) {
+    CString question;
+    question.Format(Translate(IDS_DELETE_FILE_QUERY), (LPCTSTR)fileName);
+    return ShowMessage(question, Translate(IDS_DELETE_FILE_TITLE), MessageQuestion, this) == IDYES;
 }
 
 // ---- the window follows the playlist ---------------------------------------------------------------
@@ -165,20 +178,7 @@ LRESULT CMainFrame::OnStreamTitle(WPARAM, LPARAM) {
 // ---- the list's name ----------------------------------------------------------------------------
 
 void CMainFrame::UpdateListNameLabel() {
-    const CString& listPath = m_playlist.ListPath();
-    const CString& recent = m_playlist.RecentPlaylistName();
-    CString name = listPath.IsEmpty() ? recent : listPath;
-    if (name.IsEmpty() || name == u"*") {
-        name = Translate(IDS_PLAYLIST);
-    } else if (CListFileReader::IsStationUrl(name)) {
-        name = CTrackInfoDisplay::StreamDisplayName(name, CString());  // its host and path
-    } else {
-        if (theApp.ClassifyPath(name, ClassifyByName) == PathPlaylist) name = name.Left(name.GetLength() - 4);
-        name = name.Mid(name.ReverseFind(u'/') + 1);
-        if (m_playlist.CurrentFavorite() != kNoFavorite) name = u"[" + name + u"]";
-    }
-    if (listPath.IsEmpty() && !recent.IsEmpty()) name += u" *";
-    name.Replace(u"&", u"&&");
+    const CString name = m_playlist.DisplayName(Translate(IDS_PLAYLIST));
     Label(LabelPlaylistName).SetText(name, TRUE);
     if ((m_playback.IsPlaying() ? m_playlist.CurrentEntry() : m_playlist.SelectedRow()) < 0) {
         Label(LabelTrackPath).SetText(name, TRUE);
@@ -186,19 +186,10 @@ void CMainFrame::UpdateListNameLabel() {
     }
 }
 
-// ---- the commands of the list ---------------------------------------------------------------
+// ---- the commands of the list (playlist/ListCommands.h) ---------------------------------------
 
-void CMainFrame::SelectPreviousEntry() {
-    EnterBusy();
-    m_playlist.SelectPreviousRow();
-    LeaveBusy(TRUE);
-}
-
-void CMainFrame::SelectNextEntry() {
-    EnterBusy();
-    m_playlist.SelectNextRow();
-    LeaveBusy(TRUE);
-}
+void CMainFrame::SelectPreviousEntry() { m_listCommands.SelectPrevious(); }
+void CMainFrame::SelectNextEntry() { m_listCommands.SelectNext(); }
 
 void CMainFrame::RepeatCommand(UINT command) {
     SendMessage(WM_COMMAND, command);
@@ -216,102 +207,36 @@ void CMainFrame::StopCommandRepeat() {
     m_repeatTimer = -1;
 }
 
-void CMainFrame::MoveEntry(CPlaylist::RowMove move) {
-    EnterBusy();
-    if (m_playlist.CanMoveSelected(move) && m_playlist.ConfirmChange()) m_playlist.MoveSelected(move);
-    LeaveBusy(TRUE);
-}
-
-void CMainFrame::MoveEntryToTop() { MoveEntry(CPlaylist::MoveToTop); }
-void CMainFrame::MoveEntryUp() { MoveEntry(CPlaylist::MoveUp); }
-void CMainFrame::MoveEntryDown() { MoveEntry(CPlaylist::MoveDown); }
-void CMainFrame::MoveEntryToBottom() { MoveEntry(CPlaylist::MoveToBottom); }
-
-void CMainFrame::RemoveEntry() {
-    EnterBusy();
-    if (m_playlist.SelectedRow() >= 0 && m_playlist.ConfirmChange()) m_playlist.RemoveSelected(FALSE);
-    LeaveBusy(TRUE);
-}
+void CMainFrame::MoveEntryToTop() { m_listCommands.Move(CPlaylist::MoveToTop); }
+void CMainFrame::MoveEntryUp() { m_listCommands.Move(CPlaylist::MoveUp); }
+void CMainFrame::MoveEntryDown() { m_listCommands.Move(CPlaylist::MoveDown); }
+void CMainFrame::MoveEntryToBottom() { m_listCommands.Move(CPlaylist::MoveToBottom); }
+void CMainFrame::RemoveEntry() { m_listCommands.Remove(); }
 
 void CMainFrame::DeleteEntryFile() {
     BeginModal();
-    int row = m_playlist.SelectedRow();
-    if (row >= 0) {
-        CString path = m_playlist.EntryPathOfRow(row);
-        CString question;
-        question.Format(Translate(IDS_DELETE_FILE_QUERY), (LPCTSTR)path.Mid(path.ReverseFind(u'/') + 1));
-        if (ShowMessage(question, Translate(IDS_DELETE_FILE_TITLE), MessageQuestion, this) == IDYES) {
-            m_playlist.CloseCurrentList();
-            m_playlist.RemoveSelected(TRUE);
-        }
-    }
+    m_listCommands.DeleteSelectedFile();
     EndModal();
 }
 
-void CMainFrame::ClearList() {
-    EnterBusy();
-    m_playlist.Clear();
-    LeaveBusy(TRUE);
-}
-
-void CMainFrame::ShufflePlaylist() {
-    EnterBusy();
-    m_trackInfo.StopTrackInfoThread();
-    if (m_playlist.ConfirmChange()) m_playlist.ShuffleRows();
-    m_trackInfo.StartTrackInfoThread(FALSE);
-    LeaveBusy(TRUE);
-}
+void CMainFrame::ClearList() { m_listCommands.Clear(); }
+void CMainFrame::ShufflePlaylist() { m_listCommands.Shuffle(); }
 
 BOOL CMainFrame::RelabelEntries(UINT command) {
     static const BYTE kStyles[] = {255, 0, 1, 2, 10, 11, 12};
     if (command < ID_RELABEL_FIRST || command > ID_RELABEL_LAST) return FALSE;
-    EnterBusy();
-    m_playlist.Relabel(kStyles[command - ID_RELABEL_FIRST]);
-    LeaveBusy(TRUE);
+    m_listCommands.Relabel(kStyles[command - ID_RELABEL_FIRST]);
     return TRUE;
 }
 
 BOOL CMainFrame::SortPlaylist(UINT command) {
     int kind = SortKindOfCommand(command);
     if (kind < 0) return FALSE;
-    EnterBusy();
-    m_trackInfo.StopTrackInfoThread();
-    if (m_playlist.ConfirmChange()) {
-        BeginWaitCursor();
-        m_playlist.Sort(kind);
-        EndWaitCursor();
-    }
-    LeaveBusy(TRUE);
+    m_listCommands.Sort(kind);
     return TRUE;
 }
 
 // ---- the list box's notifications ---------------------------------------------------------------
 
-void CMainFrame::OnSelChange() {
-    TakeListBoxSelection();
-    EnterBusy();
-    m_playlist.ChooseEntry();
-    if (theApp.m_singleClickSkip == 1 && m_playlist.SelectedRow() >= 0) {
-        OnDblClickList();
-    } else {
-        if (!m_playback.IsPlaying()) {
-            m_playlist.PrepareSelectedStart();
-            m_trackInfo.ShowSelectedEntry();
-        }
-        UpdateControlStates();
-    }
-    LeaveBusy(TRUE);
-}
-
-void CMainFrame::OnDblClickList() {
-    TakeListBoxSelection();
-    if (m_playlist.SelectedRow() < 0) return;
-    EnterBusy();
-    m_playlist.ChooseEntry();
-    m_trackInfo.StopTrackInfoThread();
-    m_playlist.PlayChosenRow();
-    if (!m_playback.IsPlaying()) m_trackInfo.ShowSelectedEntry();
-    UpdateControlStates();
-    m_trackInfo.StartTrackInfoThread(TRUE);
-    LeaveBusy(TRUE);
-}
+void CMainFrame::OnSelChange() { m_listCommands.Tap(theApp.m_singleClickSkip == 1); }
+void CMainFrame::OnDblClickList() { m_listCommands.DoubleTap(); }

@@ -7,28 +7,21 @@
 // 1: the player's own level (m_volume's). Settings\SwapVolSliders
 // turns the volume steps into preamp steps.
 //
-// The level, its ramp and the live effect are m_volume's
-// (volume/VolumeControl.h); the frame shows them.
-#include <algorithm>
-
-#include "BookmarkList.h"
+// The level, its ramp, its steps and the live effect are m_volume's
+// (volume/VolumeControl.h); the frame shows them. Where a bookmark points,
+// and the bookmark a button adds, are the playlist's (CPlaylist::BookmarkPoint).
 #include "skincontrols/DlgMessage.h"
 #include "dialogs/DlgAddBookmark.h"
 #include "dialogs/DlgSelectPreset.h"
 #include "dialogs/SheetEffects.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
-#include "kernel/Files.h"
-#include "mm/WaveOut.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
 #include "resources/TextIds.h"
-#include "text/Translate.h"
 #include "VellPlayerApp.h"
 
 namespace {
-
-int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 // A busy section that ends with the screen-off timer restarted.
 class BusySection {
@@ -46,13 +39,8 @@ private:
 
 void CMainFrame::OnVolumeChanged() {
     BusySection busy(this);
-    int position = VolumeSlider().GetPos();
     UpdateVolumeLabel();
-    if (!theApp.m_relativePreamp) {
-        waveOutSetVolume(nullptr, DWORD(Clamp(position, 0, 255)) * 0x01010101u);
-        return;
-    }
-    m_volume.ApplyRelativeVolume(BYTE(Clamp(position, 0, 255)));
+    m_volume.TakeVolumeSlider(VolumeSlider().GetPos(), theApp.m_relativePreamp);
 }
 
 void CMainFrame::OnPreampChanged() {
@@ -71,18 +59,17 @@ void CMainFrame::SendPreampToToday() {
 
 void CMainFrame::StepLevel(int direction) {
     BusySection busy(this);
-    if (!theApp.m_swapVolSliders) {
-        int position = VolumeSlider().GetPos();
-        if (direction > 0 ? position >= 255 : position <= 0) return;
-        VolumeSlider().SetPos(Clamp(position + direction * 8, 0, 255));
-        UpdateVolumeLabel();
-        OnVolumeChanged();
-    } else {
-        int position = PreampSlider().GetPos();
-        if (direction > 0 ? position >= 64 : position <= 0) return;
-        PreampSlider().SetPos(Clamp(position + direction * 2, 0, 63));
+    const BOOL preamp = theApp.m_swapVolSliders;
+    CColorSlider& slider = preamp ? PreampSlider() : VolumeSlider();
+    const int position = CVolumeControl::SteppedLevel(slider.GetPos(), direction, preamp);
+    if (position < 0) return;
+    slider.SetPos(position);
+    if (preamp) {
         UpdatePreampLabel();
         OnPreampChanged();
+    } else {
+        UpdateVolumeLabel();
+        OnVolumeChanged();
     }
 }
 
@@ -169,15 +156,7 @@ void CMainFrame::OnEffectsPage() { EditEffects(1); }
 void CMainFrame::OnEqualizerPage() { EditEffects(0); }
 
 void CMainFrame::UpdateEffectLabel() {
-    BOOL shortLabel = m_screen && m_screen->m_presetsShortLabel;
-    CString text;
-    const int preset = m_volume.PresetIndex();
-    if (preset >= 0 && preset < theApp.m_presetNames.GetSize())
-        text = theApp.m_presetNames[preset];
-    else if (preset == PresetUser)
-        text = Translate(shortLabel ? IDS_USER_PRESET_SHORT : IDS_USER_PRESET);
-    else
-        text = Translate(shortLabel ? IDS_NO_PRESET_SHORT : IDS_NO_PRESET);
+    CString text = m_volume.PresetLabel(theApp.m_presetNames, m_screen && m_screen->m_presetsShortLabel);
     m_trackInfo.SendTodayText(u"UpdEffect|" + text);
     // The mark that says a tap steps on; the blank before it keeps the two together.
     if ((!m_screen || !m_screen->m_shuffleShortLabel) && !theApp.m_selFxDialog) text += u"_\u00BB";
@@ -186,24 +165,11 @@ void CMainFrame::UpdateEffectLabel() {
 
 // ---- bookmarks ---------------------------------------------------------------------------------
 
-BOOL CMainFrame::GetBookmarkPoint(CString& file, DWORD& positionMs) {
-    if (m_playback.IsPlaying()) {
-        file = m_playback.CurrentFile();
-        positionMs = DWORD(m_playback.Position());
-        return TRUE;
-    }
-    int row = m_playlist.SelectedRow();
-    if (row < 0) return FALSE;
-    file = m_playlist.EntryPathOfRow(row);
-    positionMs = DWORD(m_playlist.StartPosition() ? m_playlist.StartPosition() : m_playlist.LastStoppedPosition());
-    return TRUE;
-}
-
 void CMainFrame::AddBookmarkWithDialog() {
     CString file;
     DWORD position = 0;
     BeginModal();
-    if (!GetBookmarkPoint(file, position)) {
+    if (!m_playlist.BookmarkPoint(&file, &position)) {
         ShowMessageById(IDS_NO_SELECTION_MESSAGE, IDS_NO_SELECTION_TITLE, MessageWarning, this);
     } else {
         CDlgAddBookmark dialog(this);
@@ -217,28 +183,15 @@ void CMainFrame::AddBookmarkWithDialog() {
 }
 
 void CMainFrame::CreateAutoBookmark() {
-    CString file;
-    DWORD position = 0;
-    if (!GetBookmarkPoint(file, position)) {
-        if (m_displayState < 3) {
-            BeginModal();
-            ShowMessageById(IDS_NO_SELECTION_MESSAGE, IDS_NO_SELECTION_TITLE, MessageWarning, this);
-            EndModal();
-        }
+    const BOOL added = m_playlist.AddAutoBookmark();
+    if (m_displayState >= 3) return;
+    if (!added) {
+        BeginModal();
+        ShowMessageById(IDS_NO_SELECTION_MESSAGE, IDS_NO_SELECTION_TITLE, MessageWarning, this);
+        EndModal();
         return;
     }
-    CString name = file.Mid(std::max(file.ReverseFind(u'/'), file.ReverseFind(u'\\')) + 1);
-    int dot = name.ReverseFind(u'.');
-    if (dot > 0) name = name.Left(dot);
-    CString when;
-    when.Format(u" %d:%02d", int(position / 60000), int(position % 60000 / 1000));
-    CBookmarkList bookmarks(m_playlist.DefaultPlaylistPath());
-    bookmarks.Load();
-    bookmarks.InsertAt(0, name + when, file, position, m_playlist.ListPath());
-    bookmarks.Save();
-    if (m_displayState < 3) {
-        CDlgWait confirmation(this, this);
-        confirmation.AddJob(WaitJobBookmarkAdded);
-        confirmation.DoModal();
-    }
+    CDlgWait confirmation(this, this);
+    confirmation.AddJob(WaitJobBookmarkAdded);
+    confirmation.DoModal();
 }

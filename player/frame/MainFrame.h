@@ -37,6 +37,7 @@
 #include "playback/PlayLog.h"
 #include "playback/PreCopier.h"
 #include "playlist/IPlaylistListener.h"
+#include "playlist/ListCommands.h"
 #include "playlist/Playlist.h"
 #include "skin/SkinFrameWnd.h"
 #include "SkipMode.h"
@@ -58,6 +59,7 @@ class CMainFrame : public CSkinFrameWnd,
                    private IPreCopyListener,
                    private IPlaybackListener,
                    private IPlaylistListener,
+                   private IListCommandHost,
                    private ITrackInfoListener,
                    private IVolumeListener,
                    private IAlarmListener,
@@ -172,8 +174,6 @@ public:
 
     // ---- playlist commands (frame/FramePlaylist.cpp, frame/FramePlaylistFiles.cpp, frame/FrameFavorites.cpp) ----
     void UpdateListNameLabel();
-    // The list box's selection, which the user's tap chose, to the playlist.
-    void TakeListBoxSelection();
     void SelectPreviousEntry(), SelectNextEntry(), SelectPreviousRepeating(), SelectNextRepeating();
     void MoveEntryToTop(), MoveEntryUp(), MoveEntryDown(), MoveEntryToBottom();
     void MoveUpRepeating(), MoveDownRepeating(), StopCommandRepeat();
@@ -262,6 +262,13 @@ private:
     BOOL AskBeforeReplacingRecentList() override;
     void OnPlayAgain() override;
 
+    // ---- what the list's commands ask (frame/FramePlaylist.cpp, frame/FramePlayOrders.cpp; the busy marks above) ----
+    int TappedRow() override;
+    void StopTrackDisplay() override, StartTrackDisplay(BOOL suspended) override;
+    void ShowSelectedEntry() override, ShowControlStates() override, ShowWaitCursor(BOOL on) override;
+    BOOL AskToDeleteFile(const CString& fileName) override;
+    int ChooseFromList(UINT titleId, const std::vector<ListChoice>& choices, int selected) override;
+
     // ---- what the playback tells (frame/FramePlayback.cpp, frame/MonitorThread.cpp) ----
     void OnTrackStarted() override, OnTrackStopped() override;
     // The monitor thread's track end: the alarm's file, else the playlist's.
@@ -293,16 +300,11 @@ private:
     void StepLevel(int direction);
     void StartHeldRepeat(UINT command);
     void SendPreampToToday();
-    // The playing file and position, else the selected entry's; FALSE for neither.
-    BOOL GetBookmarkPoint(CString& file, DWORD& positionMs);
 
     // Every favorite as one list, then played or shown (restore: at the entry of the last run).
     void PlayAllFavorites(BOOL shuffled, BOOL restore);
     // Runs a command now and again every 500 ms until its button is released.
     void RepeatCommand(UINT command);
-    void MoveEntry(CPlaylist::RowMove move);
-    // The selection list of the shuffle or repeat modes; TRUE when a mode was chosen.
-    BOOL ChooseMode(BOOL shuffle);
     void OnModeCommand(BOOL shuffle, BOOL alternative);
     // Next (1) or previous (-1) list, read 1111 ms after the last press.
     void StepList(int direction);
@@ -370,6 +372,7 @@ private:
     CPhoneWatch m_phone;
     // Made after the playlist and the playback, which its worker reads, and ended before them.
     CTrackInfoDisplay m_trackInfo{*this, m_playback, m_playlist, *this};
+    CListCommands m_listCommands{m_playlist, m_playback, *this};
     int m_refreshTimer = -1;  // the status timer as the track display last restarted it
     // The label of the wait window that waits for a copy, null while none
     // does: the copy shows its progress there.

@@ -177,6 +177,14 @@ BOOL CListFileReader::IsStationUrl(const CString& path) {
     return IsWebPath(path) && colon >= 0 && (slash < 0 || colon < slash);
 }
 
+CString CListFileReader::StationName(const CString& url, const CString& label) {
+    if (!label.IsEmpty() && label != url) return label;
+    // "http://" alone says nothing, and a label breaks a URL at its "/": the host and path show whole.
+    CString place = url.Mid(7);
+    place.TrimRight(u'/');
+    return place.IsEmpty() ? url : place;
+}
+
 CString CListFileReader::ResolveEntryPath(CString entry, CString playlistFolder) {
     if (entry.Left(7) == u"http://") return entry;
     entry.Replace(u'\\', u'/');

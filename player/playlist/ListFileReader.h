@@ -54,6 +54,9 @@ public:
     // "http://host:port/...": a station, a list of its own; any other web
     // address names a list on the web (a feed or a playlist).
     static BOOL IsStationUrl(const CString& path);
+    // How a label names a stream: its list label (a station's name) when it
+    // has one of its own, else its host and path.
+    static CString StationName(const CString& url, const CString& label);
 
 private:
     class EntrySink;

@@ -319,6 +319,22 @@ public:
     BOOL IsAudiobookList();
     int FavoriteCount() const;
 
+    // The favorites' structure built again behind the wait window, the
+    // list's lock held across it: what played stops, and plays again after.
+    void RebuildFavorites();
+
+    // ---- bookmarks and the list's name (PlaylistBookmarks.cpp) ----
+    // Where a bookmark points: the playing file at its position, else the
+    // selected entry at its start (or where it last stopped); FALSE for neither.
+    BOOL BookmarkPoint(CString* file, DWORD* positionMs) const;
+    // A bookmark at BookmarkPoint put first in the bookmarks, named after the
+    // file and the time ("song 1:05"); FALSE when there is no point.
+    BOOL AddAutoBookmark();
+    // The list's name as the window shows it: the list file's name without
+    // ".vpl", a favorite's in brackets, a station's host and path, else
+    // defaultName; " *" while the recent list only holds it. "&" doubled.
+    CString DisplayName(const CString& defaultName) const;
+
     // The next track as a peek sees it (GetNextTrackIndex): its row, *path,
     // and *label when the row is one of this list's.
     int PeekNextTrack(int direction, CString* path, CString* label);

@@ -42,6 +42,22 @@ void CPlaylist::BuildFavoritesStructure(const std::function<void(const CString&)
     if (cached) m_profile.WriteProfileInt(u"Directories", u"LastDirectoryUpdate", Today());
 }
 
+void CPlaylist::RebuildFavorites() {
+    const BOOL wasPlaying = m_playback.IsPlaying();
+    if (wasPlaying) Stop(TRUE);
+    m_favorites.WriteMarks();
+    {
+        // The favorites change what the monitor reads: the lock is held across the window.
+        CSingleLock lock(&m_lock, TRUE);
+        PlaylistWork work;
+        work.jobs = {JobBuildFavorites};
+        int result;
+        m_listener.RunLongWork(work, &result);
+    }
+    SelectCurrentFavorite(TRUE);
+    if (wasPlaying) m_listener.OnPlayAgain();
+}
+
 BOOL CPlaylist::ReadFavoritesCache() {
     CSingleLock lock(&m_lock, TRUE);
     const BOOL read = m_favorites.ReadCache();

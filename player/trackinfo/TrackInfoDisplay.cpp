@@ -564,14 +564,6 @@ void CTrackInfoDisplay::FindCover(const CString& path) {
 
 // ---- the next track ---------------------------------------------------------------------------
 
-CString CTrackInfoDisplay::StreamDisplayName(const CString& url, const CString& label) {
-    if (!label.IsEmpty() && label != url) return label;
-    // "http://" alone says nothing, and a label breaks a URL at its "/": the host and path show whole.
-    CString place = url.Mid(7);
-    place.TrimRight(u'/');
-    return place.IsEmpty() ? url : place;
-}
-
 void CTrackInfoDisplay::UpdateNextTrackInfo() {
     CString text;   // what other programs are told: a stream's URL as it is
     CString shown;  // the label's form of text where it differs: a stream's name
@@ -596,7 +588,7 @@ void CTrackInfoDisplay::UpdateNextTrackInfo() {
                                                    : m_nextInfo.title + u" (" + m_nextInfo.artist + u")";
             } else {
                 text = path;
-                shown = DoubleAmpersands(StreamDisplayName(path, label));
+                shown = DoubleAmpersands(CListFileReader::StationName(path, label));
             }
         } else if (next == -3) {
             text = Translate(IDS_NO_SHUFFLE_ORDER);

@@ -118,9 +118,6 @@ public:
     // empty format gives an empty text.
     static CString CombineTrackTexts(const CString& format, const CString& title, const CString& artist,
                                      const CString& album);
-    // How a label names a stream: its list label (a station's name) when it
-    // has one of its own, else its host and path.
-    static CString StreamDisplayName(const CString& url, const CString& label);
 
     // ---- the worker ----
     // Reads what comes next on a new worker (suspended: resumed once the

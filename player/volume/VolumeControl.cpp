@@ -1,8 +1,12 @@
 // VolumeControl.cpp: the player's level, its ramp and the live effect.
 #include "volume/VolumeControl.h"
 
+#include <algorithm>
+
 #include "mm/WaveOut.h"
 #include "playback/Playback.h"
+#include "resources/TextIds.h"
+#include "text/Translate.h"
 #include "volume/IVolumeListener.h"
 
 CVolumeControl::CVolumeControl(CPlayback& playback, IVolumeListener& listener)
@@ -11,6 +15,21 @@ CVolumeControl::CVolumeControl(CPlayback& playback, IVolumeListener& listener)
 void CVolumeControl::ApplyRelativeVolume(BYTE volume) {
     m_relativeVolume = volume;
     m_playback.SetVolume(m_relativeVolume);
+}
+
+void CVolumeControl::TakeVolumeSlider(int position, BOOL relative) {
+    const BYTE level = BYTE(std::clamp(position, 0, 255));
+    if (relative)
+        ApplyRelativeVolume(level);
+    else
+        waveOutSetVolume(nullptr, DWORD(level) * 0x01010101u);
+}
+
+int CVolumeControl::SteppedLevel(int position, int direction, BOOL preamp) {
+    // The preamp's end is 64, past its top: at 63 a step up still comes, and leaves it there.
+    const int top = preamp ? 63 : 255, end = preamp ? 64 : 255, step = preamp ? 2 : 8;
+    if (direction > 0 ? position >= end : position <= 0) return -1;
+    return std::clamp(position + direction * step, 0, top);
 }
 
 void CVolumeControl::RememberSystemVolume() { waveOutGetVolume(nullptr, &m_savedSystemVolume); }
@@ -90,4 +109,10 @@ void CVolumeControl::NextPreset(int count, const std::function<const EffectPrese
         m_effect = *preset(next);
     }
     ApplyLiveEffect();
+}
+
+CString CVolumeControl::PresetLabel(const CStringArray& names, BOOL shortLabel) const {
+    if (m_presetIndex >= 0 && m_presetIndex < names.GetSize()) return names[m_presetIndex];
+    if (m_presetIndex == PresetUser) return Translate(shortLabel ? IDS_USER_PRESET_SHORT : IDS_USER_PRESET);
+    return Translate(shortLabel ? IDS_NO_PRESET_SHORT : IDS_NO_PRESET);
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "kernel/Collections.h"
 #include "kernel/WinTypes.h"
 #include "playback/EffectPreset.h"
 
@@ -30,6 +31,13 @@ public:
     void SetRelativeVolume(BYTE volume) { m_relativeVolume = volume; }
     // The level set now, on the playback too.
     void ApplyRelativeVolume(BYTE volume);
+    // The volume slider moved to position (0 to 255): the player's own level
+    // with relative (Settings\RelativePreamp), else the device's volume.
+    void TakeVolumeSlider(int position, BOOL relative);
+    // One step of a level slider from position (direction 1 up, -1 down): the
+    // volume by 8 within 0 to 255, the preamp by 2 within 0 to 63; -1 when
+    // the slider stands at its end already.
+    static int SteppedLevel(int position, int direction, BOOL preamp);
     // The system volume found at start, to restore at the end.
     void RememberSystemVolume();
     DWORD SavedSystemVolume() const { return m_savedSystemVolume; }
@@ -59,6 +67,9 @@ public:
     // The next of count presets (preset(i) gives each), after the last none:
     // the defaults. Applied as ApplyLiveEffect.
     void NextPreset(int count, const std::function<const EffectPreset*(int)>& preset);
+    // The live effect's name: its preset's (names), the user's own or none,
+    // in the short form where the screen has little room.
+    CString PresetLabel(const CStringArray& names, BOOL shortLabel) const;
     // The effect as it is to the playback, nothing told.
     void ApplyEffectToEngine();
 

@@ -3,12 +3,15 @@
 // playlist tells it and runs its long work at once. The skips and the ends
 // of tracks under each repeat mode, a row that plays or cannot, the shuffled
 // order, a sort, an appended batch, changer mode past a list that cannot be
-// played, and a round that ends by the monitor's track ends.
+// played, a round that ends by the monitor's track ends, the favorites'
+// rebuild, where a bookmark points and the list's shown name; and the
+// list's commands (CListCommands) over a host that records what they ask.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -22,7 +25,9 @@
 #include "playback/Playback.h"
 #include "playback/PreCopier.h"
 #include "playlist/FavoriteLists.h"
+#include "playlist/IListCommandHost.h"
 #include "playlist/IPlaylistListener.h"
+#include "playlist/ListCommands.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistSettings.h"
 #include "registry/Profile.h"
@@ -437,6 +442,193 @@ TEST_F(PlaylistTest, TrackEndsPlayTheListToTheEndOfTheRound) {
     EXPECT_GE(Told("next track"), 1);
     EXPECT_EQ(m_list.SelectedRow(), -1);
     EXPECT_EQ(m_list.CurrentEntry(), -1);
+}
+
+// The favorites' structure is built again with what played stopped; it plays on after.
+TEST_F(PlaylistTest, RebuildingTheFavoritesPlaysOnWhatPlayed) {
+    List(Tones(2, 30));
+    m_list.RebuildFavorites();
+    EXPECT_FALSE(Playing());
+    m_list.PlayEntry(1);
+    ASSERT_TRUE(Playing());
+    Clear();
+    m_list.RebuildFavorites();
+    EXPECT_TRUE(Playing());
+    EXPECT_EQ(m_list.CurrentEntry(), 1);
+    EXPECT_EQ(Told("entry started"), 1);
+}
+
+// ---- bookmarks and the list's name ----------------------------------------------------------------
+
+// A bookmark points at what plays, else at the selected entry where it is to
+// start (or last stopped); with neither there is none.
+TEST_F(PlaylistTest, BookmarkPointsAtWhatPlaysElseAtTheSelection) {
+    List(Tones(3, 30));
+    CString file;
+    DWORD position = 99;
+    EXPECT_FALSE(m_list.BookmarkPoint(&file, &position));
+
+    m_list.SelectRow(1);
+    PlaylistData& data = m_list.DataForTests();
+    data.m_startPosition = 0;
+    data.m_lastStoppedPos = 4000;
+    ASSERT_TRUE(m_list.BookmarkPoint(&file, &position));
+    EXPECT_EQ(file, m_list.EntryPathOfRow(1));
+    EXPECT_EQ(position, 4000u);
+    data.m_startPosition = 1500;
+    ASSERT_TRUE(m_list.BookmarkPoint(&file, &position));
+    EXPECT_EQ(position, 1500u);
+
+    m_list.PlayEntry(2);
+    ASSERT_TRUE(Playing());
+    ASSERT_TRUE(m_list.BookmarkPoint(&file, &position));
+    EXPECT_EQ(file, m_list.EntryPathOfRow(2));
+    EXPECT_LT(position, 30000u);
+}
+
+TEST_F(PlaylistTest, TheListsNameAsTheWindowShowsIt) {
+    struct Case {
+        const char16_t* listPath;
+        const char16_t* recent;
+        int favorite;
+        const char16_t* shown;
+    } cases[] = {
+        {u"", u"", kNoFavorite, u"Playlist"},
+        {u"*", u"", kNoFavorite, u"Playlist"},
+        {u"/music/Road Trip.vpl", u"", kNoFavorite, u"Road Trip"},
+        {u"/music/Road Trip.vpl", u"", 2, u"[Road Trip]"},
+        {u"/music/Albums/Live", u"", kNoFavorite, u"Live"},
+        // Only the recent list holds what was opened last: it says so.
+        {u"", u"/music/Old & New.vpl", kNoFavorite, u"Old && New *"},
+        {u"http://radio.example:8000/live/", u"", kNoFavorite, u"radio.example:8000/live"},
+    };
+    PlaylistData& data = m_list.DataForTests();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(CString(c.listPath)) + " | " + Narrow(CString(c.recent)));
+        data.m_listPath = c.listPath;
+        data.m_recentPlaylistName = c.recent;
+        data.m_currentFavorite = c.favorite;
+        EXPECT_EQ(m_list.DisplayName(u"Playlist"), CString(c.shown));
+    }
+}
+
+// ---- the list's commands --------------------------------------------------------------------------
+
+// The playlist's fixture with the list's commands, whose host records what
+// they ask and answers as the test says.
+class ListCommandsTest : public PlaylistTest, public IListCommandHost {
+protected:
+    void EnterBusy() override { ++m_busy; }
+    void LeaveBusy(BOOL) override { --m_busy; }
+    int TappedRow() override { return m_tapped; }
+    void StopTrackDisplay() override { Add("display stopped"); }
+    void StartTrackDisplay(BOOL) override { Add("display started"); }
+    void ShowSelectedEntry() override { Add("entry shown"); }
+    void ShowControlStates() override { Add("controls"); }
+    void ShowWaitCursor(BOOL) override {}
+    BOOL AskToDeleteFile(const CString& fileName) override {
+        Add("asked to delete " + Narrow(fileName));
+        return m_agree;
+    }
+    int ChooseFromList(UINT, const std::vector<ListChoice>& choices, int selected) override {
+        m_offered = choices;
+        m_selectedOffered = selected;
+        return m_choice;
+    }
+
+    std::vector<DWORD> Offered(BOOL shuffle) {
+        std::vector<DWORD> values;
+        for (const ListChoice& choice : m_commands.ModeChoices(shuffle)) values.push_back(choice.value);
+        return values;
+    }
+
+    int m_busy = 0;
+    int m_tapped = -1;
+    BOOL m_agree = FALSE;
+    int m_choice = -1;
+    std::vector<ListChoice> m_offered;
+    int m_selectedOffered = -2;
+    CListCommands m_commands{m_list, m_playback, *this};
+};
+
+// Changer mode offers the lists' modes too; with every list shuffled as one
+// pool the repeat modes of a single list are not offered.
+TEST_F(ListCommandsTest, TheModesOfferedFollowTheChanger) {
+    PlaylistData& data = m_list.DataForTests();
+    data.m_changerMode = FALSE;
+    EXPECT_EQ(Offered(TRUE), (std::vector<DWORD>{ShuffleOff, ShuffleTracks}));
+    EXPECT_EQ(Offered(FALSE), (std::vector<DWORD>{RepeatAll, RepeatTrack, RepeatStopAfterTrack, RepeatOff}));
+    data.m_changerMode = TRUE;
+    data.m_shuffleMode = ShuffleLists;
+    EXPECT_EQ(Offered(TRUE),
+              (std::vector<DWORD>{ShuffleOff, ShuffleLists, ShuffleFiles, ShuffleFilesAndLists, ShuffleAll}));
+    EXPECT_EQ(Offered(FALSE), (std::vector<DWORD>{RepeatAll, RepeatList, RepeatStopAfterList, RepeatTrack,
+                                                  RepeatStopAfterTrack, RepeatOff}));
+    data.m_shuffleMode = ShuffleAll;
+    EXPECT_EQ(Offered(FALSE), (std::vector<DWORD>{RepeatAll, RepeatTrack, RepeatStopAfterTrack, RepeatOff}));
+}
+
+// The choice opens at the mode there is; a cancel changes nothing, a pick sets it.
+TEST_F(ListCommandsTest, AModeCommandOffersTheChoiceOrSteps) {
+    SetRepeat(RepeatAll);
+    m_choice = -1;
+    m_commands.ModeCommand(FALSE, TRUE);
+    EXPECT_EQ(m_selectedOffered, int(RepeatAll));
+    EXPECT_EQ(m_offered.size(), 4u);
+    EXPECT_EQ(m_list.GetRepeatMode(), RepeatAll);
+    m_choice = RepeatStopAfterTrack;
+    EXPECT_TRUE(m_commands.ChooseMode(FALSE));
+    EXPECT_EQ(m_list.GetRepeatMode(), RepeatStopAfterTrack);
+    // Without the choice the command steps the mode.
+    m_offered.clear();
+    m_commands.ModeCommand(FALSE, FALSE);
+    EXPECT_TRUE(m_offered.empty());
+    EXPECT_NE(m_list.GetRepeatMode(), RepeatStopAfterTrack);
+}
+
+// A tap chooses and shows the row; with single-tap play it plays it.
+TEST_F(ListCommandsTest, ATapShowsTheRowOrPlaysIt) {
+    List(Tones(3, 30));
+    m_tapped = 1;
+    m_commands.Tap(FALSE);
+    EXPECT_EQ(m_list.SelectedRow(), 1);
+    EXPECT_FALSE(Playing());
+    EXPECT_EQ(Told("entry shown"), 1);
+    EXPECT_EQ(Told("controls"), 1);
+    m_tapped = 2;
+    m_commands.Tap(TRUE);
+    EXPECT_TRUE(Playing());
+    EXPECT_EQ(m_list.CurrentEntry(), 2);
+    EXPECT_EQ(Told("display started"), 1);
+    // A tap on no row plays nothing, whatever the setting.
+    m_list.Stop(TRUE);
+    m_tapped = -1;
+    m_commands.DoubleTap();
+    EXPECT_FALSE(Playing());
+    EXPECT_EQ(m_busy, 0);
+}
+
+// The selected entry's file goes only when the user agrees; its row with it.
+TEST_F(ListCommandsTest, DeleteRemovesTheFileOnlyWhenTheUserAgrees) {
+    const std::string kept = m_folder + "/kept.wav";
+    std::filesystem::copy_file(Tones(1, 1)[0], kept, std::filesystem::copy_options::overwrite_existing);
+    List({kept});
+    m_list.DataForTests().m_listPath = Wide(m_folder + "/named.vpl");
+    m_commands.DeleteSelectedFile();  // nothing selected: nothing asked
+    EXPECT_EQ(Told("asked to delete kept.wav"), 0);
+
+    m_list.SelectRow(0);
+    m_agree = FALSE;
+    m_commands.DeleteSelectedFile();
+    EXPECT_EQ(Told("asked to delete kept.wav"), 1);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(m_list.RowCount(), 1);
+
+    m_agree = TRUE;
+    m_commands.DeleteSelectedFile();
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    EXPECT_EQ(m_list.RowCount(), 0);
+    EXPECT_TRUE(m_list.ListPath().IsEmpty());  // no named list any more
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // VolumeControlTest.cpp: CVolumeControl on its own, over a playback without
 // an engine (the output keeps the level): the alarm's ramp from 16 up by 2
 // to its target, its end by a stop (the level restored) or by the preamp
-// (the level kept), and the presets' walk that ends on the defaults.
+// (the level kept), the presets' walk that ends on the defaults, the steps
+// of the level sliders, where the volume slider's value goes, and the name
+// of the live effect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,10 @@
 #include <vector>
 
 #include "EngineApi.h"
+#include "mm/WaveOut.h"
+#include "resources/PlayerStrings.h"
+#include "resources/TextIds.h"
+#include "text/Translate.h"
 #include "kernel/Sync.h"
 #include "playback/EffectPreset.h"
 #include "playback/Playback.h"
@@ -113,6 +119,56 @@ TEST_F(VolumeControlTest, PresetsStepOnAndEndOnTheDefaults) {
     m_volume.NextPreset(2, preset);
     EXPECT_EQ(m_volume.PresetIndex(), 0);
     EXPECT_EQ(std::count(m_told.begin(), m_told.end(), "effect"), 5);
+}
+
+TEST_F(VolumeControlTest, LevelStepsStopAtTheSlidersEnds) {
+    struct Case {
+        int position, direction;
+        BOOL preamp;
+        int stepped;  // -1: no step
+    } cases[] = {
+        {128, -1, FALSE, 120}, {0, 1, FALSE, 8},    {250, 1, FALSE, 255}, {255, 1, FALSE, -1},
+        {5, -1, FALSE, 0},     {0, -1, FALSE, -1},  {30, 1, TRUE, 32},    {62, 1, TRUE, 63},
+        // The preamp at its top still takes a step up, which leaves it there.
+        {63, 1, TRUE, 63},     {1, -1, TRUE, 0},    {0, -1, TRUE, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.position) + (c.direction > 0 ? " up" : " down") + (c.preamp ? " preamp" : ""));
+        EXPECT_EQ(CVolumeControl::SteppedLevel(c.position, c.direction, c.preamp), c.stepped);
+    }
+}
+
+TEST_F(VolumeControlTest, TheVolumeSliderSetsTheOwnLevelOrTheDevicesVolume) {
+    DWORD deviceBefore = 0;
+    waveOutGetVolume(nullptr, &deviceBefore);
+    m_volume.TakeVolumeSlider(300, TRUE);  // kept to 255
+    EXPECT_EQ(m_volume.RelativeVolume(), 255);
+    EXPECT_EQ(g_engineVolume.load(), 255);
+    DWORD device = 0;
+    waveOutGetVolume(nullptr, &device);
+    EXPECT_EQ(device, deviceBefore);
+
+    m_volume.TakeVolumeSlider(0x40, FALSE);
+    EXPECT_EQ(m_volume.RelativeVolume(), 255);
+    waveOutGetVolume(nullptr, &device);
+    EXPECT_EQ(device, 0x40404040u);
+    waveOutSetVolume(nullptr, deviceBefore);
+}
+
+TEST_F(VolumeControlTest, TheEffectsNameIsItsPresetsOrSaysUserOrNone) {
+    RegisterPlayerStrings();
+    CStringArray names;
+    names.Add(u"Rock");
+    names.Add(u"Jazz");
+    m_volume.SetPresetIndex(1);
+    EXPECT_EQ(m_volume.PresetLabel(names, TRUE), CString(u"Jazz"));
+    // An index past the names (a preset file that lost entries) names no preset.
+    m_volume.SetPresetIndex(2);
+    EXPECT_EQ(m_volume.PresetLabel(names, FALSE), Translate(IDS_NO_PRESET));
+    m_volume.SetPresetIndex(PresetUser);
+    EXPECT_EQ(m_volume.PresetLabel(names, FALSE), Translate(IDS_USER_PRESET));
+    EXPECT_EQ(m_volume.PresetLabel(names, TRUE), Translate(IDS_USER_PRESET_SHORT));
+    EXPECT_NE(Translate(IDS_USER_PRESET), Translate(IDS_USER_PRESET_SHORT));
 }
 
 }  // namespace
