@@ -29,7 +29,9 @@ CMainFrame::CMainFrame()
       m_playback(this, &m_playlist.ListLock()),
       m_volume(m_playback, *this),
       m_alarm(theApp, m_playback, m_playlist, m_volume, *this),
-      m_phone(theApp, m_playback, m_playlist, *this) {
+      m_phone(theApp, m_playback, m_playlist, *this),
+      m_start(theApp, m_playlist, m_volume, *this),
+      m_opener(theApp, m_playlist, m_playback, m_trackInfo, *this) {
     // A new frame starts with no worker's stop or end pending.
     ResetPlayerEvents();
     g_exiting = 0;

@@ -14,6 +14,7 @@ struct FrameProbe {
     void StartPreCopy() { f.StartPreCopy(); }
     WORD& BusyLevel() { return f.m_busyLevel; }
     CString& CommandLineItem() { return f.m_commandLineItem; }
+    CItemOpener& Opener() { return f.m_opener; }
     ::SkipMode& SkipMode() { return f.m_skipMode; }
     int& ListChoiceTimer() { return f.m_listChoiceTimer; }
     int& WakeTimer() { return f.m_wakeTimer; }
