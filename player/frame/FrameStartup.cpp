@@ -120,15 +120,8 @@ void CMainFrame::OnAutoStart() {
     // Other programs find the window from now on; the command line's item opens.
     EnterBusy();
     theApp.WriteProfileInt(u"Remote", u"Wnd", (DWORD)(uintptr_t)m_hWnd);
-    StartItemKind startKind;
-    {
-        // Its files, folders, playlists and streams now; its other items once started.
-        std::vector<CString> items;
-        if (!m_commandLineItem.IsEmpty()) items.push_back(m_commandLineItem);
-        items.insert(items.end(), m_commandLineMore.begin(), m_commandLineMore.end());
-        m_commandLineMore.clear();
-        startKind = m_opener.OpenAtStart(items, &m_commandLineMore);
-    }
+    // Its files, folders, playlists and streams now; its other items once started.
+    const StartItemKind startKind = m_opener.OpenCommandLine();
 
     // The log of an earlier run goes when the user asks so.
     if (theApp.m_logActive && theApp.m_logDelStart == 1) DeleteLogFile();
@@ -172,7 +165,6 @@ void CMainFrame::OnAutoStart() {
     LeaveBusy(TRUE);
     // The command line's other items, then what other programs handed over meanwhile.
     m_startedUp = TRUE;
-    for (const CString& item : m_commandLineMore) RunHandedOverItem(item, FALSE);
-    m_commandLineMore.clear();
+    for (const CString& item : m_opener.TakeLeftItems()) RunHandedOverItem(item, FALSE);
     ReleaseHeldMessages();
 }

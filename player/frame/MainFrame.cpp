@@ -43,8 +43,7 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::SetCommandLine(const CString& item, std::vector<CString> more) {
-    m_commandLineItem = item;
-    m_commandLineMore = std::move(more);
+    m_opener.SetCommandLine(item, std::move(more));
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {

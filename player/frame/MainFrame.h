@@ -390,10 +390,6 @@ private:
     std::atomic<int> m_foreground{1};
     int m_initialising = 0;
     BOOL m_startedUp = FALSE;  // OnAutoStart has run
-    // The command line's item and further items; what the start-up leaves of
-    // them (Notify texts, favorites files, skins) runs after it.
-    CString m_commandLineItem;
-    std::vector<CString> m_commandLineMore;
     SkipMode m_skipMode = SkipTracks;  // which pair of skip buttons skips lists
     int m_listChoiceTimer = -1;
     int m_lastSavedPos = 0;  // where the monitor last saved the position (Restore\LastPos)

@@ -4,6 +4,7 @@
 
 #include "dialogs/DlgOpen.h"
 #include "kernel/Thread.h"
+#include "PathKind.h"
 #include "playback/Playback.h"
 #include "playlist/Playlist.h"
 #include "resources/TextIds.h"
@@ -116,9 +117,18 @@ void CItemOpener::OpenHandedOver(const std::vector<CString>& items, BOOL clearFi
     OpenItems(items, clearFirst, FALSE, others);
 }
 
-StartItemKind CItemOpener::OpenAtStart(const std::vector<CString>& items, std::vector<CString>* others) {
+void CItemOpener::SetCommandLine(const CString& item, std::vector<CString> more) {
+    m_commandLineItem = item;
+    m_commandLineMore = std::move(more);
+}
+
+StartItemKind CItemOpener::OpenCommandLine() {
+    std::vector<CString> items;
+    if (!m_commandLineItem.IsEmpty()) items.push_back(m_commandLineItem);
+    items.insert(items.end(), m_commandLineMore.begin(), m_commandLineMore.end());
+    m_commandLineMore.clear();
     m_startKind = StartItemNone;
-    OpenItems(items, FALSE, TRUE, others);
+    OpenItems(items, FALSE, TRUE, &m_commandLineMore);
     return m_startKind;
 }
 

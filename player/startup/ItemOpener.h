@@ -11,11 +11,11 @@
 // UI thread only.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "kernel/CString.h"
 #include "kernel/WinTypes.h"
-#include "PathKind.h"
 #include "StartItemKind.h"
 
 class CDlgOpen;
@@ -39,9 +39,16 @@ public:
     // together, in their order, and the others (Notify commands, favorites
     // files, skins) are left in *others, to run after.
     void OpenHandedOver(const std::vector<CString>& items, BOOL clearFirst, std::vector<CString>* others);
-    // The command line's items at the start, sorted as OpenHandedOver sorts
-    // them, their entries only; how the start goes on with them.
-    StartItemKind OpenAtStart(const std::vector<CString>& items, std::vector<CString>* others);
+
+    // ---- the command line's item and further items, kept before the window is made ----
+    void SetCommandLine(const CString& item, std::vector<CString> more);
+    const CString& CommandLineItem() const { return m_commandLineItem; }
+    // At the start: its items sorted as OpenHandedOver sorts them, the
+    // files, folders, playlists and streams read into the entries only (the
+    // start lists them); how the start goes on with them.
+    StartItemKind OpenCommandLine();
+    // What the start left of them (Notify texts, favorites files, skins), to run once started.
+    std::vector<CString> TakeLeftItems() { return std::exchange(m_commandLineMore, {}); }
 
     // The Open dialog: before it shows, and after it closed (choice: its
     // result after IDOK, null when it was cancelled).
@@ -75,6 +82,8 @@ private:
     CPlayback& m_playback;
     CTrackInfoDisplay& m_trackInfo;
     IStartHost& m_host;
+    CString m_commandLineItem;
+    std::vector<CString> m_commandLineMore;
     // How the start goes on with what it opened; set only by opens at the start.
     StartItemKind m_startKind = StartItemNone;
     // What the Open dialog found when it showed: what played, the favorites file.
