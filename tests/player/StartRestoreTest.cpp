@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "PlayerGlobals.h"
 #include "PlayerTestSupport.h"
-#include "StandalonePlaylist.h"
+#include "StartHostRecorder.h"
 #include "TestSupport.h"
-#include "resources/TextIds.h"
-#include "startup/IStartHost.h"
 #include "startup/StartRestore.h"
 #include "volume/IVolumeListener.h"
 #include "volume/VolumeControl.h"
@@ -23,17 +19,17 @@ using namespace playertest;
 
 namespace {
 
-using Told = std::vector<std::string>;
-
-class StartRestoreTest : public PlayerTest, public IStartHost, public IVolumeListener {
+class StartRestoreTest : public PlayerTest, public IVolumeListener {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
         const std::string folder = vtest::MakeTempSubdir("startrestore");
         m_recent = folder + "/recent.vpl";
-        m_list.SetOwnListPaths(Wide(m_recent), Wide(folder + "/all.vpl"));
+        m_player.list.SetOwnListPaths(Wide(m_recent), Wide(folder + "/all.vpl"));
         m_files = {Wav("start-a.wav", 0.2), Wav("start-b.wav", 0.2)};
-        WriteRecentList();
+        std::string text = "#utf-8\n";
+        for (const std::string& file : m_files) text += file + "\n";
+        ASSERT_TRUE(vtest::WriteWholeFile(m_recent, text));
         theApp.m_alarmPlayback = 0;
     }
     void TearDown() override {
@@ -41,58 +37,21 @@ protected:
         g_exiting = 0;
         PlayerTest::TearDown();
     }
-    void WriteRecentList() {
-        std::string text = "#utf-8\n";
-        for (const std::string& file : m_files) text += file + "\n";
-        ASSERT_TRUE(vtest::WriteWholeFile(m_recent, text));
-    }
-    Told Take() { return std::exchange(m_told, {}); }
+    Told Take() { return m_host.Take(); }
 
-    // ---- IStartHost: what the start asked, in order ----
-    void PlayList() override { m_told.push_back("play"); }
-    void ShowSelectedEntry() override { m_told.push_back("show"); }
-    void SetPositionDisplay(int) override {}
-    void ShowOpenProblem(const CString&, BOOL) override { m_told.push_back("problem"); }
-    BOOL AskYesNo(UINT text, UINT) override {
-        m_told.push_back(text == IDS_SKIN_CACHE_QUERY ? "skin cache?" : "question");
-        return m_answer;
-    }
-    void ReadFavoritesInWindow(BOOL) override {}
-    void RunStartWizard() override {
-        m_told.push_back("wizard");
-        if (m_endInWizard) g_exiting = 1;
-    }
-    BOOL ChooseFavoritesSource() override { return FALSE; }
-    void RebuildFavorites() override {}
-    void PlayFavoritesSorted(BOOL restore) override {
-        m_told.push_back(restore ? "all favorites at the last entry" : "all favorites");
-    }
-    void GoToNextList() override {}
-    void EmptyList() override {}
-    void ShowSkin(const CString&) override {}
-    BOOL ChooseFiles(const CString&, CStringArray&) override { return FALSE; }
-    void RefreshControls() override {}
-    // ---- IVolumeListener ----
     void OnRelativeVolumeChanged() override {}
     void OnLiveEffectChanged() override {}
     void StartRampTimer() override {}
     void StopRampTimer() override {}
 
-    // The playlist reads the settings and the restore state as the frame's does: theApp's.
-    QuietListener m_quiet;
-    CPreCopier m_preCopier{&m_quiet};
-    CPlaylist m_list{m_playback, m_preCopier, m_quiet, theApp, theApp, theApp, theApp.m_preCopyPath};
-    CPlayback m_playback{&m_quiet, &m_list.ListLock()};
-    CVolumeControl m_volume{m_playback, *this};
-    CStartRestore m_start{theApp, m_list, m_volume, *this};
+    StartHostRecorder m_host;
+    AppPlaylist m_player;
+    CPlaylist& m_list = m_player.list;
+    CVolumeControl m_volume{m_player.playback, *this};
+    CStartRestore m_start{theApp, m_list, m_volume, m_host};
 
     std::string m_recent;
     std::vector<std::string> m_files;
-    BOOL m_answer = FALSE;
-    BOOL m_endInWizard = FALSE;
-
-private:
-    Told m_told;
 };
 
 TEST_F(StartRestoreTest, EachStartModeRestoresItsListAndPlaysWhenItSays) {
@@ -152,12 +111,12 @@ TEST_F(StartRestoreTest, TheCommandLinesItemsComeBeforeTheStartMode) {
 TEST_F(StartRestoreTest, TheWizardComesFirstAndAgainWhenTheSessionEndsInIt) {
     theApp.m_startMode = StartLastList;
     SetDword(u"Settings", u"RunChgWiz", 1);
-    m_endInWizard = TRUE;
+    m_host.m_endInWizard = TRUE;
     m_start.Restore(StartItemNone);
     EXPECT_EQ(Take(), Told{"wizard"});
     EXPECT_EQ(Dword(u"Settings", u"RunChgWiz"), 1u);
     g_exiting = 0;
-    m_endInWizard = FALSE;
+    m_host.m_endInWizard = FALSE;
     m_start.Restore(StartItemNone);
     EXPECT_EQ(Take(), (Told{"wizard", "show"}));
     EXPECT_EQ(Dword(u"Settings", u"RunChgWiz"), 0u);
@@ -188,13 +147,13 @@ TEST_F(StartRestoreTest, AnEarlierFirstStartIsTakenOverOnce) {
         SetDword(u"Settings", u"FirstStart", c.firstStart);
         SetDword(u"Settings", u"DirDefault", c.dirDefault);
         theApp.m_startMode = c.mode;
-        m_answer = c.firstStart % 2;
+        m_host.m_answer = c.firstStart % 2;
         m_start.Restore(StartItemNone);
         const Told told = Take();
         EXPECT_EQ(!told.empty() && told[0] == "skin cache?", c.asked);
         EXPECT_EQ(Dword(u"Settings", u"UseChanger"), c.useChanger);
         EXPECT_EQ(Dword(u"Settings", u"DirDefault"), c.dirDefaultAfter);
-        EXPECT_EQ(Dword(u"Settings", u"CacheSkin"), c.asked ? DWORD(m_answer) : kNone);
+        EXPECT_EQ(Dword(u"Settings", u"CacheSkin"), c.asked ? DWORD(m_host.m_answer) : kNone);
         EXPECT_EQ(Dword(u"Settings", u"FirstStart"), 333u);
     }
 }
