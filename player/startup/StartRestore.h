@@ -5,7 +5,9 @@
 // last run restored into the playlist by the start mode (the last list or
 // favorite, all favorites, the first start's wizard and migration). It asks
 // its host (the frame) for questions, the wait window, the wizard and the
-// play command. UI thread only, before the monitor thread starts.
+// play command. The UI thread at the start, before the monitor thread
+// starts; LoadSettings also on the wait window's worker (its settings job,
+// when the settings editor has changed them).
 #pragma once
 
 #include "kernel/WinTypes.h"
@@ -29,8 +31,7 @@ public:
     // The start-up settings, the extended skins and the relative volume to
     // start with, in one read of the store.
     void ReadStartSettings();
-    // The settings, the position display and the start effect (the wait
-    // window's settings job reads them again).
+    // The settings, the position display and the start effect.
     void LoadSettings();
     void CollectPlugInExtensions();
     // The play modes of the last run into the playlist; the system volume
