@@ -1,5 +1,5 @@
 // StartItemKind.h: how the start goes on with the item the command line
-// handed to the player, as CMainFrame::OpenItem leaves it at start-up.
+// handed to the player, as CItemOpener::OpenCommandLine leaves it.
 #pragma once
 
 enum StartItemKind : int {

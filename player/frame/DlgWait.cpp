@@ -417,7 +417,7 @@ void CDlgWait::RunJob(DWORD job) {
     CDlgWait* window = theApp.m_pWaitDlg;
     CColorStatic* progressLabel = window ? &window->m_label : nullptr;
     switch (job) {
-    case WaitJobLoadSettings: m_frame->LoadStartupSettings(); break;
+    case WaitJobLoadSettings: m_frame->m_start.LoadSettings(); break;
     case WaitJobLoadSkin:
         theApp.m_skinScreen = m_jobParam == -1 ? int(theApp.GetProfileInt(u"Skin", u"Screen", 1)) : m_jobParam;
         m_frame->LoadSkinToShow();

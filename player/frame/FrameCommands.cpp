@@ -193,7 +193,7 @@ void CMainFrame::ShowBookmarks() {
     int result = dialog.DoModal();
     EndModal();
     if (result != 10) return;
-    if (OpenFileAt(dialog.m_file, dialog.m_list, int(dialog.m_position)) != 0) return;
+    if (!m_opener.OpenFileAt(dialog.m_file, dialog.m_list, int(dialog.m_position))) return;
     if (!m_playback.IsPlaying()) m_playback.ReleaseEngine();
     if (m_playlist.SelectedRow() >= 0 && m_playlist.SelectedRow() == m_playlist.CurrentEntry()) {
         m_trackInfo.StartTrackInfoThread(FALSE);

@@ -57,7 +57,7 @@ BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct) {
 void CMainFrame::RunCopyDataText(CString text) {
     // The items replace the list when handed-over files do, else they are appended.
     std::vector<CString> others;
-    OpenStartItems(CPlayerCommandLine::ItemsOf(text), !theApp.m_appendAssociatedFiles, FALSE, &others);
+    m_opener.OpenHandedOver(CPlayerCommandLine::ItemsOf(text), !theApp.m_appendAssociatedFiles, &others);
     for (const CString& item : others) RunHandedOverItem(item, FALSE);
 }
 
@@ -65,7 +65,7 @@ void CMainFrame::RunHandedOverItem(const CString& item, BOOL clearFirst) {
     if (item.Left(6) == u"Notify")
         RunNotifyCommand(item);
     else
-        OpenItem(item, clearFirst, FALSE);
+        m_opener.Open(item, clearFirst);
 }
 
 // ---- messages held while a wait window works --------------------------------------------------

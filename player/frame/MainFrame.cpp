@@ -30,7 +30,9 @@ CMainFrame::CMainFrame()
       m_keys(theApp, m_playback, *this),
       m_volume(m_playback, *this),
       m_alarm(theApp, m_playback, m_playlist, m_volume, *this),
-      m_phone(theApp, m_playback, m_playlist, *this) {
+      m_phone(theApp, m_playback, m_playlist, *this),
+      m_start(theApp, m_playlist, m_volume, *this),
+      m_opener(theApp, m_playlist, m_playback, m_trackInfo, *this) {
     // A new frame starts with no worker's stop or end pending.
     ResetPlayerEvents();
     g_exiting = 0;
@@ -42,8 +44,7 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::SetCommandLine(const CString& item, std::vector<CString> more) {
-    m_commandLineItem = item;
-    m_commandLineMore = std::move(more);
+    m_opener.SetCommandLine(item, std::move(more));
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {

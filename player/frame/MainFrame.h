@@ -41,13 +41,14 @@
 #include "playlist/Playlist.h"
 #include "skin/SkinFrameWnd.h"
 #include "SkipMode.h"
-#include "StartItemKind.h"
+#include "startup/IStartHost.h"
+#include "startup/ItemOpener.h"
+#include "startup/StartRestore.h"
 #include "trackinfo/ITrackInfoListener.h"
 #include "trackinfo/TrackInfoDisplay.h"
 #include "volume/IVolumeListener.h"
 #include "volume/VolumeControl.h"
 
-class CDlgOpen;
 class CDlgWait;
 struct FrameProbe;
 enum WaitJob : DWORD;
@@ -64,7 +65,8 @@ class CMainFrame : public CSkinFrameWnd,
                    private IVolumeListener,
                    private IAlarmListener,
                    private IPhoneListener,
-                   private IKeyHost {
+                   private IKeyHost,
+                   private IStartHost {
     DECLARE_DYNCREATE(CMainFrame)
     // The wait window runs the frame's jobs on its worker and shows the frame's keys and look.
     friend class CDlgWait;
@@ -98,7 +100,7 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void EnterBusy() override, LeaveBusy(BOOL restartScreen) override, OnKeepScreenOn() override;
-    void InitFrame(), LoadStartupSettings(), OnAutoStart(), ShutdownFrame();
+    void InitFrame(), OnAutoStart(), ShutdownFrame();
     void RestartScreenTimer(), KillScreenTimer();
     void UpdateStatusDisplay(BOOL redraw);
 
@@ -225,13 +227,8 @@ public:
     // The press-and-release commands the layout overwrites, after every layout.
     void WirePressReleaseButtons();
 
-    // ---- opening items (frame/FrameOpenItems.cpp) ----
-    void OpenItem(LPCTSTR path, BOOL clearFirst, BOOL startup), OnOpen(), OnAdd();
-    void OpenStartItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup,
-                        std::vector<CString>* others);
-    void AppendItems(const std::vector<CString>& items, BOOL clearFirst, BOOL startup);
-    // A bookmark's file at its position, then played or shown; 1 when the change was refused.
-    int OpenFileAt(CString file, CString list, int positionMs);
+    // ---- opening items (frame/FrameOpenItems.cpp; what opens where: startup/ItemOpener.h) ----
+    void OnOpen(), OnAdd();
     void RunSetupWizard();  // frame/SetupWizard.cpp
 
     // ---- the controls of the skinned frame the player's code names ----
@@ -284,9 +281,7 @@ private:
     void WaitForPreCopyInWindow() override;
 
     // ---- steps (start-up: FrameStartup.cpp; the rest in their concern's file) ----
-    void CollectPlugInExtensions(), SetUpSliders(), AddTrayIcon(), LoadStartFavorites(), AskComPort();
-    void LoadHeadsetPlugIns(), RestoreStartState(), MigrateFirstStart();
-    void RestoreStartList(BOOL play), ClearPublishedState(), EnterModalRun(), LeaveModalRun();
+    void SetUpSliders(), AddTrayIcon(), ClearPublishedState(), EnterModalRun(), LeaveModalRun();
     void RunNotifyCommand(const CString& text);
     // Fast forward and rewind by one step (direction 1 or -1); next (1) or
     // previous (-1) track; the release of a tap-and-hold forward or back button.
@@ -308,13 +303,6 @@ private:
     void OnModeCommand(BOOL shuffle, BOOL alternative);
     // Next (1) or previous (-1) list, read 1111 ms after the last press.
     void StepList(int direction);
-    // After opening: a new list, or the rows from startRow, played (AutoPlay) or shown.
-    void PlayOrShowNewList(), PlayOrShowOpened(int startRow);
-    // What an Open result does; FALSE when the command ends without its closing steps.
-    BOOL OpenDialogResult(CDlgOpen& dialog);
-    void AddDialogResult(CDlgOpen& dialog);
-    // After a changer-mode result: an empty list goes on to the next; play or show.
-    void StartInChanger(BOOL noShuffleAll);
 
     // What the track display tells (frame/FramePlaylist.cpp).
     void ShowListName() override;
@@ -334,6 +322,7 @@ private:
     void ShowAlarmScreen() override;
     void MakeEngine() override;
     void OnAlarmFilePlaying(const CString& file) override;
+    // Also the start's and the item opener's (IStartHost).
     void PlayList() override;
     // Also the phone watch's, after a call.
     void BringPlayerToFront() override;
@@ -359,6 +348,14 @@ private:
     void PopUpKeyMenu(BOOL main) override, AddAutoBookmark() override, StepLevelToMark(BOOL up) override;
     UINT OpenButtonCommand() const override;
     int AppKeyCount() const override;
+    // What the start and the item opener ask (frame/FrameOpenItems.cpp).
+    void SetPositionDisplay(int display) override;
+    void ShowOpenProblem(const CString& text, BOOL error) override, ShowSkin(const CString& name) override;
+    BOOL AskYesNo(UINT text, UINT title) override, ChooseFavoritesSource() override;
+    BOOL ChooseFiles(const CString& path, CStringArray& files) override;
+    void ReadFavoritesInWindow(BOOL build) override, RunStartWizard() override;
+    void RebuildFavorites() override, PlayFavoritesSorted(BOOL restore) override;
+    void GoToNextList() override, EmptyList() override;
 
     // ---- state ----
     // The playlist is made first and ends last: the playback's monitor reads
@@ -373,6 +370,9 @@ private:
     // Made after the playlist and the playback, which its worker reads, and ended before them.
     CTrackInfoDisplay m_trackInfo{*this, m_playback, m_playlist, *this};
     CListCommands m_listCommands{m_playlist, m_playback, *this};
+    // The start but for its windows, and what opens where (the UI thread's).
+    CStartRestore m_start;
+    CItemOpener m_opener;
     int m_refreshTimer = -1;  // the status timer as the track display last restarted it
     // The label of the wait window that waits for a copy, null while none
     // does: the copy shows its progress there.
@@ -400,11 +400,6 @@ private:
     std::atomic<int> m_foreground{1};
     int m_initialising = 0;
     BOOL m_startedUp = FALSE;  // OnAutoStart has run
-    // The command line's item and further items; what the start-up leaves of
-    // them (Notify texts, favorites files, skins) runs after it.
-    CString m_commandLineItem;
-    std::vector<CString> m_commandLineMore;
-    StartItemKind m_startItemKind = StartItemNone;
     SkipMode m_skipMode = SkipTracks;  // which pair of skip buttons skips lists
     int m_listChoiceTimer = -1;
     int m_lastSavedPos = 0;  // where the monitor last saved the position (Restore\LastPos)

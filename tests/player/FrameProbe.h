@@ -13,7 +13,8 @@ struct FrameProbe {
     // The monitor's start of the background copy, as its seventh pass makes it.
     void StartPreCopy() { f.StartPreCopy(); }
     WORD& BusyLevel() { return f.m_busyLevel; }
-    CString& CommandLineItem() { return f.m_commandLineItem; }
+    const CString& CommandLineItem() { return f.m_opener.CommandLineItem(); }
+    CItemOpener& Opener() { return f.m_opener; }
     ::SkipMode& SkipMode() { return f.m_skipMode; }
     int& ListChoiceTimer() { return f.m_listChoiceTimer; }
     int& WakeTimer() { return f.m_wakeTimer; }
