@@ -399,7 +399,7 @@ void CMainFrame::ExecuteButtonAction(BYTE action, BOOL repeat) {
     case ActionNextList: command = swapped ? ID_NEXT_TRACK : ID_NEXT_LIST; break;
     case ActionChangerMode: command = ID_CHANGER_MODE; break;
     case ActionShuffleMode: command = ID_SHUFFLE_MODE; break;
-    case ActionOpenDialog: command = GetOpenButtonCommand(); break;
+    case ActionOpenDialog: command = CPlayerMenus::OpenButtonCommand(); break;
     case ActionEffectsPreset: command = m_displayState > 2 ? ID_NEXT_PRESET : ID_EFFECT_PRESET; break;
     case ActionAddBookmark: command = ID_ADD_BOOKMARK; break;
     case ActionPreampDown:
@@ -457,7 +457,7 @@ void CMainFrame::ExecuteButtonAction(BYTE action, BOOL repeat) {
             break;
         }
         m_gestureStart = CPoint(-1, -1);
-        HMENU menu = main ? m_mainMenu : m_controlMenu;
+        HMENU menu = main ? m_menus.MainMenu() : m_menus.ControlMenu();
         if (!menu) break;
         int y = m_screenHeight - m_menuBarHeight;
         if (main)

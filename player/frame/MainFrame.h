@@ -17,16 +17,18 @@
 #include <atomic>
 #include <vector>
 
+#include "afx/CeCommandBar.h"
 #include "alarm/AlarmClock.h"
 #include "alarm/IAlarmListener.h"
 #include "frame/ButtonPenState.h"
 #include "frame/FrameHosts.h"
 #include "frame/FrameIds.h"
-#include "frame/MenuState.h"
 #include "frame/ScreenState.h"
 #include "HandOverParts.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
+#include "menus/IMenuHost.h"
+#include "menus/PlayerMenus.h"
 #include "phone/IPhoneListener.h"
 #include "phone/PhoneWatch.h"
 #include "playback/IPlaybackListener.h"
@@ -52,14 +54,14 @@ enum WaitJob : DWORD;
 class CMainFrame : public CSkinFrameWnd,
                    private ScreenState,
                    private ButtonPenState,
-                   private MenuState,
                    private IPreCopyListener,
                    private IPlaybackListener,
                    private IPlaylistListener,
                    private ITrackInfoListener,
                    private IVolumeListener,
                    private IAlarmListener,
-                   private IPhoneListener {
+                   private IPhoneListener,
+                   private IMenuHost {
     DECLARE_DYNCREATE(CMainFrame)
     // The wait window runs the frame's jobs on its worker and shows the frame's keys and look.
     friend class CDlgWait;
@@ -218,9 +220,8 @@ public:
     void OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) override;
     LRESULT OnSkinNotUsedMessage(WPARAM wParam, LPARAM lParam), OnRebuildMenus(WPARAM wParam, LPARAM lParam);
 
-    // ---- menus, control states and labels (frame/FrameMenus.cpp) ----
-    // On the UI thread the menus are rebuilt at once (after the popup menu on
-    // screen has closed); other threads post WM_PLAYER_REBUILDMENUS.
+    // ---- menus, control states and labels (frame/FrameMenus.cpp; the menus: menus/PlayerMenus.h) ----
+    // Any thread: the menus follow on the UI thread, after a popup menu on the screen has closed.
     void BuildMenus(), CreateMenuBar();
     // Any thread: control setters are thread-safe; the menus follow on the UI thread.
     void UpdateControlStates();
@@ -351,6 +352,13 @@ private:
     void PlayAfterCall() override;
     void ResetLinesLater() override;
     void OnPausedForCall() override;
+    // What the menus ask (frame/FrameMenus.cpp).
+    BOOL HasMenuWindow() const override, OnMenuThread() const override, MenusFrozen() const override;
+    void PostMenuRebuild() override;
+    int MenuScreenCount() const override, PositionDisplay() const override;
+    SIZE DisplaySize() const override;
+    BOOL TurnedDisplayHasScreen() const override;
+    ScreenKind OnTopMode() const override;
 
     // ---- state ----
     // The playlist is made first and ends last: the playback's monitor reads
@@ -363,6 +371,8 @@ private:
     CPhoneWatch m_phone;
     // Made after the playlist and the playback, which its worker reads, and ended before them.
     CTrackInfoDisplay m_trackInfo{*this, m_playback, m_playlist, *this};
+    CPlayerMenus m_menus;  // reads the playlist, the playback and the favorites
+    CCeCommandBar m_commandBar;  // the menu bar: the main and control menus' buttons
     int m_refreshTimer = -1;  // the status timer as the track display last restarted it
     // The label of the wait window that waits for a copy, null while none
     // does: the copy shows its progress there.
