@@ -7,16 +7,14 @@
 // workers. The controls' setters are thread-safe; the menus are only ever
 // built on the UI thread, which a posted WM_PLAYER_REBUILDMENUS asks for.
 #include "frame/MainFrame.h"
-#include "resources/TextIds.h"
 
 #include <utility>
 
-#include "kernel/SystemInfo.h"
 #include "kernel/Thread.h"
-#include "PlayerMessages.h"
-#include "text/Translate.h"
-#include "VellPlayerApp.h"
+#include "menus/ControlTexts.h"
 #include "menus/PlayerView.h"
+#include "PlayerMessages.h"
+#include "VellPlayerApp.h"
 
 namespace {
 
@@ -30,24 +28,6 @@ int SlotOf(LPCTSTR key) {
         if (CString(g_skinButtonSlots[i].key) == key) return i;
     return -1;
 }
-
-// The label texts of the shuffle modes 0 to 4 (1 in changer mode apart) and
-// of the repeat modes 0 to 5: long and short.
-const UINT kShuffleTexts[5][2] = {{IDS_SHUFFLE_OFF, IDS_SHUFFLE_OFF_SHORT},
-                                  {IDS_SHUFFLE_PLAYLIST, IDS_SHUFFLE_PLAYLIST_SHORT},
-                                  {IDS_SHUFFLE_FILES, IDS_SHUFFLE_FILES_SHORT},
-                                  {IDS_SHUFFLE_FILES_LISTS, IDS_SHUFFLE_FILES_LISTS_SHORT},
-                                  {IDS_SHUFFLE_ALL, IDS_SHUFFLE_ALL_SHORT}};
-const UINT kShuffleChangerTexts[2] = {IDS_SHUFFLE_LISTS, IDS_SHUFFLE_LISTS_SHORT};
-const UINT kRepeatTexts[6][2] = {{IDS_REPEAT_OFF, IDS_REPEAT_OFF_SHORT},
-                                 {IDS_REPEAT_LIST, IDS_REPEAT_LIST_SHORT},
-                                 {IDS_REPEAT_ALL, IDS_REPEAT_ALL_SHORT},
-                                 {IDS_REPEAT_TRACK, IDS_REPEAT_TRACK_SHORT},
-                                 {IDS_REPEAT_STOP_LIST, IDS_REPEAT_STOP_LIST_SHORT},
-                                 {IDS_REPEAT_STOP_TRACK, IDS_REPEAT_STOP_TRACK_SHORT}};
-
-// The mark of a text that opens a choice.
-const TCHAR kChoiceMark[] = u"_\u00BB";
 
 }  // namespace
 
@@ -180,7 +160,7 @@ void CMainFrame::UpdateControlStates() {
 
     // The changer button shows the mode: changer or playlist.
     CColorButton& changer = button(u"Changer");
-    changer.SetText(Translate(st.changer ? IDS_CHANGER_MODE : IDS_PLAYLIST_MODE) + kChoiceMark);
+    changer.SetText(ControlTexts::Changer(st.changer));
     changer.SetState(st.changer ? 1 : 0);
 
     // The pair that skips tracks: held for spooling while a file plays, else tap and hold.
@@ -197,7 +177,7 @@ void CMainFrame::UpdateControlStates() {
     // The skip switch shows whether the pair skips lists or tracks.
     CColorButton& switchSkip = m_buttons[SkinBtnSwitchSkip];
     switchSkip.SetState(m_skipMode);
-    switchSkip.SetText(Translate(m_skipMode == SkipLists ? IDS_SKIP_LIST : IDS_SKIP_TRACK) + kChoiceMark);
+    switchSkip.SetText(ControlTexts::SkipSwitch(m_skipMode));
     switchSkip.SetCommand(ID_TOGGLE_SKIP_MODE);
     switchSkip.Enable(TRUE);
 
@@ -213,38 +193,16 @@ void CMainFrame::UpdateControlStates() {
 }
 
 void CMainFrame::UpdateModeLabels() {
-    const int form = 1;  // the short text's column
-    auto finish = [](UINT textId, BOOL shortForm) {
-        if (!textId) return CString();
-        CString text = Translate(textId);
-        if (!shortForm && theApp.m_selDialogs == 0) text += kChoiceMark;
-        return text;
-    };
     const BOOL shuffleShort = m_screen && m_screen->m_shuffleShortLabel;
     const BOOL repeatShort = m_screen && m_screen->m_repeatShortLabel;
-    UINT shuffleId = 0, repeatId = 0;
-    if (ShufflesListsOnly(m_playlist.GetShuffleMode(), m_playlist.InChangerMode()))
-        shuffleId = kShuffleChangerTexts[shuffleShort ? form : 0];
-    else if (m_playlist.GetShuffleMode() <= ShuffleAll)
-        shuffleId = kShuffleTexts[m_playlist.GetShuffleMode()][shuffleShort ? form : 0];
-    if (m_playlist.GetRepeatMode() <= RepeatStopAfterTrack) repeatId = kRepeatTexts[m_playlist.GetRepeatMode()][repeatShort ? form : 0];
-    m_buttons[SkinBtnShuffle].SetText(finish(shuffleId, shuffleShort));
-    m_buttons[SkinBtnRepeat].SetText(finish(repeatId, repeatShort));
+    m_buttons[SkinBtnShuffle].SetText(
+        ControlTexts::Shuffle(m_playlist.GetShuffleMode(), m_playlist.InChangerMode(), shuffleShort));
+    m_buttons[SkinBtnRepeat].SetText(ControlTexts::Repeat(m_playlist.GetRepeatMode(), repeatShort));
 }
 
 void CMainFrame::UpdateSleepLabel() {
-    UINT alarmId = IDS_AL_BTN_OFF;
-    if (theApp.m_wakeUpHour != 25 && (theApp.m_wakeUpType == 1 || theApp.m_wakeUpType == 2))
-        alarmId = theApp.m_wakeUpType == 1 ? IDS_AL_BTN_WAKE_TIME_PLAYER : IDS_AL_BTN_WAKE_TIME_ALWAYS;
-    CString text;
-    text.Format(Translate(alarmId), (int)theApp.m_wakeUpHour, (int)theApp.m_wakeUpMinute);
-    CString second;
-    if (m_playlist.SwitchesOffAfterTrack())
-        second = Translate(IDS_AL_BTN_SWITCH_OFF_SONG);
-    else if (m_alarm.SleepTimerRunning() && theApp.m_autoSwitchOff > 0)
-        second.Format(Translate(IDS_AL_BTN_SWITCH_OFF), (int)theApp.m_autoSwitchOff);
-    if (!second.IsEmpty()) text += u"\n" + second;
-    m_buttons[SlotOf(u"Sleep")].SetText(text);
+    m_buttons[SlotOf(u"Sleep")].SetText(
+        ControlTexts::Sleep(m_playlist.SwitchesOffAfterTrack(), m_alarm.SleepTimerRunning()));
 }
 
 void CMainFrame::UpdateVolumeLabel() {
