@@ -263,15 +263,13 @@ void CMainFrame::PostMenuRebuild() { PostMessage(WM_PLAYER_REBUILDMENUS); }
 
 BOOL CMainFrame::MenusFrozen() const { return m_displayState >= 3; }
 
-int CMainFrame::MenuScreenCount() const { return SwitchableScreenCount(); }
-
-SIZE CMainFrame::DisplaySize() const { return SIZE{m_screenWidth, m_screenHeight}; }
-
-BOOL CMainFrame::TurnedDisplayHasScreen() const {
+MenuScreenFacts CMainFrame::MenuScreen() const {
+    MenuScreenFacts screen;
+    screen.screens = SwitchableScreenCount();
+    screen.display = SIZE{m_screenWidth, m_screenHeight};
     const CPtrArray* variants = m_skin.GetVariants(m_currentScreen);
-    return variants && m_skin.HasScreenFor(variants, m_screenHeight, m_screenWidth);
+    screen.turnedHasScreen = variants && m_skin.HasScreenFor(variants, m_screenHeight, m_screenWidth);
+    screen.onTop = m_onTopMode;
+    screen.positionDisplay = m_trackInfo.PositionDisplay();
+    return screen;
 }
-
-ScreenKind CMainFrame::OnTopMode() const { return m_onTopMode; }
-
-int CMainFrame::PositionDisplay() const { return m_trackInfo.PositionDisplay(); }

@@ -355,10 +355,7 @@ private:
     // What the menus ask (frame/FrameMenus.cpp).
     BOOL HasMenuWindow() const override, OnMenuThread() const override, MenusFrozen() const override;
     void PostMenuRebuild() override;
-    int MenuScreenCount() const override, PositionDisplay() const override;
-    SIZE DisplaySize() const override;
-    BOOL TurnedDisplayHasScreen() const override;
-    ScreenKind OnTopMode() const override;
+    MenuScreenFacts MenuScreen() const override;
 
     // ---- state ----
     // The playlist is made first and ends last: the playback's monitor reads

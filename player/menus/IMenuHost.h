@@ -1,11 +1,19 @@
 // IMenuHost.h: what the player's menus ask the window that shows them, which
 // alone knows it: its thread and the posted rebuild, whether the display is
-// locked, and the screens (how many switch, whether the turned display has a
-// variant of the one shown, the on-top state, the position display).
+// locked, and the screen shown as the display menu reads it.
 #pragma once
 
 #include "kernel/WinTypes.h"
 #include "ScreenKind.h"
+
+// The screen as the display menu reads it.
+struct MenuScreenFacts {
+    int screens = 0;               // how many screens the screen commands switch between
+    SIZE display{};                // the display's size now
+    BOOL turnedHasScreen = FALSE;  // the skin has a variant of this screen for the display turned
+    ScreenKind onTop = ScreenFull;
+    int positionDisplay = 0;       // the track time shows the time played (0) or the time remaining
+};
 
 class IMenuHost {
 public:
@@ -17,15 +25,8 @@ public:
     virtual void PostMenuRebuild() = 0;
     // The display is off or locked: the menus are left as they are.
     virtual BOOL MenusFrozen() const = 0;
-    // How many screens the screen commands switch between.
-    virtual int MenuScreenCount() const = 0;
-    // The display's size now, and whether the skin has a variant of the
-    // screen shown for the display turned (its sides swapped).
-    virtual SIZE DisplaySize() const = 0;
-    virtual BOOL TurnedDisplayHasScreen() const = 0;
-    virtual ScreenKind OnTopMode() const = 0;
-    // The track time shows the time played (0) or the time remaining.
-    virtual int PositionDisplay() const = 0;
+    // What the display menu offers for the screen shown.
+    virtual MenuScreenFacts MenuScreen() const = 0;
 
 protected:
     ~IMenuHost() = default;

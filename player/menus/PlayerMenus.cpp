@@ -300,17 +300,18 @@ void CPlayerMenus::Build() {
 }
 
 void CPlayerMenus::BuildDisplayMenu() {
+    const MenuScreenFacts screen = m_host.MenuScreen();
     MenuWriter w{m_displayMenu};
     w.Dialog(IDS_CHOOSE_SKIN, ID_CHOOSE_SKIN);
-    if (m_host.MenuScreenCount() > 2)
+    if (screen.screens > 2)
         w.Dialog(IDS_CHOOSE_SCREEN, ID_CHOOSE_SCREEN);
     else
         w.Item(IDS_NEXT_SCREEN, ID_NEXT_SCREEN);
     const OSVERSIONINFO version = SystemVersion();
     const BOOL rotates = version.dwMajorVersion > 4 || (version.dwMajorVersion == 4 && version.dwMinorVersion >= 21);
     // Rotation is offered when the turned display has a variant of this screen.
-    const SIZE size = m_host.DisplaySize();
-    if (rotates && size.cx != size.cy && m_host.TurnedDisplayHasScreen()) {
+    const SIZE size = screen.display;
+    if (rotates && size.cx != size.cy && screen.turnedHasScreen) {
         if (size.cx < size.cy) {
             w.Item(IDS_ROTATE_RIGHT, ID_ROTATE_RIGHT);
             w.Item(IDS_ROTATE_LEFT, ID_ROTATE_LEFT);
@@ -318,15 +319,14 @@ void CPlayerMenus::BuildDisplayMenu() {
             w.Item(IDS_ROTATE_PORTRAIT, ID_ROTATE_RIGHT);
         }
     }
-    const ScreenKind onTop = m_host.OnTopMode();
-    if (onTop != ScreenFull) {
+    if (screen.onTop != ScreenFull) {
         w.Separator();
-        AppendMenu(m_displayMenu, MF_STRING | (onTop == ScreenOnTop ? MF_CHECKED : 0), ID_TOGGLE_ON_TOP,
+        AppendMenu(m_displayMenu, MF_STRING | (screen.onTop == ScreenOnTop ? MF_CHECKED : 0), ID_TOGGLE_ON_TOP,
                    Translate(IDS_ALWAYS_ON_TOP));
     }
     w.Separator();
     // The item names the other way of showing the track's time.
-    w.Item(m_host.PositionDisplay() == 0 ? IDS_TIME_REMAINING : IDS_TIME_PLAYED, ID_TOGGLE_POSITION_DISPLAY);
+    w.Item(screen.positionDisplay == 0 ? IDS_TIME_REMAINING : IDS_TIME_PLAYED, ID_TOGGLE_POSITION_DISPLAY);
 }
 
 // ---- the command bar ---------------------------------------------------------------------------------

@@ -21,11 +21,7 @@ protected:
     BOOL OnMenuThread() const override { return onMenuThread; }
     void PostMenuRebuild() override { ++posted; }
     BOOL MenusFrozen() const override { return frozen; }
-    int MenuScreenCount() const override { return screens; }
-    SIZE DisplaySize() const override { return display; }
-    BOOL TurnedDisplayHasScreen() const override { return turnedScreen; }
-    ScreenKind OnTopMode() const override { return onTop; }
-    int PositionDisplay() const override { return 0; }
+    MenuScreenFacts MenuScreen() const override { return screen; }
 
     // The items of a menu: their command ids, "|" a separator, "*" before a checked item.
     static std::string Items(HMENU menu) {
@@ -39,10 +35,9 @@ protected:
         return out;
     }
 
-    BOOL onMenuThread = TRUE, frozen = FALSE, turnedScreen = FALSE;
-    int posted = 0, screens = 2;
-    SIZE display{480, 640};
-    ScreenKind onTop = ScreenFull;
+    BOOL onMenuThread = TRUE, frozen = FALSE;
+    int posted = 0;
+    MenuScreenFacts screen{2, {480, 640}, FALSE, ScreenFull, 0};
     playertest::StandalonePlaylist player;
     FavoriteLists favorites;
     CPlayerMenus menus{player.list, player.playback, favorites, *this};
@@ -93,27 +88,22 @@ TEST_F(PlayerMenuObjectTest, TheDisplayMenuFollowsTheScreen) {
                       time = std::to_string(ID_TOGGLE_POSITION_DISPLAY);
     const struct {
         const char* name;
-        int screens;
-        SIZE display;
-        BOOL turnedScreen;
-        ScreenKind onTop;
+        MenuScreenFacts screen;
         std::string items;
     } cases[] = {
-        {"two screens, no turned variant", 2, {480, 640}, FALSE, ScreenFull, skin + " " + next + " | " + time},
-        {"three screens", 3, {480, 640}, FALSE, ScreenFull, skin + " " + choose + " | " + time},
-        {"portrait with a turned variant", 2, {480, 640}, TRUE, ScreenFull,
+        {"two screens, no turned variant", {2, {480, 640}, FALSE, ScreenFull, 0}, skin + " " + next + " | " + time},
+        {"three screens", {3, {480, 640}, FALSE, ScreenFull, 0}, skin + " " + choose + " | " + time},
+        {"portrait with a turned variant", {2, {480, 640}, TRUE, ScreenFull, 0},
          skin + " " + next + " " + right + " " + left + " | " + time},
-        {"landscape turns back to portrait", 2, {640, 480}, TRUE, ScreenFull, skin + " " + next + " " + right + " | " + time},
-        {"a square display does not turn", 2, {480, 480}, TRUE, ScreenFull, skin + " " + next + " | " + time},
-        {"floating", 2, {480, 640}, FALSE, ScreenFloating, skin + " " + next + " | " + onTopItem + " | " + time},
-        {"on top", 2, {480, 640}, FALSE, ScreenOnTop, skin + " " + next + " | *" + onTopItem + " | " + time},
+        {"landscape turns back to portrait", {2, {640, 480}, TRUE, ScreenFull, 0},
+         skin + " " + next + " " + right + " | " + time},
+        {"a square display does not turn", {2, {480, 480}, TRUE, ScreenFull, 0}, skin + " " + next + " | " + time},
+        {"floating", {2, {480, 640}, FALSE, ScreenFloating, 0}, skin + " " + next + " | " + onTopItem + " | " + time},
+        {"on top", {2, {480, 640}, FALSE, ScreenOnTop, 0}, skin + " " + next + " | *" + onTopItem + " | " + time},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        screens = c.screens;
-        display = c.display;
-        turnedScreen = c.turnedScreen;
-        onTop = c.onTop;
+        screen = c.screen;
         menus.Rebuild();
         EXPECT_EQ(Items(menus.DisplayMenu()), c.items);
     }
