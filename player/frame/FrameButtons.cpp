@@ -90,7 +90,7 @@ BOOL CMainFrame::ShowsMenuBar() const { return !(m_screenFlags & SKIN_HIDE_MENU)
 
 void CMainFrame::PopUpKeyMenu(BOOL main) {
     m_gestureStart = CPoint(-1, -1);
-    HMENU menu = main ? m_mainMenu : m_controlMenu;
+    HMENU menu = main ? m_menus.MainMenu() : m_menus.ControlMenu();
     if (!menu) return;
     int y = m_screenHeight - m_menuBarHeight;
     if (main)
@@ -100,7 +100,7 @@ void CMainFrame::PopUpKeyMenu(BOOL main) {
 }
 
 BOOL CMainFrame::SkipsLists() const { return m_skipMode == SkipLists; }
-UINT CMainFrame::OpenButtonCommand() const { return GetOpenButtonCommand(); }
+UINT CMainFrame::OpenButtonCommand() const { return CPlayerMenus::OpenButtonCommand(); }
 void CMainFrame::AddAutoBookmark() { CreateAutoBookmark(); }
 
 void CMainFrame::StepLevelToMark(BOOL up) {

@@ -139,7 +139,7 @@ void CMainFrame::RunNotifyCommand(const CString& text) {
         OnPreampChanged();
     }
     if (text == u"NotifyOpen") {
-        SendMessage(WM_COMMAND, GetOpenButtonCommand());
+        SendMessage(WM_COMMAND, CPlayerMenus::OpenButtonCommand());
         ShowWindow(SW_MINIMIZE);
     }
     if (text == u"NotifyPlay" && !m_playback.IsPlaying()) PostMessage(WM_COMMAND, ID_PLAY_PAUSE);

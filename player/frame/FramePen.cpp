@@ -121,10 +121,10 @@ void CMainFrame::OnLButtonDblClk(UINT nFlags, CPoint point) { CSkinFrameWnd::OnL
 void CMainFrame::ShowFrameMenu(const POINT& point) {
     EnterBusy();
     m_gestureStart = CPoint(-1, -1);
-    if (m_mainMenu) {
+    if (HMENU menu = m_menus.MainMenu()) {
         POINT screen = point;
         ClientToScreen(&screen);
-        TrackPopupMenuEx(m_mainMenu, TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, m_hWnd, nullptr);
+        TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, m_hWnd, nullptr);
     }
     LeaveBusy(TRUE);
 }
@@ -150,8 +150,8 @@ void CMainFrame::OnMenuButton() {
 
 void CMainFrame::OnTrayNotify() {
     EnterBusy();
-    if (m_trayMenu)
-        TrackPopupMenuEx(m_trayMenu, TPM_RIGHTALIGN | TPM_BOTTOMALIGN, m_screenWidth, m_screenHeight - m_menuBarHeight,
+    if (HMENU menu = m_menus.TrayMenu())
+        TrackPopupMenuEx(menu, TPM_RIGHTALIGN | TPM_BOTTOMALIGN, m_screenWidth, m_screenHeight - m_menuBarHeight,
                          m_hWnd, nullptr);
     LeaveBusy(TRUE);
     KillScreenTimer();

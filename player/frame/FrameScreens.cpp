@@ -406,7 +406,7 @@ void CMainFrame::OnShowPlayer() {
 void CMainFrame::OnSkinChanged() {
     EnterBusy();
     CVellPlayerApp::LoadPlayerLanguage();
-    DestroySubmenus();
+    m_menus.DestroySubmenus();
     m_trackInfo.StopTrackInfoThread();
     LoadSkin(theApp.m_skinToLoad);
     ApplyScreen(m_currentScreen);

@@ -32,7 +32,8 @@ CMainFrame::CMainFrame()
       m_alarm(theApp, m_playback, m_playlist, m_volume, *this),
       m_phone(theApp, m_playback, m_playlist, *this),
       m_start(theApp, m_playlist, m_volume, *this),
-      m_opener(theApp, m_playlist, m_playback, m_trackInfo, *this) {
+      m_opener(theApp, m_playlist, m_playback, m_trackInfo, *this),
+      m_menus(m_playlist, m_playback, theApp, *this) {
     // A new frame starts with no worker's stop or end pending.
     ResetPlayerEvents();
     g_exiting = 0;
@@ -304,7 +305,7 @@ void CMainFrame::ShutdownFrame() {
 
     // Pictures, menus, phone lines, the Today item, the error file.
     theApp.FreeSkinImages(FALSE);
-    DestroyMenus();
+    m_menus.DestroyMenus();
     m_phone.CloseLines();
     m_trackInfo.SendTodayText(u"Exit");
     if (theApp.m_errors.GetSize() > 0) WriteErrorFile(CVellPlayerApp::GetProgramFilePath(u"errors.txt"));

@@ -17,18 +17,20 @@
 #include <atomic>
 #include <vector>
 
+#include "afx/CeCommandBar.h"
 #include "alarm/AlarmClock.h"
 #include "alarm/IAlarmListener.h"
 #include "frame/ButtonPenState.h"
 #include "frame/FrameHosts.h"
 #include "frame/FrameIds.h"
-#include "frame/MenuState.h"
 #include "frame/ScreenState.h"
 #include "HandOverParts.h"
 #include "kernel/Collections.h"
 #include "kernel/Thread.h"
 #include "keys/HardwareKeys.h"
 #include "keys/IKeyHost.h"
+#include "menus/IMenuHost.h"
+#include "menus/PlayerMenus.h"
 #include "phone/IPhoneListener.h"
 #include "phone/PhoneWatch.h"
 #include "playback/IPlaybackListener.h"
@@ -56,7 +58,6 @@ enum WaitJob : DWORD;
 class CMainFrame : public CSkinFrameWnd,
                    private ScreenState,
                    private ButtonPenState,
-                   private MenuState,
                    private IPreCopyListener,
                    private IPlaybackListener,
                    private IPlaylistListener,
@@ -66,7 +67,8 @@ class CMainFrame : public CSkinFrameWnd,
                    private IAlarmListener,
                    private IPhoneListener,
                    private IKeyHost,
-                   private IStartHost {
+                   private IStartHost,
+                   private IMenuHost {
     DECLARE_DYNCREATE(CMainFrame)
     // The wait window runs the frame's jobs on its worker and shows the frame's keys and look.
     friend class CDlgWait;
@@ -216,9 +218,8 @@ public:
     void OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) override;
     LRESULT OnSkinNotUsedMessage(WPARAM wParam, LPARAM lParam), OnRebuildMenus(WPARAM wParam, LPARAM lParam);
 
-    // ---- menus, control states and labels (frame/FrameMenus.cpp) ----
-    // On the UI thread the menus are rebuilt at once (after the popup menu on
-    // screen has closed); other threads post WM_PLAYER_REBUILDMENUS.
+    // ---- menus, control states and labels (frame/FrameMenus.cpp; the menus: menus/PlayerMenus.h) ----
+    // Any thread: the menus follow on the UI thread, after a popup menu on the screen has closed.
     void BuildMenus(), CreateMenuBar();
     // Any thread: control setters are thread-safe; the menus follow on the UI thread.
     void UpdateControlStates();
@@ -356,6 +357,10 @@ private:
     void ReadFavoritesInWindow(BOOL build) override, RunStartWizard() override;
     void RebuildFavorites() override, PlayFavoritesSorted(BOOL restore) override;
     void GoToNextList() override, EmptyList() override;
+    // What the menus ask (frame/FrameMenus.cpp).
+    BOOL HasMenuWindow() const override, OnMenuThread() const override, MenusFrozen() const override;
+    void PostMenuRebuild() override;
+    MenuScreenFacts MenuScreen() const override;
 
     // ---- state ----
     // The playlist is made first and ends last: the playback's monitor reads
@@ -373,6 +378,8 @@ private:
     // The start but for its windows, and what opens where (the UI thread's).
     CStartRestore m_start;
     CItemOpener m_opener;
+    CPlayerMenus m_menus;  // reads the playlist, the playback and the favorites
+    CCeCommandBar m_commandBar;  // the menu bar: the main and control menus' buttons
     int m_refreshTimer = -1;  // the status timer as the track display last restarted it
     // The label of the wait window that waits for a copy, null while none
     // does: the copy shows its progress there.

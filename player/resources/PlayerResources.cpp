@@ -19,7 +19,7 @@ const vell::ImageResource kImages[] = {
 
 // Menu 300: the edit fields' hold menu (CMenuEdit) is its sixth popup. The
 // five before it held the playlist's context menus, which the frame builds
-// at run time (CMainFrame::BuildMenus); they only keep the edit popup's place.
+// at run time (CPlayerMenus, menus/PlayerMenus.h); they only keep the edit popup's place.
 const vell::MenuTemplateItem kListMenuItems[] = {
     {MF_POPUP, 0, u"List"},       {MF_SEPARATOR | MF_END, 0, nullptr},
     {MF_POPUP, 0, u"Sort"},       {MF_SEPARATOR | MF_END, 0, nullptr},

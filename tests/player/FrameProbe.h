@@ -31,21 +31,21 @@ struct FrameProbe {
     int& ScreenTimer() { return f.m_screenTimer; }
     // The hardware keys (keys/HardwareKeys.h).
     CHardwareKeys& Keys() { return f.m_keys; }
-    // The menus (MenuState).
+    // The menus (menus/PlayerMenus.h) and the menu bar.
     CCeCommandBar& CommandBar() { return f.m_commandBar; }
-    HMENU& MainMenu() { return f.m_mainMenu; }
-    HMENU& ControlMenu() { return f.m_controlMenu; }
-    HMENU& TrayMenu() { return f.m_trayMenu; }
-    HMENU& ListMenu() { return f.m_listMenu; }
-    HMENU& PlaylistMenu() { return f.m_playlistMenu; }
-    HMENU& OpenDataMenu() { return f.m_openDataMenu; }
-    HMENU& DisplayMenu() { return f.m_displayMenu; }
-    HMENU& SortMenu() { return f.m_sortMenu; }
-    HMENU& LabelsMenu() { return f.m_labelsMenu; }
-    HMENU& PlaybackMenu() { return f.m_playbackMenu; }
-    HMENU& SettingsMenu() { return f.m_settingsMenu; }
-    int& MenuLoopLevel() { return f.m_menuLoopLevel; }
-    std::atomic<int>& MenuRebuildPending() { return f.m_menuRebuildPending; }
+    HMENU& MainMenu() { return f.m_menus.m_mainMenu; }
+    HMENU& ControlMenu() { return f.m_menus.m_controlMenu; }
+    HMENU& TrayMenu() { return f.m_menus.m_trayMenu; }
+    HMENU& ListMenu() { return f.m_menus.m_listMenu; }
+    HMENU& PlaylistMenu() { return f.m_menus.m_playlistMenu; }
+    HMENU& OpenDataMenu() { return f.m_menus.m_openDataMenu; }
+    HMENU& DisplayMenu() { return f.m_menus.m_displayMenu; }
+    HMENU& SortMenu() { return f.m_menus.m_sortMenu; }
+    HMENU& LabelsMenu() { return f.m_menus.m_labelsMenu; }
+    HMENU& PlaybackMenu() { return f.m_menus.m_playbackMenu; }
+    HMENU& SettingsMenu() { return f.m_menus.m_settingsMenu; }
+    int& MenuLoopLevel() { return f.m_menus.m_loopLevel; }
+    std::atomic<int>& MenuRebuildPending() { return f.m_menus.m_rebuildPending; }
 };
 
 inline FrameProbe Probe(CMainFrame* frame) { return {*frame}; }
