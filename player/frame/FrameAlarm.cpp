@@ -15,18 +15,22 @@ UINT_PTR TimerOf(AlarmTimer timer) { return timer == AlarmTimer::Start ? TimerAl
 
 // ---- what the alarm clock asks ------------------------------------------------------------
 
-void CMainFrame::StartAlarmTimer(AlarmTimer timer, UINT milliseconds) { SetTimer(TimerOf(timer), milliseconds, nullptr); }
-void CMainFrame::StopAlarmTimer(AlarmTimer timer) { KillTimer(TimerOf(timer)); }
-void CMainFrame::OnSleepStateChanged() { UpdateSleepLabel(); }
-void CMainFrame::OnAlarmStarting() { m_trackInfo.StopTrackInfoThread(); }
-void CMainFrame::MakeEngine() { InitSoundSystem(); }
-void CMainFrame::PlayList() { OnPlayPause(); }
-void CMainFrame::BringPlayerToFront() { ShowInFront(); }
-void CMainFrame::SwitchOffNow() { OnPowerOff(); }
+void CFrameAlarmListener::StartAlarmTimer(AlarmTimer timer, UINT milliseconds) {
+    m_frame.SetTimer(TimerOf(timer), milliseconds, nullptr);
+}
+void CFrameAlarmListener::StopAlarmTimer(AlarmTimer timer) { m_frame.KillTimer(TimerOf(timer)); }
+void CFrameAlarmListener::OnSleepStateChanged() { m_frame.UpdateSleepLabel(); }
+void CFrameAlarmListener::OnAlarmStarting() { m_frame.m_trackInfo.StopTrackInfoThread(); }
+void CFrameAlarmListener::MakeEngine() { m_frame.InitSoundSystem(); }
+void CFrameAlarmListener::PlayList() { m_frame.OnPlayPause(); }
+void CFrameAlarmListener::BringPlayerToFront() { m_frame.ShowInFront(); }
+void CFrameAlarmListener::SwitchOffNow() { m_frame.OnPowerOff(); }
 
-void CMainFrame::OnAlarmFilePlaying(const CString& file) {
-    m_trackInfo.UpdateTrackInfo(file, FALSE);
-    UpdateControlStates();
+void CFrameAlarmListener::ShowAlarmScreen() { m_frame.ShowAlarmScreen(); }
+
+void CFrameAlarmListener::OnAlarmFilePlaying(const CString& file) {
+    m_frame.m_trackInfo.UpdateTrackInfo(file, FALSE);
+    m_frame.UpdateControlStates();
 }
 
 // ---- the commands -------------------------------------------------------------------------

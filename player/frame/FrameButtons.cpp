@@ -52,60 +52,67 @@ LRESULT CMainFrame::CaptureHardwareKeys(WPARAM foreground, LPARAM) {
 
 // ---- what the keys ask ---------------------------------------------------------------------------------
 
-HWND CMainFrame::KeyWindow() const { return m_hWnd; }
-void CMainFrame::RunCommand(UINT command) { SendMessage(WM_COMMAND, command); }
+HWND CFrameKeyHost::KeyWindow() const { return m_frame.m_hWnd; }
+void CFrameKeyHost::RunCommand(UINT command) { m_frame.SendMessage(WM_COMMAND, command); }
 
-void CMainFrame::StartRepeat(UINT command, UINT periodMs) {
-    m_repeatCommand = command;
-    SendMessage(WM_COMMAND, command);
-    m_repeatTimer = (int)SetTimer(TimerAutoRepeat, periodMs, nullptr);
+void CFrameKeyHost::StartRepeat(UINT command, UINT periodMs) {
+    m_frame.m_repeatCommand = command;
+    m_frame.SendMessage(WM_COMMAND, command);
+    m_frame.m_repeatTimer = (int)m_frame.SetTimer(TimerAutoRepeat, periodMs, nullptr);
 }
 
-void CMainFrame::StopRepeat() {
-    KillTimer(TimerAutoRepeat);
-    m_repeatTimer = -1;
+void CFrameKeyHost::StopRepeat() {
+    m_frame.KillTimer(TimerAutoRepeat);
+    m_frame.m_repeatTimer = -1;
 }
 
-void CMainFrame::StartHoldTimer() { m_longPressTimer = (int)SetTimer(TimerKeyLongPress, 1000, nullptr); }
+void CFrameKeyHost::StartHoldTimer() { m_frame.m_longPressTimer = (int)m_frame.SetTimer(TimerKeyLongPress, 1000, nullptr); }
 
-void CMainFrame::StopHoldTimer() {
-    KillTimer(TimerKeyLongPress);
-    m_longPressTimer = -1;
+void CFrameKeyHost::StopHoldTimer() {
+    m_frame.KillTimer(TimerKeyLongPress);
+    m_frame.m_longPressTimer = -1;
 }
 
-void CMainFrame::EndLock() {
-    m_displayState = 0;
-    RestartScreenTimer();
+void CFrameKeyHost::EnterBusy() { m_frame.EnterBusy(); }
+void CFrameKeyHost::LeaveBusy(BOOL restartScreen) { m_frame.LeaveBusy(restartScreen); }
+int CFrameKeyHost::DisplayState() const { return m_frame.m_displayState; }
+void CFrameKeyHost::PowerDisplay(int mode) { m_frame.SetDisplayPower(mode); }
+
+void CFrameKeyHost::EndLock() {
+    m_frame.m_displayState = 0;
+    m_frame.RestartScreenTimer();
 }
 
-void CMainFrame::WaitForLockKey() {
-    KillScreenTimer();
-    m_displayState = 5;
+void CFrameKeyHost::WaitForLockKey() {
+    m_frame.KillScreenTimer();
+    m_frame.m_displayState = 5;
     if (theApp.m_pWaitDlg) theApp.m_pWaitDlg->ShowLockMessage();
-    m_screenTimer = (int)SetTimer(TimerScreenOff, 5000, nullptr);
+    m_frame.m_screenTimer = (int)m_frame.SetTimer(TimerScreenOff, 5000, nullptr);
 }
 
-void CMainFrame::RestartScreenOff() { RestartScreenTimer(); }
-BOOL CMainFrame::ShowsMenuBar() const { return !(m_screenFlags & SKIN_HIDE_MENU); }
+void CFrameKeyHost::RestartScreenOff() { m_frame.RestartScreenTimer(); }
+BOOL CFrameKeyHost::ShowsMenuBar() const { return !(m_frame.m_screenFlags & SKIN_HIDE_MENU); }
 
-void CMainFrame::PopUpKeyMenu(BOOL main) {
-    m_gestureStart = CPoint(-1, -1);
-    HMENU menu = main ? m_menus.MainMenu() : m_menus.ControlMenu();
+void CFrameKeyHost::PopUpKeyMenu(BOOL main) {
+    CMainFrame& f = m_frame;
+    f.m_gestureStart = CPoint(-1, -1);
+    HMENU menu = main ? f.m_menus.MainMenu() : f.m_menus.ControlMenu();
     if (!menu) return;
-    int y = m_screenHeight - m_menuBarHeight;
+    int y = f.m_screenHeight - f.m_menuBarHeight;
     if (main)
-        TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, 0, y, m_hWnd, nullptr);
+        TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN, 0, y, f.m_hWnd, nullptr);
     else
-        TrackPopupMenuEx(menu, TPM_RIGHTALIGN | TPM_BOTTOMALIGN, m_screenWidth, y, m_hWnd, nullptr);
+        TrackPopupMenuEx(menu, TPM_RIGHTALIGN | TPM_BOTTOMALIGN, f.m_screenWidth, y, f.m_hWnd, nullptr);
 }
 
-BOOL CMainFrame::SkipsLists() const { return m_skipMode == SkipLists; }
-UINT CMainFrame::OpenButtonCommand() const { return CPlayerMenus::OpenButtonCommand(); }
-void CMainFrame::AddAutoBookmark() { CreateAutoBookmark(); }
+BOOL CFrameKeyHost::SkipsLists() const { return m_frame.m_skipMode == SkipLists; }
+UINT CFrameKeyHost::OpenButtonCommand() const { return CPlayerMenus::OpenButtonCommand(); }
+void CFrameKeyHost::AddAutoBookmark() { m_frame.CreateAutoBookmark(); }
 
-void CMainFrame::StepLevelToMark(BOOL up) {
+void CFrameKeyHost::StepLevelToMark(BOOL up) {
+    CMainFrame& f = m_frame;
     BOOL preamp = theApp.m_swapVolSliders;
-    CColorSlider& slider = preamp ? PreampSlider() : VolumeSlider();
+    CColorSlider& slider = preamp ? f.PreampSlider() : f.VolumeSlider();
     int step = preamp ? 8 : 64, top = preamp ? 63 : 255;
     int pos = slider.GetPos();
     int next = up ? (pos / step + 1) * step : (pos - 1) / step * step;
@@ -113,12 +120,12 @@ void CMainFrame::StepLevelToMark(BOOL up) {
     next = next < 0 ? 0 : next > top ? top : next;
     slider.SetPos(next);
     if (preamp) {
-        UpdatePreampLabel();
-        OnPreampChanged();
+        f.UpdatePreampLabel();
+        f.OnPreampChanged();
     } else {
-        UpdateVolumeLabel();
-        OnVolumeChanged();
+        f.UpdateVolumeLabel();
+        f.OnVolumeChanged();
     }
 }
 
-int CMainFrame::AppKeyCount() const { return m_appKeyCount; }
+int CFrameKeyHost::AppKeyCount() const { return m_frame.m_appKeyCount; }

@@ -1,13 +1,23 @@
-// FrameHosts.h: the small host objects the frame hands its dialogs and the
-// remote core instead of itself. Each lives as a member of the frame and does
-// what its dialogs ask as the frame itself would (frame/FrameHosts.cpp).
+// FrameHosts.h: the small host objects the frame hands its dialogs, the
+// remote core and its own objects (the keys, the list's commands, the start,
+// the menus) instead of itself. Each lives as a member of the frame and does
+// what is asked as the frame itself would: the dialogs' and the remote
+// core's in frame/FrameHosts.cpp, the others' in the file of their concern.
 #pragma once
 
+#include "alarm/IAlarmListener.h"
 #include "dialogs/IFavoritesHost.h"
 #include "dialogs/IOpenHost.h"
+#include "keys/IKeyHost.h"
+#include "menus/IMenuHost.h"
 #include "playback/IEffectHost.h"
+#include "phone/IPhoneListener.h"
 #include "playback/IPlaylistReader.h"
+#include "playlist/IListCommandHost.h"
 #include "remote/IRemoteHost.h"
+#include "startup/IStartHost.h"
+#include "trackinfo/ITrackInfoListener.h"
+#include "volume/IVolumeListener.h"
 
 class CMainFrame;
 
@@ -79,6 +89,118 @@ public:
     BYTE RepeatMode() const override;
     BYTE ShuffleMode() const override;
     void RunCommand(UINT id) override;
+
+private:
+    CMainFrame& m_frame;
+};
+
+// What the hardware keys ask of the window (frame/FrameButtons.cpp).
+class CFrameKeyHost final : public IKeyHost {
+public:
+    explicit CFrameKeyHost(CMainFrame& frame) : m_frame(frame) {}
+    HWND KeyWindow() const override;
+    void RunCommand(UINT command) override, StartRepeat(UINT command, UINT periodMs) override;
+    void StopRepeat() override, StartHoldTimer() override, StopHoldTimer() override;
+    void EnterBusy() override, LeaveBusy(BOOL restartScreen) override;
+    int DisplayState() const override;
+    void PowerDisplay(int mode) override;
+    void EndLock() override, WaitForLockKey() override, RestartScreenOff() override;
+    BOOL ShowsMenuBar() const override, SkipsLists() const override;
+    void PopUpKeyMenu(BOOL main) override, AddAutoBookmark() override, StepLevelToMark(BOOL up) override;
+    UINT OpenButtonCommand() const override;
+    int AppKeyCount() const override;
+
+private:
+    CMainFrame& m_frame;
+};
+
+// What the list's commands ask of the window (frame/FramePlaylist.cpp).
+class CFrameListCommandHost final : public IListCommandHost {
+public:
+    explicit CFrameListCommandHost(CMainFrame& frame) : m_frame(frame) {}
+    void EnterBusy() override, LeaveBusy(BOOL restartScreen) override;
+    int TappedRow() override;
+    void StopTrackDisplay() override, StartTrackDisplay(BOOL suspended) override;
+    void ShowSelectedEntry() override, ShowControlStates() override, ShowWaitCursor(BOOL on) override;
+    BOOL AskToDeleteFile(const CString& fileName) override;
+    int ChooseFromList(UINT titleId, const std::vector<ListChoice>& choices, int selected) override;
+
+private:
+    CMainFrame& m_frame;
+};
+
+// What the start and the item opener ask of the window (frame/FrameOpenItems.cpp).
+class CFrameStartHost final : public IStartHost {
+public:
+    explicit CFrameStartHost(CMainFrame& frame) : m_frame(frame) {}
+    void PlayList() override, ShowSelectedEntry() override, SetPositionDisplay(int display) override;
+    void ShowOpenProblem(const CString& text, BOOL error) override, ShowSkin(const CString& name) override;
+    BOOL AskYesNo(UINT text, UINT title) override, ChooseFavoritesSource() override;
+    BOOL ChooseFiles(const CString& path, CStringArray& files) override;
+    void ReadFavoritesInWindow(BOOL build) override, RunStartWizard() override, ShowControlStates() override;
+    void RebuildFavorites() override, PlayFavoritesSorted(BOOL restore) override;
+    void GoToNextList() override, EmptyList() override;
+
+private:
+    CMainFrame& m_frame;
+};
+
+// What the menus ask of the window that shows them (frame/FrameMenus.cpp).
+class CFrameMenuHost final : public IMenuHost {
+public:
+    explicit CFrameMenuHost(CMainFrame& frame) : m_frame(frame) {}
+    BOOL HasMenuWindow() const override, OnMenuThread() const override, MenusFrozen() const override;
+    void PostMenuRebuild() override;
+    MenuScreenFacts MenuScreen() const override;
+
+private:
+    CMainFrame& m_frame;
+};
+
+// What the alarm clock tells and asks (frame/FrameAlarm.cpp).
+class CFrameAlarmListener final : public IAlarmListener {
+public:
+    explicit CFrameAlarmListener(CMainFrame& frame) : m_frame(frame) {}
+    void StartAlarmTimer(AlarmTimer timer, UINT milliseconds) override, StopAlarmTimer(AlarmTimer timer) override;
+    void OnSleepStateChanged() override, OnAlarmStarting() override, ShowAlarmScreen() override;
+    void MakeEngine() override, OnAlarmFilePlaying(const CString& file) override, PlayList() override;
+    void BringPlayerToFront() override, SwitchOffNow() override;
+
+private:
+    CMainFrame& m_frame;
+};
+
+// What the phone watch tells and asks (frame/FramePhone.cpp).
+class CFramePhoneListener final : public IPhoneListener {
+public:
+    explicit CFramePhoneListener(CMainFrame& frame) : m_frame(frame) {}
+    int DisplayState() const override;
+    void PowerDisplay(int mode) override;
+    BOOL IsInFront() const override, EndWakeTimer() override;
+    void StartResumeTimer(UINT milliseconds) override, PlayAfterCall() override, ResetLinesLater() override;
+    void BringPlayerToFront() override, OnPausedForCall() override;
+
+private:
+    CMainFrame& m_frame;
+};
+
+// What the volume control tells and asks (frame/FrameVolume.cpp).
+class CFrameVolumeListener final : public IVolumeListener {
+public:
+    explicit CFrameVolumeListener(CMainFrame& frame) : m_frame(frame) {}
+    void OnRelativeVolumeChanged() override, OnLiveEffectChanged() override;
+    void StartRampTimer() override, StopRampTimer() override;
+
+private:
+    CMainFrame& m_frame;
+};
+
+// What the track display tells (frame/FramePlaylist.cpp).
+class CFrameTrackInfoListener final : public ITrackInfoListener {
+public:
+    explicit CFrameTrackInfoListener(CMainFrame& frame) : m_frame(frame) {}
+    void ShowListName() override, OnTrackShowing() override, OnTrackShown() override;
+    void OnRestorePointWritten(int positionMs) override;
 
 private:
     CMainFrame& m_frame;

@@ -253,23 +253,24 @@ void CMainFrame::CreateMenuBar() {
 
 // ---- what the menus ask ----------------------------------------------------------------------------------
 
-BOOL CMainFrame::HasMenuWindow() const { return m_hWnd != nullptr; }
+BOOL CFrameMenuHost::HasMenuWindow() const { return m_frame.m_hWnd != nullptr; }
 
-BOOL CMainFrame::OnMenuThread() const {
-    return m_hWnd && ::GetWindowThreadProcessId(m_hWnd, nullptr) == GetCurrentThreadId();
+BOOL CFrameMenuHost::OnMenuThread() const {
+    return m_frame.m_hWnd && ::GetWindowThreadProcessId(m_frame.m_hWnd, nullptr) == GetCurrentThreadId();
 }
 
-void CMainFrame::PostMenuRebuild() { PostMessage(WM_PLAYER_REBUILDMENUS); }
+void CFrameMenuHost::PostMenuRebuild() { m_frame.PostMessage(WM_PLAYER_REBUILDMENUS); }
 
-BOOL CMainFrame::MenusFrozen() const { return m_displayState >= 3; }
+BOOL CFrameMenuHost::MenusFrozen() const { return m_frame.m_displayState >= 3; }
 
-MenuScreenFacts CMainFrame::MenuScreen() const {
+MenuScreenFacts CFrameMenuHost::MenuScreen() const {
+    const CMainFrame& f = m_frame;
     MenuScreenFacts screen;
-    screen.screens = SwitchableScreenCount();
-    screen.display = SIZE{m_screenWidth, m_screenHeight};
-    const CPtrArray* variants = m_skin.GetVariants(m_currentScreen);
-    screen.turnedHasScreen = variants && m_skin.HasScreenFor(variants, m_screenHeight, m_screenWidth);
-    screen.onTop = m_onTopMode;
-    screen.positionDisplay = m_trackInfo.PositionDisplay();
+    screen.screens = f.SwitchableScreenCount();
+    screen.display = SIZE{f.m_screenWidth, f.m_screenHeight};
+    const CPtrArray* variants = f.m_skin.GetVariants(f.m_currentScreen);
+    screen.turnedHasScreen = variants && f.m_skin.HasScreenFor(variants, f.m_screenHeight, f.m_screenWidth);
+    screen.onTop = f.m_onTopMode;
+    screen.positionDisplay = f.m_trackInfo.PositionDisplay();
     return screen;
 }

@@ -35,40 +35,43 @@ void CMainFrame::OnAdd() {
 
 // ---- what the opener and the start ask of the window ---------------------------------------------
 
-void CMainFrame::SetPositionDisplay(int display) { m_trackInfo.SetPositionDisplay(display); }
+void CFrameStartHost::PlayList() { m_frame.OnPlayPause(); }
+void CFrameStartHost::ShowSelectedEntry() { m_frame.m_trackInfo.ShowSelectedEntry(); }
+void CFrameStartHost::SetPositionDisplay(int display) { m_frame.m_trackInfo.SetPositionDisplay(display); }
+void CFrameStartHost::ShowControlStates() { m_frame.UpdateControlStates(); }
 
-void CMainFrame::ShowOpenProblem(const CString& text, BOOL error) {
-    ShowMessageByCaptionId(text, IDS_ERROR_TITLE, error ? MessageError : MessageWarning, this);
+void CFrameStartHost::ShowOpenProblem(const CString& text, BOOL error) {
+    ShowMessageByCaptionId(text, IDS_ERROR_TITLE, error ? MessageError : MessageWarning, &m_frame);
 }
 
-BOOL CMainFrame::AskYesNo(UINT text, UINT title) {
-    return ShowMessageById(text, title, MessageQuestion, this) == IDYES;
+BOOL CFrameStartHost::AskYesNo(UINT text, UINT title) {
+    return ShowMessageById(text, title, MessageQuestion, &m_frame) == IDYES;
 }
 
-void CMainFrame::ReadFavoritesInWindow(BOOL build) {
-    CDlgWait wait(this, nullptr);
+void CFrameStartHost::ReadFavoritesInWindow(BOOL build) {
+    CDlgWait wait(&m_frame, nullptr);
     wait.AddJob(WaitJobReadFavorites);
     if (build) wait.AddJob(WaitJobBuildFavorites);
     wait.DoModal();
 }
 
-void CMainFrame::RunStartWizard() { RunSetupWizard(); }
-BOOL CMainFrame::ChooseFavoritesSource() { return theApp.ChooseFavoritesSource(this); }
-void CMainFrame::RebuildFavorites() { RebuildFavoritesStructure(); }
-void CMainFrame::PlayFavoritesSorted(BOOL restore) { OnSortedPlay(restore); }
-void CMainFrame::GoToNextList() { OnNextList(); }
-void CMainFrame::EmptyList() { ClearList(); }
+void CFrameStartHost::RunStartWizard() { m_frame.RunSetupWizard(); }
+BOOL CFrameStartHost::ChooseFavoritesSource() { return theApp.ChooseFavoritesSource(&m_frame); }
+void CFrameStartHost::RebuildFavorites() { m_frame.RebuildFavoritesStructure(); }
+void CFrameStartHost::PlayFavoritesSorted(BOOL restore) { m_frame.OnSortedPlay(restore); }
+void CFrameStartHost::GoToNextList() { m_frame.OnNextList(); }
+void CFrameStartHost::EmptyList() { m_frame.ClearList(); }
 
-void CMainFrame::ShowSkin(const CString& name) {
+void CFrameStartHost::ShowSkin(const CString& name) {
     theApp.m_skinToLoad = name;
-    LoadSkinToShow();
-    ApplyScreen(1);
+    m_frame.LoadSkinToShow();
+    m_frame.ApplyScreen(1);
 }
 
 // The file chooser's files at path (MRU\OtherFilesPath when empty).
-BOOL CMainFrame::ChooseFiles(const CString& path, CStringArray& files) {
+BOOL CFrameStartHost::ChooseFiles(const CString& path, CStringArray& files) {
     CString start = path.IsEmpty() ? theApp.GetProfileString(u"MRU", u"OtherFilesPath", u"") : path;
-    CDlgSelectFiles dialog(start, this);
+    CDlgSelectFiles dialog(start, &m_frame);
     if (dialog.DoModal() != IDOK || dialog.m_folder.Left(7) == u"http://") return FALSE;
     if (path.IsEmpty()) theApp.WriteProfileString(u"MRU", u"OtherFilesPath", dialog.m_folder);
     files.Copy(*dialog.GetSelectedFiles());

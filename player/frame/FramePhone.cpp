@@ -7,24 +7,26 @@
 #include "PlayerMessages.h"
 #include "VellPlayerApp.h"
 
-int CMainFrame::DisplayState() const { return m_displayState; }
-void CMainFrame::PowerDisplay(int mode) { SetDisplayPower(mode); }
-BOOL CMainFrame::IsInFront() const { return m_foreground != 0; }
-void CMainFrame::PlayAfterCall() { SendMessage(WM_COMMAND, ID_PLAY_PAUSE); }
-void CMainFrame::ResetLinesLater() { PostMessage(WM_COMMAND, ID_RESET_PHONE_LINES); }
-void CMainFrame::OnPausedForCall() { UpdateControlStates(); }
+int CFramePhoneListener::DisplayState() const { return m_frame.m_displayState; }
+void CFramePhoneListener::PowerDisplay(int mode) { m_frame.SetDisplayPower(mode); }
+BOOL CFramePhoneListener::IsInFront() const { return m_frame.m_foreground != 0; }
+void CFramePhoneListener::PlayAfterCall() { m_frame.SendMessage(WM_COMMAND, ID_PLAY_PAUSE); }
+void CFramePhoneListener::ResetLinesLater() { m_frame.PostMessage(WM_COMMAND, ID_RESET_PHONE_LINES); }
+void CFramePhoneListener::BringPlayerToFront() { m_frame.ShowInFront(); }
+void CFramePhoneListener::OnPausedForCall() { m_frame.UpdateControlStates(); }
 void CMainFrame::ResetPhoneLines() { m_phone.ResetLines(); }
 
-BOOL CMainFrame::EndWakeTimer() {
-    if (m_wakeTimer <= 0) return FALSE;
-    const BOOL resume = m_wakeTimer == TimerCallResume;
-    KillTimer(UINT_PTR(m_wakeTimer));
-    m_wakeTimer = -1;
+BOOL CFramePhoneListener::EndWakeTimer() {
+    CMainFrame& f = m_frame;
+    if (f.m_wakeTimer <= 0) return FALSE;
+    const BOOL resume = f.m_wakeTimer == TimerCallResume;
+    f.KillTimer(UINT_PTR(f.m_wakeTimer));
+    f.m_wakeTimer = -1;
     return resume;
 }
 
-void CMainFrame::StartResumeTimer(UINT milliseconds) {
-    m_wakeTimer = (int)SetTimer(TimerCallResume, milliseconds, nullptr);
+void CFramePhoneListener::StartResumeTimer(UINT milliseconds) {
+    m_frame.m_wakeTimer = (int)m_frame.SetTimer(TimerCallResume, milliseconds, nullptr);
 }
 
 void CMainFrame::OnCallResumeTimer() {

@@ -5,7 +5,6 @@
 // (TimerListChoice), the changer and skip switches, and the favorites'
 // manager. What the mode commands offer and do is m_listCommands'
 // (playlist/ListCommands.h).
-#include "skindialogs/DlgSelectList.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
@@ -15,16 +14,6 @@
 #include "VellPlayerApp.h"
 
 // ---- mode commands --------------------------------------------------------------------------------------
-
-int CMainFrame::ChooseFromList(UINT titleId, const std::vector<ListChoice>& choices, int selected) {
-    CDlgSelectList dialog(titleId, this);
-    for (const ListChoice& choice : choices) dialog.AddItemById(choice.textId, choice.value);
-    dialog.m_selectedData = selected;
-    BeginModal();
-    BOOL chosen = dialog.DoModal() == IDOK && dialog.m_selectedData >= 0;
-    EndModal();
-    return chosen ? int(dialog.m_selectedData) : -1;
-}
 
 void CMainFrame::OnModeCommand(BOOL shuffle, BOOL alternative) {
     // The list is the only way to a mode when the screen has no button for it.

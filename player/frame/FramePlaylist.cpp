@@ -6,6 +6,7 @@
 // (playlist/ListCommands.h), whose questions the frame answers.
 #include "EngineApi.h"
 #include "skincontrols/DlgMessage.h"
+#include "skindialogs/DlgSelectList.h"
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "PlayerGlobals.h"
@@ -81,23 +82,35 @@ void CMainFrame::OnSelectionChanged(int row, BOOL keepVisible) { m_list.SetCurSe
 
 // ---- what the list's commands ask (playlist/ListCommands.h) ---------------------------------------
 
-int CMainFrame::TappedRow() { return m_list.GetCurSel(); }
-void CMainFrame::StopTrackDisplay() { m_trackInfo.StopTrackInfoThread(); }
-void CMainFrame::StartTrackDisplay(BOOL suspended) { m_trackInfo.StartTrackInfoThread(suspended); }
-void CMainFrame::ShowSelectedEntry() { m_trackInfo.ShowSelectedEntry(); }
-void CMainFrame::ShowControlStates() { UpdateControlStates(); }
+void CFrameListCommandHost::EnterBusy() { m_frame.EnterBusy(); }
+void CFrameListCommandHost::LeaveBusy(BOOL restartScreen) { m_frame.LeaveBusy(restartScreen); }
+int CFrameListCommandHost::TappedRow() { return m_frame.m_list.GetCurSel(); }
+void CFrameListCommandHost::StopTrackDisplay() { m_frame.m_trackInfo.StopTrackInfoThread(); }
+void CFrameListCommandHost::StartTrackDisplay(BOOL suspended) { m_frame.m_trackInfo.StartTrackInfoThread(suspended); }
+void CFrameListCommandHost::ShowSelectedEntry() { m_frame.m_trackInfo.ShowSelectedEntry(); }
+void CFrameListCommandHost::ShowControlStates() { m_frame.UpdateControlStates(); }
 
-void CMainFrame::ShowWaitCursor(BOOL on) {
+void CFrameListCommandHost::ShowWaitCursor(BOOL on) {
     if (on)
-        BeginWaitCursor();
+        m_frame.BeginWaitCursor();
     else
-        EndWaitCursor();
+        m_frame.EndWaitCursor();
 }
 
-BOOL CMainFrame::AskToDeleteFile(const CString& fileName) {
+BOOL CFrameListCommandHost::AskToDeleteFile(const CString& fileName) {
     CString question;
     question.Format(Translate(IDS_DELETE_FILE_QUERY), (LPCTSTR)fileName);
-    return ShowMessage(question, Translate(IDS_DELETE_FILE_TITLE), MessageQuestion, this) == IDYES;
+    return ShowMessage(question, Translate(IDS_DELETE_FILE_TITLE), MessageQuestion, &m_frame) == IDYES;
+}
+
+int CFrameListCommandHost::ChooseFromList(UINT titleId, const std::vector<ListChoice>& choices, int selected) {
+    CDlgSelectList dialog(titleId, &m_frame);
+    for (const ListChoice& choice : choices) dialog.AddItemById(choice.textId, choice.value);
+    dialog.m_selectedData = selected;
+    m_frame.BeginModal();
+    BOOL chosen = dialog.DoModal() == IDOK && dialog.m_selectedData >= 0;
+    m_frame.EndModal();
+    return chosen ? int(dialog.m_selectedData) : -1;
 }
 
 // ---- the window follows the playlist ---------------------------------------------------------------
@@ -153,17 +166,16 @@ void CMainFrame::OnPlayAgain() { OnPlayPause(); }
 
 // ---- the window follows the track display ---------------------------------------------------------
 
-void CMainFrame::ShowListName() { UpdateListNameLabel(); }
+void CFrameTrackInfoListener::ShowListName() { m_frame.UpdateListNameLabel(); }
 
-void CMainFrame::OnTrackShowing() {
-    if (m_refreshTimer == -1) return;
-    KillTimer(TimerStatus);
-    m_refreshTimer = -1;
+void CFrameTrackInfoListener::OnTrackShowing() {
+    if (m_frame.m_refreshTimer == -1) return;
+    m_frame.KillTimer(TimerStatus);
+    m_frame.m_refreshTimer = -1;
 }
 
-void CMainFrame::OnTrackShown() { m_refreshTimer = (int)SetTimer(TimerStatus, 2000, nullptr); }
-
-void CMainFrame::OnRestorePointWritten(int positionMs) { m_lastSavedPos = positionMs; }
+void CFrameTrackInfoListener::OnTrackShown() { m_frame.m_refreshTimer = (int)m_frame.SetTimer(TimerStatus, 2000, nullptr); }
+void CFrameTrackInfoListener::OnRestorePointWritten(int positionMs) { m_frame.m_lastSavedPos = positionMs; }
 
 LRESULT CMainFrame::OnRefreshTrack(WPARAM, LPARAM) {
     m_trackInfo.RefreshTrackDisplay();

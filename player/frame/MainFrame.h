@@ -19,19 +19,13 @@
 
 #include "afx/CeCommandBar.h"
 #include "alarm/AlarmClock.h"
-#include "alarm/IAlarmListener.h"
 #include "frame/ButtonPenState.h"
 #include "frame/FrameHosts.h"
 #include "frame/FrameIds.h"
 #include "frame/ScreenState.h"
 #include "HandOverParts.h"
-#include "kernel/Collections.h"
-#include "kernel/Thread.h"
 #include "keys/HardwareKeys.h"
-#include "keys/IKeyHost.h"
-#include "menus/IMenuHost.h"
 #include "menus/PlayerMenus.h"
-#include "phone/IPhoneListener.h"
 #include "phone/PhoneWatch.h"
 #include "playback/IPlaybackListener.h"
 #include "playback/IPreCopyListener.h"
@@ -43,12 +37,9 @@
 #include "playlist/Playlist.h"
 #include "skin/SkinFrameWnd.h"
 #include "SkipMode.h"
-#include "startup/IStartHost.h"
 #include "startup/ItemOpener.h"
 #include "startup/StartRestore.h"
-#include "trackinfo/ITrackInfoListener.h"
 #include "trackinfo/TrackInfoDisplay.h"
-#include "volume/IVolumeListener.h"
 #include "volume/VolumeControl.h"
 
 class CDlgWait;
@@ -60,20 +51,21 @@ class CMainFrame : public CSkinFrameWnd,
                    private ButtonPenState,
                    private IPreCopyListener,
                    private IPlaybackListener,
-                   private IPlaylistListener,
-                   private IListCommandHost,
-                   private ITrackInfoListener,
-                   private IVolumeListener,
-                   private IAlarmListener,
-                   private IPhoneListener,
-                   private IKeyHost,
-                   private IStartHost,
-                   private IMenuHost {
+                   private IPlaylistListener {
     DECLARE_DYNCREATE(CMainFrame)
     // The wait window runs the frame's jobs on its worker and shows the frame's keys and look.
     friend class CDlgWait;
     // The tests' one way to the frame's state (tests/player/FrameProbe.h).
     friend struct FrameProbe;
+    // What the frame's objects ask of the window (frame/FrameHosts.h).
+    friend class CFrameKeyHost;
+    friend class CFrameListCommandHost;
+    friend class CFrameStartHost;
+    friend class CFrameMenuHost;
+    friend class CFrameAlarmListener;
+    friend class CFramePhoneListener;
+    friend class CFrameVolumeListener;
+    friend class CFrameTrackInfoListener;
 
 public:
     CMainFrame();
@@ -154,27 +146,14 @@ public:
     LRESULT OnTrayMessage(WPARAM wParam, LPARAM lParam);
 
     // ---- volume, preamp, effects, bookmarks (frame/FrameVolume.cpp) ----
-    void OnVolumeChanged();
-    void OnPreampChanged();
-    void VolumeStepUp();
-    void VolumeStepDown();
-    void OnVolumeUpRepeat();
-    void OnVolumeDownRepeat();
-    void OnHeldButtonReleased();
-    void OnEffectPreset();
-    void ChoosePreset();
-    void NextPreset();
-    void EditEffects(int page);
-    void OnEffectsPage();
-    void OnEqualizerPage();
-    void AddBookmarkWithDialog();
-    void CreateAutoBookmark();
-    void UpdateEffectLabel();
+    void OnVolumeChanged(), OnPreampChanged(), VolumeStepUp(), VolumeStepDown();
+    void OnVolumeUpRepeat(), OnVolumeDownRepeat(), OnHeldButtonReleased();
+    void OnEffectPreset(), ChoosePreset(), NextPreset(), EditEffects(int page), OnEffectsPage(), OnEqualizerPage();
+    void AddBookmarkWithDialog(), CreateAutoBookmark(), UpdateEffectLabel();
 
     // ---- alarm clock and phone commands (frame/FrameAlarm.cpp, frame/FramePhone.cpp) ----
     void OnAlarmDialog(), OnSnooze(), OnWakeUp(), OnAlarm(), OnPowerOff();
     void ResetPhoneLines(), OnCallResumeTimer();
-
 
     // ---- playlist commands (frame/FramePlaylist.cpp, frame/FramePlaylistFiles.cpp, frame/FrameFavorites.cpp) ----
     void UpdateListNameLabel();
@@ -210,6 +189,8 @@ public:
     void EnterFullScreen(BOOL force), LeaveFullScreen(), CreateSkinFont(BOOL redraw);
     BOOL HasFullScreenFlags() const;
     void BeginModal(), EndModal(), ApplyPendingScreenChange();
+    // The alarm screen, the screen shown before kept for the alarm's end.
+    void ShowAlarmScreen();
     LRESULT OnAlarmEnded(WPARAM, LPARAM);
     void OnNextScreen(), OnPrevScreen(), OnChooseScreen(), OnChooseSkin(), OnLoadSkinButton();
     void OnRotateLeft(), OnRotateRight(), OnMinimize(), OnShowPlayer(), OnSkinChanged();
@@ -260,13 +241,6 @@ private:
     BOOL AskBeforeReplacingRecentList() override;
     void OnPlayAgain() override;
 
-    // ---- what the list's commands ask (frame/FramePlaylist.cpp, frame/FramePlayOrders.cpp; the busy marks above) ----
-    int TappedRow() override;
-    void StopTrackDisplay() override, StartTrackDisplay(BOOL suspended) override;
-    void ShowSelectedEntry() override, ShowControlStates() override, ShowWaitCursor(BOOL on) override;
-    BOOL AskToDeleteFile(const CString& fileName) override;
-    int ChooseFromList(UINT titleId, const std::vector<ListChoice>& choices, int selected) override;
-
     // ---- what the playback tells (frame/FramePlayback.cpp, frame/MonitorThread.cpp) ----
     void OnTrackStarted() override, OnTrackStopped() override;
     // The monitor thread's track end: the alarm's file, else the playlist's.
@@ -305,64 +279,19 @@ private:
     // Next (1) or previous (-1) list, read 1111 ms after the last press.
     void StepList(int direction);
 
-    // What the track display tells (frame/FramePlaylist.cpp).
-    void ShowListName() override;
-    void OnTrackShowing() override;
-    void OnTrackShown() override;
-    void OnRestorePointWritten(int positionMs) override;
-    // What the volume control tells (frame/FrameVolume.cpp).
-    void OnRelativeVolumeChanged() override;
-    void OnLiveEffectChanged() override;
-    void StartRampTimer() override;
-    void StopRampTimer() override;
-    // What the alarm clock asks (frame/FrameAlarm.cpp).
-    void StartAlarmTimer(AlarmTimer timer, UINT milliseconds) override;
-    void StopAlarmTimer(AlarmTimer timer) override;
-    void OnSleepStateChanged() override;
-    void OnAlarmStarting() override;
-    void ShowAlarmScreen() override;
-    void MakeEngine() override;
-    void OnAlarmFilePlaying(const CString& file) override;
-    // Also the start's and the item opener's (IStartHost).
-    void PlayList() override;
-    // Also the phone watch's, after a call.
-    void BringPlayerToFront() override;
-    void SwitchOffNow() override;
     // What plays stops for a snooze or the power key (stopAll: the alarm's list too).
     void StopForSleep(BOOL stopAll);
-    // What the phone watch asks (frame/FramePhone.cpp).
-    int DisplayState() const override;
-    void PowerDisplay(int mode) override;
-    BOOL IsInFront() const override;
-    BOOL EndWakeTimer() override;
-    void StartResumeTimer(UINT milliseconds) override;
-    void PlayAfterCall() override;
-    void ResetLinesLater() override;
-    void OnPausedForCall() override;
-    // What the hardware keys ask (frame/FrameButtons.cpp); the display's state
-    // and power, EnterBusy and LeaveBusy are the phone watch's and the skin's too.
-    HWND KeyWindow() const override;
-    void RunCommand(UINT command) override, StartRepeat(UINT command, UINT periodMs) override;
-    void StopRepeat() override, StartHoldTimer() override, StopHoldTimer() override;
-    void EndLock() override, WaitForLockKey() override, RestartScreenOff() override;
-    BOOL ShowsMenuBar() const override, SkipsLists() const override;
-    void PopUpKeyMenu(BOOL main) override, AddAutoBookmark() override, StepLevelToMark(BOOL up) override;
-    UINT OpenButtonCommand() const override;
-    int AppKeyCount() const override;
-    // What the start and the item opener ask (frame/FrameOpenItems.cpp).
-    void SetPositionDisplay(int display) override;
-    void ShowOpenProblem(const CString& text, BOOL error) override, ShowSkin(const CString& name) override;
-    BOOL AskYesNo(UINT text, UINT title) override, ChooseFavoritesSource() override;
-    BOOL ChooseFiles(const CString& path, CStringArray& files) override;
-    void ReadFavoritesInWindow(BOOL build) override, RunStartWizard() override;
-    void RebuildFavorites() override, PlayFavoritesSorted(BOOL restore) override;
-    void GoToNextList() override, EmptyList() override;
-    // What the menus ask (frame/FrameMenus.cpp).
-    BOOL HasMenuWindow() const override, OnMenuThread() const override, MenusFrozen() const override;
-    void PostMenuRebuild() override;
-    MenuScreenFacts MenuScreen() const override;
 
     // ---- state ----
+    // What the objects below ask of the window (frame/FrameHosts.h): made first.
+    CFrameKeyHost m_keyHost{*this};
+    CFrameListCommandHost m_listCommandHost{*this};
+    CFrameStartHost m_startHost{*this};
+    CFrameMenuHost m_menuHost{*this};
+    CFrameAlarmListener m_alarmListener{*this};
+    CFramePhoneListener m_phoneListener{*this};
+    CFrameVolumeListener m_volumeListener{*this};
+    CFrameTrackInfoListener m_trackInfoListener{*this};
     // The playlist is made first and ends last: the playback's monitor reads
     // it until the playback has ended. The pre-copier plays copies for it.
     CPreCopier m_preCopier{this};
@@ -373,8 +302,8 @@ private:
     CAlarmClock m_alarm;
     CPhoneWatch m_phone;
     // Made after the playlist and the playback, which its worker reads, and ended before them.
-    CTrackInfoDisplay m_trackInfo{*this, m_playback, m_playlist, *this};
-    CListCommands m_listCommands{m_playlist, m_playback, *this};
+    CTrackInfoDisplay m_trackInfo{*this, m_playback, m_playlist, m_trackInfoListener};
+    CListCommands m_listCommands{m_playlist, m_playback, m_listCommandHost};
     // The start but for its windows, and what opens where (the UI thread's).
     CStartRestore m_start;
     CItemOpener m_opener;
