@@ -15,20 +15,20 @@ UINT_PTR TimerOf(AlarmTimer timer) { return timer == AlarmTimer::Start ? TimerAl
 
 // ---- what the alarm clock asks ------------------------------------------------------------
 
-void CFrameAlarmListener::StartAlarmTimer(AlarmTimer timer, UINT milliseconds) {
+void FrameObjectHosts::Alarm::StartAlarmTimer(AlarmTimer timer, UINT milliseconds) {
     m_frame.SetTimer(TimerOf(timer), milliseconds, nullptr);
 }
-void CFrameAlarmListener::StopAlarmTimer(AlarmTimer timer) { m_frame.KillTimer(TimerOf(timer)); }
-void CFrameAlarmListener::OnSleepStateChanged() { m_frame.UpdateSleepLabel(); }
-void CFrameAlarmListener::OnAlarmStarting() { m_frame.m_trackInfo.StopTrackInfoThread(); }
-void CFrameAlarmListener::MakeEngine() { m_frame.InitSoundSystem(); }
-void CFrameAlarmListener::PlayList() { m_frame.OnPlayPause(); }
-void CFrameAlarmListener::BringPlayerToFront() { m_frame.ShowInFront(); }
-void CFrameAlarmListener::SwitchOffNow() { m_frame.OnPowerOff(); }
+void FrameObjectHosts::Alarm::StopAlarmTimer(AlarmTimer timer) { m_frame.KillTimer(TimerOf(timer)); }
+void FrameObjectHosts::Alarm::OnSleepStateChanged() { m_frame.UpdateSleepLabel(); }
+void FrameObjectHosts::Alarm::OnAlarmStarting() { m_frame.m_trackInfo.StopTrackInfoThread(); }
+void FrameObjectHosts::Alarm::MakeEngine() { m_frame.InitSoundSystem(); }
+void FrameObjectHosts::Alarm::PlayList() { m_frame.OnPlayPause(); }
+void FrameObjectHosts::Alarm::BringPlayerToFront() { m_frame.ShowInFront(); }
+void FrameObjectHosts::Alarm::SwitchOffNow() { m_frame.OnPowerOff(); }
 
-void CFrameAlarmListener::ShowAlarmScreen() { m_frame.ShowAlarmScreen(); }
+void FrameObjectHosts::Alarm::ShowAlarmScreen() { m_frame.ShowAlarmScreen(); }
 
-void CFrameAlarmListener::OnAlarmFilePlaying(const CString& file) {
+void FrameObjectHosts::Alarm::OnAlarmFilePlaying(const CString& file) {
     m_frame.m_trackInfo.UpdateTrackInfo(file, FALSE);
     m_frame.UpdateControlStates();
 }

@@ -52,48 +52,48 @@ LRESULT CMainFrame::CaptureHardwareKeys(WPARAM foreground, LPARAM) {
 
 // ---- what the keys ask ---------------------------------------------------------------------------------
 
-HWND CFrameKeyHost::KeyWindow() const { return m_frame.m_hWnd; }
-void CFrameKeyHost::RunCommand(UINT command) { m_frame.SendMessage(WM_COMMAND, command); }
+HWND FrameObjectHosts::Keys::KeyWindow() const { return m_frame.m_hWnd; }
+void FrameObjectHosts::Keys::RunCommand(UINT command) { m_frame.SendMessage(WM_COMMAND, command); }
 
-void CFrameKeyHost::StartRepeat(UINT command, UINT periodMs) {
+void FrameObjectHosts::Keys::StartRepeat(UINT command, UINT periodMs) {
     m_frame.m_repeatCommand = command;
     m_frame.SendMessage(WM_COMMAND, command);
     m_frame.m_repeatTimer = (int)m_frame.SetTimer(TimerAutoRepeat, periodMs, nullptr);
 }
 
-void CFrameKeyHost::StopRepeat() {
+void FrameObjectHosts::Keys::StopRepeat() {
     m_frame.KillTimer(TimerAutoRepeat);
     m_frame.m_repeatTimer = -1;
 }
 
-void CFrameKeyHost::StartHoldTimer() { m_frame.m_longPressTimer = (int)m_frame.SetTimer(TimerKeyLongPress, 1000, nullptr); }
+void FrameObjectHosts::Keys::StartHoldTimer() { m_frame.m_longPressTimer = (int)m_frame.SetTimer(TimerKeyLongPress, 1000, nullptr); }
 
-void CFrameKeyHost::StopHoldTimer() {
+void FrameObjectHosts::Keys::StopHoldTimer() {
     m_frame.KillTimer(TimerKeyLongPress);
     m_frame.m_longPressTimer = -1;
 }
 
-void CFrameKeyHost::EnterBusy() { m_frame.EnterBusy(); }
-void CFrameKeyHost::LeaveBusy(BOOL restartScreen) { m_frame.LeaveBusy(restartScreen); }
-int CFrameKeyHost::DisplayState() const { return m_frame.m_displayState; }
-void CFrameKeyHost::PowerDisplay(int mode) { m_frame.SetDisplayPower(mode); }
+void FrameObjectHosts::Keys::EnterBusy() { m_frame.EnterBusy(); }
+void FrameObjectHosts::Keys::LeaveBusy(BOOL restartScreen) { m_frame.LeaveBusy(restartScreen); }
+int FrameObjectHosts::Keys::DisplayState() const { return m_frame.m_displayState; }
+void FrameObjectHosts::Keys::PowerDisplay(int mode) { m_frame.SetDisplayPower(mode); }
 
-void CFrameKeyHost::EndLock() {
+void FrameObjectHosts::Keys::EndLock() {
     m_frame.m_displayState = 0;
     m_frame.RestartScreenTimer();
 }
 
-void CFrameKeyHost::WaitForLockKey() {
+void FrameObjectHosts::Keys::WaitForLockKey() {
     m_frame.KillScreenTimer();
     m_frame.m_displayState = 5;
     if (theApp.m_pWaitDlg) theApp.m_pWaitDlg->ShowLockMessage();
     m_frame.m_screenTimer = (int)m_frame.SetTimer(TimerScreenOff, 5000, nullptr);
 }
 
-void CFrameKeyHost::RestartScreenOff() { m_frame.RestartScreenTimer(); }
-BOOL CFrameKeyHost::ShowsMenuBar() const { return !(m_frame.m_screenFlags & SKIN_HIDE_MENU); }
+void FrameObjectHosts::Keys::RestartScreenOff() { m_frame.RestartScreenTimer(); }
+BOOL FrameObjectHosts::Keys::ShowsMenuBar() const { return !(m_frame.m_screenFlags & SKIN_HIDE_MENU); }
 
-void CFrameKeyHost::PopUpKeyMenu(BOOL main) {
+void FrameObjectHosts::Keys::PopUpKeyMenu(BOOL main) {
     CMainFrame& f = m_frame;
     f.m_gestureStart = CPoint(-1, -1);
     HMENU menu = main ? f.m_menus.MainMenu() : f.m_menus.ControlMenu();
@@ -105,11 +105,11 @@ void CFrameKeyHost::PopUpKeyMenu(BOOL main) {
         TrackPopupMenuEx(menu, TPM_RIGHTALIGN | TPM_BOTTOMALIGN, f.m_screenWidth, y, f.m_hWnd, nullptr);
 }
 
-BOOL CFrameKeyHost::SkipsLists() const { return m_frame.m_skipMode == SkipLists; }
-UINT CFrameKeyHost::OpenButtonCommand() const { return CPlayerMenus::OpenButtonCommand(); }
-void CFrameKeyHost::AddAutoBookmark() { m_frame.CreateAutoBookmark(); }
+BOOL FrameObjectHosts::Keys::SkipsLists() const { return m_frame.m_skipMode == SkipLists; }
+UINT FrameObjectHosts::Keys::OpenButtonCommand() const { return CPlayerMenus::OpenButtonCommand(); }
+void FrameObjectHosts::Keys::AddAutoBookmark() { m_frame.CreateAutoBookmark(); }
 
-void CFrameKeyHost::StepLevelToMark(BOOL up) {
+void FrameObjectHosts::Keys::StepLevelToMark(BOOL up) {
     CMainFrame& f = m_frame;
     BOOL preamp = theApp.m_swapVolSliders;
     CColorSlider& slider = preamp ? f.PreampSlider() : f.VolumeSlider();
@@ -128,4 +128,4 @@ void CFrameKeyHost::StepLevelToMark(BOOL up) {
     }
 }
 
-int CFrameKeyHost::AppKeyCount() const { return m_frame.m_appKeyCount; }
+int FrameObjectHosts::Keys::AppKeyCount() const { return m_frame.m_appKeyCount; }

@@ -94,114 +94,134 @@ private:
     CMainFrame& m_frame;
 };
 
-// What the hardware keys ask of the window (frame/FrameButtons.cpp).
-class CFrameKeyHost final : public IKeyHost {
-public:
-    explicit CFrameKeyHost(CMainFrame& frame) : m_frame(frame) {}
-    HWND KeyWindow() const override;
-    void RunCommand(UINT command) override, StartRepeat(UINT command, UINT periodMs) override;
-    void StopRepeat() override, StartHoldTimer() override, StopHoldTimer() override;
-    void EnterBusy() override, LeaveBusy(BOOL restartScreen) override;
-    int DisplayState() const override;
-    void PowerDisplay(int mode) override;
-    void EndLock() override, WaitForLockKey() override, RestartScreenOff() override;
-    BOOL ShowsMenuBar() const override, SkipsLists() const override;
-    void PopUpKeyMenu(BOOL main) override, AddAutoBookmark() override, StepLevelToMark(BOOL up) override;
-    UINT OpenButtonCommand() const override;
-    int AppKeyCount() const override;
+// The frame's side of each object it owns: what the keys, the list's
+// commands, the start and the menus ask of the window, and what the alarm
+// clock, the phone watch, the volume control and the track display tell and
+// ask. One small adapter each, made with the frame; FrameObjectHosts is the
+// frame's friend, so its adapters reach the frame's private state (each is
+// defined in the frame's file of its concern).
+struct FrameObjectHosts {
+    // What the hardware keys ask of the window (frame/FrameButtons.cpp).
+    class Keys final : public IKeyHost {
+    public:
+        explicit Keys(CMainFrame& frame) : m_frame(frame) {}
+        HWND KeyWindow() const override;
+        void RunCommand(UINT command) override, StartRepeat(UINT command, UINT periodMs) override;
+        void StopRepeat() override, StartHoldTimer() override, StopHoldTimer() override;
+        void EnterBusy() override, LeaveBusy(BOOL restartScreen) override;
+        int DisplayState() const override;
+        void PowerDisplay(int mode) override;
+        void EndLock() override, WaitForLockKey() override, RestartScreenOff() override;
+        BOOL ShowsMenuBar() const override, SkipsLists() const override;
+        void PopUpKeyMenu(BOOL main) override, AddAutoBookmark() override, StepLevelToMark(BOOL up) override;
+        UINT OpenButtonCommand() const override;
+        int AppKeyCount() const override;
 
-private:
-    CMainFrame& m_frame;
-};
+    private:
+        CMainFrame& m_frame;
+    };
 
-// What the list's commands ask of the window (frame/FramePlaylist.cpp).
-class CFrameListCommandHost final : public IListCommandHost {
-public:
-    explicit CFrameListCommandHost(CMainFrame& frame) : m_frame(frame) {}
-    void EnterBusy() override, LeaveBusy(BOOL restartScreen) override;
-    int TappedRow() override;
-    void StopTrackDisplay() override, StartTrackDisplay(BOOL suspended) override;
-    void ShowSelectedEntry() override, ShowControlStates() override, ShowWaitCursor(BOOL on) override;
-    BOOL AskToDeleteFile(const CString& fileName) override;
-    int ChooseFromList(UINT titleId, const std::vector<ListChoice>& choices, int selected) override;
+    // What the list's commands ask of the window (frame/FramePlaylist.cpp).
+    class ListCommands final : public IListCommandHost {
+    public:
+        explicit ListCommands(CMainFrame& frame) : m_frame(frame) {}
+        void EnterBusy() override, LeaveBusy(BOOL restartScreen) override;
+        int TappedRow() override;
+        void StopTrackDisplay() override, StartTrackDisplay(BOOL suspended) override;
+        void ShowSelectedEntry() override, ShowControlStates() override, ShowWaitCursor(BOOL on) override;
+        BOOL AskToDeleteFile(const CString& fileName) override;
+        int ChooseFromList(UINT titleId, const std::vector<ListChoice>& choices, int selected) override;
 
-private:
-    CMainFrame& m_frame;
-};
+    private:
+        CMainFrame& m_frame;
+    };
 
-// What the start and the item opener ask of the window (frame/FrameOpenItems.cpp).
-class CFrameStartHost final : public IStartHost {
-public:
-    explicit CFrameStartHost(CMainFrame& frame) : m_frame(frame) {}
-    void PlayList() override, ShowSelectedEntry() override, SetPositionDisplay(int display) override;
-    void ShowOpenProblem(const CString& text, BOOL error) override, ShowSkin(const CString& name) override;
-    BOOL AskYesNo(UINT text, UINT title) override, ChooseFavoritesSource() override;
-    BOOL ChooseFiles(const CString& path, CStringArray& files) override;
-    void ReadFavoritesInWindow(BOOL build) override, RunStartWizard() override, ShowControlStates() override;
-    void RebuildFavorites() override, PlayFavoritesSorted(BOOL restore) override;
-    void GoToNextList() override, EmptyList() override;
+    // What the start and the item opener ask of the window (frame/FrameOpenItems.cpp).
+    class Start final : public IStartHost {
+    public:
+        explicit Start(CMainFrame& frame) : m_frame(frame) {}
+        void PlayList() override, ShowSelectedEntry() override, SetPositionDisplay(int display) override;
+        void ShowOpenProblem(const CString& text, BOOL error) override, ShowSkin(const CString& name) override;
+        BOOL AskYesNo(UINT text, UINT title) override, ChooseFavoritesSource() override;
+        BOOL ChooseFiles(const CString& path, CStringArray& files) override;
+        void ReadFavoritesInWindow(BOOL build) override, RunStartWizard() override, ShowControlStates() override;
+        void RebuildFavorites() override, PlayFavoritesSorted(BOOL restore) override;
+        void GoToNextList() override, EmptyList() override;
 
-private:
-    CMainFrame& m_frame;
-};
+    private:
+        CMainFrame& m_frame;
+    };
 
-// What the menus ask of the window that shows them (frame/FrameMenus.cpp).
-class CFrameMenuHost final : public IMenuHost {
-public:
-    explicit CFrameMenuHost(CMainFrame& frame) : m_frame(frame) {}
-    BOOL HasMenuWindow() const override, OnMenuThread() const override, MenusFrozen() const override;
-    void PostMenuRebuild() override;
-    MenuScreenFacts MenuScreen() const override;
+    // What the menus ask of the window that shows them (frame/FrameMenus.cpp).
+    class Menus final : public IMenuHost {
+    public:
+        explicit Menus(CMainFrame& frame) : m_frame(frame) {}
+        BOOL HasMenuWindow() const override, OnMenuThread() const override, MenusFrozen() const override;
+        void PostMenuRebuild() override;
+        MenuScreenFacts MenuScreen() const override;
 
-private:
-    CMainFrame& m_frame;
-};
+    private:
+        CMainFrame& m_frame;
+    };
 
-// What the alarm clock tells and asks (frame/FrameAlarm.cpp).
-class CFrameAlarmListener final : public IAlarmListener {
-public:
-    explicit CFrameAlarmListener(CMainFrame& frame) : m_frame(frame) {}
-    void StartAlarmTimer(AlarmTimer timer, UINT milliseconds) override, StopAlarmTimer(AlarmTimer timer) override;
-    void OnSleepStateChanged() override, OnAlarmStarting() override, ShowAlarmScreen() override;
-    void MakeEngine() override, OnAlarmFilePlaying(const CString& file) override, PlayList() override;
-    void BringPlayerToFront() override, SwitchOffNow() override;
+    // What the alarm clock tells and asks (frame/FrameAlarm.cpp).
+    class Alarm final : public IAlarmListener {
+    public:
+        explicit Alarm(CMainFrame& frame) : m_frame(frame) {}
+        void StartAlarmTimer(AlarmTimer timer, UINT milliseconds) override, StopAlarmTimer(AlarmTimer timer) override;
+        void OnSleepStateChanged() override, OnAlarmStarting() override, ShowAlarmScreen() override;
+        void MakeEngine() override, OnAlarmFilePlaying(const CString& file) override, PlayList() override;
+        void BringPlayerToFront() override, SwitchOffNow() override;
 
-private:
-    CMainFrame& m_frame;
-};
+    private:
+        CMainFrame& m_frame;
+    };
 
-// What the phone watch tells and asks (frame/FramePhone.cpp).
-class CFramePhoneListener final : public IPhoneListener {
-public:
-    explicit CFramePhoneListener(CMainFrame& frame) : m_frame(frame) {}
-    int DisplayState() const override;
-    void PowerDisplay(int mode) override;
-    BOOL IsInFront() const override, EndWakeTimer() override;
-    void StartResumeTimer(UINT milliseconds) override, PlayAfterCall() override, ResetLinesLater() override;
-    void BringPlayerToFront() override, OnPausedForCall() override;
+    // What the phone watch tells and asks (frame/FramePhone.cpp).
+    class Phone final : public IPhoneListener {
+    public:
+        explicit Phone(CMainFrame& frame) : m_frame(frame) {}
+        int DisplayState() const override;
+        void PowerDisplay(int mode) override;
+        BOOL IsInFront() const override, EndWakeTimer() override;
+        void StartResumeTimer(UINT milliseconds) override, PlayAfterCall() override, ResetLinesLater() override;
+        void BringPlayerToFront() override, OnPausedForCall() override;
 
-private:
-    CMainFrame& m_frame;
-};
+    private:
+        CMainFrame& m_frame;
+    };
 
-// What the volume control tells and asks (frame/FrameVolume.cpp).
-class CFrameVolumeListener final : public IVolumeListener {
-public:
-    explicit CFrameVolumeListener(CMainFrame& frame) : m_frame(frame) {}
-    void OnRelativeVolumeChanged() override, OnLiveEffectChanged() override;
-    void StartRampTimer() override, StopRampTimer() override;
+    // What the volume control tells and asks (frame/FrameVolume.cpp).
+    class Volume final : public IVolumeListener {
+    public:
+        explicit Volume(CMainFrame& frame) : m_frame(frame) {}
+        void OnRelativeVolumeChanged() override, OnLiveEffectChanged() override;
+        void StartRampTimer() override, StopRampTimer() override;
 
-private:
-    CMainFrame& m_frame;
-};
+    private:
+        CMainFrame& m_frame;
+    };
 
-// What the track display tells (frame/FramePlaylist.cpp).
-class CFrameTrackInfoListener final : public ITrackInfoListener {
-public:
-    explicit CFrameTrackInfoListener(CMainFrame& frame) : m_frame(frame) {}
-    void ShowListName() override, OnTrackShowing() override, OnTrackShown() override;
-    void OnRestorePointWritten(int positionMs) override;
+    // What the track display tells (frame/FramePlaylist.cpp).
+    class TrackInfo final : public ITrackInfoListener {
+    public:
+        explicit TrackInfo(CMainFrame& frame) : m_frame(frame) {}
+        void ShowListName() override, OnTrackShowing() override, OnTrackShown() override;
+        void OnRestorePointWritten(int positionMs) override;
 
-private:
-    CMainFrame& m_frame;
+    private:
+        CMainFrame& m_frame;
+    };
+
+    explicit FrameObjectHosts(CMainFrame& frame)
+        : keys(frame), listCommands(frame), start(frame), menus(frame),
+          alarm(frame), phone(frame), volume(frame), trackInfo(frame) {}
+    Keys keys;
+    ListCommands listCommands;
+    Start start;
+    Menus menus;
+    Alarm alarm;
+    Phone phone;
+    Volume volume;
+    TrackInfo trackInfo;
 };

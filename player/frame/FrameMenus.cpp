@@ -253,17 +253,17 @@ void CMainFrame::CreateMenuBar() {
 
 // ---- what the menus ask ----------------------------------------------------------------------------------
 
-BOOL CFrameMenuHost::HasMenuWindow() const { return m_frame.m_hWnd != nullptr; }
+BOOL FrameObjectHosts::Menus::HasMenuWindow() const { return m_frame.m_hWnd != nullptr; }
 
-BOOL CFrameMenuHost::OnMenuThread() const {
+BOOL FrameObjectHosts::Menus::OnMenuThread() const {
     return m_frame.m_hWnd && ::GetWindowThreadProcessId(m_frame.m_hWnd, nullptr) == GetCurrentThreadId();
 }
 
-void CFrameMenuHost::PostMenuRebuild() { m_frame.PostMessage(WM_PLAYER_REBUILDMENUS); }
+void FrameObjectHosts::Menus::PostMenuRebuild() { m_frame.PostMessage(WM_PLAYER_REBUILDMENUS); }
 
-BOOL CFrameMenuHost::MenusFrozen() const { return m_frame.m_displayState >= 3; }
+BOOL FrameObjectHosts::Menus::MenusFrozen() const { return m_frame.m_displayState >= 3; }
 
-MenuScreenFacts CFrameMenuHost::MenuScreen() const {
+MenuScreenFacts FrameObjectHosts::Menus::MenuScreen() const {
     const CMainFrame& f = m_frame;
     MenuScreenFacts screen;
     screen.screens = f.SwitchableScreenCount();

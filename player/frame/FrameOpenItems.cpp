@@ -35,41 +35,41 @@ void CMainFrame::OnAdd() {
 
 // ---- what the opener and the start ask of the window ---------------------------------------------
 
-void CFrameStartHost::PlayList() { m_frame.OnPlayPause(); }
-void CFrameStartHost::ShowSelectedEntry() { m_frame.m_trackInfo.ShowSelectedEntry(); }
-void CFrameStartHost::SetPositionDisplay(int display) { m_frame.m_trackInfo.SetPositionDisplay(display); }
-void CFrameStartHost::ShowControlStates() { m_frame.UpdateControlStates(); }
+void FrameObjectHosts::Start::PlayList() { m_frame.OnPlayPause(); }
+void FrameObjectHosts::Start::ShowSelectedEntry() { m_frame.m_trackInfo.ShowSelectedEntry(); }
+void FrameObjectHosts::Start::SetPositionDisplay(int display) { m_frame.m_trackInfo.SetPositionDisplay(display); }
+void FrameObjectHosts::Start::ShowControlStates() { m_frame.UpdateControlStates(); }
 
-void CFrameStartHost::ShowOpenProblem(const CString& text, BOOL error) {
+void FrameObjectHosts::Start::ShowOpenProblem(const CString& text, BOOL error) {
     ShowMessageByCaptionId(text, IDS_ERROR_TITLE, error ? MessageError : MessageWarning, &m_frame);
 }
 
-BOOL CFrameStartHost::AskYesNo(UINT text, UINT title) {
+BOOL FrameObjectHosts::Start::AskYesNo(UINT text, UINT title) {
     return ShowMessageById(text, title, MessageQuestion, &m_frame) == IDYES;
 }
 
-void CFrameStartHost::ReadFavoritesInWindow(BOOL build) {
+void FrameObjectHosts::Start::ReadFavoritesInWindow(BOOL build) {
     CDlgWait wait(&m_frame, nullptr);
     wait.AddJob(WaitJobReadFavorites);
     if (build) wait.AddJob(WaitJobBuildFavorites);
     wait.DoModal();
 }
 
-void CFrameStartHost::RunStartWizard() { m_frame.RunSetupWizard(); }
-BOOL CFrameStartHost::ChooseFavoritesSource() { return theApp.ChooseFavoritesSource(&m_frame); }
-void CFrameStartHost::RebuildFavorites() { m_frame.RebuildFavoritesStructure(); }
-void CFrameStartHost::PlayFavoritesSorted(BOOL restore) { m_frame.OnSortedPlay(restore); }
-void CFrameStartHost::GoToNextList() { m_frame.OnNextList(); }
-void CFrameStartHost::EmptyList() { m_frame.ClearList(); }
+void FrameObjectHosts::Start::RunStartWizard() { m_frame.RunSetupWizard(); }
+BOOL FrameObjectHosts::Start::ChooseFavoritesSource() { return theApp.ChooseFavoritesSource(&m_frame); }
+void FrameObjectHosts::Start::RebuildFavorites() { m_frame.RebuildFavoritesStructure(); }
+void FrameObjectHosts::Start::PlayFavoritesSorted(BOOL restore) { m_frame.OnSortedPlay(restore); }
+void FrameObjectHosts::Start::GoToNextList() { m_frame.OnNextList(); }
+void FrameObjectHosts::Start::EmptyList() { m_frame.ClearList(); }
 
-void CFrameStartHost::ShowSkin(const CString& name) {
+void FrameObjectHosts::Start::ShowSkin(const CString& name) {
     theApp.m_skinToLoad = name;
     m_frame.LoadSkinToShow();
     m_frame.ApplyScreen(1);
 }
 
 // The file chooser's files at path (MRU\OtherFilesPath when empty).
-BOOL CFrameStartHost::ChooseFiles(const CString& path, CStringArray& files) {
+BOOL FrameObjectHosts::Start::ChooseFiles(const CString& path, CStringArray& files) {
     CString start = path.IsEmpty() ? theApp.GetProfileString(u"MRU", u"OtherFilesPath", u"") : path;
     CDlgSelectFiles dialog(start, &m_frame);
     if (dialog.DoModal() != IDOK || dialog.m_folder.Left(7) == u"http://") return FALSE;

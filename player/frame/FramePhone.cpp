@@ -7,16 +7,16 @@
 #include "PlayerMessages.h"
 #include "VellPlayerApp.h"
 
-int CFramePhoneListener::DisplayState() const { return m_frame.m_displayState; }
-void CFramePhoneListener::PowerDisplay(int mode) { m_frame.SetDisplayPower(mode); }
-BOOL CFramePhoneListener::IsInFront() const { return m_frame.m_foreground != 0; }
-void CFramePhoneListener::PlayAfterCall() { m_frame.SendMessage(WM_COMMAND, ID_PLAY_PAUSE); }
-void CFramePhoneListener::ResetLinesLater() { m_frame.PostMessage(WM_COMMAND, ID_RESET_PHONE_LINES); }
-void CFramePhoneListener::BringPlayerToFront() { m_frame.ShowInFront(); }
-void CFramePhoneListener::OnPausedForCall() { m_frame.UpdateControlStates(); }
+int FrameObjectHosts::Phone::DisplayState() const { return m_frame.m_displayState; }
+void FrameObjectHosts::Phone::PowerDisplay(int mode) { m_frame.SetDisplayPower(mode); }
+BOOL FrameObjectHosts::Phone::IsInFront() const { return m_frame.m_foreground != 0; }
+void FrameObjectHosts::Phone::PlayAfterCall() { m_frame.SendMessage(WM_COMMAND, ID_PLAY_PAUSE); }
+void FrameObjectHosts::Phone::ResetLinesLater() { m_frame.PostMessage(WM_COMMAND, ID_RESET_PHONE_LINES); }
+void FrameObjectHosts::Phone::BringPlayerToFront() { m_frame.ShowInFront(); }
+void FrameObjectHosts::Phone::OnPausedForCall() { m_frame.UpdateControlStates(); }
 void CMainFrame::ResetPhoneLines() { m_phone.ResetLines(); }
 
-BOOL CFramePhoneListener::EndWakeTimer() {
+BOOL FrameObjectHosts::Phone::EndWakeTimer() {
     CMainFrame& f = m_frame;
     if (f.m_wakeTimer <= 0) return FALSE;
     const BOOL resume = f.m_wakeTimer == TimerCallResume;
@@ -25,7 +25,7 @@ BOOL CFramePhoneListener::EndWakeTimer() {
     return resume;
 }
 
-void CFramePhoneListener::StartResumeTimer(UINT milliseconds) {
+void FrameObjectHosts::Phone::StartResumeTimer(UINT milliseconds) {
     m_frame.m_wakeTimer = (int)m_frame.SetTimer(TimerCallResume, milliseconds, nullptr);
 }
 

@@ -82,28 +82,28 @@ void CMainFrame::OnSelectionChanged(int row, BOOL keepVisible) { m_list.SetCurSe
 
 // ---- what the list's commands ask (playlist/ListCommands.h) ---------------------------------------
 
-void CFrameListCommandHost::EnterBusy() { m_frame.EnterBusy(); }
-void CFrameListCommandHost::LeaveBusy(BOOL restartScreen) { m_frame.LeaveBusy(restartScreen); }
-int CFrameListCommandHost::TappedRow() { return m_frame.m_list.GetCurSel(); }
-void CFrameListCommandHost::StopTrackDisplay() { m_frame.m_trackInfo.StopTrackInfoThread(); }
-void CFrameListCommandHost::StartTrackDisplay(BOOL suspended) { m_frame.m_trackInfo.StartTrackInfoThread(suspended); }
-void CFrameListCommandHost::ShowSelectedEntry() { m_frame.m_trackInfo.ShowSelectedEntry(); }
-void CFrameListCommandHost::ShowControlStates() { m_frame.UpdateControlStates(); }
+void FrameObjectHosts::ListCommands::EnterBusy() { m_frame.EnterBusy(); }
+void FrameObjectHosts::ListCommands::LeaveBusy(BOOL restartScreen) { m_frame.LeaveBusy(restartScreen); }
+int FrameObjectHosts::ListCommands::TappedRow() { return m_frame.m_list.GetCurSel(); }
+void FrameObjectHosts::ListCommands::StopTrackDisplay() { m_frame.m_trackInfo.StopTrackInfoThread(); }
+void FrameObjectHosts::ListCommands::StartTrackDisplay(BOOL suspended) { m_frame.m_trackInfo.StartTrackInfoThread(suspended); }
+void FrameObjectHosts::ListCommands::ShowSelectedEntry() { m_frame.m_trackInfo.ShowSelectedEntry(); }
+void FrameObjectHosts::ListCommands::ShowControlStates() { m_frame.UpdateControlStates(); }
 
-void CFrameListCommandHost::ShowWaitCursor(BOOL on) {
+void FrameObjectHosts::ListCommands::ShowWaitCursor(BOOL on) {
     if (on)
         m_frame.BeginWaitCursor();
     else
         m_frame.EndWaitCursor();
 }
 
-BOOL CFrameListCommandHost::AskToDeleteFile(const CString& fileName) {
+BOOL FrameObjectHosts::ListCommands::AskToDeleteFile(const CString& fileName) {
     CString question;
     question.Format(Translate(IDS_DELETE_FILE_QUERY), (LPCTSTR)fileName);
     return ShowMessage(question, Translate(IDS_DELETE_FILE_TITLE), MessageQuestion, &m_frame) == IDYES;
 }
 
-int CFrameListCommandHost::ChooseFromList(UINT titleId, const std::vector<ListChoice>& choices, int selected) {
+int FrameObjectHosts::ListCommands::ChooseFromList(UINT titleId, const std::vector<ListChoice>& choices, int selected) {
     CDlgSelectList dialog(titleId, &m_frame);
     for (const ListChoice& choice : choices) dialog.AddItemById(choice.textId, choice.value);
     dialog.m_selectedData = selected;
@@ -166,16 +166,16 @@ void CMainFrame::OnPlayAgain() { OnPlayPause(); }
 
 // ---- the window follows the track display ---------------------------------------------------------
 
-void CFrameTrackInfoListener::ShowListName() { m_frame.UpdateListNameLabel(); }
+void FrameObjectHosts::TrackInfo::ShowListName() { m_frame.UpdateListNameLabel(); }
 
-void CFrameTrackInfoListener::OnTrackShowing() {
+void FrameObjectHosts::TrackInfo::OnTrackShowing() {
     if (m_frame.m_refreshTimer == -1) return;
     m_frame.KillTimer(TimerStatus);
     m_frame.m_refreshTimer = -1;
 }
 
-void CFrameTrackInfoListener::OnTrackShown() { m_frame.m_refreshTimer = (int)m_frame.SetTimer(TimerStatus, 2000, nullptr); }
-void CFrameTrackInfoListener::OnRestorePointWritten(int positionMs) { m_frame.m_lastSavedPos = positionMs; }
+void FrameObjectHosts::TrackInfo::OnTrackShown() { m_frame.m_refreshTimer = (int)m_frame.SetTimer(TimerStatus, 2000, nullptr); }
+void FrameObjectHosts::TrackInfo::OnRestorePointWritten(int positionMs) { m_frame.m_lastSavedPos = positionMs; }
 
 LRESULT CMainFrame::OnRefreshTrack(WPARAM, LPARAM) {
     m_trackInfo.RefreshTrackDisplay();

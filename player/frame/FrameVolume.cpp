@@ -94,20 +94,20 @@ void CMainFrame::OnHeldButtonReleased() {
 // ---- effects ---------------------------------------------------------------------------------
 
 // What the volume control tells: the ramp moved the level, the live effect changed.
-void CFrameVolumeListener::OnRelativeVolumeChanged() {
+void FrameObjectHosts::Volume::OnRelativeVolumeChanged() {
     if (!theApp.m_relativePreamp) return;
     m_frame.VolumeSlider().SetPos(m_frame.m_volume.RelativeVolume());
     m_frame.UpdateVolumeLabel();
 }
 
-void CFrameVolumeListener::OnLiveEffectChanged() {
+void FrameObjectHosts::Volume::OnLiveEffectChanged() {
     m_frame.PreampSlider().SetPos(m_frame.m_volume.Effect().preamp);
     m_frame.UpdatePreampLabel();
     m_frame.UpdateEffectLabel();
 }
 
-void CFrameVolumeListener::StartRampTimer() { m_frame.SetTimer(TimerVolumeRamp, 300, nullptr); }
-void CFrameVolumeListener::StopRampTimer() { m_frame.KillTimer(TimerVolumeRamp); }
+void FrameObjectHosts::Volume::StartRampTimer() { m_frame.SetTimer(TimerVolumeRamp, 300, nullptr); }
+void FrameObjectHosts::Volume::StopRampTimer() { m_frame.KillTimer(TimerVolumeRamp); }
 
 void CMainFrame::OnEffectPreset() {
     if (!theApp.m_selFxDialog && m_screen && m_screen->m_hasEffects)

@@ -27,13 +27,13 @@ IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
 CMainFrame::CMainFrame()
     : m_playlist(m_playback, m_preCopier, *this, theApp, theApp, theApp, theApp.m_preCopyPath),
       m_playback(this, &m_playlist.ListLock()),
-      m_keys(theApp, m_playback, m_keyHost),
-      m_volume(m_playback, m_volumeListener),
-      m_alarm(theApp, m_playback, m_playlist, m_volume, m_alarmListener),
-      m_phone(theApp, m_playback, m_playlist, m_phoneListener),
-      m_start(theApp, m_playlist, m_volume, m_startHost),
-      m_opener(theApp, m_playlist, m_playback, m_trackInfo, m_startHost),
-      m_menus(m_playlist, m_playback, theApp, m_menuHost) {
+      m_keys(theApp, m_playback, m_objectHosts.keys),
+      m_volume(m_playback, m_objectHosts.volume),
+      m_alarm(theApp, m_playback, m_playlist, m_volume, m_objectHosts.alarm),
+      m_phone(theApp, m_playback, m_playlist, m_objectHosts.phone),
+      m_start(theApp, m_playlist, m_volume, m_objectHosts.start),
+      m_opener(theApp, m_playlist, m_playback, m_trackInfo, m_objectHosts.start),
+      m_menus(m_playlist, m_playback, theApp, m_objectHosts.menus) {
     // A new frame starts with no worker's stop or end pending.
     ResetPlayerEvents();
     g_exiting = 0;

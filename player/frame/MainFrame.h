@@ -57,15 +57,8 @@ class CMainFrame : public CSkinFrameWnd,
     friend class CDlgWait;
     // The tests' one way to the frame's state (tests/player/FrameProbe.h).
     friend struct FrameProbe;
-    // What the frame's objects ask of the window (frame/FrameHosts.h).
-    friend class CFrameKeyHost;
-    friend class CFrameListCommandHost;
-    friend class CFrameStartHost;
-    friend class CFrameMenuHost;
-    friend class CFrameAlarmListener;
-    friend class CFramePhoneListener;
-    friend class CFrameVolumeListener;
-    friend class CFrameTrackInfoListener;
+    // The frame's side of each object it owns (frame/FrameHosts.h).
+    friend struct FrameObjectHosts;
 
 public:
     CMainFrame();
@@ -283,15 +276,8 @@ private:
     void StopForSleep(BOOL stopAll);
 
     // ---- state ----
-    // What the objects below ask of the window (frame/FrameHosts.h): made first.
-    CFrameKeyHost m_keyHost{*this};
-    CFrameListCommandHost m_listCommandHost{*this};
-    CFrameStartHost m_startHost{*this};
-    CFrameMenuHost m_menuHost{*this};
-    CFrameAlarmListener m_alarmListener{*this};
-    CFramePhoneListener m_phoneListener{*this};
-    CFrameVolumeListener m_volumeListener{*this};
-    CFrameTrackInfoListener m_trackInfoListener{*this};
+    // What the objects below ask of the window and tell it (frame/FrameHosts.h): made first.
+    FrameObjectHosts m_objectHosts{*this};
     // The playlist is made first and ends last: the playback's monitor reads
     // it until the playback has ended. The pre-copier plays copies for it.
     CPreCopier m_preCopier{this};
@@ -302,8 +288,8 @@ private:
     CAlarmClock m_alarm;
     CPhoneWatch m_phone;
     // Made after the playlist and the playback, which its worker reads, and ended before them.
-    CTrackInfoDisplay m_trackInfo{*this, m_playback, m_playlist, m_trackInfoListener};
-    CListCommands m_listCommands{m_playlist, m_playback, m_listCommandHost};
+    CTrackInfoDisplay m_trackInfo{*this, m_playback, m_playlist, m_objectHosts.trackInfo};
+    CListCommands m_listCommands{m_playlist, m_playback, m_objectHosts.listCommands};
     // The start but for its windows, and what opens where (the UI thread's).
     CStartRestore m_start;
     CItemOpener m_opener;
