@@ -1,6 +1,8 @@
 // FrameCommands.cpp: the frame's message map, one table for every command
 // number of the player, and the commands that only open a dialog or start
 // another program. Commands the map does not name go on to the application.
+#include <unordered_map>
+
 #include "BookmarkList.h"
 #include "EngineApi.h"
 #include "skincontrols/DlgMessage.h"
@@ -58,77 +60,43 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_COMMAND(ID_TRAY_MENU, OnTrayNotify)
     ON_COMMAND(ID_STOP, OnStop)
     ON_COMMAND(ID_PLAY_PAUSE, OnPlayPause)
-    ON_COMMAND(ID_PREVIOUS_TRACK, OnPreviousTrack)
-    ON_COMMAND(ID_NEXT_TRACK, OnNextTrack)
     ON_COMMAND(ID_PREVIOUS_LIST, OnPreviousList)
     ON_COMMAND(ID_NEXT_LIST, OnNextList)
-    ON_COMMAND(ID_SORTED_PLAY, OnSortedPlayCommand)
     ON_COMMAND(ID_OPEN, OnOpen)
-    ON_COMMAND(ID_SHUFFLE_MODE, OnShuffleMode)
-    ON_COMMAND(ID_REPEAT_MODE, OnRepeatMode)
-    ON_COMMAND(ID_SHUFFLE_MODE_ALT, OnShuffleModeAlt)
-    ON_COMMAND(ID_REPEAT_MODE_ALT, OnRepeatModeAlt)
-    ON_COMMAND(ID_STEP_SHUFFLE_MODE, OnStepShuffleMode)
-    ON_COMMAND(ID_STEP_REPEAT_MODE, OnStepRepeatMode)
     ON_COMMAND(ID_CHOOSE_PRESET, ChoosePreset)
     ON_COMMAND(ID_NEXT_PRESET, NextPreset)
-    ON_COMMAND(ID_FAST_FORWARD, OnFastForward)
-    ON_COMMAND(ID_REWIND, OnRewind)
-    ON_COMMAND(ID_VOLUME_UP, VolumeStepUp)
-    ON_COMMAND(ID_VOLUME_DOWN, VolumeStepDown)
-    ON_COMMAND(ID_SELECT_PREVIOUS, SelectPreviousEntry)
-    ON_COMMAND(ID_SELECT_NEXT, SelectNextEntry)
     ON_COMMAND(ID_FAST_FORWARD_REPEAT, OnFastForwardRepeat)
     ON_COMMAND(ID_REWIND_REPEAT, OnRewindRepeat)
-    ON_COMMAND(ID_VOLUME_UP_REPEAT, OnVolumeUpRepeat)
-    ON_COMMAND(ID_VOLUME_DOWN_REPEAT, OnVolumeDownRepeat)
-    ON_COMMAND(ID_SELECT_PREVIOUS_REPEAT, SelectPreviousRepeating)
-    ON_COMMAND(ID_SELECT_NEXT_REPEAT, SelectNextRepeating)
     ON_COMMAND(ID_HELD_RELEASED, OnHeldButtonReleased)
     ON_COMMAND(ID_VOLUME_SLIDER, OnVolumeChanged)
     ON_COMMAND(ID_POSITION_SLIDER, OnPositionChanged)
     ON_COMMAND(ID_PLAY_FAVORITES, OnPlayFavorites)
     ON_COMMAND(ID_ADD, OnAdd)
-    ON_COMMAND(ID_CHANGER_MODE, OnChangerMode)
     ON_COMMAND(ID_CHOOSE_SCREEN, OnChooseScreen)
     ON_COMMAND(ID_MANAGE_FAVORITES, OnManageFavorites)
     ON_COMMAND(ID_EXIT, OnExit)
-    ON_COMMAND(ID_NEXT_SCREEN, OnNextScreen)
     ON_COMMAND(ID_QUEUE_NEXT, QueueSelectedNext)
-    ON_COMMAND(ID_PREV_SCREEN, OnPrevScreen)
     ON_COMMAND(ID_SAVE_LIST, OnSavePlaylist)
-    ON_COMMAND(ID_SETTINGS_EDITOR, RunSettingsEditor)
-    ON_COMMAND(ID_SHUFFLE_PLAY, OnShufflePlay)
     ON_COMMAND(ID_ALARM_DIALOG, OnAlarmDialog)
     ON_COMMAND(ID_TOGGLE_SKIP_MODE, ToggleSkipMode)
     ON_COMMAND(ID_TOGGLE_POSITION_DISPLAY, OnTogglePositionDisplay)
     ON_COMMAND(ID_FORWARD_PRESS, OnForwardPress)
-    ON_COMMAND(ID_FORWARD_RELEASE, OnForwardRelease)
     ON_COMMAND(ID_REWIND_PRESS, OnRewindPress)
-    ON_COMMAND(ID_REWIND_RELEASE, OnRewindRelease)
     ON_COMMAND(ID_KEEP_SCREEN_ON, OnKeepScreenOn)
     ON_COMMAND(ID_MINIMIZE, OnMinimize)
     ON_COMMAND(ID_LOAD_SKIN_BUTTON, OnLoadSkinButton)
     ON_COMMAND(ID_SHOW_PLAYER, OnShowPlayer)
-    ON_COMMAND(ID_MOVE_TO_BOTTOM, MoveEntryToBottom)
     ON_COMMAND(ID_LIST_DOUBLE_TAP, OnDblClickList)
-    ON_COMMAND(ID_MOVE_DOWN, MoveEntryDown)
     ON_COMMAND(ID_REMOVE_ENTRY, RemoveEntry)
     ON_COMMAND(ID_CLEAR_LIST, ClearList)
     ON_COMMAND(ID_LIST_SEL_CHANGE, OnSelChange)
-    ON_COMMAND(ID_MOVE_TO_TOP, MoveEntryToTop)
-    ON_COMMAND(ID_MOVE_UP, MoveEntryUp)
-    ON_COMMAND(ID_ERROR_LIST, ShowErrorList)
     ON_COMMAND(ID_SETUP_WIZARD, RunSetupWizard)
     ON_COMMAND(ID_EFFECT_PRESET, OnEffectPreset)
-    ON_COMMAND(ID_PRESETS_MANAGER, ShowPresetsManager)
     ON_COMMAND(ID_SNOOZE, OnSnooze)
     ON_COMMAND(ID_PREAMP_SLIDER, OnPreampChanged)
     ON_COMMAND(ID_AUTO_START, OnAutoStart)
     ON_COMMAND(ID_ADD_BOOKMARK, AddBookmarkWithDialog)
     ON_COMMAND(ID_LOCK, OnLock)
-    ON_COMMAND(ID_EFFECTS_PAGE, OnEffectsPage)
-    ON_COMMAND(ID_EQUALIZER_PAGE, OnEqualizerPage)
     ON_COMMAND(ID_BOOKMARKS, ShowBookmarks)
     ON_COMMAND(ID_STREAMS, ShowStreams)
     ON_COMMAND(ID_MENU_BUTTON, OnMenuButton)
@@ -142,18 +110,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_COMMAND_RANGE(ID_SORT_RANGE_FIRST, ID_SORT_RANGE_LAST, SortPlaylist)
     ON_COMMAND_RANGE(ID_SORT_LAST_FIRST, ID_SORT_LAST, SortPlaylist)
     ON_COMMAND(ID_CHOOSE_SKIN, OnChooseSkin)
-    ON_COMMAND(ID_RESET_PHONE_LINES, ResetPhoneLines)
     ON_COMMAND(ID_LANGUAGE_CHOOSER, RunLanguageChooser)
-    ON_COMMAND(ID_ROTATE_LEFT, OnRotateLeft)
-    ON_COMMAND(ID_ROTATE_RIGHT, OnRotateRight)
     ON_COMMAND(ID_POWER_OFF, OnPowerOff)
     ON_COMMAND(ID_SHUFFLE_LIST, ShufflePlaylist)
-    ON_COMMAND(ID_MOVE_UP_REPEAT, MoveUpRepeating)
     ON_COMMAND(ID_MOVE_UP_RELEASED, StopCommandRepeat)
-    ON_COMMAND(ID_MOVE_DOWN_REPEAT, MoveDownRepeating)
     ON_COMMAND(ID_MOVE_DOWN_RELEASED, StopCommandRepeat)
     ON_COMMAND_RANGE(ID_RELABEL_FIRST, ID_RELABEL_LAST, RelabelEntries)
-    ON_COMMAND(ID_ABOUT, ShowAbout)
     ON_COMMAND(ID_EXIT_NO_QUESTION, OnAppExit)
 END_MESSAGE_MAP()
 
@@ -172,12 +134,6 @@ int RunModal(CMainFrame* frame, Args&&... args) {
 }
 
 }  // namespace
-
-void CMainFrame::ShowErrorList() { RunModal<CDlgErrorList>(this, this); }
-
-void CMainFrame::ShowAbout() { RunModal<CDlgAbout>(this); }
-
-void CMainFrame::ShowPresetsManager() { RunModal<CDlgPresets>(this, &m_effectHost, this); }
 
 void CMainFrame::ShowStreams() {
     CStringArray names, urls;
@@ -221,9 +177,6 @@ BOOL StartProgram(LPCTSTR name) {
 
 }  // namespace
 
-// The editor comes with the player: a failure to start it is not reported.
-void CMainFrame::RunSettingsEditor() { StartProgram(u"VellSetup.exe"); }
-
 // The language chooser is a program of its own that may not be installed:
 // the menu item then says so instead of doing nothing.
 void CMainFrame::RunLanguageChooser() {
@@ -233,4 +186,70 @@ void CMainFrame::RunLanguageChooser() {
     BeginModal();
     ShowMessageByCaptionId(text, IDS_ERROR_TITLE, MessageWarning, this);
     EndModal();
+}
+
+// ---- commands that are one call -----------------------------------------------------------
+
+// The commands that are one call of the frame or of an object it owns, by
+// number; null for the others, which the message map runs.
+CMainFrame::OneCall CMainFrame::OneCallCommand(UINT id) {
+    static const std::unordered_map<UINT, OneCall> kCalls = {
+        {ID_NEXT_TRACK, [](CMainFrame& f) { f.StepTrack(1); }},
+        {ID_PREVIOUS_TRACK, [](CMainFrame& f) { f.StepTrack(-1); }},
+        {ID_FAST_FORWARD, [](CMainFrame& f) { f.SpoolStep(1); }},
+        {ID_REWIND, [](CMainFrame& f) { f.SpoolStep(-1); }},
+        {ID_FORWARD_RELEASE, [](CMainFrame& f) { f.EndTapOrHold(1); }},
+        {ID_REWIND_RELEASE, [](CMainFrame& f) { f.EndTapOrHold(-1); }},
+        {ID_VOLUME_UP, [](CMainFrame& f) { f.StepLevel(1); }},
+        {ID_VOLUME_DOWN, [](CMainFrame& f) { f.StepLevel(-1); }},
+        {ID_VOLUME_UP_REPEAT, [](CMainFrame& f) { f.StartHeldRepeat(ID_VOLUME_UP); }},
+        {ID_VOLUME_DOWN_REPEAT, [](CMainFrame& f) { f.StartHeldRepeat(ID_VOLUME_DOWN); }},
+        {ID_EFFECTS_PAGE, [](CMainFrame& f) { f.EditEffects(1); }},
+        {ID_EQUALIZER_PAGE, [](CMainFrame& f) { f.EditEffects(0); }},
+        {ID_SHUFFLE_MODE, [](CMainFrame& f) { f.OnModeCommand(TRUE, FALSE); }},
+        {ID_SHUFFLE_MODE_ALT, [](CMainFrame& f) { f.OnModeCommand(TRUE, TRUE); }},
+        {ID_REPEAT_MODE, [](CMainFrame& f) { f.OnModeCommand(FALSE, FALSE); }},
+        {ID_REPEAT_MODE_ALT, [](CMainFrame& f) { f.OnModeCommand(FALSE, TRUE); }},
+        {ID_STEP_SHUFFLE_MODE, [](CMainFrame& f) { f.m_playlist.StepShuffleMode(); }},
+        {ID_STEP_REPEAT_MODE, [](CMainFrame& f) { f.m_playlist.StepRepeatMode(); }},
+        {ID_CHANGER_MODE, [](CMainFrame& f) { f.m_playlist.ChangeChangerMode(); }},
+        {ID_SORTED_PLAY, [](CMainFrame& f) { f.OnSortedPlay(FALSE); }},
+        {ID_SHUFFLE_PLAY, [](CMainFrame& f) { f.PlayAllFavorites(TRUE, FALSE); }},
+        {ID_SELECT_PREVIOUS, [](CMainFrame& f) { f.m_listCommands.SelectPrevious(); }},
+        {ID_SELECT_NEXT, [](CMainFrame& f) { f.m_listCommands.SelectNext(); }},
+        {ID_SELECT_PREVIOUS_REPEAT, [](CMainFrame& f) { f.RepeatCommand(ID_SELECT_PREVIOUS); }},
+        {ID_SELECT_NEXT_REPEAT, [](CMainFrame& f) { f.RepeatCommand(ID_SELECT_NEXT); }},
+        {ID_MOVE_TO_TOP, [](CMainFrame& f) { f.m_listCommands.Move(CPlaylist::MoveToTop); }},
+        {ID_MOVE_UP, [](CMainFrame& f) { f.m_listCommands.Move(CPlaylist::MoveUp); }},
+        {ID_MOVE_DOWN, [](CMainFrame& f) { f.m_listCommands.Move(CPlaylist::MoveDown); }},
+        {ID_MOVE_TO_BOTTOM, [](CMainFrame& f) { f.m_listCommands.Move(CPlaylist::MoveToBottom); }},
+        {ID_MOVE_UP_REPEAT, [](CMainFrame& f) { f.RepeatCommand(ID_MOVE_UP); }},
+        {ID_MOVE_DOWN_REPEAT, [](CMainFrame& f) { f.RepeatCommand(ID_MOVE_DOWN); }},
+        {ID_NEXT_SCREEN, [](CMainFrame& f) { f.SwitchToScreen(f.m_nextScreen); }},
+        {ID_PREV_SCREEN, [](CMainFrame& f) { f.SwitchToScreen(f.m_prevScreen); }},
+        {ID_ROTATE_LEFT, [](CMainFrame& f) { f.RotateDisplay(TRUE); }},
+        {ID_ROTATE_RIGHT, [](CMainFrame& f) { f.RotateDisplay(FALSE); }},
+        {ID_ERROR_LIST, [](CMainFrame& f) { RunModal<CDlgErrorList>(&f, &f); }},
+        {ID_ABOUT, [](CMainFrame& f) { RunModal<CDlgAbout>(&f); }},
+        {ID_PRESETS_MANAGER, [](CMainFrame& f) { RunModal<CDlgPresets>(&f, &f.m_effectHost, &f); }},
+        // The editor comes with the player: a failure to start it is not reported.
+        {ID_SETTINGS_EDITOR, [](CMainFrame& f) { StartProgram(u"VellSetup.exe"); }},
+        {ID_RESET_PHONE_LINES, [](CMainFrame& f) { f.m_phone.ResetLines(); }},
+    };
+    auto found = kCalls.find(id);
+    return found == kCalls.end() ? nullptr : found->second;
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handler) {
+    if (code == CN_COMMAND) {
+        if (OneCall call = OneCallCommand(id)) {
+            // A menu that asks whether the command has a handler is told so.
+            if (handler)
+                handler->pTarget = this;
+            else
+                call(*this);
+            return TRUE;
+        }
+    }
+    return CSkinFrameWnd::OnCmdMsg(id, code, extra, handler);
 }

@@ -20,9 +20,6 @@
 #include "VellPlayerApp.h"
 
 void CMainFrame::OnSortedPlay(BOOL restore) { PlayAllFavorites(FALSE, restore); }
-void CMainFrame::OnSortedPlayCommand() { OnSortedPlay(FALSE); }
-void CMainFrame::OnShufflePlay() { PlayAllFavorites(TRUE, FALSE); }
-
 void CMainFrame::PlayAllFavorites(BOOL shuffled, BOOL restore) {
     EnterBusy();
     if (m_playlist.FavoriteCount() == 0) {

@@ -14,8 +14,6 @@ void FrameObjectHosts::Phone::PlayAfterCall() { m_frame.SendMessage(WM_COMMAND, 
 void FrameObjectHosts::Phone::ResetLinesLater() { m_frame.PostMessage(WM_COMMAND, ID_RESET_PHONE_LINES); }
 void FrameObjectHosts::Phone::BringPlayerToFront() { m_frame.ShowInFront(); }
 void FrameObjectHosts::Phone::OnPausedForCall() { m_frame.UpdateControlStates(); }
-void CMainFrame::ResetPhoneLines() { m_phone.ResetLines(); }
-
 BOOL FrameObjectHosts::Phone::EndWakeTimer() {
     CMainFrame& f = m_frame;
     if (f.m_wakeTimer <= 0) return FALSE;

@@ -21,13 +21,6 @@ void CMainFrame::OnModeCommand(BOOL shuffle, BOOL alternative) {
     m_listCommands.ModeCommand(shuffle, (theApp.m_selDialogs == 1) != (alternative != FALSE) || !hasControl);
 }
 
-void CMainFrame::OnStepShuffleMode() { m_playlist.StepShuffleMode(); }
-void CMainFrame::OnStepRepeatMode() { m_playlist.StepRepeatMode(); }
-void CMainFrame::OnShuffleMode() { OnModeCommand(TRUE, FALSE); }
-void CMainFrame::OnShuffleModeAlt() { OnModeCommand(TRUE, TRUE); }
-void CMainFrame::OnRepeatMode() { OnModeCommand(FALSE, FALSE); }
-void CMainFrame::OnRepeatModeAlt() { OnModeCommand(FALSE, TRUE); }
-
 // ---- list commands ----------------------------------------------------------------------------------------
 
 void CMainFrame::StepList(int direction) {
@@ -59,10 +52,8 @@ void CMainFrame::OnListChoiceTimer() {
     LeaveBusy(TRUE);
 }
 
-void CMainFrame::OnChangerMode() { m_playlist.ChangeChangerMode(); }
-
 void CMainFrame::OnPlayFavorites() {
-    if (!m_playlist.InChangerMode()) OnChangerMode();
+    if (!m_playlist.InChangerMode()) m_playlist.ChangeChangerMode();
     if (!m_playback.IsPlaying()) OnPlayPause();
 }
 

@@ -112,10 +112,6 @@ void CMainFrame::OnStop() {
     LeaveBusy(TRUE);
 }
 
-void CMainFrame::OnNextTrack() { StepTrack(1); }
-
-void CMainFrame::OnPreviousTrack() { StepTrack(-1); }
-
 void CMainFrame::StepTrack(int direction) {
     if (m_playlist.RowCount() == 0 && !m_playlist.InChangerMode()) return;
     EnterBusy();
@@ -153,10 +149,6 @@ void CMainFrame::SpoolStep(int direction) {
     m_trackInfo.UpdatePositionDisplay(DWORD(position));
 }
 
-void CMainFrame::OnFastForward() { SpoolStep(1); }
-
-void CMainFrame::OnRewind() { SpoolStep(-1); }
-
 void CMainFrame::OnFastForwardRepeat() {
     SpoolStep(1);
     m_repeatCommand = ID_FAST_FORWARD;
@@ -187,10 +179,7 @@ void CMainFrame::EndTapOrHold(int direction) {
     m_repeatTimer = m_longPressTimer = -1;
     m_repeatCommand = 0;
     if (!m_longPressDone) {
-        if (direction > 0)
-            OnNextTrack();
-        else
-            OnPreviousTrack();
+        StepTrack(direction);
     } else if (!m_playback.IsPlaying()) {
         if (direction > 0)
             OnNextList();
@@ -198,10 +187,6 @@ void CMainFrame::EndTapOrHold(int direction) {
             OnPreviousList();
     }
 }
-
-void CMainFrame::OnForwardRelease() { EndTapOrHold(1); }
-
-void CMainFrame::OnRewindRelease() { EndTapOrHold(-1); }
 
 void CMainFrame::QueueSelectedNext() {
     CSingleLock lock(&m_playlist.ListLock(), TRUE);

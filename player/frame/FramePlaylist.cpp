@@ -200,29 +200,17 @@ void CMainFrame::UpdateListNameLabel() {
 
 // ---- the commands of the list (playlist/ListCommands.h) ---------------------------------------
 
-void CMainFrame::SelectPreviousEntry() { m_listCommands.SelectPrevious(); }
-void CMainFrame::SelectNextEntry() { m_listCommands.SelectNext(); }
-
 void CMainFrame::RepeatCommand(UINT command) {
     SendMessage(WM_COMMAND, command);
     m_repeatCommand = command;
     m_repeatTimer = (int)SetTimer(TimerAutoRepeat, 500, nullptr);
 }
 
-void CMainFrame::SelectPreviousRepeating() { RepeatCommand(ID_SELECT_PREVIOUS); }
-void CMainFrame::SelectNextRepeating() { RepeatCommand(ID_SELECT_NEXT); }
-void CMainFrame::MoveUpRepeating() { RepeatCommand(ID_MOVE_UP); }
-void CMainFrame::MoveDownRepeating() { RepeatCommand(ID_MOVE_DOWN); }
-
 void CMainFrame::StopCommandRepeat() {
     KillTimer(TimerAutoRepeat);
     m_repeatTimer = -1;
 }
 
-void CMainFrame::MoveEntryToTop() { m_listCommands.Move(CPlaylist::MoveToTop); }
-void CMainFrame::MoveEntryUp() { m_listCommands.Move(CPlaylist::MoveUp); }
-void CMainFrame::MoveEntryDown() { m_listCommands.Move(CPlaylist::MoveDown); }
-void CMainFrame::MoveEntryToBottom() { m_listCommands.Move(CPlaylist::MoveToBottom); }
 void CMainFrame::RemoveEntry() { m_listCommands.Remove(); }
 
 void CMainFrame::DeleteEntryFile() {

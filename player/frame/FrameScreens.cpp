@@ -247,16 +247,12 @@ void CMainFrame::SwitchToScreen(BYTE target) {
     LeaveBusy(TRUE);
 }
 
-void CMainFrame::OnNextScreen() { SwitchToScreen(m_nextScreen); }
-
-void CMainFrame::OnPrevScreen() { SwitchToScreen(m_prevScreen); }
-
 void CMainFrame::OnChooseScreen() {
     const int count = SwitchableScreenCount();
     if (count <= 1) return;
     if (count < 3) {
         EnterBusy();
-        OnNextScreen();
+        SwitchToScreen(m_nextScreen);
         LeaveBusy(TRUE);
         return;
     }
@@ -274,7 +270,7 @@ void CMainFrame::OnChooseScreen() {
     EndModal();
     if (!chosen) return;
     m_nextScreen = BYTE(chooser.m_selectedData);
-    OnNextScreen();
+    SwitchToScreen(m_nextScreen);
 }
 
 void CMainFrame::OnChooseSkin() {
@@ -380,10 +376,6 @@ void CMainFrame::RotateDisplay(BOOL right) {
     m_skin.ApplyOrientation(m_currentScreen, TRUE);
     LeaveBusy(TRUE);
 }
-
-void CMainFrame::OnRotateLeft() { RotateDisplay(TRUE); }
-
-void CMainFrame::OnRotateRight() { RotateDisplay(FALSE); }
 
 void CMainFrame::OnMinimize() {
     KillScreenTimer();

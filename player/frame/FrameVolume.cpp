@@ -73,17 +73,11 @@ void CMainFrame::StepLevel(int direction) {
     }
 }
 
-void CMainFrame::VolumeStepUp() { StepLevel(1); }
-void CMainFrame::VolumeStepDown() { StepLevel(-1); }
-
 void CMainFrame::StartHeldRepeat(UINT command) {
     SendMessage(WM_COMMAND, command);
     m_repeatCommand = command;
     m_repeatTimer = (int)SetTimer(TimerAutoRepeat, 150, nullptr);
 }
-
-void CMainFrame::OnVolumeUpRepeat() { StartHeldRepeat(ID_VOLUME_UP); }
-void CMainFrame::OnVolumeDownRepeat() { StartHeldRepeat(ID_VOLUME_DOWN); }
 
 void CMainFrame::OnHeldButtonReleased() {
     KillTimer(TimerAutoRepeat);
@@ -151,9 +145,6 @@ void CMainFrame::EditEffects(int page) {
     m_volume.ApplyLiveEffect();
     SendPreampToToday();
 }
-
-void CMainFrame::OnEffectsPage() { EditEffects(1); }
-void CMainFrame::OnEqualizerPage() { EditEffects(0); }
 
 void CMainFrame::UpdateEffectLabel() {
     CString text = m_volume.PresetLabel(theApp.m_presetNames, m_screen && m_screen->m_presetsShortLabel);

@@ -106,26 +106,25 @@ public:
     // A Notify command, or a path to open (clearFirst: it replaces the list).
     void RunHandedOverItem(const CString& item, BOOL clearFirst);
 
-    // ---- dialog and program commands (frame/FrameCommands.cpp) ----
-    void ShowErrorList(), ShowAbout(), ShowPresetsManager(), ShowStreams(), ShowBookmarks();
-    void RunSettingsEditor(), RunLanguageChooser();
+    // ---- commands (frame/FrameCommands.cpp): the message map, the commands
+    // that are one call by number (OneCallCommand), and the dialogs and programs ----
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handler) override;
+    using OneCall = void (*)(CMainFrame&);
+    static OneCall OneCallCommand(UINT id);
+    void ShowStreams(), ShowBookmarks(), RunLanguageChooser();
 
     // ---- playback (frame/FramePlayback.cpp) ----
     void InitSoundSystem();
     void RestartCurrentTrack(BOOL keepPosition);
-    void OnPlayPause(), OnStop(), OnPreviousTrack(), OnNextTrack(), OnPositionChanged();
-    void OnFastForward(), OnRewind(), OnFastForwardRepeat(), OnRewindRepeat();
-    void OnForwardPress(), OnForwardRelease(), OnRewindPress(), OnRewindRelease();
-    void QueueSelectedNext();
+    void OnPlayPause(), OnStop(), OnPositionChanged(), QueueSelectedNext();
+    void OnFastForwardRepeat(), OnRewindRepeat(), OnForwardPress(), OnRewindPress();
     LRESULT OnPlayerNotify(WPARAM state, LPARAM error);
     LRESULT OnEngineFailed(WPARAM, LPARAM), OnTerminationRequest(WPARAM, LPARAM);
     // The played-tracks log: the record of the track that just started; the file deleted.
     void WriteLogRecord(), DeleteLogFile();
 
     // ---- modes and lists (frame/FramePlayOrders.cpp; the orders: playlist/) ----
-    void OnShuffleMode(), OnShuffleModeAlt(), OnStepShuffleMode();
-    void OnRepeatMode(), OnRepeatModeAlt(), OnStepRepeatMode();
-    void OnPreviousList(), OnNextList(), OnPlayFavorites(), OnChangerMode(), OnManageFavorites();
+    void OnPreviousList(), OnNextList(), OnPlayFavorites(), OnManageFavorites();
     void ToggleSkipMode(), RebuildFavoritesStructure(), OnListChoiceTimer();
 
     // ---- hardware buttons (frame/FrameButtons.cpp; the keys: keys/HardwareKeys.h) ----
@@ -139,20 +138,15 @@ public:
     LRESULT OnTrayMessage(WPARAM wParam, LPARAM lParam);
 
     // ---- volume, preamp, effects, bookmarks (frame/FrameVolume.cpp) ----
-    void OnVolumeChanged(), OnPreampChanged(), VolumeStepUp(), VolumeStepDown();
-    void OnVolumeUpRepeat(), OnVolumeDownRepeat(), OnHeldButtonReleased();
-    void OnEffectPreset(), ChoosePreset(), NextPreset(), EditEffects(int page), OnEffectsPage(), OnEqualizerPage();
+    void OnVolumeChanged(), OnPreampChanged(), OnHeldButtonReleased();
+    void OnEffectPreset(), ChoosePreset(), NextPreset(), EditEffects(int page);
     void AddBookmarkWithDialog(), CreateAutoBookmark(), UpdateEffectLabel();
 
     // ---- alarm clock and phone commands (frame/FrameAlarm.cpp, frame/FramePhone.cpp) ----
-    void OnAlarmDialog(), OnSnooze(), OnWakeUp(), OnAlarm(), OnPowerOff();
-    void ResetPhoneLines(), OnCallResumeTimer();
+    void OnAlarmDialog(), OnSnooze(), OnWakeUp(), OnAlarm(), OnPowerOff(), OnCallResumeTimer();
 
     // ---- playlist commands (frame/FramePlaylist.cpp, frame/FramePlaylistFiles.cpp, frame/FrameFavorites.cpp) ----
-    void UpdateListNameLabel();
-    void SelectPreviousEntry(), SelectNextEntry(), SelectPreviousRepeating(), SelectNextRepeating();
-    void MoveEntryToTop(), MoveEntryUp(), MoveEntryDown(), MoveEntryToBottom();
-    void MoveUpRepeating(), MoveDownRepeating(), StopCommandRepeat();
+    void UpdateListNameLabel(), StopCommandRepeat();
     void RemoveEntry(), ClearList(), DeleteEntryFile(), ShufflePlaylist();
     BOOL SortPlaylist(UINT command), RelabelEntries(UINT command);
     void OnSelChange(), OnDblClickList(), OnSavePlaylist(), OnSavePlaylistAs();
@@ -161,7 +155,7 @@ public:
     // The error box for a list file that could not be written (error: its
     // last error); a full disk says so with diskFullText.
     void ShowFileError(const CString& path, DWORD error, UINT diskFullText);
-    void OnSortedPlay(BOOL restore), OnSortedPlayCommand(), OnShufflePlay();
+    void OnSortedPlay(BOOL restore);
 
     // ---- track information (trackinfo/TrackInfoDisplay.h) ----
     CTrackInfoDisplay& TrackInfo() { return m_trackInfo; }
@@ -185,8 +179,7 @@ public:
     // The alarm screen, the screen shown before kept for the alarm's end.
     void ShowAlarmScreen();
     LRESULT OnAlarmEnded(WPARAM, LPARAM);
-    void OnNextScreen(), OnPrevScreen(), OnChooseScreen(), OnChooseSkin(), OnLoadSkinButton();
-    void OnRotateLeft(), OnRotateRight(), OnMinimize(), OnShowPlayer(), OnSkinChanged();
+    void OnChooseScreen(), OnChooseSkin(), OnLoadSkinButton(), OnMinimize(), OnShowPlayer(), OnSkinChanged();
     void ShowInFront();  // a minimised frame restored first
     LRESULT OnSkinChangedMessage(WPARAM wParam, LPARAM lParam), OnFreeSkinImages(WPARAM wParam, LPARAM lParam);
     void OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) override;
