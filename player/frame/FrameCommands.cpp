@@ -60,8 +60,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_COMMAND(ID_TRAY_MENU, OnTrayNotify)
     ON_COMMAND(ID_STOP, OnStop)
     ON_COMMAND(ID_PLAY_PAUSE, OnPlayPause)
-    ON_COMMAND(ID_PREVIOUS_LIST, OnPreviousList)
-    ON_COMMAND(ID_NEXT_LIST, OnNextList)
     ON_COMMAND(ID_OPEN, OnOpen)
     ON_COMMAND(ID_CHOOSE_PRESET, ChoosePreset)
     ON_COMMAND(ID_NEXT_PRESET, NextPreset)
@@ -86,10 +84,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_COMMAND(ID_MINIMIZE, OnMinimize)
     ON_COMMAND(ID_LOAD_SKIN_BUTTON, OnLoadSkinButton)
     ON_COMMAND(ID_SHOW_PLAYER, OnShowPlayer)
-    ON_COMMAND(ID_LIST_DOUBLE_TAP, OnDblClickList)
-    ON_COMMAND(ID_REMOVE_ENTRY, RemoveEntry)
-    ON_COMMAND(ID_CLEAR_LIST, ClearList)
-    ON_COMMAND(ID_LIST_SEL_CHANGE, OnSelChange)
     ON_COMMAND(ID_SETUP_WIZARD, RunSetupWizard)
     ON_COMMAND(ID_EFFECT_PRESET, OnEffectPreset)
     ON_COMMAND(ID_SNOOZE, OnSnooze)
@@ -101,7 +95,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_COMMAND(ID_STREAMS, ShowStreams)
     ON_COMMAND(ID_MENU_BUTTON, OnMenuButton)
     ON_COMMAND(ID_TOGGLE_ON_TOP, OnToggleOnTop)
-    ON_COMMAND(ID_REBUILD_FAVORITES, RebuildFavoritesStructure)
     ON_COMMAND(ID_DELETE_FILE, DeleteEntryFile)
     ON_COMMAND(ID_SAVE_LIST_AS, OnSavePlaylistAs)
     ON_COMMAND(ID_WAKE_UP, OnWakeUp)
@@ -112,7 +105,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_COMMAND(ID_CHOOSE_SKIN, OnChooseSkin)
     ON_COMMAND(ID_LANGUAGE_CHOOSER, RunLanguageChooser)
     ON_COMMAND(ID_POWER_OFF, OnPowerOff)
-    ON_COMMAND(ID_SHUFFLE_LIST, ShufflePlaylist)
     ON_COMMAND(ID_MOVE_UP_RELEASED, StopCommandRepeat)
     ON_COMMAND(ID_MOVE_DOWN_RELEASED, StopCommandRepeat)
     ON_COMMAND_RANGE(ID_RELABEL_FIRST, ID_RELABEL_LAST, RelabelEntries)
@@ -138,7 +130,7 @@ int RunModal(CMainFrame* frame, Args&&... args) {
 void CMainFrame::ShowStreams() {
     CStringArray names, urls;
     theApp.ReadStreamsFile(names, urls);
-    RunModal<CDlgStreams>(this, &names, &urls, &m_openHost, this);
+    RunModal<CDlgStreams>(this, &names, &urls, &m_dialogHosts.open, this);
 }
 
 void CMainFrame::ShowBookmarks() {
@@ -215,6 +207,11 @@ CMainFrame::OneCall CMainFrame::OneCallCommand(UINT id) {
         {ID_CHANGER_MODE, [](CMainFrame& f) { f.m_playlist.ChangeChangerMode(); }},
         {ID_SORTED_PLAY, [](CMainFrame& f) { f.OnSortedPlay(FALSE); }},
         {ID_SHUFFLE_PLAY, [](CMainFrame& f) { f.PlayAllFavorites(TRUE, FALSE); }},
+        {ID_PREVIOUS_LIST, [](CMainFrame& f) { f.StepList(-1); }},
+        {ID_NEXT_LIST, [](CMainFrame& f) { f.StepList(1); }},
+        {ID_REBUILD_FAVORITES, [](CMainFrame& f) { f.m_playlist.RebuildFavorites(); }},
+        {ID_LIST_SEL_CHANGE, [](CMainFrame& f) { f.m_listCommands.Tap(theApp.m_singleClickSkip == 1); }},
+        {ID_LIST_DOUBLE_TAP, [](CMainFrame& f) { f.m_listCommands.DoubleTap(); }},
         {ID_SELECT_PREVIOUS, [](CMainFrame& f) { f.m_listCommands.SelectPrevious(); }},
         {ID_SELECT_NEXT, [](CMainFrame& f) { f.m_listCommands.SelectNext(); }},
         {ID_SELECT_PREVIOUS_REPEAT, [](CMainFrame& f) { f.RepeatCommand(ID_SELECT_PREVIOUS); }},
@@ -223,6 +220,9 @@ CMainFrame::OneCall CMainFrame::OneCallCommand(UINT id) {
         {ID_MOVE_UP, [](CMainFrame& f) { f.m_listCommands.Move(CPlaylist::MoveUp); }},
         {ID_MOVE_DOWN, [](CMainFrame& f) { f.m_listCommands.Move(CPlaylist::MoveDown); }},
         {ID_MOVE_TO_BOTTOM, [](CMainFrame& f) { f.m_listCommands.Move(CPlaylist::MoveToBottom); }},
+        {ID_REMOVE_ENTRY, [](CMainFrame& f) { f.m_listCommands.Remove(); }},
+        {ID_CLEAR_LIST, [](CMainFrame& f) { f.m_listCommands.Clear(); }},
+        {ID_SHUFFLE_LIST, [](CMainFrame& f) { f.m_listCommands.Shuffle(); }},
         {ID_MOVE_UP_REPEAT, [](CMainFrame& f) { f.RepeatCommand(ID_MOVE_UP); }},
         {ID_MOVE_DOWN_REPEAT, [](CMainFrame& f) { f.RepeatCommand(ID_MOVE_DOWN); }},
         {ID_NEXT_SCREEN, [](CMainFrame& f) { f.SwitchToScreen(f.m_nextScreen); }},
@@ -231,7 +231,7 @@ CMainFrame::OneCall CMainFrame::OneCallCommand(UINT id) {
         {ID_ROTATE_RIGHT, [](CMainFrame& f) { f.RotateDisplay(FALSE); }},
         {ID_ERROR_LIST, [](CMainFrame& f) { RunModal<CDlgErrorList>(&f, &f); }},
         {ID_ABOUT, [](CMainFrame& f) { RunModal<CDlgAbout>(&f); }},
-        {ID_PRESETS_MANAGER, [](CMainFrame& f) { RunModal<CDlgPresets>(&f, &f.m_effectHost, &f); }},
+        {ID_PRESETS_MANAGER, [](CMainFrame& f) { RunModal<CDlgPresets>(&f, &f.m_dialogHosts.effect, &f); }},
         // The editor comes with the player: a failure to start it is not reported.
         {ID_SETTINGS_EDITOR, [](CMainFrame& f) { StartProgram(u"VellSetup.exe"); }},
         {ID_RESET_PHONE_LINES, [](CMainFrame& f) { f.m_phone.ResetLines(); }},

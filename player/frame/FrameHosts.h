@@ -94,6 +94,17 @@ private:
     CMainFrame& m_frame;
 };
 
+// The hosts of the dialogs and of the remote core, made with the frame.
+struct FrameDialogHosts {
+    explicit FrameDialogHosts(CMainFrame& frame)
+        : effect(frame), open(frame), favorites(frame), chooserReader(frame), remote(frame) {}
+    CFrameEffectHost effect;
+    CFrameOpenHost open;
+    CFrameFavoritesHost favorites;
+    CFrameChooserReader chooserReader;
+    CFrameRemoteHost remote;
+};
+
 // The frame's side of each object it owns: what the keys, the list's
 // commands, the start and the menus ask of the window, and what the alarm
 // clock, the phone watch, the volume control and the track display tell and

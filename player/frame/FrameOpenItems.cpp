@@ -17,7 +17,7 @@
 void CMainFrame::OnOpen() {
     BeginModal();
     m_opener.OpenDialogShowing();
-    CDlgOpen dialog(IDS_OPEN, &m_openHost, this);
+    CDlgOpen dialog(IDS_OPEN, &m_dialogHosts.open, this);
     m_opener.OpenDialogClosed(dialog.DoModal() == IDOK ? &dialog : nullptr);
     EndModal();
 }
@@ -25,7 +25,7 @@ void CMainFrame::OnOpen() {
 void CMainFrame::OnAdd() {
     BeginModal();
     if (m_playlist.ConfirmChange()) {
-        CDlgOpen dialog(IDS_ADD_TITLE, &m_openHost, this);
+        CDlgOpen dialog(IDS_ADD_TITLE, &m_dialogHosts.open, this);
         dialog.m_addMode = 1;
         if (dialog.DoModal() == IDOK) m_opener.AddChosen(dialog);
     }
@@ -57,10 +57,10 @@ void FrameObjectHosts::Start::ReadFavoritesInWindow(BOOL build) {
 
 void FrameObjectHosts::Start::RunStartWizard() { m_frame.RunSetupWizard(); }
 BOOL FrameObjectHosts::Start::ChooseFavoritesSource() { return theApp.ChooseFavoritesSource(&m_frame); }
-void FrameObjectHosts::Start::RebuildFavorites() { m_frame.RebuildFavoritesStructure(); }
+void FrameObjectHosts::Start::RebuildFavorites() { m_frame.m_playlist.RebuildFavorites(); }
 void FrameObjectHosts::Start::PlayFavoritesSorted(BOOL restore) { m_frame.OnSortedPlay(restore); }
-void FrameObjectHosts::Start::GoToNextList() { m_frame.OnNextList(); }
-void FrameObjectHosts::Start::EmptyList() { m_frame.ClearList(); }
+void FrameObjectHosts::Start::GoToNextList() { m_frame.StepList(1); }
+void FrameObjectHosts::Start::EmptyList() { m_frame.m_listCommands.Clear(); }
 
 void FrameObjectHosts::Start::ShowSkin(const CString& name) {
     theApp.m_skinToLoad = name;

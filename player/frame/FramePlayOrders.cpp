@@ -36,9 +36,6 @@ void CMainFrame::StepList(int direction) {
     LeaveBusy(TRUE);
 }
 
-void CMainFrame::OnPreviousList() { StepList(-1); }
-void CMainFrame::OnNextList() { StepList(1); }
-
 void CMainFrame::OnListChoiceTimer() {
     KillTimer(TimerListChoice);
     m_listChoiceTimer = -1;
@@ -59,7 +56,7 @@ void CMainFrame::OnPlayFavorites() {
 
 void CMainFrame::OnManageFavorites() {
     BeginModal();
-    if (theApp.ChooseFavoritesSource(this)) RebuildFavoritesStructure();
+    if (theApp.ChooseFavoritesSource(this)) m_playlist.RebuildFavorites();
     EndModal();
     ApplyPendingScreenChange();
     EnterFullScreen(FALSE);
@@ -72,4 +69,3 @@ void CMainFrame::ToggleSkipMode() {
     UpdateControlStates();
 }
 
-void CMainFrame::RebuildFavoritesStructure() { m_playlist.RebuildFavorites(); }

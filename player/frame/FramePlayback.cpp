@@ -87,7 +87,7 @@ void CMainFrame::OnPlayPause() {
     } else if (theApp.m_alarmPlayback) {
         OnStop();
     } else if (m_playlist.SelectedRow() != m_playlist.CurrentEntry()) {
-        OnDblClickList();
+        m_listCommands.DoubleTap();
     } else {
         const int paused = m_playlist.PauseOrResume(m_volume.RelativeVolume(), 2000);
         if (paused >= 0) theApp.WriteProfileInt(u"Remote", u"StatePaused", paused);
@@ -182,9 +182,9 @@ void CMainFrame::EndTapOrHold(int direction) {
         StepTrack(direction);
     } else if (!m_playback.IsPlaying()) {
         if (direction > 0)
-            OnNextList();
+            StepList(1);
         else
-            OnPreviousList();
+            StepList(-1);
     }
 }
 

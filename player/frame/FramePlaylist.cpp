@@ -211,16 +211,11 @@ void CMainFrame::StopCommandRepeat() {
     m_repeatTimer = -1;
 }
 
-void CMainFrame::RemoveEntry() { m_listCommands.Remove(); }
-
 void CMainFrame::DeleteEntryFile() {
     BeginModal();
     m_listCommands.DeleteSelectedFile();
     EndModal();
 }
-
-void CMainFrame::ClearList() { m_listCommands.Clear(); }
-void CMainFrame::ShufflePlaylist() { m_listCommands.Shuffle(); }
 
 BOOL CMainFrame::RelabelEntries(UINT command) {
     static const BYTE kStyles[] = {255, 0, 1, 2, 10, 11, 12};
@@ -238,5 +233,3 @@ BOOL CMainFrame::SortPlaylist(UINT command) {
 
 // ---- the list box's notifications ---------------------------------------------------------------
 
-void CMainFrame::OnSelChange() { m_listCommands.Tap(theApp.m_singleClickSkip == 1); }
-void CMainFrame::OnDblClickList() { m_listCommands.DoubleTap(); }

@@ -113,7 +113,7 @@ void CMainFrame::OnEffectPreset() {
 
 void CMainFrame::ChoosePreset() {
     BeginModal();
-    CDlgSelectPreset dialog(&m_effectHost, this);
+    CDlgSelectPreset dialog(&m_dialogHosts.effect, this);
     int result = dialog.DoModal();
     EndModal();
     if (result != IDOK || !dialog.m_pPreset) return;
@@ -135,7 +135,7 @@ void CMainFrame::NextPreset() {
 
 void CMainFrame::EditEffects(int page) {
     BeginModal();
-    CSheetEffects sheet(&m_volume.Effect(), &m_effectHost, this, UINT(page));
+    CSheetEffects sheet(&m_volume.Effect(), &m_dialogHosts.effect, this, UINT(page));
     int result = sheet.DoModal();
     EndModal();
     if (result != IDOK) return;

@@ -1,13 +1,10 @@
 // MainFrame.h: CMainFrame, the player's one window. It embeds the skin and
-// its controls (CSkinFrameWnd), composes the playlist and the playback,
-// listens to both privately, and takes every command of the player by number
-// (skin controls, menus, button actions, other programs, the settings editor).
-// Its code is one file per concern in frame/; dialogs get a small host
-// (frame/FrameHosts.h), never the frame.
-//
-// The track information is m_trackInfo's (trackinfo/TrackInfoDisplay.h); the
-// level and effect, the alarm clock and the phone watch are m_volume's,
-// m_alarm's and m_phone's; the frame implements their listeners privately.
+// its controls (CSkinFrameWnd), composes the objects that own the player's
+// state (the playlist, the playback, the track display, the keys, the menus,
+// the start, the volume, the alarm clock, the phone watch), listens to the
+// playlist and the playback privately, answers the others through small
+// adapters (frame/FrameHosts.h), and takes every command of the player by
+// number. Its code is one file per concern in frame/.
 // Threads: the UI thread runs everything but the playback's monitor thread's
 // reactions (OnTrackEnded, OnMonitorPass, OnMonitorRound), which hold the
 // list's lock (playlist/Playlist.h) while they touch the playlist; the
@@ -70,10 +67,10 @@ public:
     const CPlayback& Playback() const { return m_playback; }
     const CPlaylist& Playlist() const { return m_playlist; }
     // The hosts the frame hands its dialogs and the remote core.
-    IEffectHost& EffectHost() { return m_effectHost; }
-    IOpenHost& OpenHost() { return m_openHost; }
-    IFavoritesHost& FavoritesHost() { return m_favoritesHost; }
-    IRemoteHost& RemoteHost() { return m_remoteHost; }
+    IEffectHost& EffectHost() { return m_dialogHosts.effect; }
+    IOpenHost& OpenHost() { return m_dialogHosts.open; }
+    IFavoritesHost& FavoritesHost() { return m_dialogHosts.favorites; }
+    IRemoteHost& RemoteHost() { return m_dialogHosts.remote; }
     // The level and the live effect, the alarm clock with the sleep timer,
     // the watch over the phone lines: the frame shows them and keeps their timers.
     CVolumeControl& Volume() { return m_volume; }
@@ -109,8 +106,6 @@ public:
     // ---- commands (frame/FrameCommands.cpp): the message map, the commands
     // that are one call by number (OneCallCommand), and the dialogs and programs ----
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handler) override;
-    using OneCall = void (*)(CMainFrame&);
-    static OneCall OneCallCommand(UINT id);
     void ShowStreams(), ShowBookmarks(), RunLanguageChooser();
 
     // ---- playback (frame/FramePlayback.cpp) ----
@@ -124,8 +119,7 @@ public:
     void WriteLogRecord(), DeleteLogFile();
 
     // ---- modes and lists (frame/FramePlayOrders.cpp; the orders: playlist/) ----
-    void OnPreviousList(), OnNextList(), OnPlayFavorites(), OnManageFavorites();
-    void ToggleSkipMode(), RebuildFavoritesStructure(), OnListChoiceTimer();
+    void OnPlayFavorites(), OnManageFavorites(), ToggleSkipMode(), OnListChoiceTimer();
 
     // ---- hardware buttons (frame/FrameButtons.cpp; the keys: keys/HardwareKeys.h) ----
     void RegisterAppButtons(), UnregisterAppButtons();
@@ -147,9 +141,8 @@ public:
 
     // ---- playlist commands (frame/FramePlaylist.cpp, frame/FramePlaylistFiles.cpp, frame/FrameFavorites.cpp) ----
     void UpdateListNameLabel(), StopCommandRepeat();
-    void RemoveEntry(), ClearList(), DeleteEntryFile(), ShufflePlaylist();
+    void DeleteEntryFile(), OnSavePlaylist(), OnSavePlaylistAs();
     BOOL SortPlaylist(UINT command), RelabelEntries(UINT command);
-    void OnSelChange(), OnDblClickList(), OnSavePlaylist(), OnSavePlaylistAs();
     // The rows as the player's own playlist; FALSE after the error box.
     BOOL WritePlaylist(const CString& path);
     // The error box for a list file that could not be written (error: its
@@ -217,6 +210,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    using OneCall = void (*)(CMainFrame&);
+    static OneCall OneCallCommand(UINT id);
+
     // ---- what the playlist tells (frame/FramePlaylist.cpp): the list box follows its rows ----
     void OnRowsReset() override, OnRowsAdded(int first) override, OnRowMoved(int from, int to) override;
     void OnRowRemoved(int row) override, OnRowRelabelled(int row) override;
@@ -293,11 +289,8 @@ private:
     // does: the copy shows its progress there.
     std::atomic<CColorStatic*> m_copyProgressLabel{nullptr};
     BOOL m_preCopyStarted = FALSE;  // monitor thread only
-    CFrameEffectHost m_effectHost{*this};
-    CFrameOpenHost m_openHost{*this};
-    CFrameFavoritesHost m_favoritesHost{*this};
-    CFrameChooserReader m_chooserReader{*this};
-    CFrameRemoteHost m_remoteHost{*this};
+    // What the dialogs and the remote core ask; made after the playlist, which the choosers read through it.
+    FrameDialogHosts m_dialogHosts{*this};
     // Commands and texts held while a wait window works (UI thread only), and
     // the parts of a long hand-over text taken so far.
     struct HeldMessage { UINT message; WPARAM wParam; LPARAM lParam; CString text; };
