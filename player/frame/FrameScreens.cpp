@@ -341,7 +341,7 @@ void CMainFrame::OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) {
 
 LRESULT CMainFrame::OnSkinNotUsedMessage(WPARAM, LPARAM) {
     // Shown once the start-up is done and no wait window works: both post it again when they end.
-    if (HoldsTexts()) return 0;
+    if (m_held.HoldsTexts()) return 0;
     std::vector<CString> texts;
     {
         std::lock_guard<std::mutex> lock(m_skinMessagesLock);

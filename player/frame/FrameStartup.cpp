@@ -164,7 +164,7 @@ void CMainFrame::OnAutoStart() {
     theApp.WriteProfileInt(u"Remote", u"StatePaused", m_playback.IsPaused() ? 1 : 0);
     LeaveBusy(TRUE);
     // The command line's other items, then what other programs handed over meanwhile.
-    m_startedUp = TRUE;
+    m_held.SetStartedUp();
     for (const CString& item : m_opener.TakeLeftItems()) RunHandedOverItem(item, FALSE);
     ReleaseHeldMessages();
 }

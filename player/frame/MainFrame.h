@@ -22,8 +22,9 @@
 #include "frame/ButtonPenState.h"
 #include "frame/FrameHosts.h"
 #include "frame/FrameIds.h"
+#include "frame/HeldMessages.h"
+#include "frame/IHeldMessagesHost.h"
 #include "frame/ScreenState.h"
-#include "HandOverParts.h"
 #include "keys/HardwareKeys.h"
 #include "menus/PlayerMenus.h"
 #include "phone/PhoneWatch.h"
@@ -51,7 +52,8 @@ class CMainFrame : public CSkinFrameWnd,
                    private ButtonPenState,
                    private IPreCopyListener,
                    private IPlaybackListener,
-                   private IPlaylistListener {
+                   private IPlaylistListener,
+                   private IHeldMessagesHost {
     DECLARE_DYNCREATE(CMainFrame)
     // The wait window runs the frame's jobs on its worker and shows the frame's keys and look.
     friend class CDlgWait;
@@ -94,15 +96,10 @@ public:
     // ---- messages of other programs, held while a wait window works (frame/FrameMessages.cpp) ----
     LRESULT OnSettingsChanged(WPARAM wParam, LPARAM lParam);
     void OnSettingsChangedCommand();
-    // Commands and texts of other programs wait while a wait window works, texts also for the start-up.
-    BOOL HoldsMessages() const;
-    BOOL HoldsTexts() const { return HoldsMessages() || !m_startedUp; }
     // Holds a posted command, or hands a key to the lock window; TRUE when taken.
     BOOL HoldMessage(const MSG* pMsg);
     void ReleaseHeldMessages();
     LRESULT OnHeldText(WPARAM, LPARAM), OnPlaylistSaveFailed(WPARAM, LPARAM);
-    // A WM_COPYDATA text: Notify commands and paths to open (CPlayerCommandLine::ItemsOf).
-    void RunCopyDataText(CString text);
     // A Notify command, or a path to open (clearFirst: it replaces the list).
     void RunHandedOverItem(const CString& item, BOOL clearFirst);
 
@@ -234,6 +231,10 @@ private:
     BOOL AskBeforeReplacingRecentList() override;
     void OnPlayAgain() override;
 
+    // ---- what the held messages ask (frame/FrameMessages.cpp; the messages: frame/HeldMessages.h) ----
+    BOOL WaitWindowWorks() const override;
+    void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) override, RunText(const CString& text) override;
+
     // ---- what the playback tells (frame/FramePlayback.cpp, frame/MonitorThread.cpp) ----
     void OnTrackStarted() override, OnTrackStopped() override;
     // The monitor thread's track end: the alarm's file, else the playlist's.
@@ -305,12 +306,8 @@ private:
     CFrameFavoritesHost m_favoritesHost{*this};
     CFrameChooserReader m_chooserReader{*this};
     CFrameRemoteHost m_remoteHost{*this};
-    // Commands and texts held while a wait window works (UI thread only), and
-    // the parts of a long hand-over text taken so far.
-    struct HeldMessage { UINT message; WPARAM wParam; LPARAM lParam; CString text; };
-    std::vector<HeldMessage> m_heldMessages;
-    std::vector<CString> m_heldTexts;
-    CHandOverParts m_handOverParts;
+    // Commands and texts held while a wait window works and, for texts, until the start-up has run.
+    CHeldMessages m_held{*this};
     // The display's wake-up timer (TimerWakeUpEnd), or the resume after a call (TimerCallResume); -1 none.
     int m_wakeTimer = -1;
     WORD m_busyLevel = 0;
@@ -321,7 +318,6 @@ private:
     BOOL m_closePending = FALSE;
     std::atomic<int> m_foreground{1};
     int m_initialising = 0;
-    BOOL m_startedUp = FALSE;  // OnAutoStart has run
     SkipMode m_skipMode = SkipTracks;  // which pair of skip buttons skips lists
     int m_listChoiceTimer = -1;
     int m_lastSavedPos = 0;  // where the monitor last saved the position (Restore\LastPos)
