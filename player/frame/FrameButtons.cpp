@@ -9,9 +9,6 @@
 
 // ---- the window's key messages -------------------------------------------------------------------
 
-void CMainFrame::RegisterAppButtons() { m_keys.Register(); }
-void CMainFrame::UnregisterAppButtons() { m_keys.Unregister(); }
-
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
     if (HoldMessage(pMsg)) return TRUE;
     if (m_keys.RouteMessage(pMsg)) return TRUE;
@@ -26,7 +23,7 @@ void CMainFrame::OnKeyUp(UINT key, UINT, UINT) { m_keys.OnKeyUp(key); }
 LRESULT CMainFrame::CaptureHardwareKeys(WPARAM foreground, LPARAM) {
     if (foreground) {
         if (m_displayState < 3) {
-            RegisterAppButtons();
+            m_keys.Register();
             RestartScreenTimer();
         } else {
             SetDisplayPower(1);
@@ -35,7 +32,7 @@ LRESULT CMainFrame::CaptureHardwareKeys(WPARAM foreground, LPARAM) {
         return 0;
     }
     if (m_displayState < 3) {
-        if (theApp.m_useAppButtons && !theApp.m_appButtonsBg) UnregisterAppButtons();
+        if (theApp.m_useAppButtons && !theApp.m_appButtonsBg) m_keys.Unregister();
         // The display state follows the display: a dark display comes on.
         if (m_displayState != 0) SetDisplayPower(0);
         m_displayState = 0;

@@ -8,6 +8,7 @@
 #include "alarm/IAlarmListener.h"
 #include "dialogs/IFavoritesHost.h"
 #include "dialogs/IOpenHost.h"
+#include "frame/IHeldMessagesHost.h"
 #include "keys/IKeyHost.h"
 #include "menus/IMenuHost.h"
 #include "playback/IEffectHost.h"
@@ -224,9 +225,20 @@ struct FrameObjectHosts {
         CMainFrame& m_frame;
     };
 
+    // What the held messages ask of the window they wait for (frame/FrameMessages.cpp).
+    class Held final : public IHeldMessagesHost {
+    public:
+        explicit Held(CMainFrame& frame) : m_frame(frame) {}
+        BOOL WaitWindowWorks() const override;
+        void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) override, RunText(const CString& text) override;
+
+    private:
+        CMainFrame& m_frame;
+    };
+
     explicit FrameObjectHosts(CMainFrame& frame)
         : keys(frame), listCommands(frame), start(frame), menus(frame),
-          alarm(frame), phone(frame), volume(frame), trackInfo(frame) {}
+          alarm(frame), phone(frame), volume(frame), trackInfo(frame), held(frame) {}
     Keys keys;
     ListCommands listCommands;
     Start start;
@@ -235,4 +247,5 @@ struct FrameObjectHosts {
     Phone phone;
     Volume volume;
     TrackInfo trackInfo;
+    Held held;
 };

@@ -189,7 +189,7 @@ void CMainFrame::UpdateControlStates() {
         m_trackInfo.SendTodayText(state);
     }
     UpdateModeLabels();
-    BuildMenus();
+    m_menus.Rebuild();
 }
 
 void CMainFrame::UpdateModeLabels() {
@@ -224,12 +224,10 @@ void CMainFrame::OnTogglePositionDisplay() {
         m_trackInfo.UpdateLengthDisplay();
     else
         m_trackInfo.UpdatePositionDisplay((DWORD)-1);
-    BuildMenus();  // the display submenu names the other way
+    m_menus.Rebuild();  // the display submenu names the other way
 }
 
 // ---- the menus -----------------------------------------------------------------------------------------
-
-void CMainFrame::BuildMenus() { m_menus.Rebuild(); }
 
 LRESULT CMainFrame::OnRebuildMenus(WPARAM, LPARAM) {
     m_menus.OnRebuildRequest();

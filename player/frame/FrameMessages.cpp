@@ -1,64 +1,33 @@
 // FrameMessages.cpp: what other programs tell the player: the Notify
 // commands and paths of WM_COPYDATA (from a second start, VPNotify, the
-// Today item) and the settings editor's WM_PLAYER_SETTINGSCHANGED.
+// Today item), which wait in m_held (frame/HeldMessages.h) while a wait
+// window works, and the settings editor's WM_PLAYER_SETTINGSCHANGED.
 #include <vector>
 
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
+#include "frame/NotifyCommand.h"
 #include "mm/WaveOut.h"
 #include "PlayerCommandLine.h"
 #include "PlayerMessages.h"
-#include "playback/ErrorList.h"
-#include "resources/TextIds.h"
-#include "text/Translate.h"
 #include "VellPlayerApp.h"
 
-namespace {
-
-// The number after a Notify command's name and its separator; FALSE when
-// there are no digits (nothing is done then).
-BOOL NumberAfter(const CString& text, int prefixLength, int* value) {
-    CString rest = text.Mid(prefixLength);
-    if (!rest.IsEmpty() && !(rest[0] >= u'0' && rest[0] <= u'9') && rest[0] != u'-') rest = rest.Mid(1);
-    int digits = rest.GetLength() > 0 && rest[0] == u'-' ? 1 : 0;
-    if (digits >= rest.GetLength() || rest[digits] < u'0' || rest[digits] > u'9') return FALSE;
-    *value = _ttoi(rest);
-    return TRUE;
-}
-
-}  // namespace
-
 BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct) {
-    if (!pCopyDataStruct) return FALSE;
-    // The text ends at its NUL, and never beyond the data that came.
-    size_t limit = pCopyDataStruct->lpData ? pCopyDataStruct->cbData / sizeof(WCHAR) : 0;
-    const WCHAR* data = static_cast<const WCHAR*>(pCopyDataStruct->lpData);
-    size_t length = 0;
-    while (length < limit && data[length]) ++length;
-    // A long hand-over comes in parts: the text runs once it is whole.
-    CString text;
-    switch (m_handOverParts.Take(pCopyDataStruct->dwData, std::u16string_view(data ? data : u"", length), &text)) {
-    case CHandOverParts::Pending: return FALSE;
-    case CHandOverParts::Refused: {
-        CString error;
-        error.Format(Translate(IDS_HAND_OVER_REFUSED), int(CHandOverParts::kMaxTextChars));
-        AddError(error);
-        return FALSE;
-    }
-    case CHandOverParts::Whole: break;
-    }
-    // The sender waits only until the text is taken: it runs once this
-    // answer is given, so a message it shows never holds the sender.
-    m_heldTexts.push_back(std::move(text));
-    PostMessage(WM_PLAYER_HELDTEXT);
+    m_held.TakeCopyData(pCopyDataStruct);
     return FALSE;
 }
 
-void CMainFrame::RunCopyDataText(CString text) {
+LRESULT CMainFrame::OnHeldText(WPARAM, LPARAM) {
+    m_held.RunNextText();
+    return 0;
+}
+
+void FrameObjectHosts::Held::RunText(const CString& text) {
+    CMainFrame& f = m_frame;
     // The items replace the list when handed-over files do, else they are appended.
     std::vector<CString> others;
-    m_opener.OpenHandedOver(CPlayerCommandLine::ItemsOf(text), !theApp.m_appendAssociatedFiles, &others);
-    for (const CString& item : others) RunHandedOverItem(item, FALSE);
+    f.m_opener.OpenHandedOver(CPlayerCommandLine::ItemsOf(text), !theApp.m_appendAssociatedFiles, &others);
+    for (const CString& item : others) f.RunHandedOverItem(item, FALSE);
 }
 
 void CMainFrame::RunHandedOverItem(const CString& item, BOOL clearFirst) {
@@ -68,22 +37,20 @@ void CMainFrame::RunHandedOverItem(const CString& item, BOOL clearFirst) {
         m_opener.Open(item, clearFirst);
 }
 
-// ---- messages held while a wait window works --------------------------------------------------
+// ---- messages held while a wait window works (frame/HeldMessages.h) ------------------------------
 
-// While a wait window other than the lock runs the frame's jobs, commands
-// posted to the frame and texts of other programs wait; once it has
-// closed they are posted again, in the order they came. Texts of other
-// programs also wait for the deferred start-up (OnAutoStart), which lists
-// the command line's item and the start state: a file handed over by a
-// second start meanwhile comes after them instead of being replaced.
-BOOL CMainFrame::HoldsMessages() const { return theApp.m_pWaitDlg && !theApp.m_pWaitDlg->IsLockWindow(); }
+// Commands and texts wait while a wait window other than the lock runs the frame's jobs.
+BOOL FrameObjectHosts::Held::WaitWindowWorks() const { return theApp.m_pWaitDlg && !theApp.m_pWaitDlg->IsLockWindow(); }
+
+void FrameObjectHosts::Held::PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+    m_frame.PostMessage(message, wParam, lParam);
+}
 
 BOOL CMainFrame::HoldMessage(const MSG* pMsg) {
+    if (pMsg->hwnd != m_hWnd) return FALSE;
     // Keys queued for the frame before the lock window came take the lock window's way.
-    if (theApp.m_pWaitDlg && pMsg->hwnd == m_hWnd && theApp.m_pWaitDlg->TakeLockKey(pMsg)) return TRUE;
-    if (pMsg->message != WM_COMMAND || pMsg->hwnd != m_hWnd || !HoldsMessages()) return FALSE;
-    m_heldMessages.push_back({pMsg->message, pMsg->wParam, pMsg->lParam, CString()});
-    return TRUE;
+    if (theApp.m_pWaitDlg && theApp.m_pWaitDlg->TakeLockKey(pMsg)) return TRUE;
+    return m_held.HoldCommand(*pMsg);
 }
 
 void CMainFrame::ReleaseHeldMessages() {
@@ -91,37 +58,15 @@ void CMainFrame::ReleaseHeldMessages() {
         std::lock_guard<std::mutex> lock(m_skinMessagesLock);
         if (!m_skinMessages.empty()) PostMessage(WM_PLAYER_SKINNOTUSED);
     }
-    std::vector<HeldMessage> held;
-    held.swap(m_heldMessages);
-    size_t texts = 0;
-    for (const HeldMessage& m : held) {
-        if (m.message == WM_COPYDATA) {
-            // Ahead of texts that came later and still wait for their post.
-            m_heldTexts.insert(m_heldTexts.begin() + ptrdiff_t(texts++), m.text);
-            PostMessage(WM_PLAYER_HELDTEXT);
-        } else {
-            PostMessage(m.message, m.wParam, m.lParam);
-        }
-    }
-}
-
-LRESULT CMainFrame::OnHeldText(WPARAM, LPARAM) {
-    if (m_heldTexts.empty()) return 0;
-    CString text = m_heldTexts.front();
-    m_heldTexts.erase(m_heldTexts.begin());
-    if (HoldsTexts())
-        m_heldMessages.push_back({WM_COPYDATA, 0, 0, text});
-    else
-        RunCopyDataText(text);
-    return 0;
+    m_held.Release();
 }
 
 void CMainFrame::RunNotifyCommand(const CString& text) {
-    int value = 0;
-    if (text == u"NotifyWakeUp") PostMessage(WM_COMMAND, ID_WAKE_UP);
-    if (text == u"NotifyAlert") PostMessage(WM_COMMAND, ID_ALARM);
+    const NotifyCommand command = NotifyCommand::Parse(text);
+    if (command.kind == NotifyCommand::WakeUp) PostMessage(WM_COMMAND, ID_WAKE_UP);
+    if (command.kind == NotifyCommand::Alert) PostMessage(WM_COMMAND, ID_ALARM);
     // The item may have started after the player, or have been forgotten after a failed send.
-    if (text == u"NotifyToday" && m_trackInfo.FindTodayItem()) {
+    if (command.kind == NotifyCommand::Today && m_trackInfo.FindTodayItem()) {
         m_trackInfo.SendTrackInfoToToday();
         m_trackInfo.StartTrackInfoThread(FALSE);
         UpdateControlStates();
@@ -129,21 +74,21 @@ void CMainFrame::RunNotifyCommand(const CString& text) {
         m_trackInfo.ShowNextPosition();
         m_trackInfo.UpdatePositionDisplay(DWORD(-1));
     }
-    if (text.Left(12) == u"NotifySetPos" && !PositionSlider().IsDragging() && NumberAfter(text, 12, &value)) {
-        PositionSlider().SetPos(value);
+    if (command.kind == NotifyCommand::SetPos && !PositionSlider().IsDragging()) {
+        PositionSlider().SetPos(command.value);
         OnPositionChanged();
     }
-    if (text.Left(15) == u"NotifySetPreamp" && NumberAfter(text, 15, &value)) {
-        PreampSlider().SetPos(value);
+    if (command.kind == NotifyCommand::SetPreamp) {
+        PreampSlider().SetPos(command.value);
         UpdatePreampLabel();
         OnPreampChanged();
     }
-    if (text == u"NotifyOpen") {
+    if (command.kind == NotifyCommand::Open) {
         SendMessage(WM_COMMAND, CPlayerMenus::OpenButtonCommand());
         ShowWindow(SW_MINIMIZE);
     }
-    if (text == u"NotifyPlay" && !m_playback.IsPlaying()) PostMessage(WM_COMMAND, ID_PLAY_PAUSE);
-    if (text == u"NotifyStop" && m_playback.IsPlaying()) PostMessage(WM_COMMAND, ID_STOP);
+    if (command.kind == NotifyCommand::Play && !m_playback.IsPlaying()) PostMessage(WM_COMMAND, ID_PLAY_PAUSE);
+    if (command.kind == NotifyCommand::Stop && m_playback.IsPlaying()) PostMessage(WM_COMMAND, ID_STOP);
 }
 
 // ---- the settings editor saved ------------------------------------------------------------
@@ -190,7 +135,7 @@ void CMainFrame::OnSettingsChangedCommand() {
     if (newButtons.useAppButtons != oldButtons.useAppButtons || newButtons.appButtonsBg != oldButtons.appButtonsBg ||
         newButtons.switchSkip != oldButtons.switchSkip || newButtons.actions != oldButtons.actions ||
         newButtons.codes != oldButtons.codes || newButtons.userActions != oldButtons.userActions)
-        RegisterAppButtons();
+        m_keys.Register();
     if ((engine() != oldEngine || app.m_proxy != oldProxy) && m_playback.HasEngine()) RestartCurrentTrack(TRUE);
 
     // Swapped volume sliders rebuild the screen; the volume slider shows the volume in use.

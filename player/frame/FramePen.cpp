@@ -74,7 +74,7 @@ void CMainFrame::OnLock() {
         lock.AddJob(WaitJobLock);
         lock.DoModal();
     }
-    RegisterAppButtons();
+    m_keys.Register();
     if (m_wakeTimer > 0) {
         KillTimer(UINT_PTR(m_wakeTimer));
         m_wakeTimer = -1;
@@ -167,5 +167,5 @@ void CMainFrame::OnToggleOnTop() {
     m_onTopMode = m_onTopMode == ScreenFloating ? ScreenOnTop : ScreenFloating;
     SetWindowPos(m_onTopMode == ScreenOnTop ? &CWnd::wndTopMost : &CWnd::wndNoTopMost, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
-    BuildMenus();
+    m_menus.Rebuild();
 }

@@ -60,7 +60,7 @@ void CMainFrame::OnManageFavorites() {
     EndModal();
     ApplyPendingScreenChange();
     EnterFullScreen(FALSE);
-    RegisterAppButtons();
+    m_keys.Register();
 }
 
 void CMainFrame::ToggleSkipMode() {

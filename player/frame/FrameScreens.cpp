@@ -114,7 +114,7 @@ void CMainFrame::ApplyScreen(BYTE screen) {
     UpdateSleepLabel();
     UpdateModeLabels();
     UpdateEffectLabel();
-    BuildMenus();
+    m_menus.Rebuild();
     SetOpenButtonCommands();
     if (g_wmpButtonWnd) g_wmpButtonWnd->ReadSkinButtons();
     EnterFullScreen(TRUE);
@@ -182,7 +182,7 @@ void CMainFrame::BeginModal() {
     EnterBusy();
     LeaveFullScreen();
     SHFullScreen(m_hWnd, SHFS_SHOWSIPBUTTON);
-    UnregisterAppButtons();
+    m_keys.Unregister();
 }
 
 void CMainFrame::EndModal() {
@@ -193,7 +193,7 @@ void CMainFrame::EndModal() {
     }
     EnterFullScreen(TRUE);
     ModifyStyle(WS_BORDER, 0);
-    RegisterAppButtons();
+    m_keys.Register();
     LeaveBusy(TRUE);
     LeaveModalRun();
 }
@@ -337,7 +337,7 @@ void CMainFrame::OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) {
 
 LRESULT CMainFrame::OnSkinNotUsedMessage(WPARAM, LPARAM) {
     // Shown once the start-up is done and no wait window works: both post it again when they end.
-    if (HoldsTexts()) return 0;
+    if (m_held.HoldsTexts()) return 0;
     std::vector<CString> texts;
     {
         std::lock_guard<std::mutex> lock(m_skinMessagesLock);

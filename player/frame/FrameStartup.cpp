@@ -36,7 +36,7 @@ void CMainFrame::InitFrame() {
     // The menus and the images.
     EnterBusy();
     m_initialising = 1;
-    BuildMenus();
+    m_menus.Rebuild();
     CreateMenuBar();
     BeginWaitCursor();
     BindImageLibrary();
@@ -137,7 +137,7 @@ void CMainFrame::OnAutoStart() {
     // The serial port, the headset plug-ins and the buttons.
     m_start.OpenComPort();
     m_start.LoadHeadsetPlugIns(m_hWnd);
-    RegisterAppButtons();
+    m_keys.Register();
 
     // The state of the last run; an audiobook list plays in order.
     m_start.Restore(startKind);
@@ -164,7 +164,7 @@ void CMainFrame::OnAutoStart() {
     theApp.WriteProfileInt(u"Remote", u"StatePaused", m_playback.IsPaused() ? 1 : 0);
     LeaveBusy(TRUE);
     // The command line's other items, then what other programs handed over meanwhile.
-    m_startedUp = TRUE;
+    m_held.SetStartedUp();
     for (const CString& item : m_opener.TakeLeftItems()) RunHandedOverItem(item, FALSE);
     ReleaseHeldMessages();
 }

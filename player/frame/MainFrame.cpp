@@ -243,7 +243,7 @@ void CMainFrame::OnDestroy() {
 
 void CMainFrame::ShutdownFrame() {
     // The buttons go back to the system on every call.
-    UnregisterAppButtons();
+    m_keys.Unregister();
     if (!g_wmpButtonWnd) return;  // shut down already
 
     // The hidden media-player window, the tray icon, the serial port, the plug-ins.

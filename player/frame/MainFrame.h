@@ -19,8 +19,8 @@
 #include "frame/ButtonPenState.h"
 #include "frame/FrameHosts.h"
 #include "frame/FrameIds.h"
+#include "frame/HeldMessages.h"
 #include "frame/ScreenState.h"
-#include "HandOverParts.h"
 #include "keys/HardwareKeys.h"
 #include "menus/PlayerMenus.h"
 #include "phone/PhoneWatch.h"
@@ -85,21 +85,15 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void EnterBusy() override, LeaveBusy(BOOL restartScreen) override, OnKeepScreenOn() override;
     void InitFrame(), OnAutoStart(), ShutdownFrame();
-    void RestartScreenTimer(), KillScreenTimer();
-    void UpdateStatusDisplay(BOOL redraw);
+    void RestartScreenTimer(), KillScreenTimer(), UpdateStatusDisplay(BOOL redraw);
 
     // ---- messages of other programs, held while a wait window works (frame/FrameMessages.cpp) ----
     LRESULT OnSettingsChanged(WPARAM wParam, LPARAM lParam);
     void OnSettingsChangedCommand();
-    // Commands and texts of other programs wait while a wait window works, texts also for the start-up.
-    BOOL HoldsMessages() const;
-    BOOL HoldsTexts() const { return HoldsMessages() || !m_startedUp; }
     // Holds a posted command, or hands a key to the lock window; TRUE when taken.
     BOOL HoldMessage(const MSG* pMsg);
     void ReleaseHeldMessages();
-    LRESULT OnHeldText(WPARAM, LPARAM), OnPlaylistSaveFailed(WPARAM, LPARAM);
-    // A WM_COPYDATA text: Notify commands and paths to open (CPlayerCommandLine::ItemsOf).
-    void RunCopyDataText(CString text);
+    LRESULT OnHeldText(WPARAM, LPARAM);
     // A Notify command, or a path to open (clearFirst: it replaces the list).
     void RunHandedOverItem(const CString& item, BOOL clearFirst);
 
@@ -109,8 +103,7 @@ public:
     void ShowStreams(), ShowBookmarks(), RunLanguageChooser();
 
     // ---- playback (frame/FramePlayback.cpp) ----
-    void InitSoundSystem();
-    void RestartCurrentTrack(BOOL keepPosition);
+    void InitSoundSystem(), RestartCurrentTrack(BOOL keepPosition);
     void OnPlayPause(), OnStop(), OnPositionChanged(), QueueSelectedNext();
     void OnFastForwardRepeat(), OnRewindRepeat(), OnForwardPress(), OnRewindPress();
     LRESULT OnPlayerNotify(WPARAM state, LPARAM error);
@@ -122,7 +115,6 @@ public:
     void OnPlayFavorites(), OnManageFavorites(), ToggleSkipMode(), OnListChoiceTimer();
 
     // ---- hardware buttons (frame/FrameButtons.cpp; the keys: keys/HardwareKeys.h) ----
-    void RegisterAppButtons(), UnregisterAppButtons();
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags), OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     LRESULT CaptureHardwareKeys(WPARAM foreground, LPARAM);
 
@@ -142,6 +134,7 @@ public:
     // ---- playlist commands (frame/FramePlaylist.cpp, frame/FramePlaylistFiles.cpp, frame/FrameFavorites.cpp) ----
     void UpdateListNameLabel(), StopCommandRepeat();
     void DeleteEntryFile(), OnSavePlaylist(), OnSavePlaylistAs();
+    LRESULT OnPlaylistSaveFailed(WPARAM, LPARAM);
     BOOL SortPlaylist(UINT command), RelabelEntries(UINT command);
     // The rows as the player's own playlist; FALSE after the error box.
     BOOL WritePlaylist(const CString& path);
@@ -152,8 +145,7 @@ public:
 
     // ---- track information (trackinfo/TrackInfoDisplay.h) ----
     CTrackInfoDisplay& TrackInfo() { return m_trackInfo; }
-    LRESULT OnRefreshTrack(WPARAM, LPARAM);
-    LRESULT OnStreamTitle(WPARAM, LPARAM);
+    LRESULT OnRefreshTrack(WPARAM, LPARAM), OnStreamTitle(WPARAM, LPARAM);
 
     // ---- screens and skins (frame/FrameScreens.cpp) ----
     BYTE LoadSkinToShow();
@@ -179,8 +171,7 @@ public:
     LRESULT OnSkinNotUsedMessage(WPARAM wParam, LPARAM lParam), OnRebuildMenus(WPARAM wParam, LPARAM lParam);
 
     // ---- menus, control states and labels (frame/FrameMenus.cpp; the menus: menus/PlayerMenus.h) ----
-    // Any thread: the menus follow on the UI thread, after a popup menu on the screen has closed.
-    void BuildMenus(), CreateMenuBar();
+    void CreateMenuBar();
     // Any thread: control setters are thread-safe; the menus follow on the UI thread.
     void UpdateControlStates();
     void UpdateModeLabels(), UpdateSleepLabel(), UpdateVolumeLabel(), UpdatePreampLabel();
@@ -245,13 +236,9 @@ private:
     void SpoolStep(int direction), StepTrack(int direction), EndTapOrHold(int direction);
     PlayLogTexts LogTexts();
     void OnStatusTimer();
-    // Volume and preamp (frame/FrameVolume.cpp): one step of the volume, or
-    // of the preamp with SwapVolSliders; a held button's repeating step; the
-    // live effect to the engine, the preamp slider and the Effects button;
-    // "Preamp|%d" to a Today item that takes it.
-    void StepLevel(int direction);
-    void StartHeldRepeat(UINT command);
-    void SendPreampToToday();
+    // Volume and preamp (frame/FrameVolume.cpp): one step of the volume, or of the preamp with
+    // SwapVolSliders; a held button's repeating step; "Preamp|%d" to a Today item that takes it.
+    void StepLevel(int direction), StartHeldRepeat(UINT command), SendPreampToToday();
 
     // Every favorite as one list, then played or shown (restore: at the entry of the last run).
     void PlayAllFavorites(BOOL shuffled, BOOL restore);
@@ -291,12 +278,8 @@ private:
     BOOL m_preCopyStarted = FALSE;  // monitor thread only
     // What the dialogs and the remote core ask; made after the playlist, which the choosers read through it.
     FrameDialogHosts m_dialogHosts{*this};
-    // Commands and texts held while a wait window works (UI thread only), and
-    // the parts of a long hand-over text taken so far.
-    struct HeldMessage { UINT message; WPARAM wParam; LPARAM lParam; CString text; };
-    std::vector<HeldMessage> m_heldMessages;
-    std::vector<CString> m_heldTexts;
-    CHandOverParts m_handOverParts;
+    // Commands and texts held while a wait window works and, for texts, until the start-up has run.
+    CHeldMessages m_held{m_objectHosts.held};
     // The display's wake-up timer (TimerWakeUpEnd), or the resume after a call (TimerCallResume); -1 none.
     int m_wakeTimer = -1;
     WORD m_busyLevel = 0;
@@ -307,7 +290,6 @@ private:
     BOOL m_closePending = FALSE;
     std::atomic<int> m_foreground{1};
     int m_initialising = 0;
-    BOOL m_startedUp = FALSE;  // OnAutoStart has run
     SkipMode m_skipMode = SkipTracks;  // which pair of skip buttons skips lists
     int m_listChoiceTimer = -1;
     int m_lastSavedPos = 0;  // where the monitor last saved the position (Restore\LastPos)

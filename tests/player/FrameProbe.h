@@ -32,6 +32,7 @@ struct FrameProbe {
     // The hardware keys (keys/HardwareKeys.h).
     CHardwareKeys& Keys() { return f.m_keys; }
     // The menus (menus/PlayerMenus.h) and the menu bar.
+    CPlayerMenus& Menus() { return f.m_menus; }
     CCeCommandBar& CommandBar() { return f.m_commandBar; }
     HMENU& MainMenu() { return f.m_menus.m_mainMenu; }
     HMENU& ControlMenu() { return f.m_menus.m_controlMenu; }

@@ -147,7 +147,7 @@ TEST_F(PlayerKeysTest, ApplicationKeysAreGrabbedOnlyWhenAsked) {
     EXPECT_TRUE(RegisterHotKey(other, 1, MOD_WIN, VK_APP2));
     EXPECT_FALSE(RegisterHotKey(other, 2, MOD_WIN, VK_APP1));
     DestroyWindow(other);
-    frame->UnregisterAppButtons();
+    Probe(frame).Keys().Unregister();
     EXPECT_EQ(Probe(frame).Keys().CaptureState(), 0);
     // The shell's release function is found by name in the system library.
     EXPECT_NE(GetProcAddress(LoadLibrary(u"coredll.dll"), "UnregisterFunc1"), nullptr);

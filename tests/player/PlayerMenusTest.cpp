@@ -188,7 +188,7 @@ TEST_F(PlayerMenusTest, MenusMatchTheState) {
     ListData(frame).m_listPath = u"/music/list.VPL";
     Probe(frame).OnTopMode() = ScreenOnTop;
     frame->TrackInfo().SetPositionDisplay(1);
-    frame->BuildMenus();
+    Probe(frame).Menus().Rebuild();
     EXPECT_EQ(Describe(Probe(frame).PlaylistMenu()), "10007 12105 11001 | ~ ~ ~ > > | 11011 16039");
     EXPECT_EQ(Describe(Probe(frame).ListMenu()), "10007 12105 11001 | > > | 11011 16039");
     EXPECT_EQ(Describe(Probe(frame).DisplayMenu()), "16063 11008 16083 16082 | *16035 | 11022");
