@@ -1,8 +1,9 @@
 // FrameHosts.h: the small host objects the frame hands its dialogs, the
 // remote core and its own objects (the keys, the list's commands, the start,
-// the menus) instead of itself. Each lives as a member of the frame and does
+// the menus, the held messages, the alarm clock, the phone watch, the volume
+// and the track display) instead of itself. Each lives in the frame and does
 // what is asked as the frame itself would: the dialogs' and the remote
-// core's in frame/FrameHosts.cpp, the others' in the file of their concern.
+// core's in frame/FrameHosts.cpp, the others' in the frame's file of their concern.
 #pragma once
 
 #include "alarm/IAlarmListener.h"
@@ -11,8 +12,8 @@
 #include "frame/IHeldMessagesHost.h"
 #include "keys/IKeyHost.h"
 #include "menus/IMenuHost.h"
-#include "playback/IEffectHost.h"
 #include "phone/IPhoneListener.h"
+#include "playback/IEffectHost.h"
 #include "playback/IPlaylistReader.h"
 #include "playlist/IListCommandHost.h"
 #include "remote/IRemoteHost.h"
