@@ -20,6 +20,7 @@
 #include "VellPlayerApp.h"
 
 void CMainFrame::OnSortedPlay(BOOL restore) { PlayAllFavorites(FALSE, restore); }
+
 void CMainFrame::PlayAllFavorites(BOOL shuffled, BOOL restore) {
     EnterBusy();
     if (m_playlist.FavoriteCount() == 0) {
