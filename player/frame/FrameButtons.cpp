@@ -107,22 +107,9 @@ UINT FrameObjectHosts::Keys::OpenButtonCommand() const { return CPlayerMenus::Op
 void FrameObjectHosts::Keys::AddAutoBookmark() { m_frame.CreateAutoBookmark(); }
 
 void FrameObjectHosts::Keys::StepLevelToMark(BOOL up) {
-    CMainFrame& f = m_frame;
-    BOOL preamp = theApp.m_swapVolSliders;
-    CColorSlider& slider = preamp ? f.PreampSlider() : f.VolumeSlider();
-    int step = preamp ? 8 : 64, top = preamp ? 63 : 255;
-    int pos = slider.GetPos();
-    int next = up ? (pos / step + 1) * step : (pos - 1) / step * step;
-    if (pos <= 0 && !up) next = 0;
-    next = next < 0 ? 0 : next > top ? top : next;
-    slider.SetPos(next);
-    if (preamp) {
-        f.UpdatePreampLabel();
-        f.OnPreampChanged();
-    } else {
-        f.UpdateVolumeLabel();
-        f.OnVolumeChanged();
-    }
+    const BOOL preamp = theApp.m_swapVolSliders;
+    const int position = (preamp ? m_frame.PreampSlider() : m_frame.VolumeSlider()).GetPos();
+    m_frame.ShowLevel(CVolumeControl::LevelAtMark(position, up, preamp));
 }
 
 int FrameObjectHosts::Keys::AppKeyCount() const { return m_frame.m_appKeyCount; }

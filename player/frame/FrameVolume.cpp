@@ -62,8 +62,12 @@ void CMainFrame::StepLevel(int direction) {
     const BOOL preamp = theApp.m_swapVolSliders;
     CColorSlider& slider = preamp ? PreampSlider() : VolumeSlider();
     const int position = CVolumeControl::SteppedLevel(slider.GetPos(), direction, preamp);
-    if (position < 0) return;
-    slider.SetPos(position);
+    if (position >= 0) ShowLevel(position);
+}
+
+void CMainFrame::ShowLevel(int position) {
+    const BOOL preamp = theApp.m_swapVolSliders;
+    (preamp ? PreampSlider() : VolumeSlider()).SetPos(position);
     if (preamp) {
         UpdatePreampLabel();
         OnPreampChanged();

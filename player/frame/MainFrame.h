@@ -237,8 +237,8 @@ private:
     PlayLogTexts LogTexts();
     void OnStatusTimer();
     // Volume and preamp (frame/FrameVolume.cpp): one step of the volume, or of the preamp with
-    // SwapVolSliders; a held button's repeating step; "Preamp|%d" to a Today item that takes it.
-    void StepLevel(int direction), StartHeldRepeat(UINT command), SendPreampToToday();
+    // SwapVolSliders, and that slider at a level; a held button's repeating step; "Preamp|%d" to Today.
+    void StepLevel(int direction), ShowLevel(int position), StartHeldRepeat(UINT command), SendPreampToToday();
 
     // Every favorite as one list, then played or shown (restore: at the entry of the last run).
     void PlayAllFavorites(BOOL shuffled, BOOL restore);

@@ -32,6 +32,13 @@ int CVolumeControl::SteppedLevel(int position, int direction, BOOL preamp) {
     return std::clamp(position + direction * step, 0, top);
 }
 
+int CVolumeControl::LevelAtMark(int position, BOOL up, BOOL preamp) {
+    const int step = preamp ? 8 : 64, top = preamp ? 63 : 255;
+    if (position <= 0 && !up) return 0;
+    const int next = up ? (position / step + 1) * step : (position - 1) / step * step;
+    return std::clamp(next, 0, top);
+}
+
 void CVolumeControl::RememberSystemVolume() { waveOutGetVolume(nullptr, &m_savedSystemVolume); }
 
 // ---- the ramp ---------------------------------------------------------------------------------

@@ -38,6 +38,9 @@ public:
     // volume by 8 within 0 to 255, the preamp by 2 within 0 to 63; -1 when
     // the slider stands at its end already.
     static int SteppedLevel(int position, int direction, BOOL preamp);
+    // The next mark of a level slider from position (up or down): the
+    // volume's every 64 within 0 to 255, the preamp's every 8 within 0 to 63.
+    static int LevelAtMark(int position, BOOL up, BOOL preamp);
     // The system volume found at start, to restore at the end.
     void RememberSystemVolume();
     DWORD SavedSystemVolume() const { return m_savedSystemVolume; }
