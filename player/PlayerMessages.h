@@ -36,6 +36,12 @@
 // The alarm file has played to its end: the alarm screen gives way to the
 // screen it replaced (posted by the monitor thread).
 #define WM_PLAYER_ALARMENDED (WM_USER + 120)  // 1144
+// Texts for the Today item wait to be sent (queued by any thread): the UI
+// thread sends them, in order (CTrackInfoDisplay::SendQueuedTodayTexts).
+#define WM_PLAYER_SENDTODAY (WM_USER + 121)  // 1145
+// The track display asks for the status timer (wParam 1) or its end (0)
+// from a thread other than the UI thread.
+#define WM_PLAYER_STATUSTIMER (WM_USER + 122)  // 1146
 
 // ---- commands (WM_COMMAND ids) -------------------------------------------------------
 #define ID_SKIN_CHANGED 1048

@@ -53,6 +53,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinFrameWnd)
     ON_MESSAGE(WM_PLAYER_LISTSAVEFAILED, OnPlaylistSaveFailed)
     ON_MESSAGE(WM_PLAYER_ALARMENDED, OnAlarmEnded)
     ON_MESSAGE(WM_PLAYER_SKINNOTUSED, OnSkinNotUsedMessage)
+    ON_MESSAGE(WM_PLAYER_SENDTODAY, OnSendToday)
+    ON_MESSAGE(WM_PLAYER_STATUSTIMER, OnStatusTimerAsked)
 
     // ---- commands ----
     ON_COMMAND(ID_SKIN_CHANGED, OnSkinChanged)

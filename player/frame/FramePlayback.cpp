@@ -62,6 +62,8 @@ LRESULT CMainFrame::OnEngineFailed(WPARAM, LPARAM) {
 
 void CMainFrame::OnTrackFailed(const CString& path) { m_playlist.TrackFailed(path); }
 
+void CMainFrame::OnLateTrackOpened(BOOL started) { m_playlist.LateTrackOpened(started); }
+
 void CMainFrame::OnTrackStarted() {
     theApp.WriteProfileInt(u"Remote", u"StatePlaying", 1);
     theApp.WriteProfileInt(u"Remote", u"StatePaused", 0);

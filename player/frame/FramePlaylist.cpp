@@ -168,13 +168,43 @@ void CMainFrame::OnPlayAgain() { OnPlayPause(); }
 
 void FrameObjectHosts::TrackInfo::ShowListName() { m_frame.UpdateListNameLabel(); }
 
+// The track display runs on the monitor and its worker too: the timer is the UI thread's.
 void FrameObjectHosts::TrackInfo::OnTrackShowing() {
-    if (m_frame.m_refreshTimer == -1) return;
-    m_frame.KillTimer(TimerStatus);
-    m_frame.m_refreshTimer = -1;
+    if (m_frame.OnUiThread())
+        m_frame.SetStatusTimer(FALSE);
+    else
+        m_frame.PostMessage(WM_PLAYER_STATUSTIMER, FALSE);
 }
 
-void FrameObjectHosts::TrackInfo::OnTrackShown() { m_frame.m_refreshTimer = (int)m_frame.SetTimer(TimerStatus, 2000, nullptr); }
+void FrameObjectHosts::TrackInfo::OnTrackShown() {
+    if (m_frame.OnUiThread())
+        m_frame.SetStatusTimer(TRUE);
+    else
+        m_frame.PostMessage(WM_PLAYER_STATUSTIMER, TRUE);
+}
+
+void CMainFrame::SetStatusTimer(BOOL on) {
+    if (on) {
+        m_refreshTimer = (int)SetTimer(TimerStatus, 2000, nullptr);
+    } else if (m_refreshTimer != -1) {
+        KillTimer(TimerStatus);
+        m_refreshTimer = -1;
+    }
+}
+
+LRESULT CMainFrame::OnStatusTimerAsked(WPARAM on, LPARAM) {
+    SetStatusTimer(BOOL(on));
+    return 0;
+}
+
+BOOL CMainFrame::OnUiThread() const {
+    return m_hWnd && GetWindowThreadProcessId(m_hWnd, nullptr) == GetCurrentThreadId();
+}
+
+LRESULT CMainFrame::OnSendToday(WPARAM, LPARAM) {
+    m_trackInfo.SendQueuedTodayTexts();
+    return 0;
+}
 void FrameObjectHosts::TrackInfo::OnRestorePointWritten(int positionMs) { m_frame.m_lastSavedPos = positionMs; }
 
 LRESULT CMainFrame::OnRefreshTrack(WPARAM, LPARAM) {

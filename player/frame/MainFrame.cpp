@@ -308,6 +308,7 @@ void CMainFrame::ShutdownFrame() {
     m_menus.DestroyMenus();
     m_phone.CloseLines();
     m_trackInfo.SendTodayText(u"Exit");
+    m_trackInfo.SendQueuedTodayTexts();
     if (theApp.m_errors.GetSize() > 0) WriteErrorFile(CVellPlayerApp::GetProgramFilePath(u"errors.txt"));
     m_playlist.Saver().Stop();  // the lists are on disk before the program ends
     // Saved: from here a termination request ends the process at once.

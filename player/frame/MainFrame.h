@@ -146,6 +146,10 @@ public:
     // ---- track information (trackinfo/TrackInfoDisplay.h) ----
     CTrackInfoDisplay& TrackInfo() { return m_trackInfo; }
     LRESULT OnRefreshTrack(WPARAM, LPARAM), OnStreamTitle(WPARAM, LPARAM);
+    LRESULT OnSendToday(WPARAM, LPARAM), OnStatusTimerAsked(WPARAM on, LPARAM);
+    // The status timer started (on) or ended; the UI thread only.
+    void SetStatusTimer(BOOL on);
+    BOOL OnUiThread() const;
 
     // ---- screens and skins (frame/FrameScreens.cpp) ----
     BYTE LoadSkinToShow();
@@ -219,6 +223,7 @@ private:
     // The monitor thread's track end: the alarm's file, else the playlist's.
     void OnTrackEnded() override;
     void OnTrackFailed(const CString& path) override, OnMonitorPass(int pass, BOOL newTrack) override;
+    void OnLateTrackOpened(BOOL started) override;
     // Keeps the device awake, scrolls the track labels, wakes the Today item.
     void OnMonitorRound() override;
 

@@ -1,6 +1,7 @@
 // IPlaybackListener.h: what the playback tells the one who coordinates it
 // (the frame): a track started, stopped, ended by itself or could not be
-// opened, each pass of the monitor thread and each round of eight.
+// opened (also one whose open outlasted its caller), each pass of the
+// monitor thread and each round of eight.
 //
 // No lock of the playback is held while a listener runs, so a listener may
 // call every verb of the playback.
@@ -18,8 +19,15 @@ public:
     // monitor thread, with the coordinator's lock held (see CPlayback). The
     // listener goes on (opens and starts the next track) or stops.
     virtual void OnTrackEnded() = 0;
-    // Open could not open path (a file or a stream, as the caller named it).
+    // Open could not open path (a file or a stream, as the caller named it):
+    // on the caller's thread, the coordinator's lock held again when the
+    // caller held it.
     virtual void OnTrackFailed(const CString& path) = 0;
+    // An open that outlasted its caller's wait (PlayResult::StillOpening)
+    // has ended: the track plays (started), or could not be opened and
+    // OnTrackFailed was told just before. On the open's own thread, with the
+    // coordinator's lock held. Not told for an open that a verb overtook.
+    virtual void OnLateTrackOpened(BOOL started) = 0;
     // One pass of the monitor thread, about every 199 ms and at once when
     // woken: pass goes round 1 to 8 (0 the very first), starting again at 1
     // after a new track (RestartMonitorCount), when newTrack is TRUE. Nothing

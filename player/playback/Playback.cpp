@@ -4,8 +4,12 @@
 // Around every stop the playback makes itself, the engine's window and
 // callback are detached, so only natural ends and errors reach the monitor.
 // The monitor never waits without its quit event, and it is never killed:
-// EndMonitor sets the event and waits for the thread's end.
+// EndMonitor sets the event and waits for the thread's end. A track opens
+// on a thread of its own (OpenProc), with the engine detached the same way
+// while it is out of the playback.
 #include "playback/Playback.h"
+
+#include <algorithm>
 
 #include "EngineApi.h"
 #include "kernel/SingleLock.h"
@@ -19,11 +23,76 @@ namespace {
 
 BOOL IsStreamPath(const CString& path) { return path.Left(7) == u"http://"; }
 
+// An overtaken open that has run this long is taken for stalled (a share
+// that does not answer): its file is not opened again until it returns.
+constexpr DWORD kStalledOpenMs = 1000;
+
 }  // namespace
 
-CPlayback::CPlayback(IPlaybackListener* listener, CMutex* coordinator)
+// What an open thread finds of its playback: nothing once the playback is
+// gone (an open that stalled past the player's end disposes of its engine
+// itself). The lock is held while an open thread works on the playback.
+struct CPlayback::Anchor {
+    explicit Anchor(CPlayback* playback) : owner(playback) {}
+    std::mutex lock;
+    CPlayback* owner;
+};
+
+// One open of a track, shared by the caller that waits for it and the
+// thread that opens. Whoever comes second finishes it: the caller, when
+// the open returned while it waited; else the open thread (the caller left:
+// its wait ran out, or a verb overtook the open).
+struct CPlayback::OpenTicket {
+    OpenTicket(std::shared_ptr<Anchor> anchor, const TrackRequest& request, BOOL stream, CSoundEngine* engine,
+               DWORD generation, DWORD releases)
+        : anchor(std::move(anchor)),
+          request(request),
+          stream(stream),
+          engine(engine),
+          generation(generation),
+          releases(releases),
+          began(GetTickCount()),
+          done(CreateEvent(nullptr, TRUE, FALSE, nullptr)),
+          overtaken(CreateEvent(nullptr, TRUE, FALSE, nullptr)),
+          finished(CreateEvent(nullptr, TRUE, FALSE, nullptr)),
+          settled(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
+    ~OpenTicket() {
+        for (HANDLE event : {done, overtaken, finished, settled})
+            if (event) CloseHandle(event);
+    }
+    // The engine leaves the ticket (started, back, or to be destroyed).
+    CSoundEngine* TakeEngine() {
+        CSoundEngine* taken = engine;
+        engine = nullptr;
+        SetEvent(settled);
+        return taken;
+    }
+    OpenTicket(const OpenTicket&) = delete;
+    OpenTicket& operator=(const OpenTicket&) = delete;
+
+    const std::shared_ptr<Anchor> anchor;
+    const TrackRequest request;
+    const BOOL stream;
+    CSoundEngine* engine;  // out of the playback while it opens
+    const DWORD generation;
+    const DWORD releases;  // the playback's count of engine releases when it began
+    const DWORD began;
+    const HANDLE done;       // manual-reset: the open returned
+    const HANDLE overtaken;  // manual-reset: a verb overtook it
+    const HANDLE finished;   // manual-reset: the open thread touches nothing more
+    const HANDLE settled;    // manual-reset: the engine has left the ticket
+    std::mutex mutex;        // guards the three below
+    bool returned = false;
+    bool opened = false;
+    bool left = false;  // the caller left without it
+    BOOL anotherFile = FALSE;
+    int seekMs = -1;  // a seek asked while it opened (m_lock)
+};
+
+CPlayback::CPlayback(IPlaybackListener* listener, COwnedMutex* coordinator)
     : m_listener(listener),
       m_coordinator(coordinator),
+      m_anchor(std::make_shared<Anchor>(this)),
       m_wakeEvent(CreateEvent(nullptr, FALSE, FALSE, nullptr)),
       m_quitEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)),
       m_trackEndEvent(CreateEvent(nullptr, FALSE, FALSE, nullptr)),
@@ -31,6 +100,16 @@ CPlayback::CPlayback(IPlaybackListener* listener, CMutex* coordinator)
 
 CPlayback::~CPlayback() {
     EndMonitor();
+    {
+        CSingleLock hold(&m_lock, TRUE);
+        OvertakeOpenLocked();
+    }
+    // An open still running (a stalled share) is not waited for: from here
+    // on it finds no playback, and destroys its engine when it returns.
+    {
+        std::lock_guard<std::mutex> guard(m_anchor->lock);
+        m_anchor->owner = nullptr;
+    }
     ReleaseEngine();
     for (HANDLE event : {m_wakeEvent, m_quitEvent, m_trackEndEvent, m_resetEvent})
         if (event) CloseHandle(event);
@@ -40,7 +119,10 @@ CPlayback::~CPlayback() {
 
 int CPlayback::MakeEngine(HWND notifyWindow, const EngineSettings& settings) {
     CSingleLock hold(&m_lock, TRUE);
+    AwaitEngineLocked();
     if (m_engine) return 0;
+    // A new engine overtakes the open of the one that is out.
+    if (m_opening) OvertakeOpenLocked();
     EngineSetPrereadOptions(settings.prereadBlockSize, 0, settings.prereadRefillBlocks, settings.prereadSlots);
     // Every EngineCreate, also one that failed, is paired with an EngineDestroy.
     CSoundEngine* engine = nullptr;
@@ -73,7 +155,16 @@ int CPlayback::MakeEngine(HWND notifyWindow, const EngineSettings& settings) {
 
 void CPlayback::ReleaseEngine() {
     CSingleLock hold(&m_lock, TRUE);
+    OvertakeOpenLocked();
+    ++m_releases;  // an engine out in an open does not come back
     if (CSoundEngine* engine = m_engine.exchange(nullptr)) EngineDestroy(engine);
+}
+
+void CPlayback::DisposeEngine(CSoundEngine* engine) {
+    if (!engine) return;
+    EngineSetWindow(engine, nullptr);
+    EngineSetCallback(engine, nullptr, nullptr);
+    EngineDestroy(engine);
 }
 
 void CPlayback::SetEffect(const EffectPreset& effect) {
@@ -88,11 +179,7 @@ void CPlayback::EndOutput() {
 
 // ---- questions --------------------------------------------------------------------------------
 
-BOOL CPlayback::TakeLock(DWORD timeoutMs, HANDLE stop) {
-    if (!stop) return m_lock.Lock(timeoutMs);
-    HANDLE handles[2] = {m_lock, stop};
-    return WaitForMultipleObjects(2, handles, FALSE, timeoutMs) == WAIT_OBJECT_0;
-}
+BOOL CPlayback::TakeLock(DWORD timeoutMs, HANDLE stop) { return m_lock.LockOrStop(stop, timeoutMs); }
 
 PlaybackStatus CPlayback::Status(DWORD timeoutMs, HANDLE stop) {
     PlaybackStatus status;
@@ -179,39 +266,282 @@ BOOL CPlayback::ChangeCurrentFile(const CString& path) {
 // ---- the verbs ----------------------------------------------------------------------------------
 
 PlayResult CPlayback::Play(const TrackRequest& request) {
-    m_isStream = IsStreamPath(request.path);
-    const PlayResult result = Begin(request);
-    if (result.outcome != PlayResult::Started && m_listener) m_listener->OnTrackFailed(request.path);
+    const PlayResult result = Begin(request, IsStreamPath(request.path));
+    if ((result.outcome == PlayResult::NotOpened || result.outcome == PlayResult::NoEngine) && m_listener)
+        m_listener->OnTrackFailed(request.path);
     return result;
 }
 
-PlayResult CPlayback::PlayAlarmFile(const CString& path) {
-    m_isStream = 0;
-    return Begin({path, path});
-}
+PlayResult CPlayback::PlayAlarmFile(const CString& path) { return Begin({path, path}, FALSE); }
 
-PlayResult CPlayback::Begin(const TrackRequest& request) {
-    PlayResult result;
+void CPlayback::LimitOpenWait(DWORD threadId, DWORD waitMs) {
     CSingleLock hold(&m_lock, TRUE);
-    CSoundEngine* engine = m_engine;
-    if (!engine) return result;
-    const BOOL stream = m_isStream;
-    const CString& played = request.played;
-    if (played.IsEmpty() || !(stream ? EngineOpenUrl(engine, played) : EngineOpen(engine, played))) {
-        result.outcome = PlayResult::NotOpened;
-        return result;
+    m_limitedThread = threadId;
+    m_limitedWaitMs = waitMs;
+}
+
+BOOL CPlayback::IsOpening() const {
+    CSingleLock hold(const_cast<COwnedMutex*>(&m_lock), TRUE);
+    return m_opening != nullptr;
+}
+
+int CPlayback::AbandonedOpens() const {
+    CSingleLock hold(const_cast<COwnedMutex*>(&m_lock), TRUE);
+    int count = 0;
+    for (const auto& ticket : m_openThreads) {
+        std::lock_guard<std::mutex> guard(ticket->mutex);
+        count += ticket->left && !ticket->returned ? 1 : 0;
     }
-    m_playing = 1;
-    result.outcome = PlayResult::Started;
-    result.anotherFile = ChangeCurrentFile(request.path);
-    if (!stream) m_trackLength = EngineGetDuration(engine);
-    if (request.startMs > 0 && request.startMs < m_trackLength && !stream) EngineSeek(engine, request.startMs);
-    m_trackPlayed = false;
-    EnginePlay(engine);
-    hold.Unlock();
-    SetMonitorPriority(2);
-    if (m_listener) m_listener->OnTrackStarted();
+    return count;
+}
+
+void CPlayback::OvertakeOpenLocked() {
+    ++m_generation;
+    if (m_opening) {
+        SetEvent(m_opening->overtaken);
+        m_opening.reset();
+    }
+}
+
+BOOL CPlayback::StalledLocked(const CString& played) const {
+    for (const auto& ticket : m_openThreads) {
+        std::lock_guard<std::mutex> guard(ticket->mutex);
+        if (ticket->left && !ticket->returned && GetTickCount() - ticket->began >= kStalledOpenMs &&
+            ticket->request.played.CompareNoCase(played) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CPlayback::AwaitEngineLocked() {
+    while (!m_engine) {
+        // The latest open that still has the engine out.
+        std::shared_ptr<OpenTicket> out;
+        for (const auto& ticket : m_openThreads)
+            if (ticket != m_opening && WaitForSingleObject(ticket->settled, 0) != WAIT_OBJECT_0) out = ticket;
+        if (!out) return;
+        const DWORD elapsed = GetTickCount() - out->began;
+        if (elapsed >= kStalledOpenMs) return;
+        const int depth = m_lock.ReleaseAll();
+        WaitForSingleObject(out->settled, kStalledOpenMs - elapsed);
+        m_lock.Retake(depth);
+        if (WaitForSingleObject(out->settled, 0) != WAIT_OBJECT_0) return;
+    }
+}
+
+void CPlayback::TakeBackLocked(OpenTicket& ticket, std::vector<CSoundEngine*>& dispose) {
+    CSoundEngine* engine = ticket.TakeEngine();
+    if (!engine) return;
+    if (m_engine || m_opening || ticket.releases != m_releases) {
+        dispose.push_back(engine);
+        return;
+    }
+    m_engine = engine;
+    EngineSetWindow(engine, m_notifyWindow);
+    EngineSetCallback(engine, EngineStateCallback, this);
+}
+
+PlayResult CPlayback::Begin(const TrackRequest& request, BOOL stream) {
+    PlayResult result;
+    std::shared_ptr<OpenTicket> ticket;
+    {
+        CSingleLock hold(&m_lock, TRUE);
+        OvertakeOpenLocked();
+        // An open overtaken just now has the engine: it comes back when that open returns.
+        AwaitEngineLocked();
+        if (m_opening) OvertakeOpenLocked();
+        m_isStream = stream;
+        CSoundEngine* engine = m_engine;
+        if (!engine) return result;
+        result.outcome = PlayResult::NotOpened;
+        if (request.played.IsEmpty() || StalledLocked(request.played)) {
+            m_playing = 0;
+            return result;
+        }
+        // The engine leaves the playback while it opens: nobody else calls it,
+        // and nothing it tells reaches the window or the monitor.
+        EngineSetWindow(engine, nullptr);
+        EngineSetCallback(engine, nullptr, nullptr);
+        m_engine = nullptr;
+        ticket = std::make_shared<OpenTicket>(m_anchor, request, stream, engine, m_generation, m_releases);
+        HANDLE thread = CreateThread(nullptr, 0, OpenProc, new std::shared_ptr<OpenTicket>(ticket), 0, nullptr);
+        if (!thread) {
+            m_engine = engine;
+            EngineSetWindow(engine, m_notifyWindow);
+            EngineSetCallback(engine, EngineStateCallback, this);
+            m_playing = 0;
+            return result;
+        }
+        CloseHandle(thread);
+        m_opening = ticket;
+        m_openThreads.push_back(ticket);
+        m_playing = 1;
+    }
+
+    // The wait: the open's end, a verb that overtakes it, the monitor's end
+    // (on the monitor). The coordinator's lock is free meanwhile, and taken
+    // back only once nothing of this open is left that another thread
+    // waits for (an overtaken open's engine comes back first).
+    const DWORD self = GetCurrentThreadId();
+    const BOOL limited = self == m_limitedThread;
+    const BOOL monitor = self == m_monitorThreadId;
+    HANDLE waits[3] = {ticket->done, ticket->overtaken, m_quitEvent};
+    const int depth = m_coordinator ? m_coordinator->ReleaseAll() : 0;
+    const DWORD woke = WaitForMultipleObjects(monitor ? 3 : 2, waits, FALSE, limited ? m_limitedWaitMs.load() : INFINITE);
+    BOOL left = FALSE;
+    if (woke != WAIT_OBJECT_0) {
+        std::lock_guard<std::mutex> guard(ticket->mutex);
+        // The open goes on without its caller, and finishes by itself.
+        if (!ticket->returned) {
+            ticket->left = true;
+            left = TRUE;
+            result.outcome = woke == WAIT_TIMEOUT ? PlayResult::StillOpening : PlayResult::Superseded;
+        }
+    }
+    std::vector<CSoundEngine*> dispose;
+    if (!left) {
+        CSingleLock hold(&m_lock, TRUE);
+        if (ticket->generation != m_generation) {
+            TakeBackLocked(*ticket, dispose);
+            result.outcome = PlayResult::Superseded;
+            left = TRUE;
+        }
+    }
+    for (CSoundEngine* engine : dispose) DisposeEngine(engine);
+    dispose.clear();
+    if (m_coordinator) m_coordinator->Retake(depth);
+    if (left) return result;
+    // The caller's state is stable again (its lock is back): does it still want the track?
+    const BOOL wanted = !ticket->opened || !request.stillWanted || request.stillWanted();
+    {
+        CSingleLock hold(&m_lock, TRUE);
+        if (ticket->generation != m_generation) {
+            TakeBackLocked(*ticket, dispose);
+            result.outcome = PlayResult::Superseded;
+        } else if (!wanted) {
+            DropOpenedLocked(*ticket);
+            result.outcome = PlayResult::Superseded;
+        } else if (StartOpenedLocked(*ticket)) {
+            result.outcome = PlayResult::Started;
+            result.anotherFile = ticket->anotherFile;
+        }
+    }
+    for (CSoundEngine* engine : dispose) DisposeEngine(engine);
+    if (result.outcome == PlayResult::Started) {
+        SetMonitorPriority(2);
+        if (m_listener) m_listener->OnTrackStarted();
+    }
     return result;
+}
+
+void CPlayback::DropOpenedLocked(OpenTicket& ticket) {
+    m_opening.reset();
+    CSoundEngine* engine = ticket.TakeEngine();
+    m_engine = engine;
+    EngineSetWindow(engine, m_notifyWindow);
+    EngineSetCallback(engine, EngineStateCallback, this);
+    m_playing = 0;
+}
+
+BOOL CPlayback::StartOpenedLocked(OpenTicket& ticket) {
+    if (!ticket.opened) {
+        DropOpenedLocked(ticket);
+        return FALSE;
+    }
+    m_opening.reset();
+    CSoundEngine* engine = ticket.TakeEngine();
+    m_engine = engine;
+    EngineSetWindow(engine, m_notifyWindow);
+    EngineSetCallback(engine, EngineStateCallback, this);
+    ticket.anotherFile = ChangeCurrentFile(ticket.request.path);
+    if (!ticket.stream) m_trackLength = EngineGetDuration(engine);
+    const int startMs = ticket.seekMs >= 0 ? ticket.seekMs : ticket.request.startMs;
+    if (startMs > 0 && startMs < m_trackLength && !ticket.stream) EngineSeek(engine, startMs);
+    m_trackPlayed = false;
+    m_trackEnded = false;
+    // A level set while the engine was out; a pause asked meanwhile holds from the start.
+    EngineSetVolume(engine, BYTE(g_engineVolume.load()));
+    EnginePlay(engine);
+    if (m_paused) {
+        EngineTogglePause(engine);
+        EngineSetVolume(engine, 0);
+    }
+    return TRUE;
+}
+
+DWORD WINAPI CPlayback::OpenProc(LPVOID param) {
+    std::shared_ptr<OpenTicket> ticket;
+    {
+        std::unique_ptr<std::shared_ptr<OpenTicket>> handed(static_cast<std::shared_ptr<OpenTicket>*>(param));
+        ticket = *handed;
+    }
+    const CString& played = ticket->request.played;
+    const BOOL opened = ticket->stream ? EngineOpenUrl(ticket->engine, played) : EngineOpen(ticket->engine, played);
+    bool left;
+    {
+        std::lock_guard<std::mutex> guard(ticket->mutex);
+        ticket->returned = true;
+        ticket->opened = opened;
+        left = ticket->left;
+    }
+    SetEvent(ticket->done);
+    {
+        std::lock_guard<std::mutex> guard(ticket->anchor->lock);
+        if (CPlayback* self = ticket->anchor->owner) {
+            if (left) self->FinishLateOpen(ticket);
+            CSingleLock hold(&self->m_lock, TRUE);
+            auto& running = self->m_openThreads;
+            running.erase(std::remove(running.begin(), running.end(), ticket), running.end());
+        } else {
+            DisposeEngine(ticket->TakeEngine());
+        }
+    }
+    SetEvent(ticket->finished);
+    return 0;
+}
+
+void CPlayback::FinishLateOpen(const std::shared_ptr<OpenTicket>& ticket) {
+    // Overtaken: the engine comes back (or goes, when another came
+    // meanwhile), nobody is told.
+    std::vector<CSoundEngine*> dispose;
+    auto overtaken = [&] {
+        if (ticket->generation == m_generation) return false;
+        TakeBackLocked(*ticket, dispose);
+        return true;
+    };
+    BOOL gone;
+    {
+        CSingleLock hold(&m_lock, TRUE);
+        gone = overtaken();
+    }
+    // A late open: it starts its track as its caller would have, the
+    // coordinator's lock held, so that no track end comes in between.
+    BOOL started = FALSE;
+    if (!gone) {
+        if (m_coordinator) m_coordinator->Lock();
+        const TrackRequest& request = ticket->request;
+        const BOOL wanted = !ticket->opened || !request.stillWanted || request.stillWanted();
+        CSingleLock hold(&m_lock, TRUE);
+        gone = overtaken();
+        if (!gone && !wanted) {
+            DropOpenedLocked(*ticket);
+            gone = TRUE;
+        } else if (!gone) {
+            started = StartOpenedLocked(*ticket);
+        }
+    }
+    if (!gone) {
+        if (started) SetMonitorPriority(2);
+        if (m_listener) {
+            if (started)
+                m_listener->OnTrackStarted();
+            else
+                m_listener->OnTrackFailed(ticket->request.path);
+            m_listener->OnLateTrackOpened(started);
+        }
+    }
+    if (m_coordinator && m_coordinator->HeldHere()) m_coordinator->Unlock();
+    for (CSoundEngine* engine : dispose) DisposeEngine(engine);
 }
 
 void CPlayback::CloseTrack() {
@@ -230,6 +560,10 @@ void CPlayback::CloseTrack() {
 }
 
 void CPlayback::Stop(BOOL releaseEngine) {
+    {
+        CSingleLock hold(&m_lock, TRUE);
+        OvertakeOpenLocked();
+    }
     if (m_playing) {
         m_playing = 0;
         m_isStream = 0;
@@ -279,7 +613,10 @@ void CPlayback::Resume(BYTE volume) {
 
 void CPlayback::Seek(int positionMs) {
     CSingleLock hold(&m_lock, TRUE);
-    if (CSoundEngine* engine = m_engine) EngineSeek(engine, positionMs);
+    if (CSoundEngine* engine = m_engine)
+        EngineSeek(engine, positionMs);
+    else if (m_opening)
+        m_opening->seekMs = positionMs;  // where the track starts once it has opened
 }
 
 void CPlayback::SeekBy(int deltaMs) {
@@ -373,8 +710,7 @@ BOOL CPlayback::Quitting() const { return WaitForSingleObject(m_quitEvent, 0) ==
 
 BOOL CPlayback::TakeCoordinator(DWORD timeoutMs) {
     if (!m_coordinator) return !Quitting();
-    HANDLE handles[2] = {*m_coordinator, m_quitEvent};
-    return WaitForMultipleObjects(2, handles, FALSE, timeoutMs) == WAIT_OBJECT_0;
+    return m_coordinator->LockOrStop(m_quitEvent, timeoutMs);
 }
 
 void CPlayback::ReleaseCoordinator() {
@@ -387,6 +723,7 @@ DWORD WINAPI CPlayback::MonitorProc(LPVOID self) {
 }
 
 void CPlayback::RunMonitor() {
+    m_monitorThreadId = GetCurrentThreadId();
     HANDLE events[3] = {m_wakeEvent, m_quitEvent, m_trackEndEvent};
     int pass = 0;
     BOOL newTrack = TRUE;

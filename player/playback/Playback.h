@@ -8,6 +8,18 @@
 // the window (labels, the list, the Remote values) is the listener's (the
 // frame's).
 //
+// Opening a track is slow work (a file on a stalled share, a station's
+// host): it runs on a thread of its own, outside every lock. Play takes the
+// engine out of the playback for the open (the other verbs see none
+// meanwhile and never wait for it), gives the coordinator's lock up while
+// the caller waits, takes it back, and starts the track only when no verb
+// came in between (Stop, another Play, the engine's release): such a verb
+// overtakes the open, whose engine is then destroyed when it returns. The
+// thread named by LimitOpenWait (the UI thread) waits a bounded time; an
+// open that takes longer goes on, and starts its track itself when it is
+// done (OnLateTrackOpened). An open still stalled a while after it was
+// overtaken is not tried again for the same file until it returns.
+//
 // Locks, in the order they are taken:
 //   1. the coordinator's lock (given at construction: the playlist's lock,
 //      playlist/Playlist.h). The one who coordinates playback with the list
@@ -15,26 +27,31 @@
 //      a track end (stop, play the next one, pause, resume). The monitor takes
 //      it before it takes a track end and holds it while OnTrackEnded runs,
 //      so a stop made under it either comes before the end (and the end is
-//      dropped) or after the listener has moved on.
+//      dropped) or after the listener has moved on. Play gives it up while
+//      the track opens and takes it back before it starts the track: the
+//      caller re-checks what it decided.
 //   2. m_lock, the playback's own (recursive, owned by a thread). It guards
-//      the engine: every call on it, its creation and destruction. Any thread
-//      may take it through the verbs, which hold it no longer than their
-//      engine calls (the reading of tags among them): whoever holds it never
-//      takes the coordinator's lock unless it held that already, shows no
-//      window and tells no listener.
+//      the engine (every call on it, its creation and destruction), the open
+//      in flight and the generation of verbs. Any thread may take it through
+//      the verbs, which hold it no longer than their engine calls: whoever
+//      holds it never takes the coordinator's lock unless it held that
+//      already, opens no track, shows no window and tells no listener.
 //   3. m_currentFileLock, held only to copy the current file's path in or
 //      out; nothing else is taken under it.
 // The flags (playing, paused, the track end) are atomics: they are read
 // without a lock, and written by the verbs (the coordinator's lock held
-// where a track end must not slip between).
+// where a track end must not slip between). Playing is set from the moment
+// a track is asked to open: a stop between two tracks stops the one opening.
 #pragma once
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "kernel/CString.h"
-#include "kernel/Mutex.h"
+#include "playback/OwnedMutex.h"
 #include "kernel/WinTypes.h"
 #include "playback/PlaybackStatus.h"
 #include "playback/TrackRequest.h"
@@ -49,8 +66,9 @@ class CPlayback {
 public:
     // listener is told of the tracks; coordinator may be null (a playback
     // nobody coordinates with a list: the monitor takes no lock for an end).
-    CPlayback(IPlaybackListener* listener, CMutex* coordinator);
-    // Ends the monitor and destroys the engine.
+    CPlayback(IPlaybackListener* listener, COwnedMutex* coordinator);
+    // Ends the monitor, overtakes an open in flight (not waiting for it),
+    // and destroys the engine.
     ~CPlayback();
     CPlayback(const CPlayback&) = delete;
     CPlayback& operator=(const CPlayback&) = delete;
@@ -76,11 +94,21 @@ public:
     // request.played, from its start position: playing from here on, the
     // path the current file, a file's length the track length; tells
     // OnTrackStarted, or OnTrackFailed when it could not be opened or there
-    // is no engine.
+    // is no engine (the coordinator's lock held again, when the caller held
+    // it). Superseded: a verb came while the track opened, and nothing of
+    // this call is left. StillOpening: the caller's wait ran out (the
+    // thread of LimitOpenWait): playing, and the rest told later.
     PlayResult Play(const TrackRequest& request);
     // The alarm's file: never a stream, never a copy, from its start; a
     // failure is not told (the alarm tells it itself).
     PlayResult PlayAlarmFile(const CString& path);
+    // Play on threadId waits at most waitMs for the open (the UI thread).
+    void LimitOpenWait(DWORD threadId, DWORD waitMs);
+    // A track opens now.
+    BOOL IsOpening() const;
+    // Opens that run although nobody waits for them any more (a stalled
+    // share); the program does not wait for them at its end.
+    int AbandonedOpens() const;
     // Stops and closes what plays (its engine destroyed with releaseEngine),
     // drops a track end told before, tells OnTrackStopped.
     void Stop(BOOL releaseEngine);
@@ -169,12 +197,36 @@ public:
     void ReleaseCoordinator();
 
 private:
+    struct Anchor;
+    struct OpenTicket;
     static void EngineStateCallback(void* self, intptr_t state);
     static DWORD WINAPI MonitorProc(LPVOID self);
     void RunMonitor();
-    // Opens request.played in the engine and starts it (see Play); tells
-    // OnTrackStarted once the lock is given back, a failure to nobody.
-    PlayResult Begin(const TrackRequest& request);
+    // Opens request.played on an open thread and starts it (see Play);
+    // tells OnTrackStarted, a failure to nobody.
+    PlayResult Begin(const TrackRequest& request, BOOL stream);
+    static DWORD WINAPI OpenProc(LPVOID ticket);
+    // The open's end, after its caller left: the track starts (or not) and
+    // the listener is told, the coordinator's lock held.
+    void FinishLateOpen(const std::shared_ptr<OpenTicket>& ticket);
+    // Under m_lock: the open ends as its generation is still the playback's:
+    // the engine back, the track started.
+    BOOL StartOpenedLocked(OpenTicket& ticket);
+    // Under m_lock: the opened track is not wanted (or could not be opened):
+    // the engine back, nothing plays.
+    void DropOpenedLocked(OpenTicket& ticket);
+    // Under m_lock: a verb overtakes the open in flight (its waiter wakes).
+    void OvertakeOpenLocked();
+    // An engine nobody plays any more, detached and destroyed.
+    static void DisposeEngine(CSoundEngine* engine);
+    BOOL StalledLocked(const CString& played) const;
+    // Under m_lock (given up while it waits): without an engine because an
+    // overtaken open still has it out, waits a while for it to come back.
+    void AwaitEngineLocked();
+    // Under m_lock: the engine of an overtaken open is the playback's again
+    // while it has none and has not let go of its engine since the open
+    // began; else it goes to dispose (destroyed after the lock).
+    void TakeBackLocked(OpenTicket& ticket, std::vector<CSoundEngine*>& dispose);
     // Waits for the lock as Status does; TRUE when it is held.
     BOOL TakeLock(DWORD timeoutMs, HANDLE stop);
     // Detaches the engine's window and callback, stops and closes its track,
@@ -183,8 +235,18 @@ private:
     BOOL Quitting() const;
 
     IPlaybackListener* const m_listener;
-    CMutex* const m_coordinator;
-    CMutex m_lock;
+    COwnedMutex* const m_coordinator;
+    COwnedMutex m_lock;
+    // Counts the verbs that overtake an open: Stop, Play, ReleaseEngine;
+    // and the releases of the engine.
+    DWORD m_generation = 0;
+    DWORD m_releases = 0;
+    // The open in flight, and those still running after they were overtaken.
+    std::shared_ptr<OpenTicket> m_opening;
+    std::vector<std::shared_ptr<OpenTicket>> m_openThreads;
+    std::shared_ptr<Anchor> m_anchor;
+    std::atomic<DWORD> m_limitedThread{0};
+    std::atomic<DWORD> m_limitedWaitMs{INFINITE};
     std::atomic<CSoundEngine*> m_engine{nullptr};
     HWND m_notifyWindow = nullptr;
 
@@ -203,6 +265,7 @@ private:
     std::atomic<DWORD> m_trackPlayedTick{0};
 
     HANDLE m_monitorThread = nullptr;
+    std::atomic<DWORD> m_monitorThreadId{0};
     HANDLE m_wakeEvent;       // auto-reset: playback started, look at once
     HANDLE m_quitEvent;       // manual-reset: the monitor ends
     HANDLE m_trackEndEvent;   // auto-reset: the engine told of an end

@@ -55,14 +55,16 @@ CString CopyTargetFor(const CString& source, const CString& folder, const CStrin
 }  // namespace
 
 CPreCopier::~CPreCopier() {
-    if (m_thread) {
-        m_cancel = true;
-        ResumeThread(m_thread);
-        if (m_goEvent) SetEvent(m_goEvent);
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseCopyThread();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        CancelLocked();
     }
-    for (HANDLE event : {m_goEvent, m_heldEvent})
+    WaitForCopyEnd();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        CloseCopyThreadLocked();
+    }
+    for (HANDLE event : {m_goEvent, m_heldEvent, m_copyEnded})
         if (event) CloseHandle(event);
 }
 
@@ -71,8 +73,47 @@ DWORD WINAPI CPreCopier::ThreadProc(LPVOID param) {
     copier->m_running = true;
     copier->CopyNow();
     copier->m_running = false;
+    // The last touch of the copier: from here it may end.
+    SetEvent(copier->m_copyEnded);
     return 1;
 }
+
+CString CPreCopier::PlayedCopy() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_playedCopy;
+}
+
+void CPreCopier::SetPlayedCopy(const CString& path) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_playedCopy = path;
+}
+
+CString CPreCopier::Source() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_source;
+}
+
+CString CPreCopier::Target() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_target;
+}
+
+BOOL CPreCopier::HasThread() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_thread != nullptr;
+}
+
+BOOL CPreCopier::CancelLocked() {
+    if (!m_thread) return FALSE;
+    m_cancel = true;
+    // Highest priority, so that it reaches its cancel test at once.
+    SetThreadPriority(m_thread, THREAD_PRIORITY_HIGHEST);
+    ResumeThread(m_thread);
+    if (m_goEvent) SetEvent(m_goEvent);
+    return TRUE;
+}
+
+void CPreCopier::WaitForCopyEnd() { WaitForSingleObject(m_copyEnded, INFINITE); }
 
 // The go event (set: the copy goes on) and the held event the copy sets
 // while it stands at a block boundary; made once.
@@ -89,20 +130,24 @@ void CPreCopier::WaitWhileHeld() {
     ResetEvent(m_heldEvent);
 }
 
-BOOL CPreCopier::CreateCopyThread(const CString& source, const CString& folder) {
+BOOL CPreCopier::CreateCopyThreadLocked(const CString& source, const CString& folder) {
     MakeEvents();
     m_running = true;
     m_percent = -1;  // no block of this file yet
     m_source = source;
     m_target = CopyTargetFor(source, folder, m_playedCopy);
-    if (!m_target.IsEmpty()) m_thread = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
+    if (!m_target.IsEmpty()) {
+        ResetEvent(m_copyEnded);
+        m_thread = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
+        if (!m_thread) SetEvent(m_copyEnded);
+    }
     if (m_thread) return TRUE;
     m_done = false;
     m_running = false;
     return FALSE;
 }
 
-void CPreCopier::CloseCopyThread() {
+void CPreCopier::CloseCopyThreadLocked() {
     if (!m_thread) return;
     CloseHandle(m_thread);
     m_thread = nullptr;
@@ -119,8 +164,10 @@ void CPreCopier::StartBackground(const CString& next, const CString& folder) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (next.IsEmpty() || m_running || m_done || m_cancel) return;
     if (m_playedCopy.IsEmpty() || next.Left(7) == u"http://") return;
-    CloseCopyThread();  // a copy that was played or abandoned
-    if (!CreateCopyThread(next, folder)) {
+    // A copy that was played or abandoned (a thread of its is still ending: none now).
+    if (m_thread && WaitForSingleObject(m_copyEnded, 0) != WAIT_OBJECT_0) return;
+    CloseCopyThreadLocked();
+    if (!CreateCopyThreadLocked(next, folder)) {
         m_cancel = true;
         return;
     }
@@ -130,31 +177,54 @@ void CPreCopier::StartBackground(const CString& next, const CString& folder) {
 }
 
 BOOL CPreCopier::UseCopy(CString& path, const CString& folder, BOOL background) {
-    BOOL copy = TRUE;
-    if (background) {
-        if (!m_running) {
-            if (m_source != path) {
-                if (m_done) DeleteFile(m_target);
-            } else if (m_done || m_cancel) {
+    // Decided under the lock; the waits for a copy (and the wait window
+    // that shows them) are outside it.
+    BOOL copy = TRUE, stopOther = FALSE, waitForThis = FALSE;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const BOOL running = m_thread && WaitForSingleObject(m_copyEnded, 0) != WAIT_OBJECT_0;
+        if (background) {
+            if (!running) {
+                if (m_source != path) {
+                    if (m_done) DeleteFile(m_target);
+                } else if (m_done || m_cancel) {
+                    copy = FALSE;
+                }
+                CloseCopyThreadLocked();
+            } else if (m_source != path) {
+                stopOther = TRUE;
+            } else {
+                // The background copy of this very file: the user waits for the rest.
                 copy = FALSE;
+                waitForThis = TRUE;
             }
-        } else if (m_source != path) {
-            Stop();
-        } else {
-            // The background copy of this very file: the user waits for the rest.
-            copy = FALSE;
-            Hold();
-            if (m_thread && WaitForSingleObject(m_thread, 0) == WAIT_TIMEOUT && m_listener)
-                m_listener->WaitForPreCopyInWindow();
+        } else if (m_thread || m_done) {
+            stopOther = TRUE;  // left from a background copy before PreCopyBG went off
         }
-        CloseCopyThread();
-    } else if (m_thread || m_done) {
-        Stop();  // left from a background copy before PreCopyBG went off
+        if (stopOther) CancelLocked();
     }
-    if (copy) {
-        m_cancel = false;
-        if (CreateCopyThread(path, folder) && m_listener) m_listener->WaitForPreCopyInWindow();
+    if (waitForThis) {
+        Hold();
+        if (WaitForSingleObject(m_copyEnded, 0) != WAIT_OBJECT_0 && m_listener) m_listener->WaitForPreCopyInWindow();
     }
+    if (stopOther) WaitForCopyEnd();
+    BOOL started = FALSE;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (stopOther || waitForThis) CloseCopyThreadLocked();
+        if (stopOther && m_done && !m_target.IsEmpty()) {
+            DeleteFile(m_target);
+            m_target.Empty();
+            m_done = false;
+        }
+        if (copy && !m_thread) {
+            m_cancel = false;
+            started = CreateCopyThreadLocked(path, folder);
+        }
+    }
+    if (started && m_listener) m_listener->WaitForPreCopyInWindow();
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (WaitForSingleObject(m_copyEnded, 0) == WAIT_OBJECT_0) CloseCopyThreadLocked();
     BOOL useCopy = m_done;
     if (useCopy) path = m_target;
     // From here the copy belongs to playback (the played copy).
@@ -164,16 +234,13 @@ BOOL CPreCopier::UseCopy(CString& path, const CString& folder, BOOL background) 
 }
 
 void CPreCopier::Stop() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_thread) {
-        m_cancel = true;
-        // Highest priority, so that it reaches its cancel test at once.
-        SetThreadPriority(m_thread, THREAD_PRIORITY_HIGHEST);
-        ResumeThread(m_thread);
-        SetEvent(m_goEvent);
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseCopyThread();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!CancelLocked() && !m_done) return;
     }
+    WaitForCopyEnd();
+    std::lock_guard<std::mutex> lock(m_lock);
+    CloseCopyThreadLocked();
     if (m_done && !m_target.IsEmpty()) {
         DeleteFile(m_target);
         m_target.Empty();
@@ -182,6 +249,7 @@ void CPreCopier::Stop() {
 }
 
 void CPreCopier::DeletePlayedCopy() {
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_playedCopy.IsEmpty()) return;
     DeleteFile(m_playedCopy);
     m_playedCopy.Empty();
@@ -203,8 +271,8 @@ void CPreCopier::StopAtNextBlock() {
 
 BOOL CPreCopier::Hold() {
     StopAtNextBlock();
-    if (!m_thread) return FALSE;
-    HANDLE waits[2] = {m_heldEvent, m_thread};
+    if (!HasThread()) return FALSE;
+    HANDLE waits[2] = {m_heldEvent, m_copyEnded};
     return WaitForMultipleObjects(2, waits, FALSE, 1000) == WAIT_OBJECT_0;
 }
 
@@ -215,6 +283,7 @@ void CPreCopier::GoOn() {
 BOOL CPreCopier::IsHeld() const { return m_heldEvent && WaitForSingleObject(m_heldEvent, 0) == WAIT_OBJECT_0; }
 
 void CPreCopier::SetCopy(const CString& source, const CString& target, BOOL made) {
+    std::lock_guard<std::mutex> lock(m_lock);
     m_source = source;
     m_target = target;
     m_cancel = false;
@@ -222,16 +291,18 @@ void CPreCopier::SetCopy(const CString& source, const CString& target, BOOL made
 }
 
 void CPreCopier::WaitForCopy(BOOL resume) {
-    if (!m_thread) return;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_thread) return;
+        if (resume && WaitForSingleObject(m_copyEnded, 0) == WAIT_TIMEOUT) {
+            SetThreadPriority(m_thread, THREAD_PRIORITY_ABOVE_NORMAL);
+            if (ResumeThread(m_thread) == 0xFFFFFFFF) m_running = false;
+            SetEvent(m_goEvent);
+        }
+    }
     // A copy that has gone some way shows how far at once.
     if (m_listener && m_percent >= 0) m_listener->OnPreCopyProgress(Progress());
-    if (resume && WaitForSingleObject(m_thread, 0) == WAIT_TIMEOUT) {
-        SetThreadPriority(m_thread, THREAD_PRIORITY_ABOVE_NORMAL);
-        if (ResumeThread(m_thread) == 0xFFFFFFFF) m_running = false;
-        SetEvent(m_goEvent);
-    }
-    WaitForSingleObject(m_thread, INFINITE);
-    CloseCopyThread();
+    WaitForCopyEnd();
 }
 
 CString CPreCopier::Progress() const {

@@ -10,6 +10,12 @@
 // monitor and the wait window's tap may cancel. Source and target change
 // only while no copy thread lives.
 //
+// Threads: any. m_lock guards the copy thread's handle, source, target and
+// the played copy; it is held only to decide and to change them, never
+// across a wait for the copy (the waits watch m_copyEnded, which the copy
+// thread sets last), so a Stop on one thread ends another thread's wait
+// for the copy. The caller holds no lock of the playlist across UseCopy.
+//
 // No thread is ever suspended where it stands: the copy stops at a block
 // boundary when told to, and goes on when let go.
 #pragma once
@@ -18,6 +24,7 @@
 #include <mutex>
 
 #include "kernel/CString.h"
+#include "kernel/Sync.h"
 #include "kernel/WinTypes.h"
 
 class IPreCopyListener;
@@ -48,8 +55,8 @@ public:
     void DeleteCopies();
     // The played copy once playback no longer needs it.
     void DeletePlayedCopy();
-    const CString& PlayedCopy() const { return m_playedCopy; }
-    void SetPlayedCopy(const CString& path) { m_playedCopy = path; }
+    CString PlayedCopy() const;
+    void SetPlayedCopy(const CString& path);
 
     // ---- the verbs of the wait window ----
     // Copies Source to Target on the calling thread.
@@ -72,12 +79,12 @@ public:
 
     // The copy to make next by CopyNow, or (made) one that is made already.
     void SetCopy(const CString& source, const CString& target, BOOL made = FALSE);
-    const CString& Source() const { return m_source; }
-    const CString& Target() const { return m_target; }
+    CString Source() const;
+    CString Target() const;
     BOOL IsRunning() const { return m_running; }
     BOOL IsDone() const { return m_done; }
     BOOL IsCancelled() const { return m_cancel; }
-    BOOL HasThread() const { return m_thread != nullptr; }
+    BOOL HasThread() const;
     // The copy stands at a block boundary, held.
     BOOL IsHeld() const;
 
@@ -86,18 +93,19 @@ private:
     void MakeEvents();
     void WaitWhileHeld();
     // Sets source and target and makes the copy thread, suspended; FALSE
-    // (done and running off) when there is no target or no thread.
-    BOOL CreateCopyThread(const CString& source, const CString& folder);
-    void CloseCopyThread();
+    // (done and running off) when there is no target or no thread. m_lock held.
+    BOOL CreateCopyThreadLocked(const CString& source, const CString& folder);
+    // The handle of a copy thread that has ended (or is told to end) goes. m_lock held.
+    void CloseCopyThreadLocked();
+    // Asks the copy thread to end at once (m_lock held); TRUE when there is one.
+    BOOL CancelLocked();
+    // Waits until no copy thread runs; nothing is held.
+    void WaitForCopyEnd();
     void Fail(UINT textId);
 
     IPreCopyListener* const m_listener;
-    // Taken by StartBackground and Stop, which make and end the copy thread
-    // (the monitor starts copies; shutting down and the settings stop them).
-    // Never held by the copy thread nor across a wait window (UseCopy runs
-    // under the player's mutex, which the monitor holds to start a copy);
-    // taken after the player's mutex where both are.
-    std::mutex m_lock;
+    // See the head of the file; taken after the playlist's lock where both are.
+    mutable std::mutex m_lock;
     CString m_playedCopy;  // the copy being played, deleted after it
     CString m_source;
     CString m_target;  // the folder + "/" + the source's file name
@@ -109,5 +117,7 @@ private:
     // where it sets the held event until it may go on.
     HANDLE m_goEvent = nullptr;
     HANDLE m_heldEvent = nullptr;
+    // Manual-reset: set while no copy thread runs (the copy thread sets it as its last act).
+    HANDLE m_copyEnded = CreateEvent(nullptr, TRUE, TRUE, nullptr);
     std::atomic<int> m_percent{-1};  // of the copy running, -1 before its first block
 };

@@ -1,6 +1,8 @@
 // TrackRequest.h: what CPlayback::Play is asked to play, and what came of it.
 #pragma once
 
+#include <functional>
+
 #include "kernel/CString.h"
 #include "kernel/WinTypes.h"
 
@@ -12,10 +14,17 @@ struct TrackRequest {
     CString played;
     // Where the track starts (ms): a file only, and only below its length.
     int startMs = 0;
+    // Asked once the track has opened, with the coordinator's lock held
+    // again, just before it starts: FALSE drops it (what asked for it has
+    // moved on meanwhile). None: always wanted.
+    std::function<BOOL()> stillWanted;
 };
 
 struct PlayResult {
-    enum Outcome { Started, NotOpened, NoEngine };
+    // Superseded: a verb came while the track opened (a stop, another
+    // track): nothing of the request is left. StillOpening: the caller's
+    // wait ran out; the track starts when it opens.
+    enum Outcome { Started, NotOpened, NoEngine, Superseded, StillOpening };
     Outcome outcome = NoEngine;
     // The track is another file than the current one was (case ignored):
     // the track display has yet to read it.

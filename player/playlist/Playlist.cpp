@@ -215,7 +215,7 @@ void CPlaylist::ForgetFailures() {
 void CPlaylist::FindCurrentFavorite() {
     m_currentFavorite = kNoFavorite;
     for (int i = 0; i < m_favoriteLists.m_favoriteLists.GetSize(); ++i)
-        if (m_favoriteLists.m_favoriteLists[i].CompareNoCase(m_listPath) == 0) {
+        if (m_favoriteLists.m_favoriteLists[i].CompareNoCase(m_listPath.Get()) == 0) {
             m_currentFavorite = i;
             return;
         }

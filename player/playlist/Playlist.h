@@ -11,12 +11,14 @@
 //   1. m_lock, the playlist's own (recursive, owned by a thread): it guards
 //      all of the playlist's state, and it is the playback's coordinator
 //      lock (CPlayback): the monitor holds it while it hands a track end
-//      over, so every sequence of playback verbs made under it (stop, open,
-//      start the next track) is whole against a track end. Every verb takes
-//      it; a caller holds it across several (ListLock). Whoever holds it
-//      shows no window (a wait window gives it to its worker while it
-//      shows, and takes it back after) and sends no message to another
-//      thread (it posts).
+//      over, so every sequence of playback verbs made under it (stop, start
+//      the next track) is whole against a track end. Every verb takes it; a
+//      caller holds it across several (ListLock). Nobody holds it across
+//      slow work: a track opens, and its copy is made, with it given up
+//      (PlayEntry; the play serial tells who took over meanwhile). Whoever
+//      holds it shows no window (a wait window gives it to its worker while
+//      it shows, and takes it back after) and sends no message to another
+//      thread (it posts). Verbs that need it held by their caller assert so.
 //   2. what the holder may take after it: the playback's lock (the engine),
 //      the cover lock of the layout, the track-information control, the
 //      pre-copier's lock, the rows' view's own lock; none of them is held
@@ -26,8 +28,9 @@
 //      (a worker that waited for m_lock could hold up a stop that waits for
 //      the worker). Nothing is taken under it and no listener is called.
 // The listener is called on the thread that changed the list, under m_lock
-// (IPlaylistListener.h). m_streamAdvanceDue is an atomic: the monitor reads
-// it without the lock.
+// (IPlaylistListener.h). What other threads read without the lock (the
+// getters below: the modes, the entry that plays, the list's path) is
+// atomic or a CSharedText (PlaylistData.h).
 #pragma once
 
 #include <climits>
@@ -36,7 +39,8 @@
 #include <vector>
 
 #include "kernel/Collections.h"
-#include "kernel/Mutex.h"
+#include "playback/OwnedMutex.h"
+#include "playback/TrackRequest.h"
 #include "kernel/SingleLock.h"
 #include "playback/PlaylistSaver.h"
 #include "playlist/IPlaylistListener.h"
@@ -67,7 +71,7 @@ public:
 
     // The list's lock, for a caller that holds it across several verbs (and
     // the playback's coordinator lock).
-    CMutex& ListLock() { return m_lock; }
+    COwnedMutex& ListLock() { return m_lock; }
 
     // ---- what plays (PlaylistPlay.cpp) ----
     // The selected row plays (with none, the start entry; in changer mode
@@ -77,7 +81,9 @@ public:
     // The row the user chose (a double tap) plays from where it starts.
     void PlayChosenRow();
     // A row plays: what plays stops, the row is opened and started.
-    void PlayEntry(int row);
+    // Superseded: another thread took over while it opened (the caller
+    // ends at once); StillOpening: it starts when it has opened.
+    PlayResult::Outcome PlayEntry(int row);
     // Pauses what plays or resumes it at volume, under the list's lock
     // waited for up to timeoutMs: 1 paused, 0 resumed, -1 the flag only
     // (no lock or no engine).
@@ -108,6 +114,10 @@ public:
     BOOL ContinueWhenDue();
     // The playback could not open path.
     void TrackFailed(const CString& path);
+    // A track that PlayEntry left opening has opened (started) or not: its
+    // start is told, or the list goes on as after an entry that failed. On
+    // the open's thread, the list's lock held.
+    void LateTrackOpened(BOOL started);
     // The user chose an entry: the counts of failures in a row start again.
     void ForgetFailures();
     // The user chose the selected row (it plays from where it starts).
@@ -118,7 +128,7 @@ public:
     // The audiobook mark of what plays at positionMs (written with write).
     void UpdateAudiobookMark(DWORD positionMs, BOOL write);
     // The sleep timer switches the device off after this track: nothing more plays.
-    void SetSwitchOffAfterTrack(BOOL on) { m_switchOffAfterTrack = on; }
+    void SetSwitchOffAfterTrack(BOOL on);
 
     // ---- the orders and modes (PlaylistOrders.cpp, PlaylistChanger.cpp) ----
     // The step rule: the mode becomes mode - 1, then one step.
@@ -339,22 +349,22 @@ public:
     // and *label when the row is one of this list's.
     int PeekNextTrack(int direction, CString* path, CString* label);
     // The list's start position becomes where it stopped (the alarm comes back to it).
-    void KeepStartAsStopPlace() { m_lastStoppedPos = m_startPosition; }
+    void KeepStartAsStopPlace();
 
     // ---- what the window and the others read ----
     int CurrentEntry() const { return m_currentEntry; }
-    const CString& ListPath() const { return m_listPath; }
-    void SetListPath(const CString& path) { m_listPath = path; }
-    const CString& RecentPlaylistName() const { return m_recentPlaylistName; }
+    CString ListPath() const { return m_listPath.Get(); }
+    void SetListPath(const CString& path);
+    CString RecentPlaylistName() const { return m_recentPlaylistName.Get(); }
     int CurrentFavorite() const { return m_currentFavorite; }
     BOOL InChangerMode() const { return m_changerMode; }
     ShuffleMode GetShuffleMode() const { return m_shuffleMode; }
     RepeatMode GetRepeatMode() const { return m_repeatMode; }
     SavedModes& Saved() { return m_savedModes; }
     int StartPosition() const { return m_startPosition; }
-    const CString& LastStoppedFile() const { return m_lastStoppedFile; }
+    CString LastStoppedFile() const { return m_lastStoppedFile.Get(); }
     int LastStoppedPosition() const { return m_lastStoppedPos; }
-    const CString& NextFile() const { return m_nextFile; }
+    CString NextFile() const { return m_nextFile.Get(); }
     BOOL SwitchesOffAfterTrack() const { return m_switchOffAfterTrack; }
     const CString& DefaultPlaylistPath() const { return m_defaultPlaylistPath; }
     // The player's own lists: the recent one and the all-favorites one.
@@ -407,7 +417,15 @@ private:
     void ContinueAfterTrack();
     // The one way a track of the list starts: the row's entry (or its copy)
     // opened, its length taken, the start position sought, started.
-    BOOL StartTrack(int row);
+    PlayResult::Outcome StartTrack(int row);
+    // The modes written once each, with what follows from them.
+    void TakeShuffleMode(ShuffleMode mode);
+    void TakeRepeatMode(RepeatMode mode);
+    // The next track for a skip or an end: GetNextTrackIndex as the repeat
+    // mode were mode (a skip goes round the list whatever the mode says).
+    int NextTrackIndex(int direction, RepeatMode mode);
+    // AdvanceAfterTrack as the repeat mode were mode.
+    void AdvanceAfterTrack(int direction, RepeatMode mode);
     // An entry that could not be opened: told in the error list (a stream
     // whose connection failed as such), counted towards a round of failures.
     void CountOpenFailure(const CString& path, BOOL connectionFailed);
@@ -431,7 +449,7 @@ private:
     const PlaylistSettings& m_settings;
     FavoriteLists& m_favoriteLists;
     const CString& m_preCopyFolder;
-    CMutex m_lock;
+    mutable COwnedMutex m_lock;
     // Guards m_rows and m_selection for the readers that do not hold m_lock
     // (the track-information worker, the view): taken last, for a copy or a
     // change of them, never across a listener's call.

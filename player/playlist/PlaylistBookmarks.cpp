@@ -31,13 +31,13 @@ BOOL CPlaylist::AddAutoBookmark() {
     when.Format(u" %d:%02d", int(position / 60000), int(position % 60000 / 1000));
     CBookmarkList bookmarks(m_defaultPlaylistPath);
     bookmarks.Load();
-    bookmarks.InsertAt(0, name + when, file, position, m_listPath);
+    bookmarks.InsertAt(0, name + when, file, position, m_listPath.Get());
     bookmarks.Save();
     return TRUE;
 }
 
 CString CPlaylist::DisplayName(const CString& defaultName) const {
-    CString name = m_listPath.IsEmpty() ? m_recentPlaylistName : m_listPath;
+    CString name = m_listPath.IsEmpty() ? m_recentPlaylistName.Get() : m_listPath.Get();
     if (name.IsEmpty() || name == u"*") {
         name = defaultName;
     } else if (CListFileReader::IsStationUrl(name)) {

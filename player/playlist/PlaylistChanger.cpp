@@ -55,7 +55,7 @@ int CPlaylist::FindNextList(int direction, BOOL userChange, BOOL wrap, int* orde
         return -1;
     }
     // Through the range by index: the first accepted list with files, or none back at the start.
-    int start = outside ? first : m_currentFavorite;
+    int start = outside ? first : int(m_currentFavorite);
     int f = start;
     for (int steps = 0; steps <= last - first; ++steps) {
         if (!outside || steps > 0) {
@@ -177,7 +177,7 @@ void CPlaylist::SelectStartEntry(int entry) {
         // The book goes on with its last file, where it was left.
         CString file;
         if (entry == -1) {
-            CString key = m_listPath;
+            CString key = m_listPath.Get();
             key.MakeLower();
             if (m_favorites.LastFiles().Lookup(key, file))
                 for (int r = 0; r < count && row < 0; ++r)
@@ -213,10 +213,10 @@ void CPlaylist::SelectStartEntry(int entry) {
 
 BOOL CPlaylist::SelectCurrentFavorite(BOOL load) {
     m_currentFavorite = kNoFavorite;
-    CString file = EntryPathOfRow(m_playback.IsPlaying() ? m_currentEntry : SelectedRow());
+    CString file = EntryPathOfRow(m_playback.IsPlaying() ? int(m_currentEntry) : SelectedRow());
     int favorite = -1;
     for (int i = 0; i < FavoriteCount() && favorite < 0; ++i)
-        if (!m_listPath.IsEmpty() && m_favoriteLists.m_favoriteLists[i].CompareNoCase(m_listPath) == 0) favorite = i;
+        if (!m_listPath.IsEmpty() && m_favoriteLists.m_favoriteLists[i].CompareNoCase(m_listPath.Get()) == 0) favorite = i;
     if (favorite >= 0) {
         if (load) LoadFavoriteList(favorite, FALSE);
         m_currentFavorite = favorite;
@@ -235,21 +235,22 @@ BOOL CPlaylist::SelectCurrentFavorite(BOOL load) {
     if (UsesListOrder()) BuildListOrder();
     SelectNextList(1, FALSE, FALSE, TRUE);
     SelectStartEntry(-1);
-    m_startPosition = IsAudiobookList() ? m_lastStoppedPos : 0;
+    m_startPosition = IsAudiobookList() ? int(m_lastStoppedPos) : 0;
     return TRUE;
 }
 
 // ---- the modes ----------------------------------------------------------------------------------------
 
 void CPlaylist::ToggleChangerMode(BOOL quiet) {
+    CSingleLock hold(&m_lock, TRUE);
     BOOL audiobook = IsAudiobookList();
     BOOL wasPlaying = m_playback.IsPlaying();
     if (!quiet) {
         if (!m_changerMode) {
             if (!audiobook) m_savedModes.shufflePM = m_shuffleMode;
             m_savedModes.repeatPM = m_repeatMode;
-            if (m_listPath.IsEmpty() && !m_playback.CurrentFile().IsEmpty())
-                m_listPath = m_playback.CurrentFile().Left(m_playback.CurrentFile().ReverseFind(u'/'));
+            const CString current = m_playback.CurrentFile();
+            if (m_listPath.IsEmpty() && !current.IsEmpty()) m_listPath = current.Left(current.ReverseFind(u'/'));
         } else {
             CString selected = EntryPathOfRow(SelectedRow());
             int position = m_startPosition;
@@ -257,11 +258,11 @@ void CPlaylist::ToggleChangerMode(BOOL quiet) {
                 CSingleLock lock(&m_lock, TRUE);
                 if (m_playback.IsPlaying() && m_playback.HasEngine())
                     position = m_playback.Position();
-                else if (selected.CompareNoCase(m_lastStoppedFile) == 0)
+                else if (selected.CompareNoCase(m_lastStoppedFile.Get()) == 0)
                     position = m_lastStoppedPos;
             }
             m_profile.WriteProfileString(u"Restore", u"LastFavoriteFile", selected);
-            m_profile.WriteProfileString(u"Restore", u"LastFavorite", m_listPath);
+            m_profile.WriteProfileString(u"Restore", u"LastFavorite", m_listPath.Get());
             m_profile.WriteProfileInt(u"Restore", u"LastFavoritePos", position);
             if (!audiobook) m_savedModes.shuffleCM = m_shuffleMode;
             m_savedModes.repeatCM = m_repeatMode;
@@ -291,12 +292,41 @@ void CPlaylist::ToggleChangerMode(BOOL quiet) {
     m_listener.OnPlaylistChanged(ChangeState);
 }
 
+namespace {
+
+// One step of the shuffle mode from mode: the next one the list's kind has, after the last off.
+ShuffleMode ShuffleStep(ShuffleMode mode, BOOL changer) {
+    const ShuffleMode next = ShuffleMode(BYTE(mode + 1));
+    return next > (changer ? ShuffleAll : ShuffleTracks) ? ShuffleOff : next;
+}
+
+// One step of the repeat mode from mode. Repeat list and stop after list,
+// which follow off and repeat track, exist in changer mode without shuffle
+// all only.
+RepeatMode RepeatStep(RepeatMode mode, BOOL changer, ShuffleMode shuffle) {
+    const BOOL skip = (!changer || shuffle == ShuffleAll) && (mode == RepeatOff || mode == RepeatTrack);
+    const RepeatMode next = RepeatMode(BYTE(mode + (skip ? 2 : 1)));
+    return next > RepeatStopAfterTrack ? RepeatOff : next;
+}
+
+}  // namespace
+
 void CPlaylist::StepShuffleMode() {
+    CSingleLock lock(&m_lock, TRUE);
+    TakeShuffleMode(ShuffleStep(m_shuffleMode, m_changerMode));
+}
+
+void CPlaylist::SetShuffleMode(ShuffleMode mode) {
+    // The step from mode - 1: the mode set, save where the list's kind has no such mode.
+    CSingleLock lock(&m_lock, TRUE);
+    TakeShuffleMode(ShuffleStep(ShuffleMode(BYTE(mode - 1)), m_changerMode));
+}
+
+void CPlaylist::TakeShuffleMode(ShuffleMode mode) {
     BOOL repeatBack;
     {
         CSingleLock lock(&m_lock, TRUE);
-        m_shuffleMode = ShuffleMode(BYTE(m_shuffleMode + 1));
-        if (m_shuffleMode > (m_changerMode ? ShuffleAll : ShuffleTracks)) m_shuffleMode = ShuffleOff;
+        m_shuffleMode = mode;
         EmptyPlayOrders();
         repeatBack = m_changerMode && m_shuffleMode == ShuffleAll && KeepsToOneList(m_repeatMode);
         m_queuedEntry = -1;
@@ -309,14 +339,20 @@ void CPlaylist::StepShuffleMode() {
 }
 
 void CPlaylist::StepRepeatMode() {
+    CSingleLock lock(&m_lock, TRUE);
+    TakeRepeatMode(RepeatStep(m_repeatMode, m_changerMode, m_shuffleMode));
+}
+
+void CPlaylist::SetRepeatMode(RepeatMode mode) {
+    // The step from mode - 1, as for the shuffle mode.
+    CSingleLock lock(&m_lock, TRUE);
+    TakeRepeatMode(RepeatStep(RepeatMode(BYTE(mode - 1)), m_changerMode, m_shuffleMode));
+}
+
+void CPlaylist::TakeRepeatMode(RepeatMode mode) {
     {
         CSingleLock lock(&m_lock, TRUE);
-        // Repeat list and stop after list, which follow off and repeat track,
-        // exist in changer mode without shuffle all only.
-        BOOL skip = (!m_changerMode || m_shuffleMode == ShuffleAll) &&
-                    (m_repeatMode == RepeatOff || m_repeatMode == RepeatTrack);
-        m_repeatMode = RepeatMode(BYTE(m_repeatMode + (skip ? 2 : 1)));
-        if (m_repeatMode > RepeatStopAfterTrack) m_repeatMode = RepeatOff;
+        m_repeatMode = mode;
         m_queuedEntry = -1;
     }
     m_listener.OnPlaylistChanged(ChangeModes);  // also after a track end on the monitor thread
@@ -324,17 +360,8 @@ void CPlaylist::StepRepeatMode() {
     m_listener.OnPlaylistChanged(ChangeNextTrack);
 }
 
-void CPlaylist::SetShuffleMode(ShuffleMode mode) {
-    m_shuffleMode = ShuffleMode(BYTE(mode - 1));
-    StepShuffleMode();
-}
-
-void CPlaylist::SetRepeatMode(RepeatMode mode) {
-    m_repeatMode = RepeatMode(BYTE(mode - 1));
-    StepRepeatMode();
-}
-
 void CPlaylist::StepToList(int direction) {
+    CSingleLock hold(&m_lock, TRUE);
     if (!IsAudiobookList()) m_savedModes.Shuffle(m_changerMode) = m_shuffleMode;
     if (m_settings.m_useChanger && !m_changerMode) ChangeChangerMode();
     BOOL wasPlaying = m_playback.IsPlaying();

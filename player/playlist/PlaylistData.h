@@ -1,13 +1,17 @@
-// PlaylistData.h: the playlist's state (CPlaylist's, guarded by its lock):
+// PlaylistData.h: the playlist's state (CPlaylist's, written under its lock):
 // the entries and the rows that show them, where the list lives, the play
 // orders and modes, the changer's position and the next list read ahead,
 // where the list stands in playback and the counts of failures in a row.
+// What other threads read without the lock (the track display's worker,
+// the window, the monitor's pass) is atomic or a CSharedText: they read a
+// whole value, never a half-written one.
 #pragma once
 
 #include <atomic>
 #include <climits>
 
 #include "kernel/Collections.h"
+#include "playlist/SharedText.h"
 #include "playback/RepeatMode.h"
 #include "playback/ShuffleMode.h"
 
@@ -36,11 +40,11 @@ struct PlaylistData {
     int m_selection = -1;  // the selected row, -1 none
 
     // ---- where the list lives ----
-    CString m_listPath;
-    CString m_recentPlaylistName;
+    CSharedText m_listPath;
+    CSharedText m_recentPlaylistName;
     CString m_prevPlaylistName;
     int m_listReplaced = 0;
-    int m_currentFavorite = 0;  // kNoFavorite none
+    std::atomic<int> m_currentFavorite{0};  // kNoFavorite none
     CString m_defaultPlaylistPath;
     CString m_tempPlaylistPath;
 
@@ -57,26 +61,26 @@ struct PlaylistData {
     CStringArray m_nextLabels;
     CDWordArray m_nextOrder;
     int m_nextFavorite = kNoFavorite;
-    BOOL m_changerMode = FALSE;  // else playlist mode
-    ShuffleMode m_shuffleMode = ShuffleOff;
-    RepeatMode m_repeatMode = RepeatAll;
+    std::atomic<BOOL> m_changerMode{FALSE};  // else playlist mode
+    std::atomic<ShuffleMode> m_shuffleMode{ShuffleOff};
+    std::atomic<RepeatMode> m_repeatMode{RepeatAll};
     SavedModes m_savedModes;
     DWORD m_randomSeed = 0;
     BOOL m_peekIntoNextList = FALSE;  // the peeked next track lies in the list read ahead
     BOOL m_preReadTaken = FALSE;      // the last walk read its list ahead
 
     // ---- where the list stands in playback ----
-    int m_currentEntry = -1;  // the row that plays
-    int m_startPosition = 0;
+    std::atomic<int> m_currentEntry{-1};  // the row that plays
+    std::atomic<int> m_startPosition{0};
     int m_exactPosition = 0;
-    CString m_lastStoppedFile;
-    int m_lastStoppedPos = 0;
+    CSharedText m_lastStoppedFile;
+    std::atomic<int> m_lastStoppedPos{0};
     int m_playAfterLoad = 0;
     int m_entryChosen = 0;
     int m_advancing = 0;  // a track change of the user's is in progress
-    CString m_nextFile;
+    CSharedText m_nextFile;
     // The sleep timer switches the device off after this track: nothing more plays.
-    int m_switchOffAfterTrack = 0;
+    std::atomic<int> m_switchOffAfterTrack{0};
     int m_queuedEntry = -1;
     int m_queuedFavorite = -1;
     // Entries that could not be opened, in a row, since a track last played
@@ -88,4 +92,14 @@ struct PlaylistData {
     // none; the monitor goes on then), and too many end playback.
     int m_briefStreams = 0;
     std::atomic<DWORD> m_streamAdvanceDue{0};
+    // Counts what changes what plays (every stop, every track asked to
+    // play): a track that opens with the lock given up starts only while
+    // the count is still the one it was asked at.
+    DWORD m_playSerial = 0;
+    // A track whose open outlasted its caller's wait: its serial (0 none)
+    // and start position, for when it has opened (CPlaylist::LateTrackOpened).
+    struct LateOpen {
+        DWORD serial = 0;
+        int start = 0;
+    } m_lateOpen;
 };

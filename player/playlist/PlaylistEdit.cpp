@@ -9,6 +9,7 @@
 
 #include "EngineApi.h"
 #include "kernel/Files.h"
+#include "PlayerGlobals.h"
 #include "playback/EntrySortOrder.h"
 #include "playback/Playback.h"
 #include "playlist/IPlaylistListener.h"
@@ -120,7 +121,7 @@ void CPlaylist::MoveSelected(RowMove move) {
         CSingleLock lock(&m_lock, TRUE);
         if (!CanMoveSelected(move)) return;
         int row = SelectedRow(), last = RowCount() - 1;
-        int& current = m_currentEntry;
+        int current = m_currentEntry;
         switch (move) {
         case MoveToTop:
             MoveRow(row, 0, TRUE);
@@ -143,6 +144,7 @@ void CPlaylist::MoveSelected(RowMove move) {
             else if (current > row) --current;
             break;
         }
+        m_currentEntry = current;
         m_playOrder.RemoveAll();
     }
     SaveRecentPlaylist();
@@ -172,7 +174,7 @@ void CPlaylist::RemoveSelected(BOOL deleteFile) {
         if (deleteFile) DeleteFile(path);
         m_playOrder.RemoveAll();
         RemoveRowAndEntry(row);
-        int select = removedCurrent ? m_currentEntry : (row < count - 1 ? row : count - 2);
+        int select = removedCurrent ? int(m_currentEntry) : (row < count - 1 ? row : count - 2);
         SelectRow(select);
     }
     SaveRecentPlaylist();
@@ -188,9 +190,11 @@ void CPlaylist::RemoveSelected(BOOL deleteFile) {
 }
 
 void CPlaylist::Clear() {
+    CSingleLock lock(&m_lock, TRUE);
     Stop(TRUE);
     m_listReplaced = 1;
-    m_prevPlaylistName = m_listPath.Right(4).CompareNoCase(u".vpl") == 0 ? m_listPath : m_recentPlaylistName;
+    const CString listPath = m_listPath.Get();
+    m_prevPlaylistName = EndsWithNoCase(listPath, u".vpl") ? listPath : m_recentPlaylistName.Get();
     CloseCurrentList();
     m_recentPlaylistName.Empty();
     ClearPlaylist();
@@ -267,8 +271,8 @@ void CPlaylist::Sort(int kind) {
     SaveRecentPlaylist();
     if (wasPlaying && SelectedRow() >= 0) {
         // The stopped track was the selected one: it goes on where it stopped.
-        if (EntryPathOfRow(SelectedRow()).CompareNoCase(m_lastStoppedFile) == 0) {
-            m_startPosition = m_lastStoppedPos;
+        if (EntryPathOfRow(SelectedRow()).CompareNoCase(m_lastStoppedFile.Get()) == 0) {
+            m_startPosition = int(m_lastStoppedPos);
             m_exactPosition = 1;
         }
         m_listener.OnPlayAgain();

@@ -70,7 +70,7 @@ BOOL CPlaylist::ReadFavoritesCache() {
 
 void CPlaylist::UpdateAudiobookMark(DWORD positionMs, BOOL write) {
     if (m_playback.TrackLength() == 0) return;
-    CString listKey = Lower(m_listPath);
+    CString listKey = Lower(m_listPath.Get());
     CString fileKey = Lower(m_playback.CurrentFile());
     // Drops the positions of the list's entries, all of them or all but keep.
     auto dropListPositions = [&](const CString* keep) {
@@ -97,7 +97,7 @@ void CPlaylist::UpdateAudiobookMark(DWORD positionMs, BOOL write) {
         else
             m_favorites.Positions().RemoveKey(fileKey);
         // The list goes on with the following file.
-        m_favorites.LastFiles()[listKey] = Lower(m_nextFile);
+        m_favorites.LastFiles()[listKey] = Lower(m_nextFile.Get());
     }
     if (write) m_favorites.WriteMarks();
 }
@@ -113,7 +113,7 @@ void CPlaylist::RestoreLastEntry(BOOL fromFavorite) {
         if (file.IsEmpty()) file = m_profile.GetProfileString(u"Restore", u"LastFile", u"");
         CString restoredFile = file;
         CString lastFile;
-        if (audiobook && m_favorites.LastFiles().Lookup(Lower(m_listPath), lastFile)) file = lastFile;
+        if (audiobook && m_favorites.LastFiles().Lookup(Lower(m_listPath.Get()), lastFile)) file = lastFile;
         for (int row = 0; row < RowCount(); ++row) {
             if (EntryPathOfRow(row).CompareNoCase(file) != 0) continue;
             SelectRow(row);

@@ -42,28 +42,32 @@ BOOL CPlaylist::WritePlaylist(const CString& path, DWORD* error) {
 // ---- where the list lives -------------------------------------------------------------------
 
 void CPlaylist::SaveRecentPlaylist() {
+    CSingleLock lock(&m_lock, TRUE);
     // The files are written by the saver's thread: a burst of hand-overs
     // never queues behind the disk, and becomes one write.
-    if (m_listPath.IsEmpty() && !m_listReplaced) {
+    const CString listPath = m_listPath.Get();
+    if (listPath.IsEmpty() && !m_listReplaced) {
         m_playlistSaver.Save(m_defaultPlaylistPath, PlaylistText());
         m_profile.WriteProfileString(u"Restore", u"RecentPlaylistName", u"");
     }
-    if (m_listPath == u"*") {
+    if (listPath == u"*") {
         m_playlistSaver.Save(m_tempPlaylistPath, PlaylistText());
         m_profile.WriteProfileString(u"Restore", u"RecentPlaylistName", u"*");
     }
-    CString name = !m_recentPlaylistName.IsEmpty() ? m_recentPlaylistName
+    CString name = !m_recentPlaylistName.IsEmpty() ? m_recentPlaylistName.Get()
                    : !m_prevPlaylistName.IsEmpty() ? m_prevPlaylistName
-                   : EndsWithNoCase(m_listPath, u".vpl") ? m_listPath
-                                                         : CString();
+                   : EndsWithNoCase(listPath, u".vpl") ? listPath
+                                                       : CString();
     m_profile.WriteProfileString(u"Restore", u"RecentPlaylistFileName", name);
 }
 
 void CPlaylist::CloseCurrentList() {
+    CSingleLock lock(&m_lock, TRUE);
     if (m_changerMode) ToggleChangerMode(0);
-    if (m_listPath.IsEmpty()) return;
-    if (EndsWithNoCase(m_listPath, u".vpl"))
-        m_recentPlaylistName = m_listPath;
+    const CString listPath = m_listPath.Get();
+    if (listPath.IsEmpty()) return;
+    if (EndsWithNoCase(listPath, u".vpl"))
+        m_recentPlaylistName = listPath;
     else
         m_recentPlaylistName.Empty();
     m_listPath.Empty();
@@ -72,33 +76,53 @@ void CPlaylist::CloseCurrentList() {
 }
 
 BOOL CPlaylist::ConfirmChange() {
-    const BOOL replacesRecent =
-        m_settings.m_overwriteMode != OverwriteWithoutAsking && (!m_listPath.IsEmpty() || m_listReplaced);
+    // Asked first, without the lock (a question waits for the user), then
+    // the change is made under it.
+    BOOL replacesRecent;
+    CString recentPath;
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        replacesRecent =
+            m_settings.m_overwriteMode != OverwriteWithoutAsking && (!m_listPath.IsEmpty() || m_listReplaced);
+        recentPath = m_defaultPlaylistPath;
+    }
     // The recent list asked about and copied is the one on disk; a hand-over
     // to the recent list itself (the usual case) does not wait for it.
     if (replacesRecent) m_playlistSaver.Flush();
-    if (replacesRecent && GetFileAttributes(m_defaultPlaylistPath) != INVALID_FILE_ATTRIBUTES &&
-        !m_listener.AskBeforeReplacingRecentList())
-        return FALSE;
+    if (replacesRecent && GetFileAttributes(recentPath) != INVALID_FILE_ATTRIBUTES) {
+        VELL_ASSERT_FREE(m_lock);
+        if (!m_listener.AskBeforeReplacingRecentList()) return FALSE;
+    }
+    CSingleLock lock(&m_lock, TRUE);
     CloseCurrentList();
     m_listReplaced = 0;
     return TRUE;
 }
 
 CString CPlaylist::SaveName() const {
-    CString name = EndsWithNoCase(m_listPath, u".vpl") ? m_listPath : m_recentPlaylistName;
+    CSingleLock lock(&m_lock, TRUE);
+    const CString listPath = m_listPath.Get();
+    CString name = EndsWithNoCase(listPath, u".vpl") ? listPath : m_recentPlaylistName.Get();
     return name.CompareNoCase(m_defaultPlaylistPath) == 0 ? CString() : name;
 }
 
 CString CPlaylist::SaveAsStart() const {
-    const BOOL ownList = m_listPath.IsEmpty() || m_listPath == u"*";
-    if (!ownList && EndsWithNoCase(m_listPath, u".vpl")) return m_listPath;
-    if (ownList && !m_recentPlaylistName.IsEmpty()) return m_recentPlaylistName;
+    CSingleLock lock(&m_lock, TRUE);
+    const CString listPath = m_listPath.Get();
+    const BOOL ownList = listPath.IsEmpty() || listPath == u"*";
+    if (!ownList && EndsWithNoCase(listPath, u".vpl")) return listPath;
+    if (ownList && !m_recentPlaylistName.IsEmpty()) return m_recentPlaylistName.Get();
     if (ownList && !m_prevPlaylistName.IsEmpty()) return m_prevPlaylistName;
     return CString();
 }
 
+void CPlaylist::SetListPath(const CString& path) {
+    CSingleLock lock(&m_lock, TRUE);
+    m_listPath = path;
+}
+
 void CPlaylist::KeepSavedName(const CString& name) {
+    CSingleLock lock(&m_lock, TRUE);
     m_listPath = name;
     FindCurrentFavorite();
     m_listener.OnPlaylistChanged(ChangeListName);

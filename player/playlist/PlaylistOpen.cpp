@@ -184,7 +184,7 @@ void CPlaylist::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex,
 
 void CPlaylist::LoadListPath(BOOL startup) {
     int first = m_entryPaths.GetSize();
-    int result = ReadWaiting(m_listPath);
+    int result = ReadWaiting(m_listPath.Get());
     if (!startup) ListEntries(result, first, -1, FALSE);
 }
 
@@ -384,7 +384,7 @@ BOOL CPlaylist::RestoreLastList(BOOL favorite) {
 // ---- the end -----------------------------------------------------------------------------------
 
 void CPlaylist::EndSession() {
-    CString lastFile = EntryPathOfRow(m_playback.IsPlaying() ? m_currentEntry : SelectedRow());
+    CString lastFile = EntryPathOfRow(m_playback.IsPlaying() ? int(m_currentEntry) : SelectedRow());
     int position;
     {
         // The monitor may be ending a track: the engine stops under the list's lock.
@@ -394,15 +394,15 @@ void CPlaylist::EndSession() {
             m_playback.Stop(FALSE);
             if (IsAudiobookList()) UpdateAudiobookMark(DWORD(position), TRUE);
         } else {
-            position = lastFile.CompareNoCase(m_lastStoppedFile) == 0 ? m_lastStoppedPos : m_startPosition;
+            position = lastFile.CompareNoCase(m_lastStoppedFile.Get()) == 0 ? int(m_lastStoppedPos) : int(m_startPosition);
         }
         // The device closes on its own thread while the state is saved.
         m_playback.EndOutput();
     }
     m_profile.WriteProfileString(u"Restore", u"LastFile", lastFile);
     m_profile.WriteProfileString(u"Restore", u"LastFavoriteFile", lastFile);
-    m_profile.WriteProfileString(u"Restore", u"LastDirectory", m_listPath);
-    m_profile.WriteProfileString(u"Restore", u"LastFavorite", m_listPath);
+    m_profile.WriteProfileString(u"Restore", u"LastDirectory", m_listPath.Get());
+    m_profile.WriteProfileString(u"Restore", u"LastFavorite", m_listPath.Get());
     m_profile.WriteProfileInt(u"Restore", u"LastPos", position);
     m_profile.WriteProfileInt(u"Restore", u"LastFavoritePos", position);
 }

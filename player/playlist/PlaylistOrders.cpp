@@ -95,7 +95,7 @@ void CPlaylist::EmptyNextList() {
 
 int CPlaylist::ChosenEntry() const {
     if (!m_entryChosen) return -1;
-    return EntryOfRow(m_playback.IsPlaying() ? m_currentEntry : SelectedRow());
+    return EntryOfRow(m_playback.IsPlaying() ? int(m_currentEntry) : SelectedRow());
 }
 
 void CPlaylist::BuildFileOrder(BOOL clear, int favorite) {
@@ -128,7 +128,7 @@ void CPlaylist::BuildListOrder() {
     m_listOrderPos = 0;
     int first, last;
     FavoriteRange(&first, &last);
-    int current = m_currentFavorite < FavoriteCount() ? m_currentFavorite : -1;
+    int current = m_currentFavorite < FavoriteCount() ? int(m_currentFavorite) : -1;
     std::vector<DWORD> pool;
     for (int f = first; f <= last; ++f)
         if (f != current && !IsAudiobookFavorite(f)) pool.push_back(DWORD(f));
@@ -140,7 +140,7 @@ void CPlaylist::BuildFavoritesOrder(const std::function<void(const CString&)>& p
     CSingleLock lock(&m_lock, TRUE);
     m_playOrder.RemoveAll();
     m_orderPos = 0;
-    int current = m_currentFavorite < FavoriteCount() ? m_currentFavorite : -1;
+    int current = m_currentFavorite < FavoriteCount() ? int(m_currentFavorite) : -1;
     int maxFiles = m_settings.m_shAllMaxFiles, maxPaths = m_settings.m_shAllMaxPaths;
 
     // The current entry: the chosen one, else a random one of the current list (none when it is empty).
@@ -280,7 +280,7 @@ int CPlaylist::GetNextTrackIndex(int direction, BOOL peek) {
 int CPlaylist::PeekNextTrack(int direction, CString* path, CString* label) {
     CSingleLock lock(&m_lock, TRUE);
     const int next = GetNextTrackIndex(direction, TRUE);
-    *path = m_nextFile;
+    *path = m_nextFile.Get();
     // The row's label, when the next entry is a row of this list (changer mode may go on in another).
     const int entry = EntryOfRow(next);
     if (entry >= 0 && entry < m_entryPaths.GetSize() && m_entryPaths[entry] == *path && entry < m_entryLabels.GetSize())
@@ -313,7 +313,7 @@ int CPlaylist::NextUnshuffled(int direction, BOOL peek) {
     } else {
         // While a track plays the list goes on from it, whichever row is
         // selected (a track's end and a skip select it first): so does a peek.
-        int selection = peek && m_playback.IsPlaying() && m_currentEntry >= 0 ? m_currentEntry : SelectedRow();
+        int selection = peek && m_playback.IsPlaying() && m_currentEntry >= 0 ? int(m_currentEntry) : SelectedRow();
         next = selection >= 0 ? selection + direction : (direction < 0 ? count - 1 : 0);
     }
     if (!peek) m_queuedEntry = -1;

@@ -8,6 +8,12 @@
 // holds while it hands a track end over; the playback's verbs take its own
 // lock for the engine inside. The lock is recursive: a verb that holds it
 // may call another that takes it.
+//
+// A track opens (and its copy is made) with the list's lock given up: the
+// play serial, which every stop and every track asked for counts, tells
+// afterwards whether another thread took over meanwhile. Then nothing of
+// the open is kept (PlayResult::Superseded) and the verb that opened ends
+// at once, leaving the list as the other thread made it.
 #include <algorithm>
 
 #include "kernel/Files.h"
@@ -34,29 +40,45 @@ constexpr DWORD kBriefStreamPauseMs = 1000;
 
 // ---- a row starts ---------------------------------------------------------------------------
 
-void CPlaylist::PlayEntry(int row) {
+PlayResult::Outcome CPlaylist::PlayEntry(int row) {
     CSingleLock lock(&m_lock, TRUE);
     if (m_playback.IsPlaying()) Stop(FALSE);
+    ++m_playSerial;
     m_currentEntry = row;
     SelectRow(row);
     m_listener.OnEngineNeeded();
-    if (m_playback.HasEngine() && StartTrack(row)) m_listener.OnPlaylistChanged(ChangeEntryStarted);
+    const PlayResult::Outcome outcome = m_playback.HasEngine() ? StartTrack(row) : PlayResult::NoEngine;
+    // Another thread took over while the track opened: the list is its.
+    if (outcome == PlayResult::Superseded) return outcome;
+    if (outcome == PlayResult::Started) m_listener.OnPlaylistChanged(ChangeEntryStarted);
     m_startPosition = 0;
     m_exactPosition = 0;
+    return outcome;
 }
 
-BOOL CPlaylist::StartTrack(int row) {
+PlayResult::Outcome CPlaylist::StartTrack(int row) {
     CSingleLock lock(&m_lock, TRUE);
+    const DWORD serial = m_playSerial;
     // What opens: the entry, or its copy in the fast folder.
     TrackRequest request;
     request.path = EntryPathOfRow(row);
     const BOOL stream = request.path.Left(7) == u"http://";
     request.played = request.path;
-    if (m_settings.m_preCopy && !stream &&
-        m_preCopier.UseCopy(request.played, m_preCopyFolder, m_settings.m_preCopyBG))
-        m_preCopier.SetPlayedCopy(request.played);
     // An entry cut at the name bound names no file nor stream it could be opened as.
     if (request.path.GetLength() >= kMaxEntryName) request.played.Empty();
+    if (m_settings.m_preCopy && !stream && !request.played.IsEmpty()) {
+        // The copy is made (or waited for) with the list's lock given up.
+        BOOL copied;
+        {
+            CLockGap gap(m_lock);
+            copied = m_preCopier.UseCopy(request.played, m_preCopyFolder, m_settings.m_preCopyBG);
+        }
+        if (serial != m_playSerial) {
+            if (copied) DeleteFile(request.played);
+            return PlayResult::Superseded;
+        }
+        if (copied) m_preCopier.SetPlayedCopy(request.played);
+    }
     // An audiobook goes back a little where it was left.
     int start = m_startPosition;
     if (start && !m_exactPosition && IsAudiobookList()) {
@@ -64,13 +86,52 @@ BOOL CPlaylist::StartTrack(int row) {
         start = start <= rewind ? 0 : start - rewind;
     }
     request.startMs = start;
+    // The track starts only while nothing took over, and then as the entry's
+    // row now (rows may have been added or removed meanwhile).
+    const CString path = request.path;
+    request.stillWanted = [this, serial, path] {
+        if (serial != m_playSerial) return FALSE;
+        if (EntryPathOfRow(m_currentEntry) == path) return TRUE;
+        const int row = RowOfPath(path);
+        if (row < 0) return FALSE;
+        m_currentEntry = row;
+        return TRUE;
+    };
     const PlayResult played = m_playback.Play(request);
-    if (played.outcome != PlayResult::Started) return FALSE;
+    if (played.outcome == PlayResult::Superseded || serial != m_playSerial) return PlayResult::Superseded;
+    if (played.outcome == PlayResult::StillOpening) {
+        // The rest when the track has opened (LateTrackOpened).
+        m_lateOpen = {serial, start};
+        return PlayResult::StillOpening;
+    }
+    if (played.outcome != PlayResult::Started) return played.outcome;
     m_startPosition = start;
     // The track display reads a new file through the engine that plays it.
     if (played.anotherFile) m_listener.OnPlaylistChanged(ChangeNewTrack);
     m_listener.OnPlaylistChanged(ChangeLength);
-    return TRUE;
+    return PlayResult::Started;
+}
+
+void CPlaylist::LateTrackOpened(BOOL started) {
+    CSingleLock lock(&m_lock, TRUE);
+    if (m_lateOpen.serial != m_playSerial) return;
+    m_lateOpen.serial = 0;
+    if (!started) {
+        // As after an entry that could not be opened: the next one (the
+        // failure was counted as the playback told it).
+        ++m_playSerial;
+        ContinueAfterTrack();
+        return;
+    }
+    m_startPosition = m_lateOpen.start;
+    m_listener.OnPlaylistChanged(ChangeNewTrack);
+    m_listener.OnPlaylistChanged(ChangeLength);
+    m_listener.OnPlaylistChanged(ChangeEntryStarted);
+    m_startPosition = 0;
+    m_exactPosition = 0;
+    SelectRow(m_currentEntry);
+    m_listener.OnPlaylistChanged(ChangeState);
+    m_listener.OnPlaylistChanged(ChangeNextTrack);
 }
 
 void CPlaylist::TrackFailed(const CString& path) {
@@ -89,17 +150,14 @@ void CPlaylist::CountOpenFailure(const CString& path, BOOL connectionFailed) {
 // ---- stopping -------------------------------------------------------------------------------
 
 void CPlaylist::Stop(BOOL releaseEngine) {
+    CSingleLock hold(&m_lock, TRUE);
+    // A track opening on another thread goes no further.
+    ++m_playSerial;
     // A list waiting after a brief stream does not go on.
     m_streamAdvanceDue = 0;
     m_listener.OnPlaybackStopping();
     if (releaseEngine && m_playback.IsPlaying()) m_preCopier.DeletePlayedCopy();
     if (m_playback.IsPlaying()) {
-        // The monitor may be opening the next track: it gets the processor until it is done.
-        CSingleLock lock(&m_lock);
-        if (!lock.Lock(0)) {
-            m_playback.SetMonitorPriority(1);
-            lock.Lock();
-        }
         m_playback.SetMonitorPriority(3);
         if (!m_playback.IsStream()) {
             m_lastStoppedFile = m_playback.CurrentFile();
@@ -127,7 +185,7 @@ void CPlaylist::Stop(BOOL releaseEngine) {
 
 void CPlaylist::StopAndKeepPlace() {
     Stop(TRUE);
-    m_startPosition = m_lastStoppedPos;
+    m_startPosition = int(m_lastStoppedPos);
 }
 
 BOOL CPlaylist::StopByUser() {
@@ -138,7 +196,7 @@ BOOL CPlaylist::StopByUser() {
     m_preCopier.Stop();
     if (IsAudiobookList()) {
         m_exactPosition = 0;
-        m_startPosition = m_lastStoppedPos;
+        m_startPosition = int(m_lastStoppedPos);
         m_listener.OnPositionShown(m_startPosition);
     }
     BOOL keepOrders = m_settings.m_continueShuffle &&
@@ -171,11 +229,11 @@ void CPlaylist::Play() {
 }
 
 void CPlaylist::PlaySelected() {
-    int selection = SelectedRow();
     {
         CSingleLock lock(&m_lock, TRUE);
+        const int selection = SelectedRow();
         ForgetFailures();  // the user starts a new round
-        if (selection >= 0) PlayEntry(selection);
+        if (selection >= 0 && PlayEntry(selection) == PlayResult::Superseded) return;
         if (!m_playback.IsPlaying() && (selection >= 0 || (selection == -2 && !KeepsToOneList(m_repeatMode))))
             AdvanceAfterTrack(1);
     }
@@ -232,29 +290,35 @@ BOOL CPlaylist::PauseForCall(DWORD timeoutMs) {
 }
 
 void CPlaylist::RestartTrack(BOOL keepPosition) {
-    int entry = -1, position = 0;
-    BOOL wasPlaying = FALSE;
-    {
-        CSingleLock lock(&m_lock, TRUE);
-        if (m_playback.HasEngine()) {
-            entry = m_currentEntry;
-            wasPlaying = m_playback.IsPlaying();
-            if (keepPosition && wasPlaying) position = m_playback.Position();
-        }
-    }
-    if (entry < 0 && !m_playback.HasEngine()) return;
+    CSingleLock lock(&m_lock, TRUE);
+    if (!m_playback.HasEngine()) return;
+    const int entry = m_currentEntry;
+    const BOOL wasPlaying = m_playback.IsPlaying();
+    const int position = keepPosition && wasPlaying ? m_playback.Position() : 0;
     Stop(TRUE);
     if (wasPlaying && entry >= 0) {
-        CSingleLock lock(&m_lock, TRUE);
         ForgetFailures();
+        // Where it was, exactly (an audiobook does not go back).
+        m_startPosition = position;
+        m_exactPosition = position > 0;
         PlayEntry(entry);
-        if (keepPosition && m_playback.IsPlaying()) m_playback.Seek(position);
     }
 }
 
 void CPlaylist::SetStartPosition(int positionMs, BOOL exact) {
+    CSingleLock lock(&m_lock, TRUE);
     m_startPosition = positionMs;
     m_exactPosition = exact;
+}
+
+void CPlaylist::SetSwitchOffAfterTrack(BOOL on) {
+    CSingleLock lock(&m_lock, TRUE);
+    m_switchOffAfterTrack = on;
+}
+
+void CPlaylist::KeepStartAsStopPlace() {
+    CSingleLock lock(&m_lock, TRUE);
+    m_lastStoppedPos = int(m_startPosition);
 }
 
 void CPlaylist::PrepareSelectedStart() {
@@ -274,7 +338,7 @@ BOOL CPlaylist::QueueSelectedNext() {
     CSingleLock lock(&m_lock, TRUE);
     int selection = SelectedRow();
     if (!m_playback.IsPlaying() || selection < 0 || selection == m_currentEntry) return FALSE;
-    if (EntryPathOfRow(selection).CompareNoCase(m_nextFile) == 0) return FALSE;
+    if (EntryPathOfRow(selection).CompareNoCase(m_nextFile.Get()) == 0) return FALSE;
     if (m_shuffleMode == ShuffleOff || ShufflesListsOnly(m_shuffleMode, m_changerMode)) {
         m_queuedEntry = selection;
         m_queuedFavorite = m_currentFavorite;
@@ -299,26 +363,23 @@ void CPlaylist::Next() { StepTrack(1); }
 void CPlaylist::Previous() { StepTrack(-1); }
 
 void CPlaylist::StepTrack(int direction) {
-    if (RowCount() == 0 && !m_changerMode) return;
     BOOL advanced = FALSE;
     {
         CSingleLock lock(&m_lock, TRUE);
-        RepeatMode repeat = m_repeatMode;
-        m_repeatMode = RepeatAll;
+        if (RowCount() == 0 && !m_changerMode) return;
         m_entryChosen = 1;
         if (!m_playback.IsPlaying()) {
-            ShuffleMode shuffle = m_shuffleMode;
+            // Stopped, a skip only selects: in the order drawn, else in the list's.
+            const ShuffleMode shuffle = m_shuffleMode;
             if (m_shuffleMode != ShuffleOff && !m_settings.m_continueShuffle)
                 m_shuffleMode = ShuffleOff;
             else if (m_shuffleMode != ShuffleOff)
                 EnsurePlayOrder(FALSE);
-            int next = GetNextTrackIndex(direction, FALSE);
+            const int next = NextTrackIndex(direction, RepeatAll);
             if (next >= 0) SelectRow(next);
             m_shuffleMode = shuffle;
-            m_repeatMode = repeat;
             m_listener.OnPlaylistChanged(ChangeShownEntry);
         } else if (direction < 0 && !IsAudiobookList() && m_playback.HasEngine() && m_playback.Position() >= 5000) {
-            m_repeatMode = repeat;
             ForgetFailures();
             m_playback.Seek(0);
         } else {
@@ -326,9 +387,8 @@ void CPlaylist::StepTrack(int direction) {
             SelectRow(m_currentEntry);
             EnsurePlayOrder(FALSE);
             m_advancing = 1;
-            AdvanceAfterTrack(direction);
+            AdvanceAfterTrack(direction, RepeatAll);
             m_advancing = 0;
-            m_repeatMode = repeat;
             advanced = TRUE;
         }
     }
@@ -339,7 +399,22 @@ void CPlaylist::StepTrack(int direction) {
 
 void CPlaylist::AdvanceAfterTrack(int direction) {
     CSingleLock lock(&m_lock, TRUE);
-    RepeatMode mode = m_repeatMode;
+    AdvanceAfterTrack(direction, m_repeatMode);
+}
+
+int CPlaylist::NextTrackIndex(int direction, RepeatMode mode) {
+    VELL_ASSERT_HELD(m_lock);
+    // The mode only for the look, under the lock: nobody else sees it.
+    const RepeatMode own = m_repeatMode;
+    m_repeatMode = mode;
+    const int next = GetNextTrackIndex(direction, FALSE);
+    m_repeatMode = own;
+    return next;
+}
+
+void CPlaylist::AdvanceAfterTrack(int direction, RepeatMode mode) {
+    CSingleLock lock(&m_lock, TRUE);
+    const RepeatMode listMode = mode;
     // The sleep timer's switch-off after this track: nothing more plays.
     if (m_switchOffAfterTrack && mode != RepeatTrack) mode = RepeatStopAfterTrack;
     // The track once more, from the start.
@@ -357,26 +432,29 @@ void CPlaylist::AdvanceAfterTrack(int direction) {
     int next = -1;
     if (m_playback.HasEngine()) {
         // Unplayable tracks are passed over, up to ten in a row, never more
-        // than a round of the list (of the changer's lists) without one that plays.
+        // than a round of the list (of the changer's lists) without one that
+        // plays. Another thread that took over while a track opened ends it.
+        BOOL superseded = FALSE;
+        auto play = [&](int row) { superseded = PlayEntry(row) == PlayResult::Superseded; };
         auto mayTry = [&] {
-            if (m_playback.IsPlaying()) return false;
+            if (superseded || m_playback.IsPlaying()) return false;
             if (!RoundFailed()) return true;
             next = -1;  // the end, as at the end of the list
             return false;
         };
         if (mode == RepeatOff) {
             for (int tries = 0; tries < kMaxFailedInRow && mayTry(); ++tries) {
-                next = GetNextTrackIndex(direction, FALSE);
+                next = NextTrackIndex(direction, listMode);
                 if (next < 0) break;
-                PlayEntry(next);
+                play(next);
             }
         } else if (mode == RepeatList || mode == RepeatAll) {
-            int favorite = m_currentFavorite;
-            int selection = SelectedRow() < 0 ? 0 : SelectedRow();
+            const int favorite = m_currentFavorite;
+            const int selection = SelectedRow() < 0 ? 0 : SelectedRow();
             for (int tries = 0; tries < kMaxFailedInRow && mayTry(); ++tries) {
-                next = GetNextTrackIndex(direction, FALSE);
-                if (next >= 0) PlayEntry(next);
-                if (next == -1) break;
+                next = NextTrackIndex(direction, listMode);
+                if (next >= 0) play(next);
+                if (next == -1 || superseded) break;
                 // Round the whole list without anything playable.
                 if (!m_playback.IsPlaying() && (!m_changerMode || m_currentFavorite == favorite) &&
                     (RowCount() < selection + 1 || SelectedRow() == selection))
@@ -384,18 +462,19 @@ void CPlaylist::AdvanceAfterTrack(int direction) {
             }
         } else if (mode == RepeatStopAfterList) {
             while (mayTry()) {
-                next = GetNextTrackIndex(direction, FALSE);
+                next = NextTrackIndex(direction, listMode);
                 if (next < 0) break;
-                PlayEntry(next);
+                play(next);
             }
         } else if (mode == RepeatStopAfterTrack) {
-            next = GetNextTrackIndex(direction, FALSE);
+            next = NextTrackIndex(direction, listMode);
             if (next >= 0) {
                 SelectRow(next);
                 m_startPosition = 0;
                 m_listener.OnPositionShown(0);
             }
         }
+        if (superseded) return;
     }
     // Nothing left to play clears the selection; a stopped player lets go of the engine.
     if (next < 0) {
@@ -448,7 +527,7 @@ void CPlaylist::TrackEnded() {
     SelectRow(m_currentEntry);
     Stop(TRUE);
     m_playAfterLoad = 1;
-    if (kind == PathMissing) m_startPosition = m_lastStoppedPos;
+    if (kind == PathMissing) m_startPosition = int(m_lastStoppedPos);
     m_listener.OnPlaylistChanged(ChangeState);
 }
 

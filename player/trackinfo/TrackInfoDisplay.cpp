@@ -130,13 +130,8 @@ BOOL StopRequested() {
 // the worker is to stop, and then nothing is held.
 class TrackInfoLock {
 public:
-    explicit TrackInfoLock(CMutex& list) : m_list(list) {
-        if (!t_trackInfoWorker) {
-            m_held = m_list.Lock();
-            return;
-        }
-        HANDLE handles[2] = {m_list, g_trackInfoStopEvent};
-        m_held = WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0;
+    explicit TrackInfoLock(COwnedMutex& list) : m_list(list) {
+        m_held = m_list.LockOrStop(t_trackInfoWorker ? g_trackInfoStopEvent : nullptr);
     }
     ~TrackInfoLock() {
         if (m_held) m_list.Unlock();
@@ -146,7 +141,7 @@ public:
     BOOL Held() const { return m_held; }
 
 private:
-    CMutex& m_list;
+    COwnedMutex& m_list;
     BOOL m_held = FALSE;
 };
 
@@ -218,7 +213,7 @@ void CTrackInfoDisplay::PublishTrackInfo() {
 }
 
 void CTrackInfoDisplay::SendTrackInfoToToday() {
-    if (!m_todayWnd) return;
+    if (!HasTodayItem()) return;
     CString info;
     info.Format(u"TrackInfo|%s|%s|%s|%s|%s|%s|%s|%s", (LPCTSTR)Label(LabelTrackFile).GetText(),
                 (LPCTSTR)Label(LabelTrackTitle).GetText(), (LPCTSTR)Label(LabelTrackAlbum).GetText(),
@@ -849,47 +844,101 @@ void CTrackInfoDisplay::StopTrackInfoThreadLocked() {
 // ---- the Today item ---------------------------------------------------------------------------
 
 BOOL CTrackInfoDisplay::FindTodayItem() {
-    m_todayWnd = nullptr;
+    HWND window = nullptr;
+    DWORD itemVersion = 300;
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kTodayKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
-    auto readDword = [key](LPCTSTR name, DWORD* value) {
-        DWORD type = 0, size = sizeof(DWORD);
-        return RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
-               type == REG_DWORD && size == sizeof(DWORD);
-    };
-    DWORD enabled = 0, wnd = 0, version = 0;
-    if (readDword(u"Enabled", &enabled) && enabled == 1) {
-        // Window handles are 32 bits: they fit the item's REG_DWORD.
-        if (readDword(u"Wnd", &wnd)) m_todayWnd = reinterpret_cast<HWND>(uintptr_t(wnd));
-        m_todayVersion = readDword(u"Ver", &version) ? version : 300;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kTodayKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        auto readDword = [key](LPCTSTR name, DWORD* value) {
+            DWORD type = 0, size = sizeof(DWORD);
+            return RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
+                       ERROR_SUCCESS &&
+                   type == REG_DWORD && size == sizeof(DWORD);
+        };
+        DWORD enabled = 0, wnd = 0, version = 0;
+        if (readDword(u"Enabled", &enabled) && enabled == 1) {
+            // Window handles are 32 bits: they fit the item's REG_DWORD.
+            if (readDword(u"Wnd", &wnd)) window = reinterpret_cast<HWND>(uintptr_t(wnd));
+            itemVersion = readDword(u"Ver", &version) ? version : 300;
+        }
+        RegCloseKey(key);
     }
-    RegCloseKey(key);
+    SetTodayItem(window, itemVersion);
+    return window != nullptr;
+}
+
+BOOL CTrackInfoDisplay::HasTodayItem() const {
+    std::lock_guard<std::mutex> hold(m_todayLock);
     return m_todayWnd != nullptr;
 }
 
+HWND CTrackInfoDisplay::TodayWindow() const {
+    std::lock_guard<std::mutex> hold(m_todayLock);
+    return m_todayWnd;
+}
+
+DWORD CTrackInfoDisplay::TodayVersion() const {
+    std::lock_guard<std::mutex> hold(m_todayLock);
+    return m_todayVersion;
+}
+
 void CTrackInfoDisplay::SendTodayText(LPCTSTR text) {
-    const HWND today = m_todayWnd;
-    if (!today || !text) return;
-    CString copy = text;
-    COPYDATASTRUCT data{0, DWORD((copy.GetLength() + 1) * sizeof(WCHAR)), (PVOID)(LPCTSTR)copy};
-    // The item is another program: one that hangs or has gone is forgotten
-    // until it announces itself again ("NotifyToday").
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeout(today, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG, kTodaySendTimeoutMs, &result))
-        m_todayWnd = nullptr;
+    if (!text) return;
+    // The UI thread, free of the list's lock, sends at once (after what waits).
+    const HWND window = m_skin.m_hWnd;
+    const BOOL now = window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
+                     !m_playlist.ListLock().HeldHere();
+    BOOL first;
+    {
+        std::lock_guard<std::mutex> hold(m_todayLock);
+        if (!m_todayWnd) return;
+        first = m_todayTexts.empty();
+        m_todayTexts.push_back(text);
+    }
+    if (now)
+        SendQueuedTodayTexts();
+    else if (first)
+        ::PostMessage(window, WM_PLAYER_SENDTODAY, 0, 0);
+}
+
+void CTrackInfoDisplay::SendQueuedTodayTexts() {
+    std::vector<CString> texts;
+    HWND today;
+    {
+        std::lock_guard<std::mutex> hold(m_todayLock);
+        texts.swap(m_todayTexts);
+        today = m_todayWnd;
+    }
+    for (const CString& text : texts) {
+        COPYDATASTRUCT data{0, DWORD((text.GetLength() + 1) * sizeof(WCHAR)), (PVOID)(LPCTSTR)text};
+        // The item is another program: one that hangs or has gone is forgotten
+        // until it announces itself again ("NotifyToday").
+        DWORD_PTR result = 0;
+        if (today && !SendMessageTimeout(today, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG, kTodaySendTimeoutMs,
+                                         &result)) {
+            std::lock_guard<std::mutex> hold(m_todayLock);
+            if (m_todayWnd == today) {
+                m_todayWnd = nullptr;
+                m_todayTexts.clear();
+            }
+            return;
+        }
+    }
 }
 
 BOOL CTrackInfoDisplay::TodayTakesPositions() const {
+    std::lock_guard<std::mutex> hold(m_todayLock);
     return m_todayWnd && m_todayVersion >= kTodayPositionVersion;
 }
 
 void CTrackInfoDisplay::WakeTodayItem() {
-    if (m_todayWnd) ::PostMessage(m_todayWnd, WM_TIMER, 2, 0);
+    if (HWND today = TodayWindow()) ::PostMessage(today, WM_TIMER, 2, 0);
 }
 
 void CTrackInfoDisplay::SetTodayItem(HWND window, DWORD version) {
+    std::lock_guard<std::mutex> hold(m_todayLock);
     m_todayWnd = window;
     m_todayVersion = version;
+    m_todayTexts.clear();
 }
 
 // ---- for tests ----------------------------------------------------------------------------------

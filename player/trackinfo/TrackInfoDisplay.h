@@ -33,6 +33,7 @@
 #pragma once
 
 #include <mutex>
+#include <vector>
 
 #include "kernel/CString.h"
 #include "kernel/Thread.h"
@@ -132,11 +133,16 @@ public:
     // ---- other programs ----
     // Reads the Today item's window and version from its registry key.
     BOOL FindTodayItem();
-    BOOL HasTodayItem() const { return m_todayWnd != nullptr; }
+    BOOL HasTodayItem() const;
     // The item takes position and preamp messages.
     BOOL TodayTakesPositions() const;
-    // One text to the Today item (nothing while it is not known).
+    // One text to the Today item (nothing while it is not known). Any
+    // thread queues it, and the UI thread sends the queue in order
+    // (WM_PLAYER_SENDTODAY): who holds the list's lock or plays a track
+    // never waits for another program.
     void SendTodayText(LPCTSTR text);
+    // The queue sent (the UI thread; at the end, before the window goes).
+    void SendQueuedTodayTexts();
     // The track labels as a "TrackInfo" text to the Today item.
     void SendTrackInfoToToday();
     // The item's timer, which it runs itself while the player is in front.
@@ -150,8 +156,8 @@ public:
     void ForgetTagCover() { m_coverData.Release(); }
     const CString& NextInfoPath() const { return m_nextInfoPath; }
     void SetNextInfo(const CString& path, const TrackTexts& texts);
-    HWND TodayWindow() const { return m_todayWnd; }
-    DWORD TodayVersion() const { return m_todayVersion; }
+    HWND TodayWindow() const;
+    DWORD TodayVersion() const;
     void SetTodayItem(HWND window, DWORD version);
 
 private:
@@ -197,8 +203,11 @@ private:
     int m_posDisplay = 0;
     BYTE m_positionOutput = 0;   // 0 none, 1 the position slider's label, 2 the TrackTime label
     int m_lastShownSecond = -1;  // -1: the next position update shows
+    // The Today item and the texts that wait for it.
+    mutable std::mutex m_todayLock;
     HWND m_todayWnd = nullptr;
     DWORD m_todayVersion = 300;
+    std::vector<CString> m_todayTexts;
     // The worker's handle and id, and the events' resets, change only under m_control.
     std::mutex m_control;
     HANDLE m_trackInfoThread = nullptr;

@@ -78,17 +78,21 @@ public:
     // end left over from a track stopped before (under the list's lock).
     int endsOfUnplayedTracks = 0;
 
-    // Opens entries from m_next on until one opens and starts it; FALSE at the list's end.
+    // Opens entries from m_next on until one opens and starts it; FALSE at
+    // the list's end. An open that another thread overtook ends the walk
+    // there (TRUE): that thread goes on with the list.
     BOOL PlayNext() {
         while (m_next < m_list.size()) {
             const CString path = Wide(m_list[m_next++]);
-            if (playback->Play({path, path}).outcome == PlayResult::Started) return TRUE;
+            const PlayResult::Outcome outcome = playback->Play({path, path}).outcome;
+            if (outcome == PlayResult::Started || outcome == PlayResult::Superseded) return TRUE;
         }
         return FALSE;
     }
     void OnTrackStarted() override { Add("started"); }
     void OnTrackStopped() override { Add("stopped"); }
     void OnTrackFailed(const CString& path) override { Add("failed " + playertest::Narrow(path)); }
+    void OnLateTrackOpened(BOOL) override {}
     void OnTrackEnded() override {
         Add("ended");
         endsOfUnplayedTracks += playback->TakeTrackPlayed() ? 0 : 1;
@@ -110,7 +114,7 @@ private:
 class PlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override { setenv("VELL_AUDIO", "null", 1); }
-    CMutex m_listLock;
+    COwnedMutex m_listLock;
 };
 
 TEST_F(PlaybackTest, ShortListTellsStartedEndedAndFailedInOrder) {
@@ -206,6 +210,7 @@ public:
     void OnTrackStopped() override {}
     void OnTrackEnded() override {}
     void OnTrackFailed(const CString&) override {}
+    void OnLateTrackOpened(BOOL) override {}
     void OnMonitorPass(int pass, BOOL newTrack) override {
         if (pass == 8 && !m_newTrackGiven) {
             m_newTrackGiven = true;
@@ -249,6 +254,7 @@ public:
     void OnTrackStopped() override { Add("stopped"); }
     void OnTrackEnded() override { Add("ended"); }
     void OnTrackFailed(const CString& path) override { Add("failed " + playertest::Narrow(path)); }
+    void OnLateTrackOpened(BOOL) override {}
     void OnMonitorPass(int, BOOL) override {
         ++passes;
         Add("pass");

@@ -374,7 +374,7 @@ TEST_F(PlayerFavoritesTest, SortedAndShuffledPlayOfAllFavorites) {
     ListData(frame).m_listPath = u"/some/folder";
     Command(11013);
     EXPECT_EQ(frame->m_list.GetCount(), 1);
-    EXPECT_EQ(ListData(frame).m_listPath, CString(u"/some/folder"));
+    EXPECT_EQ(ListData(frame).m_listPath.Get(), CString(u"/some/folder"));
     EXPECT_FALSE(Playing());
 
     WriteFavorites("01000\t" + m_music + "\n");
@@ -390,7 +390,7 @@ TEST_F(PlayerFavoritesTest, SortedAndShuffledPlayOfAllFavorites) {
                                          m_music + "/Beta/deep/d.mp3", m_music + "/charlie/c.wav",
                                          m_music + "/elsewhere/o.mp3", m_music + "/shortcut/h.mp3"};
     EXPECT_EQ(entries(), all);
-    EXPECT_EQ(ListData(frame).m_listPath, CString(u"*"));
+    EXPECT_EQ(ListData(frame).m_listPath.Get(), CString(u"*"));
     EXPECT_FALSE(Playing());
     // The all-favorites list survives in templist.vpl.
     CStringArray saved, labels;
@@ -399,7 +399,7 @@ TEST_F(PlayerFavoritesTest, SortedAndShuffledPlayOfAllFavorites) {
 
     Command(11013);
     EXPECT_EQ(entries(), all);
-    EXPECT_EQ(ListData(frame).m_listPath, CString(u"*"));
+    EXPECT_EQ(ListData(frame).m_listPath.Get(), CString(u"*"));
     EXPECT_TRUE(WaitPlaying(true));
 }
 

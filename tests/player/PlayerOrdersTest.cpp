@@ -181,7 +181,7 @@ TEST_F(PlayerOrdersTest, NextTrackInPlaylistMode) {
         frame->Playlist().SelectRow(c.selected, FALSE);
         EXPECT_EQ(frame->Playlist().GetNextTrackIndex(c.direction, c.peek), c.next);
         if (c.peek && c.next >= 0) {
-            EXPECT_EQ(ListData(frame).m_nextFile, frame->Playlist().EntryPathOfRow(c.next));
+            EXPECT_EQ(ListData(frame).m_nextFile.Get(), frame->Playlist().EntryPathOfRow(c.next));
         }
     }
 
@@ -256,7 +256,7 @@ TEST_F(PlayerOrdersTest, NextTrackInChangerMode) {
         EXPECT_EQ(ListData(frame).m_currentFavorite, c.favoriteAfter);
         if (c.peek && c.next >= 0) {
             EXPECT_EQ(ListData(frame).m_nextFavorite, 1);
-            EXPECT_TRUE(ListData(frame).m_nextFile.Find(theApp.m_favoriteLists[1]) == 0) << Narrow(ListData(frame).m_nextFile);
+            EXPECT_TRUE(ListData(frame).m_nextFile.Get().Find(theApp.m_favoriteLists[1]) == 0) << Narrow(ListData(frame).m_nextFile.Get());
         }
     }
     // The list read ahead becomes the current one without reading it again.
@@ -435,7 +435,7 @@ TEST_F(PlayerOrdersTest, NextListPressesLoadOnlyTheLast) {
     Pump();
     EXPECT_EQ(ListData(frame).m_currentFavorite, 3);
     EXPECT_EQ(frame->m_list.GetCount(), 5);
-    EXPECT_EQ(ListData(frame).m_listPath, theApp.m_favoriteLists[3]);
+    EXPECT_EQ(ListData(frame).m_listPath.Get(), theApp.m_favoriteLists[3]);
     for (int entry = 0; entry < ListData(frame).m_entryPaths.GetSize(); ++entry)
         EXPECT_EQ(ListData(frame).m_entryPaths[entry].Find(theApp.m_favoriteLists[3]), 0);
     EXPECT_EQ(Probe(frame).ListChoiceTimer(), -1);

@@ -173,7 +173,7 @@ TEST_F(PlayerPlaybackTest, NaturalEndAdvancesOnTheMonitor) {
     // is seen only passing, the last one stopped stays. After the last track
     // the engine goes.
     ASSERT_TRUE(WaitPlaying(false));
-    EXPECT_GE(ListData(frame).m_lastStoppedFile.Find(u"short2"), 0);
+    EXPECT_GE(ListData(frame).m_lastStoppedFile.Get().Find(u"short2"), 0);
     EXPECT_FALSE(frame->Playback().HasEngine());
     EXPECT_EQ(Dword(u"Remote", u"StatePlaying"), 0u);
 }
@@ -191,7 +191,7 @@ TEST_F(PlayerPlaybackTest, FileThatHasGoneStopsAndKeepsItsPosition) {
     Settle();
     EXPECT_EQ(frame->Playback().IsPlaying(), 0);
     EXPECT_EQ(frame->Playback().CurrentFile(), Wide(file));  // nothing else started
-    EXPECT_EQ(ListData(frame).m_lastStoppedFile, Wide(file));
+    EXPECT_EQ(ListData(frame).m_lastStoppedFile.Get(), Wide(file));
     // The next start begins where this one stopped (the engine rewinds a track that ended: 0).
     EXPECT_EQ(ListData(frame).m_startPosition, ListData(frame).m_lastStoppedPos);
 }

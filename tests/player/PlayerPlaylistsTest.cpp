@@ -212,7 +212,7 @@ TEST_F(PlayerPlaylistsTest, DesktopListsWithNamesBeyondAscii) {
             SCOPED_TRACE(list);
             CMainFrame* frame = Start(list);
             ASSERT_NE(frame, nullptr);
-            ASSERT_EQ(Narrow(ListData(frame).m_listPath), list);
+            ASSERT_EQ(Narrow(ListData(frame).m_listPath.Get()), list);
             const Entries read = Read(list);
             EXPECT_EQ(read, (Entries{{file, label}, {file, label}}));
             ASSERT_TRUE(WaitPlaying(true));
@@ -497,7 +497,7 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
         EXPECT_TRUE(answer.AllGiven());
         EXPECT_EQ(Narrow(frame->Playlist().EntryPathOfRow(0)), c.edited ? b : a);
         // The edited list is the recent list now: closed, and written over the earlier one.
-        EXPECT_EQ(ListData(frame).m_listPath.IsEmpty(), c.edited);
+        EXPECT_EQ(ListData(frame).m_listPath.Get().IsEmpty(), c.edited);
         if (c.edited)
             EXPECT_EQ(Read(ProgramPath("playlist.vpl")), (Entries{{b, "b"}, {a, "a"}}));  // as the player reads it
         else
@@ -545,7 +545,7 @@ TEST_F(PlayerPlaylistsTest, SaveAndSaveAs) {
     }
     std::string named = m_root + "/mine.vpl";
     EXPECT_EQ(Read(named), (Entries{{m_lists + "/a.mp3", "One"}}));
-    EXPECT_EQ(ListData(frame).m_listPath, Wide(named));
+    EXPECT_EQ(ListData(frame).m_listPath.Get(), Wide(named));
     EXPECT_EQ(String(u"MRU", u"PlaylistPath"), Wide(m_root));
     EXPECT_FALSE(fs::exists(recent));  // the named file holds the list now
 

@@ -269,7 +269,7 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
     CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
     Probe(frame).PreCopier().Stop();
     EXPECT_FALSE(Exists(Temp("next.wav")));  // a done copy nobody plays goes
-    const CString playedCopy = Probe(frame).PreCopier().PlayedCopy(), nextFile = ListData(frame).m_nextFile;
+    const CString playedCopy = Probe(frame).PreCopier().PlayedCopy(), nextFile = ListData(frame).m_nextFile.Get();
     struct Case {
         const char* what;
         std::function<void()> change;

@@ -33,10 +33,10 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         CMainFrame* f = theApp.m_pFrame;
         const bool playing = f->Playback().IsPlaying();
         std::ostringstream out;
-        out << "LIST " << Narrow(ListData(f).m_listPath) << "\nFAVORITE " << int(ListData(f).m_currentFavorite) << "\nCHANGER "
+        out << "LIST " << Narrow(ListData(f).m_listPath.Get()) << "\nFAVORITE " << int(ListData(f).m_currentFavorite) << "\nCHANGER "
             << int(ListData(f).m_changerMode) << "\nPLAYING " << playing << "\nTRACK "
-            << Narrow(f->Playlist().EntryPathOfRow(playing ? ListData(f).m_currentEntry : f->m_list.GetCurSel())) << "\nPOSITION "
-            << (playing ? f->Playback().Position() : ListData(f).m_startPosition) << "\n";
+            << Narrow(f->Playlist().EntryPathOfRow(playing ? int(ListData(f).m_currentEntry) : f->m_list.GetCurSel())) << "\nPOSITION "
+            << (playing ? f->Playback().Position() : int(ListData(f).m_startPosition)) << "\n";
         for (int row = 0; row < f->m_list.GetCount(); ++row) out << "ROW " << Narrow(f->Playlist().EntryPathOfRow(row)) << "\n";
         vtest::WriteWholeFile(g_recordFile, out.str());
     }

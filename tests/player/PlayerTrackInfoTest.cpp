@@ -382,8 +382,10 @@ TEST_F(PlayerTrackInfoTest, NextLabelNamesWhatPlaysNext) {
     auto nameOfRow = [&](int row) {
         return std::filesystem::path(Narrow(frame->Playlist().EntryPathOfRow(row))).stem().string();
     };
+    // What plays once its track has started (a track opens with the list's lock free).
     auto playing = [&] {
         CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+        if (frame->Playback().IsOpening()) return std::string("(opening)");
         return frame->Playback().IsPlaying() ? nameOfRow(ListData(frame).m_currentEntry) : std::string("(stopped)");
     };
     // The label names next; what is published says the same.
@@ -401,7 +403,10 @@ TEST_F(PlayerTrackInfoTest, NextLabelNamesWhatPlaysNext) {
             CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
             frame->Playback().Seek(frame->Playback().TrackLength() - 300);
         }
-        ASSERT_TRUE(PumpUntil([&] { return playing() != before; }));
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::string now = playing();
+            return now != before && now != "(opening)";
+        }));
         settle();
         EXPECT_EQ(playing(), shown == "None (last track)" ? "(stopped)" : shown);
     };

@@ -177,6 +177,7 @@ protected:
         if (m_playback.IsPlaying()) m_list.TrackEnded();
     }
     void OnTrackFailed(const CString& path) override { m_list.TrackFailed(path); }
+    void OnLateTrackOpened(BOOL started) override { m_list.LateTrackOpened(started); }
     void OnMonitorPass(int, BOOL) override { m_list.ContinueWhenDue(); }
     void OnMonitorRound() override {}
 

@@ -37,6 +37,7 @@ public:
     void OnTrackStopped() override {}
     void OnTrackEnded() override {}
     void OnTrackFailed(const CString&) override {}
+    void OnLateTrackOpened(BOOL) override {}
     void OnMonitorPass(int, BOOL) override {}
     void OnMonitorRound() override {}
     void OnPreCopyProgress(const CString&) override {}

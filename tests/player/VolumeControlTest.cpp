@@ -41,7 +41,7 @@ protected:
         return levels;
     }
 
-    CMutex m_coordinator;
+    COwnedMutex m_coordinator;
     CPlayback m_playback{nullptr, &m_coordinator};
     CVolumeControl m_volume{m_playback, *this};
     std::vector<std::string> m_told;

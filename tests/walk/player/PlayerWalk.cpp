@@ -275,7 +275,7 @@ private:
             m_steps.Ui().WaitFor([] { return !theApp.m_pFrame->TrackInfo().WorkerRunning(); });
             if (m_steps.Settled() != m_frame) return (void)m_steps.Fail(step, "the tap left the player's screen");
             const std::string played =
-                Playing() ? TitleOfRow(m_steps.Read<int>([] { return theApp.m_pFrame->Playlist().DataForTests().m_currentEntry; })) : "";
+                Playing() ? TitleOfRow(m_steps.Read<int>([] { return int(theApp.m_pFrame->Playlist().DataForTests().m_currentEntry); })) : "";
             if (CString(key) == u"Next" && !named.empty() && played != named)
                 m_steps.Fail(step, "the Next label named \"" + named + "\" but \"" + played + "\" plays");
             const std::string label = NextLabel(), next = NextInOrder();
@@ -345,7 +345,7 @@ private:
         const int row = m_steps.Read<int>([] {
             CMainFrame* f = theApp.m_pFrame;
             const int count = f->m_list.GetCount();
-            const int current = f->Playback().IsPlaying() ? f->Playlist().DataForTests().m_currentEntry : f->m_list.GetCurSel();
+            const int current = f->Playback().IsPlaying() ? f->Playlist().CurrentEntry() : f->m_list.GetCurSel();
             // Past the end "Repeat all" starts again; other modes end.
             const bool again = f->Playlist().DataForTests().m_repeatMode == 2;
             if (f->Playlist().DataForTests().m_shuffleMode != 0) {
