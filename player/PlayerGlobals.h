@@ -29,5 +29,15 @@ extern std::atomic<int> g_exiting;
 // as a new frame expects them.
 void ResetPlayerEvents();
 
+// Threads that open or read a file of the user's (a track that opens, a
+// file's information read aside, a copy) may stand in it for good on a
+// share that does not answer. Each counts itself while it works; the end of
+// the program waits for them a while and then ends without them (a thread
+// that stands in the kernel cannot be stopped).
+void BeginFileWork();
+void EndFileWork();
+// TRUE once no such thread works, within waitMs.
+BOOL FileWorkEndsWithin(DWORD waitMs);
+
 // Does text end with ending, letter case aside?
 BOOL EndsWithNoCase(const CString& text, LPCTSTR ending);

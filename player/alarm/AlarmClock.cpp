@@ -241,17 +241,23 @@ void CAlarmClock::PlayAlarmFile(const CString& file) {
         m_playList = TRUE;
         return;
     }
+    // Decided under the list's lock: a track the monitor starts meanwhile
+    // is stopped too (the alarm's file opens with the lock given up).
+    CSingleLock lock(&m_playlist.ListLock(), TRUE);
     if (!m_playback.IsPlaying()) {
         m_playlist.KeepStartAsStopPlace();
     } else {
         m_playList = TRUE;
         m_playlist.Stop(FALSE);
     }
-    CSingleLock lock(&m_playlist.ListLock(), TRUE);
     if (!m_playback.HasEngine()) m_listener.MakeEngine();
     if (!m_playback.HasEngine()) {
         AddError(Translate(IDS_ALARM_SOUND_ERROR));
-    } else if (m_playback.PlayAlarmFile(file).outcome != PlayResult::Started) {
+        return;
+    }
+    const PlayResult::Outcome outcome = m_playback.PlayAlarmFile(file).outcome;
+    if (outcome == PlayResult::Superseded) return;  // a stop came while it opened
+    if (outcome != PlayResult::Started && outcome != PlayResult::StillOpening) {
         AddError(Translate(IDS_ALARM_OPEN_ERROR));
         m_playList = TRUE;
     } else {

@@ -24,6 +24,14 @@
 
 IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
 
+namespace {
+
+// How long the end of the program waits for a thread that opens, reads or
+// copies a file of the user's before it ends without it.
+constexpr DWORD kEndWaitMs = 2000;
+
+}  // namespace
+
 CMainFrame::CMainFrame()
     : m_playlist(m_playback, m_preCopier, *this, theApp, theApp, theApp, theApp.m_preCopyPath),
       m_playback(this, &m_playlist.ListLock()),
@@ -67,6 +75,10 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CSkinFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    // The window's thread waits this long at most for a track that opens
+    // (a stalled share): the track then starts when it has opened.
+    constexpr DWORD kUiOpenWaitMs = 1500;
+    m_playback.LimitOpenWait(GetCurrentThreadId(), kUiOpenWaitMs);
     if (!m_commandBar.Create(this, WS_CHILD | WS_VISIBLE, AFX_IDW_TOOLBAR)) return -1;
     return 0;
 }
@@ -272,7 +284,8 @@ void CMainFrame::ShutdownFrame() {
     if (m_alarm.Pending()) m_alarm.Schedule();
     m_trackInfo.StopTrackInfoThread();
     m_playback.AskMonitorToEnd();
-    m_preCopier.Stop();
+    // A copy that stands in a file of a share that does not answer goes on by itself.
+    const BOOL copyEnded = m_preCopier.Stop(kEndWaitMs);
 
     // The state of this run: last file, list, position.
     theApp.WriteProfileInt(u"Restore", u"RelVolume", m_volume.RelativeVolume());
@@ -286,7 +299,7 @@ void CMainFrame::ShutdownFrame() {
 
     // The engine and the pre-copied files.
     m_playback.Stop(TRUE);
-    m_preCopier.DeleteCopies();
+    if (copyEnded) m_preCopier.DeleteCopies();
 
     // Start effect, system volume, play modes.
     if (theApp.GetProfileInt(u"Settings", u"SavePreset", 1))
@@ -311,6 +324,9 @@ void CMainFrame::ShutdownFrame() {
     m_trackInfo.SendQueuedTodayTexts();
     if (theApp.m_errors.GetSize() > 0) WriteErrorFile(CVellPlayerApp::GetProgramFilePath(u"errors.txt"));
     m_playlist.Saver().Stop();  // the lists are on disk before the program ends
+    // A thread that stands in a file of a share that does not answer cannot
+    // be stopped nor waited for: with the state saved, the program ends now.
+    if (!FileWorkEndsWithin(kEndWaitMs)) ExitProcess(0);
     // Saved: from here a termination request ends the process at once.
     PostOnTerminationRequest(nullptr, 0, 0, 0);
 }

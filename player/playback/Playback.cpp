@@ -17,6 +17,7 @@
 #include "playback/EngineSettings.h"
 #include "playback/IPlaybackListener.h"
 #include "playback/TrackFileInfo.h"
+#include "PlayerGlobals.h"
 #include "VellCore.h"
 
 namespace {
@@ -44,10 +45,11 @@ struct CPlayback::Anchor {
 // its wait ran out, or a verb overtook the open).
 struct CPlayback::OpenTicket {
     OpenTicket(std::shared_ptr<Anchor> anchor, const TrackRequest& request, BOOL stream, CSoundEngine* engine,
-               DWORD generation, DWORD releases)
+               DWORD generation, DWORD releases, BOOL readOnly = FALSE)
         : anchor(std::move(anchor)),
           request(request),
           stream(stream),
+          readOnly(readOnly),
           engine(engine),
           generation(generation),
           releases(releases),
@@ -73,6 +75,7 @@ struct CPlayback::OpenTicket {
     const std::shared_ptr<Anchor> anchor;
     const TrackRequest request;
     const BOOL stream;
+    const BOOL readOnly;  // a file read for what it is (ReadStoppedFile), never started
     CSoundEngine* engine;  // out of the playback while it opens
     const DWORD generation;
     const DWORD releases;  // the playback's count of engine releases when it began
@@ -222,27 +225,79 @@ BOOL CPlayback::ReadOpenFile(TrackFileInfo& info, HANDLE stop) {
     return engine != nullptr;
 }
 
-int CPlayback::ReadStoppedFile(const CString& path, TrackFileInfo& info) {
-    CSingleLock hold(&m_lock, TRUE);
-    CSoundEngine* engine = m_engine;
-    const BOOL made = engine == nullptr;
-    if (made) {
-        engine = EngineCreate();
+int CPlayback::ReadStoppedFile(const CString& path, TrackFileInfo& info, HANDLE stop) {
+    // The engine leaves the playback for the reading, as for an open: a
+    // Play overtakes the reading and takes the engine back when it returns.
+    std::shared_ptr<OpenTicket> ticket;
+    BOOL made = FALSE;
+    {
+        CSingleLock hold(&m_lock, TRUE);
+        if (m_playing || m_opening) return -2;
+        // A file whose open stalls is not tried again while it does.
+        if (StalledLocked(path)) return 0;
+        AwaitEngineLocked();
+        CSoundEngine* engine = m_engine;
         if (!engine) {
-            EngineDestroy(nullptr);
-            return -1;
+            // Made while no other is: the one engine, with the plug-ins.
+            engine = EngineCreate();
+            if (!engine) {
+                EngineDestroy(nullptr);
+                return -1;
+            }
+            made = TRUE;
+        } else {
+            EngineSetWindow(engine, nullptr);
+            EngineSetCallback(engine, nullptr, nullptr);
+            m_engine = nullptr;
         }
-        // Read through the playback's engine: whoever waits for it waits for the reading.
-        m_engine = engine;
+        ticket = std::make_shared<OpenTicket>(m_anchor, TrackRequest{path, path}, FALSE, engine, m_generation,
+                                              m_releases, TRUE);
+        if (!IsStreamPath(path)) BeginFileWork();
+        HANDLE thread = IsStreamPath(path)
+                            ? nullptr
+                            : CreateThread(nullptr, 0, OpenProc, new std::shared_ptr<OpenTicket>(ticket), 0, nullptr);
+        if (!thread) {
+            if (!IsStreamPath(path)) EndFileWork();
+            std::vector<CSoundEngine*> dispose;
+            if (made) dispose.push_back(ticket->TakeEngine());
+            else TakeBackLocked(*ticket, dispose);
+            hold.Unlock();
+            for (CSoundEngine* e : dispose) DisposeEngine(e);
+            return 0;
+        }
+        CloseHandle(thread);
+        m_opening = ticket;
+        m_openThreads.push_back(ticket);
     }
-    const BOOL opened = !IsStreamPath(path) && EngineOpen(engine, path);
-    if (opened) info.ReadFrom(engine);
-    const int length = opened ? EngineGetDuration(engine) : 0;
-    if (opened) EngineClose(engine);
-    if (made) {
-        EngineDestroy(engine);
-        m_engine = nullptr;
+    HANDLE waits[3] = {ticket->done, ticket->overtaken, stop};
+    const DWORD woke = WaitForMultipleObjects(stop ? 3 : 2, waits, FALSE, INFINITE);
+    {
+        std::lock_guard<std::mutex> guard(ticket->mutex);
+        // Overtaken or stopped while the file does not answer: the engine
+        // comes back when it does.
+        if (woke != WAIT_OBJECT_0 && !ticket->returned) {
+            ticket->left = true;
+            return -2;
+        }
     }
+    // The engine is this reader's alone until it goes back.
+    int length = 0;
+    if (ticket->opened) {
+        info.ReadFrom(ticket->engine);
+        length = EngineGetDuration(ticket->engine);
+        EngineClose(ticket->engine);
+    }
+    std::vector<CSoundEngine*> dispose;
+    {
+        CSingleLock hold(&m_lock, TRUE);
+        if (m_opening == ticket) m_opening.reset();
+        // A temporary engine goes, unless a Play waits for it.
+        if (made && ticket->generation == m_generation)
+            dispose.push_back(ticket->TakeEngine());
+        else
+            TakeBackLocked(*ticket, dispose);
+    }
+    for (CSoundEngine* e : dispose) DisposeEngine(e);
     return length;
 }
 
@@ -364,8 +419,10 @@ PlayResult CPlayback::Begin(const TrackRequest& request, BOOL stream) {
         EngineSetCallback(engine, nullptr, nullptr);
         m_engine = nullptr;
         ticket = std::make_shared<OpenTicket>(m_anchor, request, stream, engine, m_generation, m_releases);
+        BeginFileWork();
         HANDLE thread = CreateThread(nullptr, 0, OpenProc, new std::shared_ptr<OpenTicket>(ticket), 0, nullptr);
         if (!thread) {
+            EndFileWork();
             m_engine = engine;
             EngineSetWindow(engine, m_notifyWindow);
             EngineSetCallback(engine, EngineStateCallback, this);
@@ -497,6 +554,7 @@ DWORD WINAPI CPlayback::OpenProc(LPVOID param) {
         }
     }
     SetEvent(ticket->finished);
+    EndFileWork();
     return 0;
 }
 
@@ -505,7 +563,8 @@ void CPlayback::FinishLateOpen(const std::shared_ptr<OpenTicket>& ticket) {
     // meanwhile), nobody is told.
     std::vector<CSoundEngine*> dispose;
     auto overtaken = [&] {
-        if (ticket->generation == m_generation) return false;
+        if (ticket->generation == m_generation && !ticket->readOnly) return false;
+        if (m_opening == ticket) m_opening.reset();
         TakeBackLocked(*ticket, dispose);
         return true;
     };

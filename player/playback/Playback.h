@@ -140,8 +140,10 @@ public:
     // Reads a file that does not play: opens it in the engine (a temporary
     // one when there is none), reads info and returns the file's length, 0
     // when it could not be opened (info stays empty), -1 when no engine
-    // could be made.
-    int ReadStoppedFile(const CString& path, TrackFileInfo& info);
+    // could be made, -2 when it was not read: a track plays or opens, a Play
+    // overtook the reading, or stop (a worker's) came first. The reading is
+    // an open (see above): nothing is held while the file is read.
+    int ReadStoppedFile(const CString& path, TrackFileInfo& info, HANDLE stop);
 
     // ---- what plays ----
     BOOL IsPlaying() const { return m_playing; }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "playback/IPreCopyListener.h"
+#include "PlayerGlobals.h"
 #include "resources/TextIds.h"
 #include "text/PathParts.h"
 #include "text/Translate.h"
@@ -75,6 +76,7 @@ DWORD WINAPI CPreCopier::ThreadProc(LPVOID param) {
     copier->m_running = false;
     // The last touch of the copier: from here it may end.
     SetEvent(copier->m_copyEnded);
+    EndFileWork();
     return 1;
 }
 
@@ -138,8 +140,12 @@ BOOL CPreCopier::CreateCopyThreadLocked(const CString& source, const CString& fo
     m_target = CopyTargetFor(source, folder, m_playedCopy);
     if (!m_target.IsEmpty()) {
         ResetEvent(m_copyEnded);
+        BeginFileWork();
         m_thread = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
-        if (!m_thread) SetEvent(m_copyEnded);
+        if (!m_thread) {
+            EndFileWork();
+            SetEvent(m_copyEnded);
+        }
     }
     if (m_thread) return TRUE;
     m_done = false;
@@ -233,12 +239,12 @@ BOOL CPreCopier::UseCopy(CString& path, const CString& folder, BOOL background) 
     return useCopy;
 }
 
-void CPreCopier::Stop() {
+BOOL CPreCopier::Stop(DWORD waitMs) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (!CancelLocked() && !m_done) return;
+        if (!CancelLocked() && !m_done) return TRUE;
     }
-    WaitForCopyEnd();
+    if (WaitForSingleObject(m_copyEnded, waitMs) != WAIT_OBJECT_0) return FALSE;
     std::lock_guard<std::mutex> lock(m_lock);
     CloseCopyThreadLocked();
     if (m_done && !m_target.IsEmpty()) {
@@ -246,6 +252,7 @@ void CPreCopier::Stop() {
         m_target.Empty();
         m_done = false;
     }
+    return TRUE;
 }
 
 void CPreCopier::DeletePlayedCopy() {
@@ -377,7 +384,8 @@ void CPreCopier::CopyNow() {
         writeOk = WriteFile(target, buffer.get(), got, &written, nullptr) && written == got;
         if (!writeOk) break;
         total += got;
-        m_percent = int(double(total) * 100.0 / double(size.QuadPart));
+        // A source that tells no size (a pipe) shows no share done.
+        m_percent = size.QuadPart > 0 ? int(double(total) * 100.0 / double(size.QuadPart)) : 0;
         if (m_listener) m_listener->OnPreCopyProgress(Progress());
         WaitWhileHeld();
         readOk = ReadFile(source, buffer.get(), block, &got, nullptr);

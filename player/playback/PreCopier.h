@@ -49,8 +49,10 @@ public:
     // (background: Settings\PreCopyBG): TRUE when the copy is played
     // instead, path becoming the copy's, which from then on is the played copy.
     BOOL UseCopy(CString& path, const CString& folder, BOOL background);
-    // Cancels the copy and waits for its thread; deletes a done copy nobody plays.
-    void Stop();
+    // Cancels the copy and waits for its thread (at most waitMs); deletes a
+    // done copy nobody plays. FALSE: the copy still stands in a read or a
+    // write (a share that does not answer) and goes on by itself.
+    BOOL Stop(DWORD waitMs = INFINITE);
     // At the end: the played copy and the done copy are deleted.
     void DeleteCopies();
     // The played copy once playback no longer needs it.

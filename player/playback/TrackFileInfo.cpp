@@ -27,3 +27,10 @@ void TrackFileInfo::ReadFrom(CSoundEngine* engine) {
     EngineGetFormatInfo(engine, &format);
     if (tagged) EngineTakePicture(engine, &cover.data, &cover.size, &cover.format);
 }
+
+void TrackFileInfo::TakeFrom(TrackFileInfo& other) {
+    tag = other.tag;
+    format = other.format;
+    tagged = other.tagged;
+    cover.TakeFrom(other.cover);
+}

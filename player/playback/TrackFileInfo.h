@@ -31,4 +31,6 @@ struct TrackFileInfo {
 
     // Reads the tag, format and picture of the file open in engine.
     void ReadFrom(CSoundEngine* engine);
+    // Takes other's over (its picture with it; other keeps none).
+    void TakeFrom(TrackFileInfo& other);
 };

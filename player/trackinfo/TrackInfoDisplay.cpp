@@ -3,7 +3,10 @@
 #include "trackinfo/TrackInfoDisplay.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "EngineApi.h"
 #include "frame/FrameIds.h"
@@ -151,6 +154,63 @@ HANDLE WorkerStop() { return t_trackInfoWorker ? g_trackInfoStopEvent : nullptr;
 
 // Each step of a worker first looks at the stop event: 100 ms before the first.
 BOOL WorkerMayGoOn(DWORD waitMs) { return WaitForSingleObject(g_trackInfoStopEvent, waitMs) != WAIT_OBJECT_0; }
+
+// A file read through an engine of its own on a thread of its own: a worker
+// waits for it or for its stop, and leaves a file that does not answer (a
+// stalled share) to that thread. FALSE: stopped before it was read.
+BOOL ReadAside(const CString& path, TrackFileInfo& info) {
+    // A file still being read by a thread left to it is not read again (each
+    // look would leave one more thread at a share that does not answer).
+    static std::mutex pendingLock;
+    static std::set<std::u16string> pending;
+    const std::u16string key(path.GetString());
+    {
+        std::lock_guard<std::mutex> hold(pendingLock);
+        if (!pending.insert(key).second) return FALSE;
+    }
+    struct Reading {
+        explicit Reading(const CString& path) : path(path), done(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
+        ~Reading() {
+            if (done) CloseHandle(done);
+        }
+        const CString path;
+        TrackFileInfo info;
+        const HANDLE done;
+    };
+    auto reading = std::make_shared<Reading>(path);
+    auto read = [](LPVOID param) -> DWORD {
+        std::shared_ptr<Reading> own = *static_cast<std::shared_ptr<Reading>*>(param);
+        delete static_cast<std::shared_ptr<Reading>*>(param);
+        CSoundEngine* engine = EngineCreate();
+        if (engine && EngineOpen(engine, own->path)) {
+            own->info.ReadFrom(engine);
+            EngineClose(engine);
+        }
+        EngineDestroy(engine);
+        {
+            std::lock_guard<std::mutex> hold(pendingLock);
+            pending.erase(std::u16string(own->path.GetString()));
+        }
+        SetEvent(own->done);
+        EndFileWork();
+        return 0;
+    };
+    auto* handed = new std::shared_ptr<Reading>(reading);
+    BeginFileWork();
+    HANDLE thread = CreateThread(nullptr, 0, read, handed, 0, nullptr);
+    if (!thread) {
+        EndFileWork();
+        delete handed;
+        std::lock_guard<std::mutex> hold(pendingLock);
+        pending.erase(key);
+        return FALSE;
+    }
+    CloseHandle(thread);
+    HANDLE waits[2] = {reading->done, WorkerStop()};
+    if (WaitForMultipleObjects(waits[1] ? 2 : 1, waits, FALSE, INFINITE) != WAIT_OBJECT_0) return FALSE;
+    info.TakeFrom(reading->info);
+    return TRUE;
+}
 
 }  // namespace
 
@@ -339,19 +399,15 @@ void CTrackInfoDisplay::LoadSelectedEntryInfo() {
         UpdateTrackInfo(path, FALSE);
         return;
     }
-    // A stopped file is read under the locks and shown after them: the
-    // labels, the registry and the Today item never hold up the engine.
+    // A stopped file is read with no lock held (a file on a stalled share
+    // holds up nothing) and shown after.
     TrackFileInfo read;
-    int length;
-    {
-        TrackInfoLock lock(m_playlist.ListLock());
-        if (!lock.Held()) {
-            // Stopped before the entry was read: it is not shown, so it is
-            // read again when it plays or is shown.
-            m_playback.ForgetCurrentFile();
-            return;
-        }
-        length = m_playback.ReadStoppedFile(path, read);
+    const int length = m_playback.ReadStoppedFile(path, read, WorkerStop());
+    if (length == -2) {
+        // Not read (stopped, or a track started first): it is not shown, so
+        // it is read again when it plays or is shown.
+        m_playback.ForgetCurrentFile();
+        return;
     }
     if (length >= 0) UpdateTrackInfo(path, FALSE, &read);
     m_playback.SetTrackLength(std::max(0, length));
@@ -365,13 +421,8 @@ void CTrackInfoDisplay::ReadTrackTexts(const CString& path, BOOL playbackEngine,
     if (playbackEngine) {
         TrackInfoLock lock(m_playlist.ListLock());
         if (!lock.Held() || !m_playback.ReadOpenFile(info, WorkerStop())) return;
-    } else {
-        CSoundEngine* engine = EngineCreate();
-        if (engine && EngineOpen(engine, path)) {
-            info.ReadFrom(engine);
-            EngineClose(engine);
-        }
-        EngineDestroy(engine);
+    } else if (!ReadAside(path, info)) {
+        return;
     }
     TakeFileInfo(path, info, texts, cover);
 }

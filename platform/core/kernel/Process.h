@@ -82,6 +82,11 @@ VELL_API BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
 // by a signal reports 128 + the signal number.
 VELL_API BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 
+// Ends the calling process at once with uExitCode: nothing more of the
+// program runs (no destructors, no exit handlers), and no thread is waited
+// for; what it wrote to files and the registry so far stays written.
+VELL_API void ExitProcess(UINT uExitCode);
+
 // ---- ShellExecuteEx ---------------------------------------------------------
 
 #define SEE_MASK_NOCLOSEPROCESS 0x00000040
