@@ -36,6 +36,23 @@ std::map<std::string, ChildMain>& Children() {
 }
 std::string g_tempDir;
 std::string g_self;
+
+// What a started program inherits of the signals: the defaults, as from a
+// terminal, whatever this test program was started with (nohup, a
+// background job of a shell), which the programs would keep.
+struct DefaultSignals {
+    DefaultSignals() {
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int s : {SIGINT, SIGHUP, SIGTERM}) sigaddset(&defaults, s);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    }
+    ~DefaultSignals() { posix_spawnattr_destroy(&attr); }
+    posix_spawnattr_t attr;
+};
+
 }  // namespace
 
 void InitSupport(const std::string& self, const std::string& tempDir) {
@@ -72,7 +89,8 @@ int StartChild(const std::string& name, const std::vector<std::string>& args) {
     for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
     cargv.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, g_self.c_str(), nullptr, nullptr, cargv.data(), environ) != 0) return -1;
+    DefaultSignals signals;
+    if (posix_spawn(&pid, g_self.c_str(), nullptr, &signals.attr, cargv.data(), environ) != 0) return -1;
     return pid;
 }
 
@@ -99,6 +117,15 @@ int WaitChildFor(int pid, int capMs) {
     if (got == 0) return -2;
     if (got != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int EndChildWithin(int pid, int capMs) {
+    const int status = WaitChildFor(pid, capMs);
+    if (status == -2) {
+        ::kill(pid, SIGKILL);
+        WaitChildFor(pid, 60000);
+    }
+    return status;
 }
 
 PipeSignal::PipeSignal() {
@@ -207,8 +234,9 @@ int Spawn(const std::vector<std::string>& argv, bool usePath, int outFd, int clo
     for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
     cargv.push_back(nullptr);
     pid_t pid = -1;
-    int rc = usePath ? posix_spawnp(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ)
-                     : posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ);
+    DefaultSignals signals;
+    int rc = usePath ? posix_spawnp(&pid, argv[0].c_str(), &fa, &signals.attr, cargv.data(), environ)
+                     : posix_spawn(&pid, argv[0].c_str(), &fa, &signals.attr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     return rc == 0 ? pid : -1;
 }

@@ -29,6 +29,9 @@ int RunChild(const std::string& name, const std::vector<std::string>& args = {})
 // Waits at most capMs (a cap for a hang) for a child to end: its exit status
 // as WaitChild gives it, or -2 while it still runs.
 int WaitChildFor(int pid, int capMs);
+// WaitChildFor, and a child still running at the cap is killed and reaped
+// (the test goes on, and no process is left behind): -2 then.
+int EndChildWithin(int pid, int capMs);
 
 // A signal between this process and a child it starts: a pipe the child
 // inherits. The parent makes it and passes Arg() to the child, which takes it
