@@ -6,14 +6,15 @@
 
 #include <tremor/ivorbiscodec.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "kernel/CodePages.h"
 #include "EngineApi.h"
 #include "kernel/MessageHook.h"
+#include "kernel/Utf.h"
 #include "MpegHeader.h"
 #include "OggStreamDecoder.h"
 
@@ -358,16 +359,18 @@ void CSoundEngine::UpdateOggStreamTitle() {
         if (CommentValue(c, length, "ARTIST", &value)) artist = value;
     }
     if (title.empty()) return;
-    const std::string text = artist.empty() ? title : artist + " - " + title;
-    WCHAR wide[MAX_PATH];
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), wide, MAX_PATH - 1);
-    wide[n > 0 ? n : 0] = 0;
+    std::string text = artist.empty() ? title : artist + " - " + title;
+    // A comment may be megabytes long: what a title can hold is converted,
+    // and a longer one keeps its start with the mark.
+    text.resize(std::min(text.size(), (size_t)kEngineStreamTitleChars * 4));
+    WCHAR wide[kEngineStreamTitleChars];
+    CHttpStreamReader::CopyTitle(vell::FromUtf8(text).c_str(), wide, kEngineStreamTitleChars);
     {
         // The same title again (a new song's comments repeating it, or a
         // reconnect) is no news for the listener.
         CEngineLockHold hold(m_streamTitleLock);
         if (m_hasOggStreamTitle && std::u16string_view(wide) == std::u16string_view(m_oggStreamTitle)) return;
-        std::memcpy(m_oggStreamTitle, wide, sizeof wide);
+        std::memcpy(m_oggStreamTitle, wide, (std::u16string_view(wide).size() + 1) * sizeof(WCHAR));
         m_hasOggStreamTitle = true;
     }
     HWND window = m_window;
@@ -379,15 +382,15 @@ void CSoundEngine::UpdateOggStreamTitle() {
     PostMessage(window, WM_ENGINE_STREAMTITLE, (WPARAM)CHttpStreamReader::NextTitleSequence(), 0);
 }
 
-BOOL CSoundEngine::GetStreamTitle(LPWSTR out) {
+BOOL CSoundEngine::GetStreamTitle(LPWSTR out, int chars) {
     {
         CEngineLockHold hold(m_streamTitleLock);
         if (m_hasOggStreamTitle) {
-            std::memcpy(out, m_oggStreamTitle, sizeof m_oggStreamTitle);
+            CHttpStreamReader::CopyTitle(m_oggStreamTitle, out, chars);
             return TRUE;
         }
     }
-    return m_streamReader.GetStreamTitle(out);
+    return m_streamReader.GetStreamTitle(out, chars);
 }
 
 int CSoundEngine::GetStreamFill() {
