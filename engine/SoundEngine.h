@@ -274,6 +274,7 @@ private:
     COggStreamDecoder* m_oggStream = nullptr;  // player thread
     int m_oggCommentSerial = -1;               // player thread: comments already looked at
     uint64_t m_streamWrittenMark = 0;          // player thread: output samples written at (re)connect
+    bool m_reconnectReady = false;             // player thread: a reconnect at once is allowed
     CEngineLock m_streamTitleLock;             // the Ogg stream title
     WCHAR m_oggStreamTitle[kEngineStreamTitleChars] = {};
     bool m_hasOggStreamTitle = false;

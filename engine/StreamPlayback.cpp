@@ -26,6 +26,9 @@ constexpr int kGuardBytes = 8;
 // StreamGapWait: go on decoding, or go on after a new connection.
 constexpr int kGapGo = -1;
 constexpr int kGapReconnected = -2;
+// Audio a connection must have given before the engine reconnects at once
+// a second time.
+constexpr int kSteadyStreamSeconds = 20;
 
 bool ContainsOggCapture(const BYTE* data, int length) {
     for (int i = 0; i + 4 <= length; ++i)
@@ -53,6 +56,7 @@ bool CommentValue(const char* comment, int length, const char* name, std::string
 void CSoundEngine::PlayStream() {
     m_streamState = EngineStreamConnecting;
     m_streamFormat = EngineStreamFormatUnknown;
+    m_reconnectReady = true;
     SetPlayState(EnginePlayOpening, 0);
     // A stop is not a failure: it ends without the error flag.
     if (!m_streamReader.StartReceiving()) {
@@ -330,6 +334,13 @@ int CSoundEngine::StreamGapWait() {
 int CSoundEngine::ReconnectStream() {
     // A server that ended the stream, or a plain web server, is not asked again.
     if (m_streamReader.EndOfStream() || !m_streamReader.HasIcyHeaders()) return 0;
+    // One reconnect at once rides out a break in the network. A station that
+    // breaks off again before it has played steadily since is failing: its
+    // playback ends as a lost connection's does, and the player, which paces
+    // its attempts, decides when to open it again.
+    const int64_t played = (int64_t)(m_output.GetWrittenSamples() - m_streamWrittenMark);
+    if (!m_reconnectReady && played < (int64_t)kSteadyStreamSeconds * m_format.sampleRate) return 0;
+    m_reconnectReady = false;
     const int remembered = m_playState;
     m_streamState = EngineStreamConnecting;
     SetPlayState(EnginePlayOpening, 0);

@@ -276,6 +276,50 @@ TEST_F(StreamPlayback, StallReconnectsOnlyToIcyServers) {
     }
 }
 
+// A station that breaks off every listener after a moment of audio: the
+// engine connects again at once, which rides out a break in the network,
+// but when the station breaks off again before it has played steadily,
+// playback ends as a lost connection's does, and opening it again is left
+// to the player, which paces its attempts. Prints the connections made.
+TEST_F(StreamPlayback, AStationThatKeepsBreakingOffIsReconnectedOnlyOnce) {
+    g_streamReceiveTimeout = 1000000;  // a silent connection is lost after a second
+    enginetest::UseDevice("null:fast");
+    const OggFixtures& f = Fixtures();
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) {
+        if (c.Send(kIcyHeader + f.first.substr(0, 9000))) c.Hold();  // about a second, then nothing
+    }));
+    SetBlocks(16, 2);
+    ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/live.ogg").c_str()));
+    ASSERT_TRUE(PlayToEnd());
+    std::printf("[ budget ] a station that breaks off after a second of audio: %d connections\n",
+                server.ConnectionCount());
+    EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {3, 0}, {1, 0}, {0, 0}}));
+    EXPECT_EQ(2, server.ConnectionCount());
+}
+
+// A station that sends a song's headers again and again, each time as a new
+// song, and never a sample: it costs what its allowance of work allows and
+// then ends with the error flag; the station sees its listener go.
+TEST_F(StreamPlayback, AStationOfHeadersAloneEndsWithAnError) {
+    const OggFixtures& f = Fixtures();
+    std::atomic<int> linksSent{0};
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) {
+        if (!c.Send(kIcyHeader)) return;
+        for (uint32_t serial = 1000; !c.Stopping(); serial += 100) {
+            if (!c.Send(oggtest::HeaderOnlyLinks(f.first, 100, serial))) return;
+            linksSent += 100;
+        }
+    }));
+    SetBlocks(16, 2);
+    ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/live.ogg").c_str()));
+    ASSERT_TRUE(PlayToEnd());
+    EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {0, 1}}));
+    EXPECT_EQ(1, server.ConnectionCount());
+    std::printf("[ budget ] a station of headers alone: ended after %d links sent\n", linksSent.load());
+}
+
 // A title longer than the 260 characters of EngineGetStreamTitle: a buffer
 // that holds it gets it whole, as the callback does; a WCHAR[260] gets its
 // start and "…".
