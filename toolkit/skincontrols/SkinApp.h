@@ -43,7 +43,8 @@ public:
 
     // The application's own binding of vellzip.so (<program folder>/vellzip.so,
     // no message when it is missing), for the skin sources, the layout and the
-    // image cache. TRUE when loaded.
+    // image cache; the skinned frame keeps it loaded while a packaged skin is
+    // loaded. TRUE when loaded.
     BOOL LoadZipLibrary();
     void FreeZipLibrary();
     CZipBinding& GetZipBinding() { return m_zip; }
