@@ -33,7 +33,8 @@ public:
     // one that does not load (CSkinImageCache::Load).
     virtual CSkinBitmap* LoadSkinImage(LPCTSTR name, COLORREF transparentColor);
     // A picture of the skin cannot be used (path: where it was looked for,
-    // reason: why); told once per picture and run. The player lists it.
+    // as messages name it (ShownPath), reason: why); told once per picture
+    // and run. The player lists it.
     virtual void OnSkinPictureRefused(LPCTSTR path, LPCTSTR reason) {}
     // Clears the in-use marks of the cached pictures.
     void ResetSkinImageUse();
