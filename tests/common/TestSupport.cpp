@@ -164,6 +164,34 @@ bool PipeSignal::Wait() {
     return n == 1;
 }
 
+FileOpens::FileOpens(const std::string& path) {
+    fd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    // The closes are watched too: the queue merges an event with the one
+    // before it when both are alike, and an open always follows a close.
+    if (fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+FileOpens::~FileOpens() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int FileOpens::Count() {
+    alignas(inotify_event) char events[4096];
+    ssize_t n;
+    while (fd_ >= 0 && count_ >= 0 && (n = ::read(fd_, events, sizeof events)) > 0) {
+        for (ssize_t at = 0; at < n && count_ >= 0;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            if (e->mask & IN_Q_OVERFLOW) count_ = -1;
+            else if (e->mask & IN_OPEN) ++count_;
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    }
+    return fd_ >= 0 ? count_ : -1;
+}
+
 bool WaitInFolder(const std::string& folder, const std::function<bool()>& done, int capMs) {
     int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (fd < 0) return done();

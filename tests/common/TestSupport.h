@@ -103,6 +103,24 @@ private:
     std::string path_;
 };
 
+// Counts how often a file is opened (by anyone, through any path to it)
+// from the moment the counter is made: the work that opens a file again and
+// again shows in the count, whatever the machine's speed.
+class FileOpens {
+public:
+    explicit FileOpens(const std::string& path);
+    ~FileOpens();
+    FileOpens(const FileOpens&) = delete;
+    FileOpens& operator=(const FileOpens&) = delete;
+    // The opens so far; -1 when the file cannot be watched, or when it was
+    // opened more often than the kernel's queue of events holds.
+    int Count();
+
+private:
+    int fd_ = -1;
+    int count_ = 0;
+};
+
 // Waits until done() holds, asking again each time a file in folder is
 // written, made or moved there; false after capMs (a cap for a hang).
 bool WaitInFolder(const std::string& folder, const std::function<bool()>& done, int capMs = 60000);

@@ -109,6 +109,25 @@ TEST_F(SkinBudget, HostilePicturesAreRefusedBeforeTheyCost) {
     }
 }
 
+// A packaged skin of many pictures reads them all from one opening of its
+// package: its start, a switch to a screen of other pictures, and back.
+TEST_F(SkinBudget, APackagedSkinOpensItsPackageOnceForAllItsPictures) {
+    Display(480, 640, 192);
+    ASSERT_TRUE(stest::Sh("'" + std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/make_many.py' '" + skins +
+                          "' Many 500 --package"));
+    vtest::FileOpens opens(skins + "/Many.vpz");
+    frame.LoadSkin(u"Many");
+    Layout(1);
+    ASSERT_EQ(frame.m_skin.GetName(), CString(u"Many"));
+    const int first = app.GetSkinImages().GetCount();
+    EXPECT_GT(first, 200);
+    EXPECT_EQ(opens.Count(), 1);
+    Layout(2);
+    EXPECT_GT(app.GetSkinImages().GetCount(), first + 200);
+    Layout(1);
+    EXPECT_EQ(opens.Count(), 1);
+}
+
 // A picture larger than the display is kept at a size that fits it.
 TEST_F(SkinBudget, APictureLargerThanTheDisplayIsKeptAtTheDisplaysSize) {
     Display(480, 640, 192);
