@@ -196,7 +196,10 @@ BOOL EngineGetStationInfo(CSoundEngine* engine, LPWSTR name, LPWSTR genre, LPWST
     return engine->GetStationInfo(name, genre, url);
 }
 
-BOOL EngineGetStreamTitle(CSoundEngine* engine, LPWSTR out) { return out ? engine->GetStreamTitle(out) : FALSE; }
+BOOL EngineCopyStreamTitle(CSoundEngine* engine, LPWSTR out, int chars) {
+    return out && chars > 0 ? engine->GetStreamTitle(out, chars) : FALSE;
+}
+BOOL EngineGetStreamTitle(CSoundEngine* engine, LPWSTR out) { return EngineCopyStreamTitle(engine, out, MAX_PATH); }
 
 BOOL EngineGetTag(CSoundEngine* engine, TagRecord* tag) { return engine->GetTag(tag); }
 

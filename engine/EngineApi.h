@@ -130,7 +130,11 @@ BOOL EngineStreamDeliveredWhole(CSoundEngine* engine);
 // Each output is WCHAR[260] and may be null.
 BOOL EngineGetStationInfo(CSoundEngine* engine, LPWSTR name, LPWSTR genre, LPWSTR url);
 // The Ogg stream title ("artist - title") when one was set, else the title
-// of the newest ICY metadata block, into a WCHAR[260]; FALSE when neither.
+// of the newest ICY metadata block, into out of `chars` characters with the
+// terminator (kEngineStreamTitleChars take any title whole); a longer title
+// keeps its start and ends with "…". FALSE (out empty) when neither.
+BOOL EngineCopyStreamTitle(CSoundEngine* engine, LPWSTR out, int chars);
+// The same into a WCHAR[260].
 BOOL EngineGetStreamTitle(CSoundEngine* engine, LPWSTR out);
 
 // ---- tags ---------------------------------------------------------------------------

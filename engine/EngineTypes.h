@@ -47,6 +47,10 @@ enum EngineStreamFormat : int32_t {
 // a play state.
 enum EngineLogNotice : int32_t { EngineLogNoticeText = 42 };
 
+// The longest stream title the engine keeps, its terminator included: the
+// text of one ICY metadata block (16 * 255 bytes) fits whole.
+constexpr int kEngineStreamTitleChars = 16 * 255 + 1;
+
 // ---- messages to the notify window (posted) ---------------------------------------
 
 #ifndef WM_USER

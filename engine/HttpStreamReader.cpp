@@ -14,6 +14,7 @@
 #include "kernel/KernelObject.h"
 #include "kernel/MessageHook.h"
 #include "kernel/Thread.h"
+#include "kernel/Utf.h"
 #include "kernel/WideString.h"
 #include "net/Winsock.h"
 
@@ -201,13 +202,28 @@ BOOL CHttpStreamReader::GetStationInfo(LPWSTR name, LPWSTR genre, LPWSTR url) {
     return given;
 }
 
-BOOL CHttpStreamReader::GetStreamTitle(LPWSTR out) {
+BOOL CHttpStreamReader::GetStreamTitle(LPWSTR out, int chars) {
     EnterCriticalSection(&m_textLock);
     BOOL has = m_hasTitle;
-    wcsncpy_s(out, kTextMax, has ? m_title : u"", _TRUNCATE);
+    CopyTitle(has ? m_title : u"", out, chars);
     m_titleUnread = false;
     LeaveCriticalSection(&m_textLock);
     return has;
+}
+
+void CHttpStreamReader::CopyTitle(const WCHAR* title, LPWSTR out, int chars) {
+    static_assert(kEngineStreamTitleChars == CIcyMetadataParser::kTitleMax + 1, "a block's title fits whole");
+    const int length = (int)wcslen(title);
+    int keep = length;
+    if (length >= chars) {
+        // The start shows, and the mark says that more followed.
+        keep = chars - 2;
+        if (keep > 0 && vell::IsHighSurrogate(title[keep - 1])) --keep;
+        keep = std::max(keep, 0);
+    }
+    std::memcpy(out, title, (size_t)keep * sizeof(WCHAR));
+    if (keep < length && keep + 1 < chars) out[keep++] = u'\u2026';
+    out[keep] = 0;
 }
 
 // ---- start and stop ------------------------------------------------------------------

@@ -112,10 +112,15 @@ public:
     // otherwise each non-null output gets its text or "", and TRUE when at
     // least one non-null output received a text.
     BOOL GetStationInfo(LPWSTR name, LPWSTR genre, LPWSTR url);
-    // The title of the newest complete metadata block that had one, into a
-    // WCHAR[260]; FALSE (out empty) when none arrived on this connection. The
-    // next title is told again.
-    BOOL GetStreamTitle(LPWSTR out);
+    // The title of the newest complete metadata block that had one, into out
+    // of `chars` characters with the terminator (CopyTitle); FALSE (out
+    // empty) when none arrived on this connection. The next title is told
+    // again.
+    BOOL GetStreamTitle(LPWSTR out, int chars = kTextMax);
+    // A title into out of `chars` (at least 1) characters with the
+    // terminator: whole when it fits, else its start and "…", never half
+    // of a surrogate pair.
+    static void CopyTitle(const WCHAR* title, LPWSTR out, int chars);
 
     // The wParam of the next WM_ENGINE_STREAMTITLE (one count for the process,
     // shared by every kind of stream title).
@@ -173,7 +178,7 @@ private:
     WCHAR m_stationName[kTextMax] = {};
     WCHAR m_genre[kTextMax] = {};
     WCHAR m_stationUrl[kTextMax] = {};
-    WCHAR m_title[kTextMax] = {};
+    WCHAR m_title[CIcyMetadataParser::kTitleMax + 1] = {};
     bool m_hasTitle = false;
     bool m_titleUnread = false;  // a title was told and GetStreamTitle has not read it since
     std::atomic<bool> m_icyHeaders{false};

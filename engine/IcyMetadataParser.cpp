@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "kernel/CodePages.h"
 
@@ -58,7 +59,7 @@ int CIcyMetadataParser::Strip(BYTE* data, int length) {
 void CIcyMetadataParser::BlockComplete() {
     WCHAR title[kTitleMax + 1];
     if (ParseStreamTitle(m_block + 1, m_stored - 1, title)) {
-        std::memcpy(m_title, title, sizeof title);
+        std::memcpy(m_title, title, (std::char_traits<WCHAR>::length(title) + 1) * sizeof(WCHAR));
         ++m_titleCount;
     }
 }

@@ -13,11 +13,11 @@
 class CIcyMetadataParser {
 public:
     static constexpr int kMaxInterval = 65536;
-    // Bytes of one block kept for parsing (length byte included); the rest of
-    // a longer block is counted but not kept.
-    static constexpr int kStoredMax = 260;
-    // Characters of a title, without the terminating zero.
-    static constexpr int kTitleMax = 259;
+    // Bytes of the longest block (length byte included): every block is kept
+    // whole, so a long title is read to its end.
+    static constexpr int kStoredMax = 1 + 16 * 255;
+    // Characters of a title, without the terminating zero: a block's text.
+    static constexpr int kTitleMax = kStoredMax - 1;
 
     CIcyMetadataParser() { Reset(0); }
 

@@ -38,8 +38,28 @@ void COggStreamDecoder::SetInputLength(int bytes) {
     m_inputPlaced = std::clamp(bytes, 0, kInputSize);
 }
 
+namespace {
+
+// Setup-header bytes for one more step (see the header).
+constexpr int kSetupBytesPerStep = 128;
+
+}  // namespace
+
+void COggStreamDecoder::Spend(int steps) {
+    m_steps += (uint64_t)steps;
+    m_credit -= (int64_t)steps * kFramesPerStep;
+}
+
+void COggStreamDecoder::Earn(int frames) {
+    m_frames += (uint64_t)frames;
+    m_credit = std::min(m_credit + frames, (int64_t)kStepAllowance * kFramesPerStep);
+}
+
 void COggStreamDecoder::TakeInput() {
-    if (m_input && m_inputPlaced > 0) ogg_sync_wrote(&m_state->sync, m_inputPlaced);
+    if (m_input && m_inputPlaced > 0) {
+        ogg_sync_wrote(&m_state->sync, m_inputPlaced);
+        Spend(1);
+    }
     m_input = nullptr;
     m_inputPlaced = 0;
 }
@@ -51,6 +71,7 @@ void COggStreamDecoder::Feed(const BYTE* data, int length) {
     if (!buffer) return;
     std::memcpy(buffer, data, (size_t)length);
     ogg_sync_wrote(&m_state->sync, length);
+    Spend((length + kInputSize - 1) / kInputSize);
 }
 
 void COggStreamDecoder::BeginLogical(int serial) {
@@ -87,6 +108,7 @@ BOOL COggStreamDecoder::Start() {
     for (;;) {
         int got = ogg_sync_pageout(&s.sync, &page);
         if (got == 0) break;
+        Spend(1);
         if (got < 0 || !ogg_page_bos(&page)) continue;
         BeginLogical(ogg_page_serialno(&page));
         ogg_packet packet;
@@ -125,6 +147,7 @@ int COggStreamDecoder::WritePcm(BYTE* output, int room, int* produced) {
         }
         vorbis_synthesis_read(&s.dsp, n);
         *produced += n * frame;
+        Earn(n);
     }
     return kInputWanted;
 }
@@ -135,8 +158,10 @@ int COggStreamDecoder::NextPacket() {
     ogg_packet packet;
     int got = ogg_stream_packetout(&s.stream, &packet);
     if (got == 0) return 0;
+    Spend(1);
     if (got < 0) return 1;  // a gap in the packets: go on after it
     if (s.headers < 3) {
+        if (s.headers == 2) Spend((int)std::min<long>(packet.bytes / kSetupBytesPerStep, 1L << 24));
         if (vorbis_synthesis_headerin(&s.info, &s.comment, &packet) != 0) return kError;
         ++s.headers;
         if (s.headers == 1) {
@@ -162,6 +187,8 @@ int COggStreamDecoder::Decode(BYTE* output, int room, int* produced) {
     *produced = 0;
     TakeInput();
     for (;;) {
+        // Past its allowance the stream costs more than its audio pays for.
+        if (m_credit < 0) return kError;
         if (s.dspInit && WritePcm(output, room, produced) == kOutputFull) {
             m_inputWanted = 0;
             return kOutputFull;
@@ -181,6 +208,7 @@ int COggStreamDecoder::Decode(BYTE* output, int room, int* produced) {
             m_inputWanted = kInputSize;
             return kInputWanted;
         }
+        Spend(1);
         if (got < 0) continue;  // bytes skipped to the next page
         int serial = ogg_page_serialno(&page);
         if (!s.streamInit || serial != s.stream.serialno) {

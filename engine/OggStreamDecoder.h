@@ -12,8 +12,19 @@
 // Output: 16-bit little-endian interleaved PCM. Decoded samples that do not
 // fit the room wait for the next call and are delivered in pieces, so any
 // output buffer size works.
+//
+// Work: the decoder counts what it does in decode steps (each input buffer
+// taken in, each page or run of skipped bytes, each packet, and for a setup
+// header one more per 128 of its bytes: building its codebooks is the
+// dearest work a stream can ask for). The audio it gives pays for them: every
+// kFramesPerStep sample frames earn a step, and at most kStepAllowance steps
+// may be spent ahead of the audio (the headers before the first sound, a new
+// song's headers). A stream that asks for more, header after header or
+// bytes that hold no audio, is refused with kError: its cost per second of
+// sound stays bounded, however fast the bytes come.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "OggFileDecoder.h"
@@ -22,6 +33,8 @@
 class COggStreamDecoder {
 public:
     static constexpr int kInputSize = 4096;
+    static constexpr int kFramesPerStep = 64;
+    static constexpr int kStepAllowance = 2048;
     // Decode results.
     static constexpr int kInputWanted = 0;
     static constexpr int kOutputFull = 1;
@@ -49,8 +62,13 @@ public:
     // Decodes into output (room bytes): kOutputFull when less than a frame
     // of room is left, kInputWanted when all input is used (produced may be
     // above 0 then too), kError for a damaged header, a stream that is not
-    // Vorbis, or a chained stream with other channels or another rate.
+    // Vorbis, a chained stream with other channels or another rate, or one
+    // that has spent its steps (from then on).
     int Decode(BYTE* output, int room, int* produced);
+
+    // Decode steps done, and sample frames given, since construction.
+    uint64_t Steps() const { return m_steps; }
+    uint64_t Frames() const { return m_frames; }
 
     VorbisStreamInfo Info() const;
     // The comments of the current logical stream; null before its comment
@@ -66,6 +84,8 @@ private:
     void EndLogical();
     int NextPacket();
     int WritePcm(BYTE* output, int room, int* produced);
+    void Spend(int steps);
+    void Earn(int frames);
 
     std::unique_ptr<State> m_state;
     int m_inputWanted = kInputSize;
@@ -74,4 +94,8 @@ private:
     int m_commentSerial = 0;
     int m_channels = 0;  // of the first logical stream
     long m_rate = 0;
+    uint64_t m_steps = 0;
+    uint64_t m_frames = 0;
+    // Steps that may still be spent, in sample frames (kFramesPerStep a step).
+    int64_t m_credit = (int64_t)kStepAllowance * kFramesPerStep;
 };

@@ -95,7 +95,7 @@ public:
     int GetStreamFill();
     BOOL GetStationInfo(LPWSTR name, LPWSTR genre, LPWSTR url) { return m_streamReader.GetStationInfo(name, genre, url); }
     BOOL StreamDeliveredWhole() const { return m_streamReader.DeliveredWhole(); }
-    BOOL GetStreamTitle(LPWSTR out);
+    BOOL GetStreamTitle(LPWSTR out, int chars);
     void ApplyVolume() { m_output.SetVolume(); }
     void TakePicture(void** data, int* size, int* format);
     void FreePicture();
@@ -274,8 +274,9 @@ private:
     COggStreamDecoder* m_oggStream = nullptr;  // player thread
     int m_oggCommentSerial = -1;               // player thread: comments already looked at
     uint64_t m_streamWrittenMark = 0;          // player thread: output samples written at (re)connect
+    bool m_reconnectReady = false;             // player thread: a reconnect at once is allowed
     CEngineLock m_streamTitleLock;             // the Ogg stream title
-    WCHAR m_oggStreamTitle[MAX_PATH] = {};
+    WCHAR m_oggStreamTitle[kEngineStreamTitleChars] = {};
     bool m_hasOggStreamTitle = false;
 
     // ---- MPEG files (MpegPlayback.cpp) ----

@@ -6,14 +6,15 @@
 
 #include <tremor/ivorbiscodec.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "kernel/CodePages.h"
 #include "EngineApi.h"
 #include "kernel/MessageHook.h"
+#include "kernel/Utf.h"
 #include "MpegHeader.h"
 #include "OggStreamDecoder.h"
 
@@ -25,6 +26,9 @@ constexpr int kGuardBytes = 8;
 // StreamGapWait: go on decoding, or go on after a new connection.
 constexpr int kGapGo = -1;
 constexpr int kGapReconnected = -2;
+// Audio a connection must have given before the engine reconnects at once
+// a second time.
+constexpr int kSteadyStreamSeconds = 20;
 
 bool ContainsOggCapture(const BYTE* data, int length) {
     for (int i = 0; i + 4 <= length; ++i)
@@ -52,6 +56,7 @@ bool CommentValue(const char* comment, int length, const char* name, std::string
 void CSoundEngine::PlayStream() {
     m_streamState = EngineStreamConnecting;
     m_streamFormat = EngineStreamFormatUnknown;
+    m_reconnectReady = true;
     SetPlayState(EnginePlayOpening, 0);
     // A stop is not a failure: it ends without the error flag.
     if (!m_streamReader.StartReceiving()) {
@@ -329,6 +334,13 @@ int CSoundEngine::StreamGapWait() {
 int CSoundEngine::ReconnectStream() {
     // A server that ended the stream, or a plain web server, is not asked again.
     if (m_streamReader.EndOfStream() || !m_streamReader.HasIcyHeaders()) return 0;
+    // One reconnect at once rides out a break in the network. A station that
+    // breaks off again before it has played steadily since is failing: its
+    // playback ends as a lost connection's does, and the player, which paces
+    // its attempts, decides when to open it again.
+    const int64_t played = (int64_t)(m_output.GetWrittenSamples() - m_streamWrittenMark);
+    if (!m_reconnectReady && played < (int64_t)kSteadyStreamSeconds * m_format.sampleRate) return 0;
+    m_reconnectReady = false;
     const int remembered = m_playState;
     m_streamState = EngineStreamConnecting;
     SetPlayState(EnginePlayOpening, 0);
@@ -358,16 +370,18 @@ void CSoundEngine::UpdateOggStreamTitle() {
         if (CommentValue(c, length, "ARTIST", &value)) artist = value;
     }
     if (title.empty()) return;
-    const std::string text = artist.empty() ? title : artist + " - " + title;
-    WCHAR wide[MAX_PATH];
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), wide, MAX_PATH - 1);
-    wide[n > 0 ? n : 0] = 0;
+    std::string text = artist.empty() ? title : artist + " - " + title;
+    // A comment may be megabytes long: what a title can hold is converted,
+    // and a longer one keeps its start with the mark.
+    text.resize(std::min(text.size(), (size_t)kEngineStreamTitleChars * 4));
+    WCHAR wide[kEngineStreamTitleChars];
+    CHttpStreamReader::CopyTitle(vell::FromUtf8(text).c_str(), wide, kEngineStreamTitleChars);
     {
         // The same title again (a new song's comments repeating it, or a
         // reconnect) is no news for the listener.
         CEngineLockHold hold(m_streamTitleLock);
         if (m_hasOggStreamTitle && std::u16string_view(wide) == std::u16string_view(m_oggStreamTitle)) return;
-        std::memcpy(m_oggStreamTitle, wide, sizeof wide);
+        std::memcpy(m_oggStreamTitle, wide, (std::u16string_view(wide).size() + 1) * sizeof(WCHAR));
         m_hasOggStreamTitle = true;
     }
     HWND window = m_window;
@@ -379,15 +393,15 @@ void CSoundEngine::UpdateOggStreamTitle() {
     PostMessage(window, WM_ENGINE_STREAMTITLE, (WPARAM)CHttpStreamReader::NextTitleSequence(), 0);
 }
 
-BOOL CSoundEngine::GetStreamTitle(LPWSTR out) {
+BOOL CSoundEngine::GetStreamTitle(LPWSTR out, int chars) {
     {
         CEngineLockHold hold(m_streamTitleLock);
         if (m_hasOggStreamTitle) {
-            std::memcpy(out, m_oggStreamTitle, sizeof m_oggStreamTitle);
+            CHttpStreamReader::CopyTitle(m_oggStreamTitle, out, chars);
             return TRUE;
         }
     }
-    return m_streamReader.GetStreamTitle(out);
+    return m_streamReader.GetStreamTitle(out, chars);
 }
 
 int CSoundEngine::GetStreamFill() {

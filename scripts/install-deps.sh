@@ -9,7 +9,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
   libsqlite3-dev
-  libsdl2-dev libsdl2-image-dev libpng-dev libfreetype-dev libfontconfig-dev
+  libsdl2-dev libsdl2-image-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
   libzip-dev libcurl4-openssl-dev
   libmad0-dev libvorbisidec-dev libogg-dev
   fonts-dejavu-core

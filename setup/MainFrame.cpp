@@ -10,6 +10,7 @@
 #include "SetupResources.h"
 #include "kernel/Module.h"
 #include "kernel/SystemInfo.h"
+#include "user/TerminationRequest.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CSkinHostWnd)
 
@@ -36,6 +37,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CSkinHostWnd)
     ON_COMMAND(ID_SETUP_BACKUP, OnBackup)
     ON_COMMAND(ID_SETUP_RESTORE, OnRestore)
     ON_COMMAND(ID_SETUP_ABOUT, OnAbout)
+    ON_MESSAGE(WM_SETUP_TERMINATE, OnTerminationRequest)
 END_MESSAGE_MAP()
 
 namespace {
@@ -140,6 +142,7 @@ void CMainFrame::InitFrame() {
     Layout(client.right, client.bottom);
     SHSipPreference(m_hWnd, SIP_DOWN);
     PostMessage(WM_COMMAND, ID_SETUP_FILLLIST);
+    PostOnTerminationRequest(m_hWnd, WM_SETUP_TERMINATE, 0, 0);
 }
 
 void CMainFrame::CreateCommandBar() {
@@ -339,10 +342,20 @@ void CMainFrame::OnClose() {
     EndEditor();
 }
 
+LRESULT CMainFrame::OnTerminationRequest(WPARAM, LPARAM) {
+    // Every loop of this thread ends, the modal ones as if cancelled (no
+    // question is taken as answered); back in the main loop the application
+    // drops what is pending and closes the frame (CSetupApp::ExitInstance).
+    ::PostQuitMessage(0);
+    return 0;
+}
+
 void CMainFrame::EndEditor() {
     App().ExitConfigDll();
     App().m_design.DeleteBrushes();
     m_drawables.RemoveAll();
+    // The editor is done: from here a termination request ends the process at once.
+    PostOnTerminationRequest(nullptr, 0, 0, 0);
     CSkinHostWnd::OnClose();
 }
 

@@ -7,7 +7,10 @@
 // dialog, whose OK leaves the value pending. The Back key returns through
 // the history of the last 20 pages; the instruction line opens the menu of
 // Sub pages. OK asks whether to save and then notifies the edited program;
-// Cancel asks whether to discard; closing the window saves silently.
+// Cancel asks whether to discard; closing the window saves silently. A
+// request to end from outside (SIGTERM, SIGINT, SIGHUP) ends the editor
+// without a question and without saving: what is pending was never
+// confirmed, and a question it interrupts is cancelled.
 #pragma once
 
 #include <set>
@@ -30,6 +33,10 @@ class CSetupApp;
 // takes no more (their pages stay reachable through the page list).
 #define SETUP_MENU_MAX_DEPTH 8
 #define SETUP_MENU_MAX_TARGETS 256
+
+// Posted to the frame by a request from outside to end (logout, Ctrl-C, the
+// terminal closed): the editor ends without saving (CSetupApp::ExitInstance).
+#define WM_SETUP_TERMINATE (WM_APP + 0x100)
 
 class CMainFrame : public CSkinHostWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -109,6 +116,7 @@ protected:
     void OnOK() { SaveAndExit(); }
     void OnCancel();
     void OnClose();
+    LRESULT OnTerminationRequest(WPARAM, LPARAM);
     void OnSelChange();
     void OnBack();
     void OnUpdateBack(CCmdUI* pCmdUI);

@@ -61,6 +61,14 @@ BOOL CSetupApp::OpenEditor(CCommandLineInfo& commandLine) {
 }
 
 int CSetupApp::ExitInstance() {
+    const int code = CWinApp::ExitInstance();
+    // The loop ended by a quit message (a request to end from outside) with
+    // the frame still there: nothing the user has not saved is written (the
+    // window's own close would save it), and the frame closes as it closes.
+    if (CMainFrame* frame = GetFrame(); frame && ::IsWindow(frame->m_hWnd)) {
+        m_store.DiscardChanges();
+        frame->SendMessage(WM_CLOSE);
+    }
     ExitConfigDll();
-    return CWinApp::ExitInstance();
+    return code;
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gdi/PngPicture.h"
 #include "vellimg/VellImg.h"
 
 namespace vellimg {
@@ -20,12 +19,14 @@ int Side(uint64_t v) { return v > uint64_t(VELLIMG_MAX_SIDE) + 1 ? VELLIMG_MAX_S
 
 bool ReadExact(const ByteReader& read, uint64_t offset, void* out, size_t n) { return read(offset, out, n) == n; }
 
-// The size from IHDR, once the chunks have been walked to IEND: a file cut
-// short is refused here, as the decoder refuses it.
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The size from IHDR, the chunk that follows the signature. The rest of the
+// file is the decoder's: it walks the chunks once, as it decodes.
 PictureHeader Png(const ByteReader& read) {
-    vell::PngLayout layout;
-    if (!vell::ReadPngLayout(read, layout)) return {};
-    return {PictureKind::Png, Side(layout.width), Side(layout.height)};
+    uint8_t h[24];
+    if (!ReadExact(read, 0, h, sizeof h) || std::memcmp(h + 12, "IHDR", 4) != 0) return {};
+    return {PictureKind::Png, Side(Be32(h + 16)), Side(Be32(h + 20))};
 }
 
 // Walks the markers up to the first frame header (SOF0 to SOF15 without DHT,

@@ -20,8 +20,8 @@ struct PictureHeader {
 using ByteReader = std::function<size_t(uint64_t offset, void* out, size_t n)>;
 
 // The kind and size of the picture; kind Unknown when the bytes are no
-// picture of the four kinds or the header is cut short (for a PNG, anything
-// before its end chunk). For a GIF the larger of the screen and the first
+// picture of the four kinds or the header is cut short (for a PNG, its IHDR:
+// a PNG cut short further on is the decoder's to refuse). For a GIF the larger of the screen and the first
 // frame counts; a first frame that reaches beyond twice the logical screen's
 // width or height is refused (kind Unknown).
 PictureHeader ReadPictureHeader(const ByteReader& read);

@@ -1,7 +1,9 @@
 // VellImg.cpp: the exports of vellimg.so. PNG and GIF pictures are read by
-// the platform layer (gdi/PngPicture.h, gdi/GifPicture.h); JPEG and BMP go
-// to SDL2_image, which is loaded only when such a picture is first asked for,
-// as it brings a dozen libraries along that a skin of PNG pictures never needs.
+// the platform layer (gdi/PngPicture.h, gdi/GifPicture.h), and so is a JPEG
+// asked for smaller than it is (gdi/JpegPicture.h, libjpeg's scaled
+// decoding); other JPEG and BMP pictures go to SDL2_image, which is loaded
+// only when such a picture is first asked for, as it brings a dozen
+// libraries along that a skin of PNG pictures never needs.
 #include "vellimg/VellImg.h"
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 #include "PictureHeader.h"
 #include "gdi/Gdi.h"
 #include "gdi/GifPicture.h"
+#include "gdi/JpegPicture.h"
 #include "gdi/PngPicture.h"
 #include "kernel/LazyLibrary.h"
 #include "kernel/ProgramFolderView.h"
@@ -84,12 +87,21 @@ SurfacePtr Own(vell::DecodedPicture picture) {
     return SurfacePtr(s);
 }
 
+// Whether the picture of this header is kept smaller than it is on a side.
+bool Shrinks(const vellimg::PictureHeader& header, vell::ShrinkTo shrink) {
+    return shrink.KeptWidth(uint32_t(header.width)) < uint32_t(header.width) ||
+           shrink.KeptHeight(uint32_t(header.height)) < uint32_t(header.height);
+}
+
 // The picture of rw (closed here): PNG and GIF as 32 bits with straight
-// alpha, JPEG and BMP as SDL_image decoded them (RGB24 for pictures without
-// alpha, 32 bits with straight alpha otherwise); null when it is none of the
-// four kinds, its header promises too large a picture, or it does not
-// decode. The picture type of the caller is not needed: the content tells.
-SurfacePtr Decode(SDL_RWops* rw) {
+// alpha, a JPEG as 32 bits too when it shrinks, else JPEG and BMP as
+// SDL_image decoded them (RGB24 for pictures without alpha, 32 bits with
+// straight alpha otherwise); null when it is none of the four kinds, its
+// header promises too large a picture, or it does not decode. A PNG or JPEG
+// wider or higher than shrink decodes shrunk to it (see vell::ShrinkTo), so
+// that it never stands at its full size. The picture type of the caller is
+// not needed: the content tells.
+SurfacePtr Decode(SDL_RWops* rw, vell::ShrinkTo shrink = {}) {
     if (!rw) return nullptr;
     const vellimg::ByteReader reader = [rw](uint64_t offset, void* out, size_t n) -> size_t {
         if (offset > uint64_t(INT64_MAX) || SDL_RWseek(rw, Sint64(offset), RW_SEEK_SET) < 0) return 0;
@@ -100,9 +112,11 @@ SurfacePtr Decode(SDL_RWops* rw) {
         SDL_RWclose(rw);
         return nullptr;
     }
-    if (header.kind == PictureKind::Png || header.kind == PictureKind::Gif) {
+    const bool shrunkJpeg = header.kind == PictureKind::Jpeg && Shrinks(header, shrink);
+    if (header.kind == PictureKind::Png || header.kind == PictureKind::Gif || shrunkJpeg) {
         vell::DecodedPicture picture;
-        const bool ok = header.kind == PictureKind::Png ? vell::DecodePng(reader, picture)
+        const bool ok = header.kind == PictureKind::Png ? vell::DecodePng(reader, picture, {}, shrink)
+                        : shrunkJpeg                    ? vell::DecodeJpeg(reader, picture, {}, shrink)
                                                         : vell::DecodeGif(reader, picture);
         SDL_RWclose(rw);
         return ok ? Own(std::move(picture)) : nullptr;
@@ -250,12 +264,13 @@ BOOL DecodeImg(const void* data, DWORD size, int, HDC dc, HBITMAP* bitmap, int* 
 
 BOOL LoadImgResize(LPCWSTR path, HDC dc, HBITMAP* bitmap, int width, int height) {
     if (!AcceptableSize(width, height)) return FALSE;
-    return ToBitmap(Scale(Decode(OpenFile(path)), width, height), dc, bitmap, nullptr, nullptr);
+    return ToBitmap(Scale(Decode(OpenFile(path), {width, height}), width, height), dc, bitmap, nullptr, nullptr);
 }
 
 BOOL DecodeImgResize(const void* data, DWORD size, int, HDC dc, HBITMAP* bitmap, int width, int height) {
     if (!AcceptableSize(width, height)) return FALSE;
-    return ToBitmap(Scale(Decode(OpenMemory(data, size)), width, height), dc, bitmap, nullptr, nullptr);
+    return ToBitmap(Scale(Decode(OpenMemory(data, size), {width, height}), width, height), dc, bitmap, nullptr,
+                    nullptr);
 }
 
 HCXIMAGE LoadCxImage(LPCWSTR path) { return ToCxImage(Decode(OpenFile(path)), true); }

@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/AtomicFile.h"
 #include "kernel/CString.h"
+#include "kernel/FileVersion.h"
 #include "kernel/ProgramFolderView.h"
 #include "kernel/Utf.h"
 
@@ -19,14 +22,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The archive, discarded (never written back) when it goes out of scope.
+// The archive at a host path, read-only, or null.
+zip_t* OpenArchive(const std::string& hostPath) {
+    int error = 0;
+    return zip_open(hostPath.c_str(), ZIP_RDONLY, &error);
+}
+
+// The host path an archive argument names (the user's copy in the program
+// folder first), or false.
+bool ArchivePath(LPCWSTR path, std::string& hostPath) {
+    std::string name;
+    if (!path || !*path || !vell::ToHostName(path, name)) return false;
+    hostPath = vell::MapPathForRead(name);
+    return true;
+}
+
+// An archive opened for one call (UnzipToPath), discarded when it goes out of scope.
 class Archive {
 public:
     explicit Archive(LPCWSTR path) {
-        std::string name;
-        if (!path || !*path || !vell::ToHostName(path, name)) return;
-        int error = 0;
-        zip_ = zip_open(vell::MapPathForRead(name).c_str(), ZIP_RDONLY, &error);
+        std::string host;
+        if (ArchivePath(path, host)) zip_ = OpenArchive(host);
     }
     ~Archive() {
         if (zip_) zip_discard(zip_);
@@ -47,20 +63,84 @@ std::string EntryName(LPCWSTR entry) {
     return name;
 }
 
-// The index of the entry: the exact name first, then the first entry whose
-// name differs only in case. -1 when there is none.
-zip_int64_t FindEntry(zip_t* zip, LPCWSTR entry) {
-    if (!entry || !*entry) return -1;
-    const std::string name = EntryName(entry);
-    zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
-    if (index >= 0) return index;
-    const CString wanted(vell::FromUtf8(name));
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* other = zip_get_name(zip, zip_uint64_t(i), 0);
-        if (other && wanted.CompareNoCase(CString(vell::FromUtf8(other))) == 0) return i;
+// An entry name as it compares without regard to case.
+std::u16string Folded(const std::string& name) {
+    CString folded(vell::FromUtf8(name));
+    folded.MakeLower();
+    return std::u16string(folded.Str());
+}
+
+// The archive that UnzipToMemory read last, held open between calls: a skin
+// reads each of its pictures by a call of its own, and opening the archive
+// for each would read its whole central directory (and convert the time of
+// every entry) again, for every picture. It is opened anew when the file at
+// its path is another version (another file, size or time), and closed when
+// another archive is asked for or the library is unloaded. One caller at a
+// time uses it (the lock), as libzip's archives are not shared by threads.
+class HeldArchive {
+public:
+    HeldArchive() = default;
+    ~HeldArchive() { Close(); }
+    HeldArchive(const HeldArchive&) = delete;
+    HeldArchive& operator=(const HeldArchive&) = delete;
+
+    std::mutex lock;
+
+    // The archive at path, opened unless it is the one held; null when
+    // there is no such file or it is no archive. Under the lock.
+    zip_t* Open(LPCWSTR path) {
+        std::string host;
+        vell::FileVersion version;
+        if (!ArchivePath(path, host) || !vell::GetFileVersion(host, version)) return nullptr;
+        if (zip_ && host == path_ && version == version_) return zip_;
+        Close();
+        zip_ = OpenArchive(host);
+        if (zip_) {
+            path_ = host;
+            version_ = version;
+        }
+        return zip_;
     }
-    return -1;
+
+    // The index of the entry in the held archive: the exact name first, then
+    // the first entry whose name differs only in case. -1 when there is none.
+    zip_int64_t Find(LPCWSTR entry) {
+        if (!zip_ || !entry || !*entry) return -1;
+        const std::string name = EntryName(entry);
+        const zip_int64_t index = zip_name_locate(zip_, name.c_str(), 0);
+        if (index >= 0) return index;
+        // The names without case, made at the first need: a skin that names
+        // its pictures in another case than its package costs one pass.
+        if (!foldedMade_) {
+            const zip_int64_t count = zip_get_num_entries(zip_, 0);
+            for (zip_int64_t i = 0; i < count; ++i)
+                if (const char* other = zip_get_name(zip_, zip_uint64_t(i), 0)) folded_.emplace(Folded(other), i);
+            foldedMade_ = true;
+        }
+        const auto found = folded_.find(Folded(name));
+        return found == folded_.end() ? -1 : found->second;
+    }
+
+private:
+    void Close() {
+        if (zip_) zip_discard(zip_);
+        zip_ = nullptr;
+        path_.clear();
+        version_ = {};
+        folded_.clear();
+        foldedMade_ = false;
+    }
+
+    zip_t* zip_ = nullptr;
+    std::string path_;
+    vell::FileVersion version_;
+    std::unordered_map<std::u16string, zip_int64_t> folded_;  // folded name -> first entry of it
+    bool foldedMade_ = false;
+};
+
+HeldArchive& Held() {
+    static HeldArchive held;  // closed when the library is unloaded
+    return held;
 }
 
 // An entry that is read at all: not encrypted, and declaring no more than
@@ -158,13 +238,15 @@ bool MakeFolders(fs::path path, const std::vector<std::string>& parts, size_t co
 void* UnzipToMemory(LPCWSTR archive, LPCWSTR entry, DWORD* size) {
     const zip_uint64_t cap = size && *size && *size < VELLZIP_MAX_ENTRY_BYTES ? *size : VELLZIP_MAX_ENTRY_BYTES;
     if (size) *size = 0;
-    Archive zip(archive);
-    if (!zip.get()) return nullptr;
-    const zip_int64_t index = FindEntry(zip.get(), entry);
+    HeldArchive& held = Held();
+    std::lock_guard<std::mutex> guard(held.lock);
+    zip_t* zip = held.Open(archive);
+    if (!zip) return nullptr;
+    const zip_int64_t index = held.Find(entry);
     if (index < 0) return nullptr;
     zip_uint64_t length = 0;
     bool tooLarge = false;
-    char* data = ReadEntry(zip.get(), zip_uint64_t(index), length, cap, &tooLarge);
+    char* data = ReadEntry(zip, zip_uint64_t(index), length, cap, &tooLarge);
     if (size) *size = data ? DWORD(length) : tooLarge ? DWORD(cap + 1) : 0;
     return data;
 }

@@ -23,7 +23,10 @@
 // than it declares is given up at that point. Null for a missing archive or
 // entry, or one that is not read (above); *size is then 0, or more than the
 // caller takes when that is why. The caller frees the buffer with free (or
-// grows it with realloc).
+// grows it with realloc). The archive stays open after the call until another
+// archive is asked for or the library is unloaded, so that the entries of one
+// archive read one after the other cost one reading of its directory; a file
+// that has changed or been replaced at that path since is opened anew.
 VELLZIP_EXPORT void* UnzipToMemory(LPCWSTR archive, LPCWSTR entry, DWORD* size);
 // Writes the entry to target through a temporary file beside it that is
 // renamed over target at the end. FALSE when nothing was written.

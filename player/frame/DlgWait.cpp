@@ -205,8 +205,9 @@ INT_PTR CDlgWait::DoModal() {
         WaitForSingleObject(m_thread, INFINITE);
         CloseHandle(m_thread);
         m_thread = nullptr;
-    } else if (result == -1) {
-        // No window could be made: the jobs still run, as the callers expect their results.
+    } else {
+        // No window could be made, or a quit ended it before its worker
+        // started: the jobs still run, as the callers expect their results.
         RunJobs();
         result = 1;
     }

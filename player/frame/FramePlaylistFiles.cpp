@@ -41,8 +41,10 @@ static BOOL ChoosePlaylistName(CWnd* parent, const CString& start, CString& name
 }
 
 BOOL CMainFrame::AskBeforeReplacingRecentList() {
+    // Only No goes on without saving: Cancel, a question ended unanswered (the
+    // player asked to end) or one that could not show keep the recent list.
     switch (ShowMessageById(IDS_OVERWRITE_PLAYLIST_QUERY, IDS_OVERWRITE_PLAYLIST_TITLE, MessageQuestion, this)) {
-    case IDCANCEL: return FALSE;
+    case IDNO: return TRUE;
     case IDYES: {
         CString name;
         if (!ChoosePlaylistName(this, theApp.GetProfileString(u"MRU", u"PlaylistPath", u""), name, nullptr)) return FALSE;
@@ -58,7 +60,7 @@ BOOL CMainFrame::AskBeforeReplacingRecentList() {
         ShowMessageByCaptionId(message, IDS_PLAYLIST_SAVED_TITLE, MessageSuccess, this);
         return TRUE;
     }
-    default: return TRUE;
+    default: return FALSE;
     }
 }
 

@@ -304,6 +304,10 @@ void CMainFrame::OnChooseSkin() {
         after -= 3;
     }
     ApplyScreen(BYTE(theApp.m_skinScreen));
+    // A skin that gave way to the built-in one (unreadable, or over its
+    // budgets) is neither offered nor kept as the default: every later start
+    // would fall back the same way.
+    if (m_skin.GetName() != name) after = 2;
     if (after == 0 &&
         ShowMessageById(IDS_SKIN_AS_DEFAULT_QUERY, IDS_SKIN_AS_DEFAULT_TITLE, MessageQuestion, this) == IDYES)
         after = 1;
@@ -317,8 +321,9 @@ void CMainFrame::OnChooseSkin() {
 }
 
 // A skin that could not be used (any thread that loads): the reason goes
-// to the error list, and the user reads IDS_MISSING_SKIN_ERROR once per skin in a run,
-// once the start-up is done and no wait window works. The skin a fresh
+// to the error list, and the user reads it once per skin in a run, once the
+// start-up is done and no wait window works: a skin that is not there as
+// IDS_MISSING_SKIN_ERROR, any other with the file and why. The skin a fresh
 // installation names, which nobody chose and is not there, stays quiet.
 void CMainFrame::OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) {
     if (problem.missing && CString(name) == PLAYER_DEFAULT_SKIN &&
@@ -330,7 +335,8 @@ void CMainFrame::OnSkinNotUsed(LPCTSTR name, const SkinSourceProblem& problem) {
     error.Format(Translate(IDS_SKIN_NOT_USED), name, (LPCTSTR)problem.reason);
     AddError(error);
     CString text;
-    text.Format(Translate(IDS_MISSING_SKIN_ERROR), (LPCTSTR)problem.path);
+    if (problem.missing) text.Format(Translate(IDS_MISSING_SKIN_ERROR), (LPCTSTR)problem.path);
+    else text.Format(Translate(IDS_SKIN_NOT_USED), (LPCTSTR)problem.path, (LPCTSTR)problem.reason);
     m_skinMessages.push_back(text);
     PostMessage(WM_PLAYER_SKINNOTUSED);
 }

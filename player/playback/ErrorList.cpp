@@ -28,6 +28,7 @@ void WriteErrorFile(const CString& path) {
         const CStringArray& texts = ErrorTexts();
         for (int i = 0; i < texts.GetSize(); ++i) text += texts[i] + u"\n";
     }
-    // UTF-8 with its mark in place of the ANSI code page: no character is lost.
-    WriteTextFile(path, text, FALSE, 65001);
+    // UTF-8 with its mark in place of the ANSI code page: no character is
+    // lost. It is read by people, so a name's stray bytes show as U+FFFD.
+    WriteTextFile(path, text, FALSE, CP_UTF8_STRICT);
 }

@@ -19,5 +19,6 @@ void AddError(LPCTSTR text);
 // Empties the list; any thread.
 void ClearErrors();
 // Writes the list to path (errors.txt in the program folder: each text and
-// "\n", UTF-8 with its mark), replacing the file.
+// "\n", valid UTF-8 with its mark: a name's bytes that are no UTF-8 show as
+// U+FFFD), replacing the file.
 void WriteErrorFile(const CString& path);

@@ -72,6 +72,7 @@ CString ExpandPlayLog(const CString& templ, const PlayLogTexts& texts, const SYS
 }
 
 BOOL WritePlayLog(LPCTSTR path, const CString& record, int mode) {
-    if (mode == 0) return WriteTextFile(path, record + u"\r\n", TRUE, 65001);
-    return WriteTextFile(path, record, FALSE, 65001);
+    // Other programs show the log: valid UTF-8, a file name's stray bytes as U+FFFD.
+    if (mode == 0) return WriteTextFile(path, record + u"\r\n", TRUE, CP_UTF8_STRICT);
+    return WriteTextFile(path, record, FALSE, CP_UTF8_STRICT);
 }

@@ -4,7 +4,8 @@
 // group "{...}" takes the group with it when its text is empty; then the
 // time fields (%H% %h% %i% %s% %A% %a% %d% %m% %Y% %y% %w%) and "&&" for "&".
 // Log\Mode 0 appends each record and "\r\n"; other modes keep only the last.
-// The file is UTF-8; its mark is written when the file is created.
+// The file is valid UTF-8 (a name's bytes that are no UTF-8 show as U+FFFD);
+// its mark is written when the file is created.
 #pragma once
 
 #include "kernel/CString.h"

@@ -198,7 +198,7 @@ PlaybackStatus CPlayback::Status(DWORD timeoutMs, HANDLE stop) {
         status.positionMs = EngineGetPosition(engine);
         status.engineState = EngineGetPlayState(engine);
         status.streamState = EngineGetStreamState(engine);
-        WCHAR name[260] = {}, genre[260] = {}, url[260] = {}, title[260] = {};
+        WCHAR name[260] = {}, genre[260] = {}, url[260] = {};
         status.station = EngineGetStationInfo(engine, name, genre, url);
         status.stationName = name;
         status.stationGenre = genre;
@@ -209,7 +209,9 @@ PlaybackStatus CPlayback::Status(DWORD timeoutMs, HANDLE stop) {
             status.streamPrebufferBlocks = settings.prebufferBlocks;
             status.streamFill = EngineGetStreamFill(engine);
         } else if (status.streamState == EngineStreamPlaying) {
-            status.titled = EngineGetStreamTitle(engine, title);
+            // Whole, however long: the labels show it as they show any long text.
+            WCHAR title[kEngineStreamTitleChars] = {};
+            status.titled = EngineCopyStreamTitle(engine, title, kEngineStreamTitleChars);
             status.streamTitle = title;
         }
     }

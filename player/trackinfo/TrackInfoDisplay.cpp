@@ -10,6 +10,7 @@
 
 #include "EngineApi.h"
 #include "frame/FrameIds.h"
+#include "kernel/Utf.h"
 #include "PlayerGlobals.h"
 #include "playback/Playback.h"
 #include "playlist/Playlist.h"
@@ -237,9 +238,14 @@ void CTrackInfoDisplay::CoverPicture::Reset(CSkinBitmap* picture) {
 // ---- the registry ---------------------------------------------------------------------------
 
 void CTrackInfoDisplay::WriteRemoteText(LPCTSTR name, LPCTSTR text) {
+    if (!theApp.m_writeTrackInfos) return;
+    // Other programs read a value of fewer than REGISTRY_STRING_MAX
+    // characters: a longer text (a station's long title) goes out cut to that.
+    CString value(text);
+    if (int keep = REGISTRY_STRING_MAX - 1; value.GetLength() > keep)
+        value = value.Left(vell::IsHighSurrogate(value[keep - 1]) ? keep - 1 : keep);
     // Through the value helpers, so that a batch of the thread takes it.
-    if (theApp.m_writeTrackInfos)
-        WriteRegistryString(HKEY_CURRENT_USER, theApp.ProfileSectionKey(u"Remote"), name, text);
+    WriteRegistryString(HKEY_CURRENT_USER, theApp.ProfileSectionKey(u"Remote"), name, value);
 }
 
 void CTrackInfoDisplay::DeleteMediaPlayerValues() {

@@ -36,6 +36,23 @@ std::map<std::string, ChildMain>& Children() {
 }
 std::string g_tempDir;
 std::string g_self;
+
+// What a started program inherits of the signals: the defaults, as from a
+// terminal, whatever this test program was started with (nohup, a
+// background job of a shell), which the programs would keep.
+struct DefaultSignals {
+    DefaultSignals() {
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int s : {SIGINT, SIGHUP, SIGTERM}) sigaddset(&defaults, s);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    }
+    ~DefaultSignals() { posix_spawnattr_destroy(&attr); }
+    posix_spawnattr_t attr;
+};
+
 }  // namespace
 
 void InitSupport(const std::string& self, const std::string& tempDir) {
@@ -72,7 +89,8 @@ int StartChild(const std::string& name, const std::vector<std::string>& args) {
     for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
     cargv.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, g_self.c_str(), nullptr, nullptr, cargv.data(), environ) != 0) return -1;
+    DefaultSignals signals;
+    if (posix_spawn(&pid, g_self.c_str(), nullptr, &signals.attr, cargv.data(), environ) != 0) return -1;
     return pid;
 }
 
@@ -99,6 +117,15 @@ int WaitChildFor(int pid, int capMs) {
     if (got == 0) return -2;
     if (got != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int EndChildWithin(int pid, int capMs) {
+    const int status = WaitChildFor(pid, capMs);
+    if (status == -2) {
+        ::kill(pid, SIGKILL);
+        WaitChildFor(pid, 60000);
+    }
+    return status;
 }
 
 PipeSignal::PipeSignal() {
@@ -135,6 +162,34 @@ bool PipeSignal::Wait() {
     do n = ::read(read_, &c, 1);
     while (n < 0 && errno == EINTR);
     return n == 1;
+}
+
+FileOpens::FileOpens(const std::string& path) {
+    fd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    // The closes are watched too: the queue merges an event with the one
+    // before it when both are alike, and an open always follows a close.
+    if (fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+FileOpens::~FileOpens() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int FileOpens::Count() {
+    alignas(inotify_event) char events[4096];
+    ssize_t n;
+    while (fd_ >= 0 && count_ >= 0 && (n = ::read(fd_, events, sizeof events)) > 0) {
+        for (ssize_t at = 0; at < n && count_ >= 0;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            if (e->mask & IN_Q_OVERFLOW) count_ = -1;
+            else if (e->mask & IN_OPEN) ++count_;
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    }
+    return fd_ >= 0 ? count_ : -1;
 }
 
 bool WaitInFolder(const std::string& folder, const std::function<bool()>& done, int capMs) {
@@ -207,8 +262,9 @@ int Spawn(const std::vector<std::string>& argv, bool usePath, int outFd, int clo
     for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
     cargv.push_back(nullptr);
     pid_t pid = -1;
-    int rc = usePath ? posix_spawnp(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ)
-                     : posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ);
+    DefaultSignals signals;
+    int rc = usePath ? posix_spawnp(&pid, argv[0].c_str(), &fa, &signals.attr, cargv.data(), environ)
+                     : posix_spawn(&pid, argv[0].c_str(), &fa, &signals.attr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     return rc == 0 ? pid : -1;
 }

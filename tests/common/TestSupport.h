@@ -29,6 +29,9 @@ int RunChild(const std::string& name, const std::vector<std::string>& args = {})
 // Waits at most capMs (a cap for a hang) for a child to end: its exit status
 // as WaitChild gives it, or -2 while it still runs.
 int WaitChildFor(int pid, int capMs);
+// WaitChildFor, and a child still running at the cap is killed and reaped
+// (the test goes on, and no process is left behind): -2 then.
+int EndChildWithin(int pid, int capMs);
 
 // A signal between this process and a child it starts: a pipe the child
 // inherits. The parent makes it and passes Arg() to the child, which takes it
@@ -98,6 +101,24 @@ public:
 
 private:
     std::string path_;
+};
+
+// Counts how often a file is opened (by anyone, through any path to it)
+// from the moment the counter is made: the work that opens a file again and
+// again shows in the count, whatever the machine's speed.
+class FileOpens {
+public:
+    explicit FileOpens(const std::string& path);
+    ~FileOpens();
+    FileOpens(const FileOpens&) = delete;
+    FileOpens& operator=(const FileOpens&) = delete;
+    // The opens so far; -1 when the file cannot be watched, or when it was
+    // opened more often than the kernel's queue of events holds.
+    int Count();
+
+private:
+    int fd_ = -1;
+    int count_ = 0;
 };
 
 // Waits until done() holds, asking again each time a file in folder is

@@ -276,6 +276,42 @@ TEST_F(HttpStreamReaderTest, Utf8AndWindows1252TextsOfTheServer) {
     }
 }
 
+// A title is kept whole, up to the longest a metadata block holds: a buffer
+// as large as kEngineStreamTitleChars takes it as it came; a WCHAR[260]
+// takes its start and "…", never half of a character.
+TEST_F(HttpStreamReaderTest, ALongTitleIsKeptWholeAndCutWithTheMarkWhereItDoesNotFit) {
+    const std::string pair = "\xF0\x9F\x8E\xB5";  // U+1F3B5, two UTF-16 units
+    const struct {
+        const char* what;
+        std::string title;
+        std::u16string cut;  // what a WCHAR[260] gets
+    } cases[] = {
+        {"300 characters", std::string(300, 't'), std::u16string(258, u't') + u"\u2026"},
+        {"a pair across the cut", std::string(257, 'p') + pair + "tail", std::u16string(257, u'p') + u"\u2026"},
+        {"a full block", std::string(16 * 255 - 15, 'f'), std::u16string(258, u'f') + u"\u2026"},
+        {"259 characters fit", std::string(259, 'e'), std::u16string(259, u'e')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string audio = Pattern(200);
+        ScriptedHttpServer server;
+        ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& conn) {
+            conn.Send("ICY 200 OK\r\nicy-metaint:100\r\n\r\n" + audio.substr(0, 100) +
+                      MetaBlock("StreamTitle='" + c.title + "';") + audio.substr(100));
+        }));
+        CHttpStreamReader reader;
+        ASSERT_TRUE(reader.SetUrl(server.Url16("/live").c_str()));
+        ASSERT_TRUE(reader.StartReceiving());
+        EXPECT_EQ(audio, ReadAll(reader));
+        std::vector<WCHAR> whole(kEngineStreamTitleChars);
+        ASSERT_TRUE(reader.GetStreamTitle(whole.data(), kEngineStreamTitleChars));
+        EXPECT_EQ(vell::FromUtf8(c.title), std::u16string(whole.data()));
+        WCHAR title[260];
+        ASSERT_TRUE(reader.GetStreamTitle(title));
+        EXPECT_EQ(c.cut, std::u16string(title));
+    }
+}
+
 TEST_F(HttpStreamReaderTest, FollowsARedirectToAnotherPortWithTheSameRequest) {
     ScriptedHttpServer target;
     ASSERT_TRUE(target.Start([&](ScriptedHttpServer::Connection& c) {

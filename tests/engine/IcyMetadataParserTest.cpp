@@ -74,8 +74,8 @@ TEST(IcyMetadataParser, StripsBlocksWhateverTheChunking) {
         {"interval smaller than a read", 16, {title, ""}, 1600, 1000, 50, u"Artist - Song"},
         {"only zero-length blocks", 100, {""}, 5000, 333, 0, u""},
         {"chunk equal to interval plus block", 32, {title}, 320, 32 + 49, 10, u"Artist - Song"},
-        {"block longer than the stored part", 64, {longTitle}, 256, 100, 4, std::u16string(200, u'x')},
-        {"terminator beyond the stored part", 64, {std::string(300, ' ') + title}, 256, 50, 0, u""},
+        {"a long block, its title first", 64, {longTitle}, 256, 100, 4, std::u16string(200, u'x')},
+        {"title behind 300 bytes of other text", 64, {std::string(300, ' ') + title}, 256, 50, 4, u"Artist - Song"},
         {"large interval, large reads", 16000, {title}, 64000, 2048, 4, u"Artist - Song"},
     };
     for (const Case& c : cases) {
@@ -131,7 +131,7 @@ TEST(IcyMetadataParser, ParseStreamTitle) {
         {"StreamTitle='caf\xE9 \x80';", TRUE, u"caf\u00E9 \u20AC"},  // Windows-1252
         // UTF-8, as servers send it today
         {"StreamTitle='M\xC3\xBCller Tr\xC3\xA4ume';", TRUE, u"M\u00FCller Tr\u00E4ume"},
-        {"StreamTitle='" + std::string(300, 'y') + "';", TRUE, std::u16string(259, u'y')},
+        {"StreamTitle='" + std::string(300, 'y') + "';", TRUE, std::u16string(300, u'y')},
         {"StreamTitle='no end", FALSE, u""},
         {"StreamTitle='quote only'", FALSE, u""},
         {"StreamUrl='x';", FALSE, u""},
@@ -139,7 +139,7 @@ TEST(IcyMetadataParser, ParseStreamTitle) {
         {"StreamTitle=", FALSE, u""},
     };
     for (const Case& c : cases) {
-        WCHAR out[260];
+        WCHAR out[CIcyMetadataParser::kTitleMax + 1];
         out[0] = u'#';
         EXPECT_EQ(c.ok, CIcyMetadataParser::ParseStreamTitle(reinterpret_cast<const BYTE*>(c.text.data()),
                                                              (int)c.text.size(), out))
@@ -152,7 +152,7 @@ TEST(IcyMetadataParser, ParsingStopsAtTheGivenLength) {
     // The bytes after the length hold the terminator; they must not be read.
     const std::string text = "StreamTitle='abc';";
     std::vector<BYTE> exact(text.begin(), text.end() - 2);
-    WCHAR out[260];
+    WCHAR out[CIcyMetadataParser::kTitleMax + 1];
     EXPECT_FALSE(CIcyMetadataParser::ParseStreamTitle(exact.data(), (int)exact.size(), out));
     EXPECT_EQ(0, out[0]);
 }

@@ -7,11 +7,13 @@
 #include <tremor/ivorbiscodec.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "OggFileDecoder.h"
+#include "OggPages.h"
 #include "OggStreamDecoder.h"
 #include "TestSupport.h"
 #include "kernel/Utf.h"
@@ -228,6 +230,7 @@ struct StreamRun {
     std::vector<BYTE> pcm;
     std::vector<std::string> titles;  // at each change of the comment serial
     int result = 0;
+    uint64_t steps = 0, frames = 0;   // the decoder's work and the audio it gave
 };
 
 StreamRun RunStream(const std::vector<BYTE>& bytes, int room, int firstPiece = 4096) {
@@ -268,6 +271,8 @@ StreamRun RunStream(const std::vector<BYTE>& bytes, int room, int firstPiece = 4
         }
     }
     run.pcm.insert(run.pcm.end(), out.begin(), out.begin() + filled);
+    run.steps = d.Steps();
+    run.frames = d.Frames();
     return run;
 }
 
@@ -323,6 +328,47 @@ TEST_F(OggTest, StreamStartNeedsAVorbisBeginning) {
     StreamRun run = RunStream(bytes, 4096, 200);
     EXPECT_EQ(run.result, 0);
     EXPECT_GT(run.pcm.size(), 8000u);
+}
+
+// What a stream costs the decoder is paid for by the audio it gives. Real
+// songs, chained too, stay far within it; headers after headers without a
+// sample, bytes that hold no page, or song after song with dozens of empty
+// links between them are refused once the allowance ahead is spent, however
+// much more the station would send. Each case prints its decode steps per
+// second of audio.
+TEST_F(OggTest, AStreamsWorkIsBoundedByTheAudioItGives) {
+    const std::string song = vtest::ReadWholeFile(Make("paid", 44100, 2, "10", "Paid"));
+    const std::string second = vtest::ReadWholeFile(Make("short", 44100, 2, "1", "Short"));
+    std::string linksBetween;
+    for (int i = 0; i < 20; ++i)
+        linksBetween += second + oggtest::HeaderOnlyLinks(second, 40, 5000 + 100 * i);
+    const std::string headers = oggtest::HeaderOnlyLinks(song, 1, 1);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"a song", song, false},
+        {"a chain of songs", song + second + song, false},
+        {"2,000 links of headers alone", oggtest::HeaderOnlyLinks(song, 2000, 100), true},
+        {"16 MB without a page after the headers", headers + std::string(16 << 20, 'x'), true},
+        {"40 links of headers after each second of audio", linksBetween, true},
+    };
+    const uint64_t allowance = COggStreamDecoder::kStepAllowance;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StreamRun run = RunStream(std::vector<BYTE>(c.bytes.begin(), c.bytes.end()), 16384);
+        const double seconds = run.frames / 44100.0;
+        std::printf("[ budget ] %s: %llu decode steps for %.1f s of audio (%.0f a second)%s\n", c.what,
+                    (unsigned long long)run.steps, seconds, seconds > 0 ? run.steps / seconds : 0.0,
+                    run.result == COggStreamDecoder::kError ? ", refused" : "");
+        EXPECT_EQ(run.result == COggStreamDecoder::kError, c.refused);
+        // Paid for, but for the allowance and the last page's steps.
+        EXPECT_LE(run.steps, allowance + run.frames / COggStreamDecoder::kFramesPerStep + 64);
+        if (!c.refused) {
+            EXPECT_LT(run.steps, run.frames / COggStreamDecoder::kFramesPerStep / 4);
+        }
+    }
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 // reconnect after a stall, against a scripted loopback server.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "EngineTestSupport.h"
 #include "MpegHeader.h"
+#include "OggPages.h"
 #include "ScriptedHttpServer.h"
 #include "kernel/Utf.h"
 
@@ -273,6 +276,77 @@ TEST_F(StreamPlayback, StallReconnectsOnlyToIcyServers) {
     }
 }
 
+// A station that breaks off every listener after a moment of audio: the
+// engine connects again at once, which rides out a break in the network,
+// but when the station breaks off again before it has played steadily,
+// playback ends as a lost connection's does, and opening it again is left
+// to the player, which paces its attempts. Prints the connections made.
+TEST_F(StreamPlayback, AStationThatKeepsBreakingOffIsReconnectedOnlyOnce) {
+    g_streamReceiveTimeout = 1000000;  // a silent connection is lost after a second
+    enginetest::UseDevice("null:fast");
+    const OggFixtures& f = Fixtures();
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) {
+        if (c.Send(kIcyHeader + f.first.substr(0, 9000))) c.Hold();  // about a second, then nothing
+    }));
+    SetBlocks(16, 2);
+    ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/live.ogg").c_str()));
+    ASSERT_TRUE(PlayToEnd());
+    std::printf("[ budget ] a station that breaks off after a second of audio: %d connections\n",
+                server.ConnectionCount());
+    EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {3, 0}, {1, 0}, {0, 0}}));
+    EXPECT_EQ(2, server.ConnectionCount());
+}
+
+// A station that sends a song's headers again and again, each time as a new
+// song, and never a sample: it costs what its allowance of work allows and
+// then ends with the error flag; the station sees its listener go.
+TEST_F(StreamPlayback, AStationOfHeadersAloneEndsWithAnError) {
+    const OggFixtures& f = Fixtures();
+    std::atomic<int> linksSent{0};
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) {
+        if (!c.Send(kIcyHeader)) return;
+        for (uint32_t serial = 1000; !c.Stopping(); serial += 100) {
+            if (!c.Send(oggtest::HeaderOnlyLinks(f.first, 100, serial))) return;
+            linksSent += 100;
+        }
+    }));
+    SetBlocks(16, 2);
+    ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/live.ogg").c_str()));
+    ASSERT_TRUE(PlayToEnd());
+    EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {0, 1}}));
+    EXPECT_EQ(1, server.ConnectionCount());
+    std::printf("[ budget ] a station of headers alone: ended after %d links sent\n", linksSent.load());
+}
+
+// A title longer than the 260 characters of EngineGetStreamTitle: a buffer
+// that holds it gets it whole, as the callback does; a WCHAR[260] gets its
+// start and "…".
+TEST_F(StreamPlayback, ALongOggTitleIsKeptWhole) {
+    const std::string dir = vtest::MakeTempSubdir("longtitle");
+    const std::string wav = dir + "/t.wav", ogg = dir + "/t.ogg";
+    vtest::RunTool({"sox", "-n", "-r", "22050", "-c", "1", "-b", "16", wav, "synth", "1", "whitenoise", "vol", "0.3"});
+    const std::string title(300, 'T');
+    vtest::RunTool({"oggenc", "-Q", "-q", "0", "-t", title, "-o", ogg, wav});
+    const std::string data = vtest::ReadWholeFile(ogg);
+    ASSERT_FALSE(data.empty());
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) {
+        if (c.Send(kIcyHeader + data)) c.Hold();
+    }));
+    SetBlocks(16, 2);
+    ASSERT_TRUE(EngineOpenUrl(engine_, server.Url16("/").c_str()));
+    ASSERT_TRUE(EnginePlay(engine_));
+    ASSERT_TRUE(recorder_->WaitFor(WM_ENGINE_STREAMTITLE, 20000));
+    std::vector<WCHAR> whole(kEngineStreamTitleChars);
+    ASSERT_TRUE(EngineCopyStreamTitle(engine_, whole.data(), kEngineStreamTitleChars));
+    EXPECT_EQ(vell::FromUtf8(title), std::u16string(whole.data()));
+    EXPECT_EQ(std::u16string(258, u'T') + u"\u2026", Title());
+    EXPECT_EQ(CallbackTitles(), std::vector<std::u16string>{vell::FromUtf8(title)});
+    EngineStop(engine_);
+}
+
 // Right after the start (or a reconnect) the device has not been fed yet and
 // a few blocks may be all there is: that is no gap to reconnect for.
 TEST_F(StreamPlayback, AStartWithFewBlocksWaitsInsteadOfReconnecting) {
@@ -287,18 +361,6 @@ TEST_F(StreamPlayback, AStartWithFewBlocksWaitsInsteadOfReconnecting) {
     ASSERT_TRUE(PlayToEnd(30000));
     EXPECT_EQ(States(), (std::vector<std::pair<int, int>>{{3, 0}, {1, 0}, {0, 0}}));
     EXPECT_EQ(1, server.ConnectionCount());
-}
-
-// The Ogg CRC of a page (polynomial 0x04C11DB7, no reflection), computed with
-// the page's own CRC field as zero.
-uint32_t OggCrc(const std::string& page) {
-    uint32_t crc = 0;
-    for (size_t i = 0; i < page.size(); ++i) {
-        uint8_t b = (i >= 22 && i < 26) ? 0 : (uint8_t)page[i];
-        crc ^= (uint32_t)b << 24;
-        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return crc;
 }
 
 // An Ogg stream whose comment header happens to hold two MPEG frame headers
@@ -320,11 +382,7 @@ TEST_F(StreamPlayback, OggIsRecognisedBeforeFrameLikeBytes) {
     // Mend the CRC of the page that holds the comment header.
     size_t page = data.rfind("OggS", at);
     ASSERT_NE(std::string::npos, page);
-    const size_t segments = (uint8_t)data[page + 26];
-    size_t length = 27 + segments;
-    for (size_t i = 0; i < segments; ++i) length += (uint8_t)data[page + 27 + i];
-    const uint32_t crc = OggCrc(data.substr(page, length));
-    for (int i = 0; i < 4; ++i) data[page + 22 + i] = (char)(crc >> (8 * i));
+    oggtest::MendCrc(data, page);
 
     ScriptedHttpServer server;
     ASSERT_TRUE(server.Start([&](ScriptedHttpServer::Connection& c) { c.Send(kIcyHeader + data); }));

@@ -30,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string encoded, mark;
     if (!vell::EncodeTextBytes(text, CP_UTF16LE_RAW, encoded, mark)) std::abort();
     if (vell::DecodeTextBytes(mark + encoded, 0) != text) std::abort();
+    // UTF-8 read back from its own bytes: a file name's bytes that are no
+    // UTF-8 among them are written as they were read.
+    if (cp == 65001 && bytes.substr(0, 2) != "\xFF\xFE") {
+        if (!vell::EncodeTextBytes(text, 65001, encoded, mark)) std::abort();
+        if (vell::DecodeTextBytes(mark + encoded, CP_DETECT_ANSI) != text) std::abort();
+    }
     if (cp != CP_DETECT_ANSI && cp != CP_DETECT_1252 && cp != 4242) {
         if (!vell::EncodeTextBytes(text, cp, encoded, mark)) std::abort();
         vell::DecodeTextBytes(mark + encoded, cp);

@@ -1,5 +1,6 @@
 // The data files of the program folder: bookmarks.data with the automatic
-// bookmark, srcsel.data, and errors.txt with the error list.
+// bookmark, srcsel.data, and errors.txt with the error list; a name in
+// Latin-1 bytes through each file of the player that stores paths.
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -8,9 +9,12 @@
 #include "ButtonAction.h"
 #include "PlayerTestSupport.h"
 #include "SourceSelection.h"
+#include "dialogs/FavoritesGroup.h"
 #include "playback/ErrorList.h"
+#include "playback/PlayLog.h"
 
 using namespace playertest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -202,6 +206,101 @@ TEST_F(PlayerErrorsTest, ThreadsAddAtOnce) {
     for (int i = 0; i < theApp.m_errors.GetSize(); ++i)
         EXPECT_EQ(theApp.m_errors[i].Find(u"thread "), 0) << i;
     ClearErrors();
+}
+
+// ---- names in bytes that are no UTF-8 --------------------------------------------------------------
+
+// A folder and a file named in Latin-1 bytes, as a listing gives them (each
+// byte that is no UTF-8 as U+DC80..U+DCFF): every file of the player that
+// stores paths gives them back as they were written, and they open their
+// files again. The logs that people and other programs read stay valid
+// UTF-8, the name showing U+FFFD.
+class PlayerNameBytesTest : public DataFileTest {};
+
+TEST_F(PlayerNameBytesTest, EachOwnFileGivesALatin1NameBack) {
+    const std::string root = vtest::MakeTempSubdir("namebytes"), folderBytes = root + "/Caf\xE9";
+    fs::create_directories(folderBytes);
+    fs::copy_file(Mp3("a.mp3", 0.3), folderBytes + "/caf\xE9.mp3");
+    const CString folder(vell::FromHostName(folderBytes).c_str()), file = folder + u"/caf\xDCE9.mp3";
+    auto lower = [](CString text) {
+        text.MakeLower();
+        return text;
+    };
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CPlaylist& playlist = frame->Playlist();
+    auto listOnly = [&] {
+        playlist.ClearPlaylist();
+        ListData(frame).m_entryPaths.Add(file);
+        ListData(frame).m_entryLabels.Add(u"caf\xDCE9");
+        playlist.ListEntries(0, 0, -1, FALSE);
+    };
+    auto entries = [&](const CString& list) {
+        CStringArray paths, labels;
+        playlist.ReadPlaylist(list, FALSE, FALSE, &paths, &labels);
+        return std::vector<CString>(paths.GetData(), paths.GetData() + paths.GetSize());
+    };
+    struct Kind {
+        const char* what;
+        std::function<std::vector<CString>()> writeAndRead;
+        std::vector<CString> expected;
+    } kinds[] = {
+        {"a saved list", [&] {
+             listOnly();
+             DWORD error = 0;
+             EXPECT_TRUE(playlist.WritePlaylist(folder + u"/saved.m3u", &error));
+             return entries(folder + u"/saved.m3u");
+         }, {file}},
+        {"the recent list", [&] {
+             listOnly();
+             playlist.SaveRecentPlaylist();
+             playlist.Saver().Flush();
+             return entries(ListData(frame).m_defaultPlaylistPath);
+         }, {file}},
+        {"bookmarks.data", [&] {
+             CBookmarkList list;
+             list.Add(u"caf\xDCE9 0:12", file, 12000, folder);
+             EXPECT_TRUE(list.Save());
+             CBookmarkList again;
+             again.Load();
+             return std::vector<CString>{again.m_names[0], again.m_files[0], again.m_lists[0]};
+         }, {u"caf\xDCE9 0:12", file, folder}},
+        {"a favorites file and its structure cache", [&] {
+             theApp.m_favoritesPath = folder;
+             EXPECT_TRUE(WriteFavoritesGroup(u"caf\xDCE9", FavoritesGroupLine(folder, 0)));
+             playlist.Favorites().SetFile(FavoritesGroupFile(u"caf\xDCE9"));
+             EXPECT_TRUE(playlist.Favorites().ReadFile());
+             playlist.BuildFavoritesStructure({}, {});
+             EXPECT_TRUE(playlist.ReadFavoritesCache());
+             return std::vector<CString>{theApp.m_favoriteSources[0], theApp.m_favoriteLists[0]};
+         }, {folder, folder}},
+        {"the audiobook marks", [&] {
+             playlist.Favorites().LastFiles()[lower(folder)] = lower(file);
+             playlist.Favorites().Positions()[lower(file)] = reinterpret_cast<void*>(uintptr_t(5000));
+             playlist.Favorites().WriteMarks();
+             playlist.Favorites().ReadMarks();
+             CString last;
+             playlist.Favorites().LastFiles().Lookup(lower(folder), last);
+             return std::vector<CString>{last, playlist.Favorites().Position(file) == 5000 ? file : CString()};
+         }, {lower(file), file}},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        EXPECT_EQ(kind.writeAndRead(), kind.expected);
+    }
+    EXPECT_NE(GetFileAttributes(file), INVALID_FILE_ATTRIBUTES);
+
+    // errors.txt and the play log show the name as U+FFFD, in valid UTF-8.
+    const CString shown = u"Couldn't open file " + file;
+    const std::string shownBytes = "Couldn't open file " + root + "/Caf\xEF\xBF\xBD/caf\xEF\xBF\xBD.mp3";
+    ClearErrors();
+    AddError(shown);
+    WriteErrorFile(Wide(ProgramFile("errors.txt")));
+    EXPECT_EQ(ReadFile("errors.txt"), kBom + shownBytes + "\n");
+    ClearErrors();
+    const std::string log = root + "/played.log";
+    ASSERT_TRUE(WritePlayLog(Wide(log), shown, 1));
+    EXPECT_EQ(vtest::ReadWholeFile(log), kBom + shownBytes);
 }
 
 }  // namespace

@@ -400,10 +400,11 @@ TEST_F(PlayerPlaylistsTest, AHugeLineIsListedCutAndCannotBePlayed) {
     EXPECT_LT(theApp.m_errors[0].GetLength(), kMaxEntryName + 100);
 }
 
-// A list line whose bytes do not decode in its list's encoding (a cp1252
-// byte in a UTF-8 list, a lone surrogate in a UTF-16 one) is listed as it
-// shows, but opens and deletes nothing, not the file that is really named
-// with U+FFFD beside it. A folder lists each name the file system gives,
+// A list line that names no file as it reads (a U+FFFD in a UTF-8 list; a
+// cp1252 byte in one, which stands for that byte of a name that is not
+// there; a lone surrogate in a UTF-16 list) is listed as it shows, but
+// opens and deletes nothing, not the file that is really named with U+FFFD
+// beside it. A folder lists each name the file system gives,
 // one in Latin-1 bytes too, and plays it.
 TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsEveryName) {
     SetDword(u"Settings", u"AutoPlay", 0);
@@ -422,6 +423,7 @@ TEST_F(PlayerPlaylistsTest, AnUndecodableEntryReachesNoOtherFileAndAFolderListsE
     std::u16string utf16 = u"\xFEFF\xD800.mp3\n";
     const std::pair<std::string, std::string> lists[] = {
         {"utf8.m3u", "\xEF\xBB\xBF\xE9.mp3\n"},
+        {"fffd.m3u", "\xEF\xBB\xBF\xEF\xBF\xBD.mp3\n"},
         {"utf16.m3u", std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2)},
     };
     for (const auto& [name, bytes] : lists) {

@@ -1,8 +1,10 @@
 // The program itself, as its build lays it out: a burst of second starts
 // hands its files to the running player while that player changes track
-// after track on the instant device, and each one gets through; SIGTERM
-// ends it as Exit does.
+// after track on the instant device, and each one gets through; SIGTERM,
+// SIGINT and SIGHUP end it as Exit does, and answer no question it asks.
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -47,12 +49,7 @@ protected:
     static int EndOf(int pid, std::chrono::steady_clock::time_point deadline) {
         using namespace std::chrono;
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-        const int status = vtest::WaitChildFor(pid, (int)std::max<int64_t>(left, 0));
-        if (status == -2) {
-            vtest::SignalChild(pid, SIGKILL);
-            vtest::WaitChildFor(pid, 60000);
-        }
-        return status;
+        return vtest::EndChildWithin(pid, (int)std::max<int64_t>(left, 0));
     }
 
     // A shown window of the process other than its frame: a dialog or a
@@ -103,6 +100,17 @@ protected:
         PostMessage(FindWindow(u"VellPlayer", nullptr), WM_CLOSE, 0, 0);
         EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(120)), 0)
             << "the player did not end when closed";
+    }
+
+    // The seconds of an elapsed position as the Remote values show it
+    // ("m:ss" or "h:mm:ss"); -1 for anything else ("-", empty).
+    static int PositionSeconds(const CString& shown) {
+        const std::string text = Narrow(shown);
+        int a = 0, b = 0, c = 0;
+        char more = 0;
+        if (sscanf(text.c_str(), "%d:%d:%d%c", &a, &b, &c, &more) == 3) return (a * 60 + b) * 60 + c;
+        if (sscanf(text.c_str(), "%d:%d%c", &a, &b, &more) == 2) return a * 60 + b;
+        return -1;
     }
 
     std::vector<int> m_players;
@@ -170,29 +178,35 @@ TEST_F(PlayerProgramTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
         << "the player did not end when closed";
 }
 
-// A logout or a service manager sends SIGTERM: the player ends as Exit
-// does, saving its state, also while it plays through SDL's audio (SDL
-// takes SIGTERM for itself when nothing else has).
-TEST_F(PlayerProgramTest, EndsOnSigtermAsExitDoes) {
+// A logout or a service manager sends SIGTERM, Ctrl-C in the terminal
+// SIGINT, a closed terminal SIGHUP: the player ends as Exit does, saving its
+// state, also while it plays through SDL's audio (SDL takes SIGTERM and
+// SIGINT for itself when nothing else has).
+TEST_F(PlayerProgramTest, EndsOnEachTerminationSignalAsExitDoes) {
     LinkProgramFolder();
     vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
     vtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     const std::string track = Wav("sigterm.wav", 30, 8000);
-    for (const char* audio : {"null", "sdl"}) {
-        SCOPED_TRACE(audio);
+    struct Case {
+        int signal;
+        const char* audio;
+    };
+    for (const Case& c : {Case{SIGTERM, "null"}, Case{SIGTERM, "sdl"}, Case{SIGINT, "sdl"}, Case{SIGHUP, "null"}}) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + ", " + c.audio);
         ResetRegistry();
-        vtest::ScopedEnv device("VELL_AUDIO", audio);
+        vtest::ScopedEnv device("VELL_AUDIO", c.audio);
         std::optional<vtest::ScopedEnv> leaks;
         // SDL's audio keeps a few allocations of its own to the end: no leak check there.
-        if (std::string(audio) == "sdl") {
+        if (std::string(c.audio) == "sdl") {
             const char* options = getenv("ASAN_OPTIONS");
             leaks.emplace("ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0");
         }
         const int player = StartPlayer(track);
         ASSERT_GT(player, 0);
-        // Past its first second: the position the state keeps.
-        ASSERT_TRUE(PumpUntil([] { return String(u"Remote", u"TrackPosition") == u"0:01"; }));
-        ASSERT_TRUE(vtest::SignalChild(player, SIGTERM));
+        // Past its first second: the position the state keeps. The position
+        // is written at most once a second, so it may step over "0:01".
+        ASSERT_TRUE(PumpUntil([] { return PositionSeconds(String(u"Remote", u"TrackPosition")) >= 1; }));
+        ASSERT_TRUE(vtest::SignalChild(player, c.signal));
         EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(60)), 0);
         EXPECT_EQ(Dword(u"Remote", u"StateRunning"), 0u);
         EXPECT_EQ(String(u"Restore", u"LastFile"), Wide(track));
@@ -200,11 +214,12 @@ TEST_F(PlayerProgramTest, EndsOnSigtermAsExitDoes) {
     }
 }
 
-// SIGTERM while a modal window is open: the first start's wizard (a start
-// without arguments in a fresh home) and the exit question. The modal
-// windows end as if cancelled and the player ends as Exit without question
-// does, saving its state; a wizard cut short comes again at the next start.
-TEST_F(PlayerProgramTest, EndsOnSigtermInsideAModalWindow) {
+// A termination signal while a modal window is open: the first start's
+// wizard (a start without arguments in a fresh home) and the exit question.
+// The modal windows end as if cancelled and the player ends as Exit without
+// question does, saving its state; a wizard cut short comes again at the
+// next start.
+TEST_F(PlayerProgramTest, EndsOnATerminationSignalInsideAModalWindow) {
     LinkProgramFolder();
     vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
     vtest::ScopedEnv device("VELL_AUDIO", "null");
@@ -213,9 +228,13 @@ TEST_F(PlayerProgramTest, EndsOnSigtermInsideAModalWindow) {
         const char* name;
         bool freshHome;
         std::string argument;
+        int signal;
     };
-    for (const Case& c : {Case{"the wizard of the first start", true, ""}, Case{"the exit question", false, track}}) {
-        SCOPED_TRACE(c.name);
+    for (const Case& c : {Case{"the wizard of the first start", true, "", SIGTERM},
+                          Case{"the wizard of the first start", true, "", SIGHUP},
+                          Case{"the exit question", false, track, SIGTERM},
+                          Case{"the exit question", false, track, SIGINT}}) {
+        SCOPED_TRACE(std::string(c.name) + ", " + strsignal(c.signal));
         ResetRegistry();
         if (c.freshHome) {
             RegDeleteKey(HKEY_CURRENT_USER, kPlayerKey);
@@ -232,7 +251,7 @@ TEST_F(PlayerProgramTest, EndsOnSigtermInsideAModalWindow) {
         // The frame is there (its deferred start-up has begun), and a window besides it.
         ASSERT_TRUE(PumpUntil([] { return HasValue(u"Remote", u"Wnd"); }, 60000));
         ASSERT_TRUE(PumpUntil([&] { return ShowsAModalWindow(player); }, 60000));
-        ASSERT_TRUE(vtest::SignalChild(player, SIGTERM));
+        ASSERT_TRUE(vtest::SignalChild(player, c.signal));
         EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(60)), 0);
         EXPECT_EQ(Dword(u"Remote", u"StateRunning"), 0u);
         EXPECT_TRUE(HasValue(u"Restore", u"RepeatPM"));  // written by the end of the run
@@ -242,6 +261,35 @@ TEST_F(PlayerProgramTest, EndsOnSigtermInsideAModalWindow) {
             EXPECT_EQ(String(u"Restore", u"LastFile"), Wide(track));
         }
     }
+}
+
+// SIGTERM while the player asks whether to save the recent list before a
+// handed-over file changes the list (a named list is open, the recent list
+// on disk holds an earlier one): the question ends unanswered, which is no
+// "No": the list stays as it was and the recent list on disk is not written.
+TEST_F(PlayerProgramTest, ATerminationSignalAnswersNoQuestion) {
+    LinkProgramFolder();
+    SetDword(u"Settings", u"OverwriteMode", 0);
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+    vtest::ScopedEnv device("VELL_AUDIO", "null");
+    const std::string named = vtest::MakeTempSubdir("named") + "/named.vpl";
+    ASSERT_TRUE(vtest::WriteWholeFile(named, "\xEF\xBB\xBF#utf-8\n" + Wav("listed.wav", 30, 8000) + "\n"));
+    const std::string handed = Wav("handed.wav", 30, 8000);
+    const std::string recent = ProgramFile("playlist.vpl");
+    const std::string earlier = "\xEF\xBB\xBF#utf-8\n/x/earlier.mp3\n";
+    ASSERT_TRUE(vtest::WriteWholeFile(recent, earlier));
+
+    const int player = StartPlayer(named);
+    ASSERT_GT(player, 0);
+    ASSERT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StateRunning", 0) == 1; }));
+    const int second = StartPlayer(handed);
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(PumpUntil([] { return FindWindow(nullptr, u"Save unsaved modifications?") != nullptr; }, 60000));
+    ASSERT_TRUE(vtest::SignalChild(player, SIGTERM));
+    EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(60)), 0);
+    EXPECT_EQ(EndOf(second, std::chrono::steady_clock::now() + std::chrono::seconds(60)), PLAYER_EXIT_HANDED_OVER);
+    EXPECT_EQ(vtest::ReadWholeFile(recent), earlier);
+    EXPECT_EQ(Dword(u"Remote", u"StateRunning"), 0u);
 }
 
 // A shell's glob of a large collection: a start with ten thousand files

@@ -3,14 +3,19 @@
 // position from the run before, for each kind of list the user had: files
 // handed over, a folder, a favorite, a playlist file and a station. Every
 // start is followed by an Exit, so each start also shows what the one
-// before it kept.
+// before it kept. A file named in Latin-1 bytes keeps its list entry and
+// its bookmark across a restart.
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
+#include "BookmarkList.h"
 #include "PlayerCommandLine.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWinMain.h"
 #include "ScriptedHttpServer.h"
+#include "dialogs/DlgOpen.h"
+#include "playback/ErrorList.h"
 
 using namespace playertest;
 namespace fs = std::filesystem;
@@ -23,24 +28,47 @@ namespace {
 // the frame shows to the file args[0]: "LIST path", "FAVORITE n", "CHANGER
 // n", "PLAYING n", "TRACK path" (the playing entry, else the selected one),
 // "POSITION ms" (the engine's while playing, else where a start would
-// begin) and "ROW path" for each row of the list view, in order.
+// begin), "ROW path" for each row of the list view, in order, and "ERROR
+// text" for each line of the error list. Paths are written as the file
+// system names them (their bytes).
+// Options after args[0]: "ok-dialogs" answers each dialog that shows with
+// OK; "open-first-bookmark" makes the next Open dialog choose the first
+// bookmark, as its row does.
 
 std::string g_recordFile;
 WNDPROC g_frameProc = nullptr;
+
+std::string HostBytes(const CString& path) {
+    std::string bytes;
+    return vell::ToHostName((LPCTSTR)path, bytes) ? bytes : Narrow(path);  // U+FFFD names no file
+}
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CLOSE && theApp.m_pFrame) {
         CMainFrame* f = theApp.m_pFrame;
         const bool playing = f->Playback().IsPlaying();
         std::ostringstream out;
-        out << "LIST " << Narrow(ListData(f).m_listPath.Get()) << "\nFAVORITE " << int(ListData(f).m_currentFavorite) << "\nCHANGER "
-            << int(ListData(f).m_changerMode) << "\nPLAYING " << playing << "\nTRACK "
-            << Narrow(f->Playlist().EntryPathOfRow(playing ? int(ListData(f).m_currentEntry) : f->m_list.GetCurSel())) << "\nPOSITION "
-            << (playing ? f->Playback().Position() : int(ListData(f).m_startPosition)) << "\n";
-        for (int row = 0; row < f->m_list.GetCount(); ++row) out << "ROW " << Narrow(f->Playlist().EntryPathOfRow(row)) << "\n";
+        out << "LIST " << HostBytes(ListData(f).m_listPath.Get()) << "\nFAVORITE " << int(ListData(f).m_currentFavorite)
+            << "\nCHANGER " << int(ListData(f).m_changerMode) << "\nPLAYING " << playing << "\nTRACK "
+            << HostBytes(f->Playlist().EntryPathOfRow(playing ? int(ListData(f).m_currentEntry) : f->m_list.GetCurSel()))
+            << "\nPOSITION " << (playing ? f->Playback().Position() : int(ListData(f).m_startPosition)) << "\n";
+        for (int row = 0; row < f->m_list.GetCount(); ++row) out << "ROW " << HostBytes(f->Playlist().EntryPathOfRow(row)) << "\n";
+        {
+            CSingleLock lock(&g_errorMutex, TRUE);
+            for (int i = 0; i < ErrorTexts().GetSize(); ++i) out << "ERROR " << Narrow(ErrorTexts()[i]) << "\n";
+        }
         vtest::WriteWholeFile(g_recordFile, out.str());
     }
     return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);
+}
+
+// Each dialog other than the frame that becomes active is answered once with OK.
+void CALLBACK AnswerDialogsOk(HWND, UINT, UINT_PTR, DWORD) {
+    static HWND answered = nullptr;
+    HWND active = GetActiveWindow();
+    if (!active || !theApp.m_pFrame || active == theApp.m_pFrame->m_hWnd || active == answered) return;
+    answered = active;
+    PostMessage(active, WM_COMMAND, IDOK, 0);
 }
 
 void CALLBACK WatchFrame(HWND, UINT, UINT_PTR id, DWORD) {
@@ -53,6 +81,19 @@ void CALLBACK WatchFrame(HWND, UINT, UINT_PTR id, DWORD) {
 VELL_TEST_CHILD(recorded_player) {
     g_recordFile = args.at(0);
     SetTimer(nullptr, 0, 1, WatchFrame);
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "ok-dialogs") SetTimer(nullptr, 0, 10, AnswerDialogsOk);
+        if (args[i] == "open-first-bookmark")
+            DialogAnswers::Queue<CDlgOpen>(IDOK, [](CDlgOpen& d) {
+                CBookmarkList bookmarks;
+                bookmarks.Load();
+                if (bookmarks.GetCount() == 0) return;
+                d.m_resultCode = OpenBookmark;
+                d.m_file = bookmarks.m_files[0];
+                d.m_path = bookmarks.m_lists[0];
+                d.m_position = int(bookmarks.m_positions[0]);
+            });
+    }
     char name[] = "VellPlayer";
     char* argv[] = {name, nullptr};
     return vell::AfxRunWinMain(1, argv, PlayerWinMain);
@@ -62,7 +103,7 @@ VELL_TEST_CHILD(recorded_player) {
 struct Shown {
     std::string list, track;
     int favorite = -2, changer = -1, playing = -1, position = -1;
-    std::vector<std::string> rows;
+    std::vector<std::string> rows, errors;
 };
 
 Shown ReadShown(const std::string& path) {
@@ -78,6 +119,7 @@ Shown ReadShown(const std::string& path) {
         if (key == "PLAYING") s.playing = std::stoi(value);
         if (key == "POSITION") s.position = std::stoi(value);
         if (key == "ROW") s.rows.push_back(value);
+        if (key == "ERROR") s.errors.push_back(value);
     }
     return s;
 }
@@ -103,10 +145,73 @@ struct LastList {
     std::string track;
 };
 
-class PlayerRestartTest : public PlayerTest, public ::testing::WithParamInterface<Last> {
+// Runs of the program, each ended by Exit.
+class PlayerRunsTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        m_record = vtest::TempDir() + "/shown.txt";
+    }
+
+    // One run of the program in start mode mode (with the recorder's
+    // options): started, handed the items (a second start's hand-over),
+    // stepped to a track that then plays for a second, then what meanwhile
+    // does with the frame, and ended by Exit. What it showed then.
+    Shown Run(DWORD mode, DWORD useChanger, const LastList* open = nullptr,
+              const std::vector<std::string>& options = {}, const std::function<void(HWND)>& meanwhile = {}) {
+        SetDword(u"Settings", u"StartMode", mode);
+        SetDword(u"Settings", u"UseChanger", useChanger);
+        // What the run before left in the Remote values tells nothing of this one.
+        SetDword(u"Remote", u"StateRunning", 0);
+        SetDword(u"Remote", u"StatePlaying", 0);
+        SetString(u"Remote", u"TrackPosition", u"-");
+        const std::string watching = m_record + ".watching";
+        unlink(m_record.c_str());
+        unlink(watching.c_str());
+        std::vector<std::string> args{m_record};
+        args.insert(args.end(), options.begin(), options.end());
+        const int pid = vtest::StartChild("recorded_player", args);
+        EXPECT_GT(pid, 0);
+        HWND frame = nullptr;
+        EXPECT_TRUE(PumpUntil([&] {
+            return Dword(u"Remote", u"StateRunning", 0) == 1 && access(watching.c_str(), F_OK) == 0 &&
+                   (frame = FindWindow(u"VellPlayer", nullptr));
+        }));
+        if (open && frame) {
+            // As a second start hands its arguments over: names as the file system gives them.
+            std::vector<CString> items;
+            for (const std::string& item : open->handedOver) items.push_back(CString(vell::FromHostName(item).c_str()));
+            const CString text = CPlayerCommandLine::HandOverText(items);
+            COPYDATASTRUCT data{0, DWORD((text.GetLength() + 1) * 2), (PVOID)(LPCTSTR)text};
+            SendMessage(frame, WM_COPYDATA, 0, (LPARAM)&data);
+            if (open->step) {
+                // Queued behind what was handed over: a step to another track, which then plays.
+                PostMessage(frame, WM_COMMAND, open->step, 0);
+                PostMessage(frame, WM_COMMAND, ID_PLAY_PAUSE, 0);
+                EXPECT_TRUE(TrackPlays()) << "the track did not play";
+            }
+        }
+        if (frame && meanwhile) meanwhile(frame);
+        if (frame) PostMessage(frame, WM_COMMAND, ID_EXIT, 0);
+        EXPECT_EQ(vtest::WaitChildFor(pid, 120000), 0) << "the player did not end by Exit";
+        return ReadShown(m_record);
+    }
+    // Whether the running player plays a track and its position moves on.
+    bool TrackPlays() {
+        return PumpUntil([] {
+            const std::string shown = Narrow(String(u"Remote", u"TrackPosition"));
+            return Dword(u"Remote", u"StatePlaying", 0) == 1 && shown.size() > 2 && shown != "0:00" &&
+                   shown.find(':') != std::string::npos;
+        });
+    }
+
+    std::string m_record;
+};
+
+class PlayerRestartTest : public PlayerRunsTest, public ::testing::WithParamInterface<Last> {
+protected:
+    void SetUp() override {
+        PlayerRunsTest::SetUp();
         const std::string root = vtest::MakeTempSubdir("restart");
         const std::string tone = Wav("restart.wav", 30, 8000);
         auto folder = [&](const std::string& name, const char* prefix) {
@@ -131,7 +236,6 @@ protected:
         SetString(u"Directories", u"LastDirectoryList", u"fav");
         SetDword(u"Settings", u"PlayAssociatedFiles", 0);
         SetDword(u"Settings", u"ContinuePos", 1);
-        m_record = vtest::TempDir() + "/shown.txt";
     }
 
     LastList Case(Last kind, const std::string& station) const {
@@ -150,47 +254,8 @@ protected:
         return {};
     }
 
-    // One run of the program in start mode mode: started, handed the items
-    // (a second start's hand-over), stepped to a track that then plays for a
-    // second, and ended by Exit. What it showed then.
-    Shown Run(DWORD mode, DWORD useChanger, const LastList* open = nullptr) {
-        SetDword(u"Settings", u"StartMode", mode);
-        SetDword(u"Settings", u"UseChanger", useChanger);
-        SetDword(u"Remote", u"StateRunning", 0);
-        const std::string watching = m_record + ".watching";
-        unlink(m_record.c_str());
-        unlink(watching.c_str());
-        const int pid = vtest::StartChild("recorded_player", {m_record});
-        EXPECT_GT(pid, 0);
-        HWND frame = nullptr;
-        EXPECT_TRUE(PumpUntil([&] {
-            return Dword(u"Remote", u"StateRunning", 0) == 1 && access(watching.c_str(), F_OK) == 0 &&
-                   (frame = FindWindow(u"VellPlayer", nullptr));
-        }));
-        if (open && frame) {
-            std::vector<CString> items;
-            for (const std::string& item : open->handedOver) items.push_back(Wide(item));
-            const CString text = CPlayerCommandLine::HandOverText(items);
-            COPYDATASTRUCT data{0, DWORD((text.GetLength() + 1) * 2), (PVOID)(LPCTSTR)text};
-            SendMessage(frame, WM_COPYDATA, 0, (LPARAM)&data);
-            if (open->step) {
-                // Queued behind what was handed over: a step to another track, which then plays.
-                PostMessage(frame, WM_COMMAND, open->step, 0);
-                PostMessage(frame, WM_COMMAND, ID_PLAY_PAUSE, 0);
-                EXPECT_TRUE(PumpUntil([] {
-                    const std::string shown = Narrow(String(u"Remote", u"TrackPosition"));
-                    return Dword(u"Remote", u"StatePlaying", 0) == 1 && shown.size() > 2 && shown != "0:00" &&
-                           shown.find(':') != std::string::npos;
-                })) << "the track did not play";
-            }
-        }
-        if (frame) PostMessage(frame, WM_COMMAND, ID_EXIT, 0);
-        EXPECT_EQ(vtest::WaitChildFor(pid, 120000), 0) << "the player did not end by Exit";
-        return ReadShown(m_record);
-    }
-
     std::vector<std::string> m_loose, m_jazz, m_cd1, m_cd2;
-    std::string m_playlist, m_record;
+    std::string m_playlist;
 };
 
 }  // namespace
@@ -264,3 +329,50 @@ TEST_P(PlayerRestartTest, EachStartModeTakesTheLastList) {
 INSTANTIATE_TEST_SUITE_P(Kinds, PlayerRestartTest,
                          ::testing::Values(Last::Files, Last::Folder, Last::Favorite, Last::Playlist, Last::Station),
                          NameOf);
+
+// A file named in Latin-1 bytes, handed over (the recent list takes it),
+// played and bookmarked, plays again after a restart, and its bookmark opens
+// it, in its folder (also named in Latin-1), after the next.
+TEST_F(PlayerRunsTest, ALatin1NameKeepsItsEntryAndBookmarkAcrossARestart) {
+    vtest::ScopedEnv device("VELL_AUDIO", "null");  // real time: the track plays on until Exit
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+    SetDword(u"Settings", u"PlayAssociatedFiles", 0);
+    SetDword(u"Settings", u"ContinuePos", 1);
+    const std::string folder = vtest::MakeTempSubdir("latin") + "/Caf\xE9", file = folder + "/caf\xE9.mp3";
+    fs::create_directories(folder);
+    fs::copy_file(Mp3("restart-latin.mp3", 30), file);
+    auto couldNotOpen = [](const Shown& shown) {
+        return std::count_if(shown.errors.begin(), shown.errors.end(),
+                             [](const std::string& e) { return e.find("Couldn't open file") != std::string::npos; });
+    };
+
+    // Played, then bookmarked where it plays (the dialog answered with OK).
+    const LastList handed{{file}};
+    const std::string bookmarks = ProgramFile("bookmarks.data");
+    unlink(bookmarks.c_str());
+    Shown shown = Run(3, 0, &handed, {"ok-dialogs"}, [&](HWND frame) {
+        PostMessage(frame, WM_COMMAND, ID_PLAY_PAUSE, 0);
+        EXPECT_TRUE(TrackPlays()) << "the track did not play";
+        PostMessage(frame, WM_COMMAND, ID_ADD_BOOKMARK, 0);
+        EXPECT_TRUE(PumpUntil([&] { return access(bookmarks.c_str(), F_OK) == 0; })) << "no bookmark was saved";
+    });
+    ASSERT_EQ(shown.track, file);
+    ASSERT_EQ(shown.playing, 1);
+
+    // The next start plays the recent list where it was left.
+    shown = Run(4, 0, nullptr, {}, [&](HWND) { EXPECT_TRUE(TrackPlays()) << "the track did not play"; });
+    EXPECT_EQ(shown.rows, std::vector<std::string>{file});
+    EXPECT_EQ(shown.track, file);
+    EXPECT_EQ(shown.playing, 1);
+    EXPECT_EQ(couldNotOpen(shown), 0) << ::testing::PrintToString(shown.errors);
+
+    // A start with no list: the bookmark opens its folder and plays the file.
+    shown = Run(0, 0, nullptr, {"open-first-bookmark"}, [&](HWND frame) {
+        PostMessage(frame, WM_COMMAND, ID_OPEN, 0);
+        EXPECT_TRUE(TrackPlays()) << "the bookmark did not play";
+    });
+    EXPECT_EQ(shown.list, folder);
+    EXPECT_EQ(shown.track, file);
+    EXPECT_EQ(shown.playing, 1);
+    EXPECT_EQ(couldNotOpen(shown), 0) << ::testing::PrintToString(shown.errors);
+}

@@ -9,6 +9,8 @@
 // deliberate change of the look.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <vector>
 
 #include "PlayerScreenSupport.h"
@@ -17,6 +19,9 @@
 #include "dialogs/DlgOpen.h"
 #include "dialogs/DlgSelectSkin.h"
 #include "gdi/Gdi.h"
+#include "resources/TextIds.h"
+#include "skin/SkinImageCache.h"
+#include "skincontrols/ToolkitResources.h"
 
 using namespace playertest;
 namespace vt = vell::test;
@@ -171,8 +176,9 @@ struct MessageText : CDlgMessage {
 }  // namespace
 
 // A configured skin that cannot be used is replaced by the built-in one, and
-// the user is told so once (text 1282); the error list says why. The skin
-// that nobody chose and that is not installed stays quiet.
+// the user is told so once: text 1282 for a skin that is not there, else the
+// file and why; the error list says why. The skin that nobody chose and that
+// is not installed stays quiet.
 TEST_F(PlayerScreensTest, UnusableSkinIsToldOnceAndListed) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
@@ -182,34 +188,101 @@ TEST_F(PlayerScreensTest, UnusableSkinIsToldOnceAndListed) {
     Stop();
 
     Skin("Broken", "[Default]\nScreens=1\n[Fonts]\nCount=2\n");  // no screen section
-    SetString(u"Skin", u"Skin", u"Broken");
-    std::vector<CString> shown;
-    auto answer = [&shown] {
-        WhenDialogShows([&shown](HWND window) {
-            if (auto* box = DYNAMIC_DOWNCAST(CDlgMessage, CWnd::FromHandlePermanent(window)))
-                shown.push_back(MessageText::Of(box));
-            PostMessage(window, WM_COMMAND, IDOK, 0);
+    CString broken, gone;
+    broken.Format(Translate(IDS_SKIN_NOT_USED), (LPCTSTR)Wide(m_programDir + "/Broken.vps"),
+                  (LPCTSTR)Translate(IDS_SKIN_NO_SCREEN));
+    gone.Format(Translate(IDS_MISSING_SKIN_ERROR), (LPCTSTR)Wide(m_programDir + "/Gone.vps"));
+    const struct {
+        const char16_t* skin;
+        CString told;
+        const char16_t* listed;
+    } cases[] = {{u"Broken", broken, u"no usable screen"}, {u"Gone", gone, u"neither Gone.vps nor Gone.vpz"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.skin));
+        SetString(u"Skin", u"Skin", c.skin);
+        std::vector<CString> shown;
+        auto answer = [&shown] {
+            WhenDialogShows([&shown](HWND window) {
+                if (auto* box = DYNAMIC_DOWNCAST(CDlgMessage, CWnd::FromHandlePermanent(window)))
+                    shown.push_back(MessageText::Of(box));
+                PostMessage(window, WM_COMMAND, IDOK, 0);
+            });
+        };
+        answer();
+        frame = Start();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }));
+        EXPECT_EQ(frame->m_skin.GetName(), CString(u"-"));
+        EXPECT_EQ(shown, std::vector<CString>{c.told});
+        ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+        EXPECT_NE(theApp.m_errors[0].Find(c.skin), -1);
+        EXPECT_NE(theApp.m_errors[0].Find(c.listed), -1) << Narrow(theApp.m_errors[0]);
+
+        // Loaded again (the skin or the language changed outside): not told again.
+        answer();
+        Command(ID_SKIN_CHANGED);
+        Pump();
+        EXPECT_EQ(shown.size(), 1u);
+        EXPECT_EQ(theApp.m_errors.GetSize(), 1);
+        PendingDialogAct() = nullptr;
+        Stop();
+    }
+}
+
+// A skin the user installed in their copy of the program folder, over the
+// picture budget and chosen in the skin chooser: the user reads why, with
+// the files where they are, and the skin is neither offered nor kept as the
+// default.
+TEST_F(PlayerScreensTest, ASkinChosenOverItsBudgetIsToldWhyAndNotOfferedAsTheDefault) {
+    const std::string mine = ProgramFile("Big.vps"), picture = ProgramFile("Big/back.png");
+    // 4100 x 4100 is within what one picture may be, beyond what a whole skin may hold.
+    ASSERT_EQ(std::system(("convert -size 4100x4100 xc:'#102030' png24:'" + picture + "'").c_str()), 0);
+    vtest::WriteWholeFile(mine, "[Screen1]\nBackImg=back.png\nPlayPos=10,10,60,40\n");
+    SetDword(u"Skin", u"AfterSelection", 0);  // ask
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+
+    // The user picks "Big" in the chooser, answers Yes to a question and OK to any other message.
+    WhenShown(u"Choose Skin", [](HWND h) {
+        auto* chooser = dynamic_cast<CDlgSelectSkin*>(CWnd::FromHandlePermanent(h));
+        ASSERT_NE(chooser, nullptr);
+        for (int row = 0; row < chooser->m_itemTexts.GetSize(); ++row)
+            if (chooser->m_itemTexts[row] == u"Big") chooser->m_list.SetCurSel(row, TRUE, FALSE);
+        ::SendMessage(h, WM_COMMAND, IDOK, 0);
+    });
+    std::vector<CString> told;
+    bool asked = false;
+    std::set<HWND> answered;
+    std::function<void()> answerBoxes = [&] {
+        WhenDialogShows([&](HWND window) {
+            auto* box = DYNAMIC_DOWNCAST(CDlgMessage, CWnd::FromHandlePermanent(window));
+            if (box && answered.insert(window).second) {
+                CString caption;
+                box->GetWindowText(caption);
+                const bool question = caption == Translate(IDS_SKIN_AS_DEFAULT_TITLE);
+                if (question) asked = true;
+                else told.push_back(MessageText::Of(box));
+                PostMessage(window, WM_COMMAND, question ? IDYES : IDOK, 0);
+            }
+            answerBoxes();
         });
     };
-    answer();
-    frame = Start();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }));
-    EXPECT_EQ(frame->m_skin.GetName(), CString(u"-"));
-    CString expected;
-    expected.Format(Translate(1282), (LPCTSTR)Wide(m_programDir + "/Broken.vps"));
-    EXPECT_EQ(shown, std::vector<CString>{expected});
-    ASSERT_EQ(theApp.m_errors.GetSize(), 1);
-    EXPECT_NE(theApp.m_errors[0].Find(u"Broken"), -1);
-    EXPECT_NE(theApp.m_errors[0].Find(u"no usable screen"), -1);
-
-    // Loaded again (the skin or the language changed outside): not told again.
-    answer();
-    Command(ID_SKIN_CHANGED);
+    answerBoxes();
+    Command(ID_CHOOSE_SKIN);
+    ASSERT_TRUE(PumpUntil([&] { return !told.empty(); }));
     Pump();
-    EXPECT_EQ(shown.size(), 1u);
-    EXPECT_EQ(theApp.m_errors.GetSize(), 1);
     PendingDialogAct() = nullptr;
+
+    EXPECT_EQ(frame->m_skin.GetName(), CString(u"-"));
+    CString reason, expected;
+    reason.Format(Translate(IDS_SKIN_PIXEL_BUDGET), SKIN_PICTURE_BUDGET_PIXELS / (1024 * 1024),
+                  (LPCTSTR)Wide(picture), 4100, 4100);
+    expected.Format(Translate(IDS_SKIN_NOT_USED), (LPCTSTR)Wide(mine), (LPCTSTR)reason);
+    EXPECT_EQ(told, std::vector<CString>{expected});
+    ASSERT_EQ(theApp.m_errors.GetSize(), 1);
+    EXPECT_NE(theApp.m_errors[0].Find(reason), -1) << Narrow(theApp.m_errors[0]);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(HasValue(u"Skin", u"Skin"));
 }
 
 // A skin whose pictures need more pixels than a skin may hold is refused

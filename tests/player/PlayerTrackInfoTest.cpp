@@ -14,6 +14,7 @@
 #include "TagRecord.h"
 #include "playback/ErrorList.h"
 #include "skin/SkinBitmap.h"
+#include "skindialogs/RegistryHelpers.h"
 #include "user/TestDisplay.h"
 
 using namespace playertest;
@@ -677,6 +678,45 @@ TEST_F(PlayerTrackInfoTest, AStationOfRapidTitlesShowsTheLatestAndWritesLittle) 
     EXPECT_TRUE(PumpUntil([&] { return Narrow(String(u"Remote", u"TrackTitle")) == last; }, 120000))
         << Narrow(String(u"Remote", u"TrackTitle"));
     EXPECT_LT(BytesWritten() - before, 500000u);
+    Command(ID_STOP);
+}
+
+// A station title of 300 characters: the labels show it whole, paging
+// through it as through any long text, and the Remote values hold as much of
+// it as other programs read there (REGISTRY_STRING_MAX - 1 characters).
+TEST_F(PlayerTrackInfoTest, AStationTitleOfThreeHundredCharactersShowsAndIsPublishedCut) {
+    const std::string mp3 = FixtureFolder() + "/long-title.mp3";
+    ASSERT_EQ(vtest::RunTool({"lame", "--quiet", "-m", "m", "-b", "8", Wav("long-title.wav", 30, 8000), mp3}), 0);
+    const std::string audio = vtest::ReadWholeFile(mp3);
+    ASSERT_FALSE(audio.empty());
+    std::string title;
+    for (int part = 1; title.size() < 300; ++part) title += "Part " + std::to_string(part) + " of a long title, ";
+    title.resize(300);
+    std::string block = "StreamTitle='" + title + "';";
+    block.resize((block.size() + 15) / 16 * 16, '\0');
+    block.insert(block.begin(), char(block.size() / 16));
+    // The title after every 1,000 bytes of audio.
+    std::string body;
+    for (size_t at = 0; at + 1000 <= audio.size(); at += 1000) body += audio.substr(at, 1000) + block;
+    vtest::ScriptedHttpServer server;
+    ASSERT_TRUE(server.Start([&](vtest::ScriptedHttpServer::Connection& c) {
+        if (c.Send("ICY 200 OK\r\nicy-name:Long Titles\r\nicy-metaint:1000\r\n\r\n" + body)) c.Hold();
+    }, 600000));
+    setenv("VELL_AUDIO", "null", 1);
+    SetDword(u"Settings", u"PreBufferStr", 8);  // 16 kB
+    CMainFrame* frame = StartWith({"http://127.0.0.1:" + std::to_string(server.Port()) + "/long"});
+    ASSERT_NE(frame, nullptr);
+    Command(ID_PLAY_PAUSE);
+    auto shown = [&](LPCTSTR name) {
+        CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
+        return LabelText(frame, name);
+    };
+    EXPECT_TRUE(PumpUntil([&] { return shown(u"TrackTitle") == title; }, 120000)) << shown(u"TrackTitle");
+    EXPECT_EQ(shown(u"PlaylistName"), title);
+    const std::string published = title.substr(0, REGISTRY_STRING_MAX - 1);
+    EXPECT_TRUE(PumpUntil([&] { return Narrow(String(u"Remote", u"TrackTitle")) == published; }, 120000))
+        << Narrow(String(u"Remote", u"TrackTitle"));
+    EXPECT_EQ(Narrow(String(u"Remote", u"Playlist")), published);
     Command(ID_STOP);
 }
 

@@ -1,7 +1,10 @@
-// The editor's three ways of closing: OK asks and saves, then tells the
-// edited program in another process; OK without changes closes at once; the
-// window's close saves silently; a refusing plug-in keeps the editor open.
+// The editor's ways of closing: OK asks and saves, then tells the edited
+// program in another process; OK without changes closes at once; the
+// window's close saves silently; a refusing plug-in keeps the editor open;
+// a request to end from outside saves nothing and answers no question.
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include "EditorMessage.h"
 #include "SetupTestSupport.h"
@@ -36,6 +39,24 @@ VELL_TEST_CHILD(save_and_notify) {
     return questions == 1 ? 0 : 4;
 }
 
+// The editor through the application's own loop (to ExitInstance), a change
+// pending, and the question of OK or of Cancel open when args[1] names it;
+// says on the signal of args[2] when the editor is set up; the loop's exit code.
+VELL_TEST_CHILD(end_on_request) {
+    vtest::PipeSignal ready(args.at(2));
+    ready.KeepSignallingEnd();
+    CSetupApp* app = CSetupApp::Get();
+    app->m_descriptionPath = CString(args.at(0).c_str());
+    CCommandLineInfo info;
+    if (!app->OpenEditor(info)) return 2;
+    app->m_store.SetDWordValue(u"Values,Flag", 1);
+    ready.Signal();
+    const std::string& question = args.at(1);
+    if (question != "none")
+        PostMessage(app->GetFrame()->m_hWnd, WM_COMMAND, question == "ok" ? ID_SETUP_OK : ID_SETUP_CANCEL, 0);
+    return app->Run();
+}
+
 LRESULT CALLBACK TargetProc(HWND h, UINT message, WPARAM w, LPARAM l) {
     if (message == kNotify) SetWindowLongPtr(h, GWLP_USERDATA, 1);
     return DefWindowProc(h, message, w, l);
@@ -44,6 +65,13 @@ LRESULT CALLBACK TargetProc(HWND h, UINT message, WPARAM w, LPARAM l) {
 class SetupClosing : public EditorTest {
 protected:
     bool FrameGone(HWND h) { return !IsWindow(h); }
+    // A message box shown by process pid.
+    static bool ShowsAMessageBox(int pid) {
+        HWND box = FindWindow(vell::MessageBoxClassName(), nullptr);
+        DWORD owner = 0;
+        if (box) GetWindowThreadProcessId(box, &owner);
+        return box && owner == DWORD(pid) && IsWindowVisible(box);
+    }
 };
 
 TEST_F(SetupClosing, SavingTellsTheEditedProgramInAnotherProcess) {
@@ -93,6 +121,33 @@ TEST_F(SetupClosing, TheWindowsCloseSavesWithoutAsking) {
     EXPECT_TRUE(FrameGone(h));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(ReadRegistryDWord(HKEY_CURRENT_USER, kKey + u"\\Values", u"Flag", 0), 2u);
+}
+
+// A request to end from outside (a logout, Ctrl-C, the terminal closed)
+// with a change pending, idle or while the question of OK or of Cancel is
+// open: the editor ends through its loop, without a question, and writes
+// nothing: the change was never confirmed, and the open question is
+// cancelled, not answered Yes.
+TEST_F(SetupClosing, ARequestToEndSavesNothingAndAnswersNoQuestion) {
+    const std::string folder = vtest::MakeTempSubdir("ending");
+    vtest::WriteWholeFile(folder + "/setup.ini", Description("none.exe"));
+    struct Case {
+        const char* question;
+        int signal;
+    } cases[] = {{"none", SIGHUP}, {"ok", SIGTERM}, {"cancel", SIGINT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        vtest::PipeSignal ready;
+        const int pid = vtest::StartChild("end_on_request", {folder + "/setup.ini", c.question, ready.Arg()});
+        ASSERT_GT(pid, 0);
+        ready.KeepWaitingEnd();
+        ASSERT_TRUE(ready.Wait());
+        if (std::string(c.question) != "none")
+            ASSERT_TRUE(PumpUntil([&] { return ShowsAMessageBox(pid); }));
+        ASSERT_TRUE(vtest::SignalChild(pid, c.signal));
+        EXPECT_EQ(vtest::EndChildWithin(pid, 60000), 0);
+        EXPECT_EQ(ReadRegistryDWord(HKEY_CURRENT_USER, kKey + u"\\Values", u"Flag", 0), 0u);
+    }
 }
 
 TEST_F(SetupClosing, ARefusingPlugInKeepsTheEditorAndItsValues) {

@@ -28,7 +28,12 @@ void CSkinFrameWnd::LoadSkin(LPCTSTR name) {
         m_skin.Load(DefaultSkinText, DEFAULT_SKIN_NAME, nullptr);
         return;
     }
+    // While a packaged skin is loaded the unzip library stays bound: the
+    // library keeps the package open between calls, so the description and
+    // the pictures of every screen come from one opening of the package.
+    app->LoadZipLibrary();
     const SkinSourceProblem problem = LoadSkinFromSources(m_skin, name, *app);
+    if (!m_skin.IsPackaged()) app->FreeZipLibrary();
     app->FreeSkinImages(FALSE);
     if (app->m_skinScreen <= 0 || app->m_skinScreen > m_skin.GetScreenCount()) app->m_skinScreen = 1;
     if (!problem.reason.IsEmpty()) OnSkinNotUsed(name, problem);

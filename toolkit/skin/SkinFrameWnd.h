@@ -23,7 +23,8 @@ public:
     // serves: OnSkinNotUsed says so), frees the cached skin pictures and
     // resets the application's screen number to 1 when the skin has no such
     // screen. No screen is laid out until the caller applies one (m_screen is
-    // null until then).
+    // null until then). A packaged skin keeps the application's unzip
+    // binding loaded until another skin is loaded.
     void LoadSkin(LPCTSTR name);
 
     // ---- what the player decides (none here) ----

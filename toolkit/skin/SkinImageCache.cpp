@@ -60,7 +60,7 @@ void CSkinImageCache::SetBudgets(uint64_t pixels, uint64_t unpackedBytes) {
 
 void CSkinImageCache::Refuse(CSkinApp& app, const CString& path, const CString& reason) {
     m_refused.insert(path);
-    if (m_told.insert(path).second) app.OnSkinPictureRefused(path, reason);
+    if (m_told.insert(path).second) app.OnSkinPictureRefused(ShownPath(path), reason);
 }
 
 bool CSkinImageCache::Blocked(const CString& path) const {
@@ -81,8 +81,8 @@ bool CSkinImageCache::Admit(const CString& path, const vellimg::PictureHeader& h
     }
     const uint64_t pixels = uint64_t(header.width) * uint64_t(header.height);
     if (m_pixels + pixels > m_pixelBudget) {
-        m_budgetProblem.Format(Translate(IDS_SKIN_PIXEL_BUDGET), unsigned(m_pixelBudget / kMega), (LPCTSTR)path,
-                               header.width, header.height);
+        m_budgetProblem.Format(Translate(IDS_SKIN_PIXEL_BUDGET), unsigned(m_pixelBudget / kMega),
+                               (LPCTSTR)ShownPath(path), header.width, header.height);
         return false;
     }
     // No control is drawn larger than the display: a larger picture is kept at a size that fits it.

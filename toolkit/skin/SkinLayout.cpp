@@ -65,7 +65,7 @@ void CSkin::BuildScreenLayout(int n) {
     CSkinApp* app = CSkinApp::Get();
     if (!frame || !app || app->GetSkinImages().GetBudgetProblem().IsEmpty()) return;
     SkinSourceProblem problem;
-    problem.path = JoinPath(app->GetSkinsFolder(), m_packaged ? m_packageName : m_name + u".vps");
+    problem.path = ShownPath(JoinPath(app->GetSkinsFolder(), m_packaged ? m_packageName : m_name + u".vps"));
     problem.reason = app->GetSkinImages().GetBudgetProblem();
     const CString name = m_name;
     frame->LoadSkin(DEFAULT_SKIN_NAME);

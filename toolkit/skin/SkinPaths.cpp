@@ -1,7 +1,8 @@
-// SkinPaths.cpp: name checks for skin files.
+// SkinPaths.cpp: name checks for skin files, and the paths messages name.
 #include "skin/SkinPaths.h"
 
 #include "kernel/Collections.h"
+#include "kernel/ProgramFolderView.h"
 #include "text/SplitString.h"
 
 BOOL IsBareSkinName(LPCTSTR name) {
@@ -34,4 +35,13 @@ BOOL IsInsideFolder(LPCTSTR path, LPCTSTR folder) {
     if (f.IsEmpty()) return FALSE;
     if (f.Right(1) != u"/") f += u'/';
     return p.GetLength() > f.GetLength() && p.Left(f.GetLength()) == f && IsPlainRelativePath(p.Mid(f.GetLength()));
+}
+
+CString ShownPath(LPCTSTR path) {
+    const CString p(path);
+    CString lower = p;
+    lower.MakeLower();
+    const int at = lower.Find(u".vpz/");
+    const CString file = at >= 0 ? p.Left(at + 4) : p;
+    return CString(vell::MapPathForRead(file.Str()).c_str()) + (at >= 0 ? p.Mid(at + 4) : CString());
 }

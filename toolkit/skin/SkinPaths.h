@@ -1,6 +1,6 @@
 // SkinPaths.h: the checks that keep names from skins, settings and packages
 // inside the folders they are meant for (the skins folder, a package, the
-// SkinCache folder, the program folder).
+// SkinCache folder, the program folder), and the paths messages name.
 #pragma once
 
 #include "kernel/CString.h"
@@ -17,3 +17,7 @@ CString JoinPath(LPCTSTR folder, LPCTSTR name);
 // path lies inside folder (textually: folder + "/" begins it, and no part of
 // the rest is "..").
 BOOL IsInsideFolder(LPCTSTR path, LPCTSTR folder);
+// The path a message names for a file of a skin: the file that is read (a
+// skin the user installed in the program folder lies in the user's copy of
+// it). A path inside a package names the package so, followed by the rest.
+CString ShownPath(LPCTSTR path);

@@ -57,12 +57,13 @@ CString ReadPackage(const CString& package, const CString& entry, BOOL cache, CS
             text = DecodeSkinDescription(data, size);
             std::free(data);
             reason.Empty();
-            if (text.IsEmpty()) reason.Format(Translate(IDS_SKIN_ENTRY_EMPTY), (LPCTSTR)entry, (LPCTSTR)package);
+            if (text.IsEmpty())
+                reason.Format(Translate(IDS_SKIN_ENTRY_EMPTY), (LPCTSTR)entry, (LPCTSTR)ShownPath(package));
         } else if (tooLarge) {
-            reason.Format(Translate(IDS_SKIN_ENTRY_TOO_LARGE), (LPCTSTR)entry, (LPCTSTR)package,
+            reason.Format(Translate(IDS_SKIN_ENTRY_TOO_LARGE), (LPCTSTR)entry, (LPCTSTR)ShownPath(package),
                           SKIN_DESCRIPTION_MAX_BYTES / 1024);
         } else {
-            reason.Format(Translate(IDS_SKIN_ENTRY_UNREADABLE), (LPCTSTR)package, (LPCTSTR)entry);
+            reason.Format(Translate(IDS_SKIN_ENTRY_UNREADABLE), (LPCTSTR)ShownPath(package), (LPCTSTR)entry);
         }
     }
     if (own) app.FreeZipLibrary();
@@ -87,13 +88,13 @@ SkinSourceProblem LoadSkinFromSources(CSkin& skin, LPCTSTR skinName, CSkinApp& a
                       cachePath = JoinPath(app.GetSkinCacheFolder(), file);
         const BOOL cache = app.m_cacheSkin && name == app.m_skinName;
         CString text;
-        problem.path = filePath;
+        problem.path = ShownPath(filePath);
         if (Exists(filePath)) {
             if (!SkinDescriptionFileFits(filePath)) {
-                problem.reason.Format(Translate(IDS_SKIN_FILE_TOO_LARGE), (LPCTSTR)filePath,
+                problem.reason.Format(Translate(IDS_SKIN_FILE_TOO_LARGE), (LPCTSTR)problem.path,
                                       SKIN_DESCRIPTION_MAX_BYTES / 1024);
             } else if (!ReadTextFile(filePath, text, CP_DETECT_1252)) {
-                problem.reason.Format(Translate(IDS_SKIN_FILE_UNREADABLE), (LPCTSTR)filePath);
+                problem.reason.Format(Translate(IDS_SKIN_FILE_UNREADABLE), (LPCTSTR)problem.path);
             } else {
                 skin.Load(text, name, nullptr);
                 loaded = true;
@@ -102,7 +103,7 @@ SkinSourceProblem LoadSkinFromSources(CSkin& skin, LPCTSTR skinName, CSkinApp& a
             skin.Load(text, name, package);
             loaded = true;
         } else if (Exists(packagePath)) {
-            problem.path = packagePath;
+            problem.path = ShownPath(packagePath);
             problem.reason = ReadPackage(packagePath, file, cache, app, text);
             if (problem.reason.IsEmpty()) {
                 skin.Load(text, name, package);

@@ -2,8 +2,9 @@
 // and the process-wide binding that LoadImageFromZip uses for each call.
 //
 // The application holds a second binding of its own (CSkinApp::LoadZipLibrary)
-// for the skin sources, the layout and the image cache; both count as
-// references of the one loaded library.
+// for the skin sources, the layout and the image cache, loaded as long as a
+// packaged skin is; both count as references of the one loaded library, so
+// the archive the library holds open stays open between the calls of both.
 #pragma once
 
 #include "kernel/CString.h"

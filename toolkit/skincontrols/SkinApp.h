@@ -33,7 +33,8 @@ public:
     // one that does not load (CSkinImageCache::Load).
     virtual CSkinBitmap* LoadSkinImage(LPCTSTR name, COLORREF transparentColor);
     // A picture of the skin cannot be used (path: where it was looked for,
-    // reason: why); told once per picture and run. The player lists it.
+    // as messages name it (ShownPath), reason: why); told once per picture
+    // and run. The player lists it.
     virtual void OnSkinPictureRefused(LPCTSTR path, LPCTSTR reason) {}
     // Clears the in-use marks of the cached pictures.
     void ResetSkinImageUse();
@@ -43,7 +44,8 @@ public:
 
     // The application's own binding of vellzip.so (<program folder>/vellzip.so,
     // no message when it is missing), for the skin sources, the layout and the
-    // image cache. TRUE when loaded.
+    // image cache; the skinned frame keeps it loaded while a packaged skin is
+    // loaded. TRUE when loaded.
     BOOL LoadZipLibrary();
     void FreeZipLibrary();
     CZipBinding& GetZipBinding() { return m_zip; }

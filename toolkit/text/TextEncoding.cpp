@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "kernel/CodePages.h"
+#include "kernel/Utf.h"
 #include "kernel/WideString.h"
 
 namespace {
@@ -60,12 +61,13 @@ UINT EncodingCodePages(LPCTSTR name) {
 namespace vell {
 
 std::u16string DecodeTextBytes(std::string_view bytes, UINT codePage) {
-    if (StartsWith(bytes, "\xEF\xBB\xBF")) return MultiByteToUtf16(CP_UTF8, CutBytesAtNul(bytes.substr(3)));
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) return FromUtf8KeepingNames(CutBytesAtNul(bytes.substr(3)));
     if (StartsWith(bytes, "\xFF\xFE")) return CutAtNul(Utf16FromBytesLE(bytes.data() + 2, bytes.size() - 2));
     if (codePage == CP_DETECT_ANSI || codePage == CP_DETECT_1252) codePage = SniffCodePage(bytes, codePage);
     if (codePage == CP_UTF16LE_RAW) return CutAtNul(Utf16FromBytesLE(bytes.data(), bytes.size()));
     bytes = CutBytesAtNul(bytes);
     if (codePage == CP_ACP) codePage = AnsiTextCodePage(bytes);
+    if (codePage == CP_UTF8) return FromUtf8KeepingNames(bytes);
     return MultiByteToUtf16(codePage, bytes);
 }
 
@@ -77,9 +79,9 @@ bool EncodeTextBytes(std::u16string_view text, UINT codePage, std::string& bytes
         bytes = Utf16ToBytesLE(text);
         return true;
     }
-    if (codePage == CP_UTF8) {
+    if (codePage == CP_UTF8 || codePage == CP_UTF8_STRICT) {
         byteOrderMark = "\xEF\xBB\xBF";
-        bytes = Utf16ToMultiByte(CP_UTF8, text);
+        bytes = codePage == CP_UTF8 ? ToUtf8KeepingNames(text) : Utf16ToMultiByte(CP_UTF8, text);
         return true;
     }
     if (!IsValidCodePage(codePage)) {

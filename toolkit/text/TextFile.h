@@ -20,14 +20,15 @@ BOOL ReadTextFile(LPCTSTR path, CString& out, UINT codePage);
 BOOL ReadText(LPCTSTR pathOrUrl, CString& out, UINT codePage);
 
 // Writes text to the file at path in the given code page (see
-// vell::EncodeTextBytes; no terminator is written).
+// vell::EncodeTextBytes; no terminator is written). The system's own files
+// are written in 65001, which keeps a file name's bytes, so that a path
+// stored there names its file when ReadTextFile reads it back.
 // - Not appending: the file is replaced as a whole, through a temporary file
 //   in the same folder that is flushed and renamed over it, so a failure
-//   leaves the old file as it was. 65001 and CP_UTF16LE_RAW write their
-//   byte-order mark first.
+//   leaves the old file as it was. 65001, CP_UTF8_STRICT and CP_UTF16LE_RAW
+//   write their byte-order mark first.
 // - Appending: one write at the end of the file (created when missing); the
-//   byte-order mark of 65001 and CP_UTF16LE_RAW goes first only when the file
-//   is empty.
+//   byte-order mark goes first only when the file is empty.
 // FALSE, with the last error set, when the code page cannot encode or the
 // file cannot be written.
 BOOL WriteTextFile(LPCTSTR path, const CString& text, BOOL append, UINT codePage);

@@ -128,6 +128,12 @@ std::string MapPathForRead(const std::string& path) {
     return Map(path, m) && Exists(m.user) ? m.user : path;
 }
 
+std::u16string MapPathForRead(std::u16string_view path) {
+    std::string name;
+    if (!ToHostName(path, name)) return std::u16string(path);
+    return FromHostName(MapPathForRead(name));
+}
+
 std::string MapPathForWrite(const std::string& path, bool copyShipped) {
     Mapping m;
     if (!Map(path, m)) return path;

@@ -43,6 +43,9 @@ VELL_API std::string UserCopyPath(const std::string& path);
 VELL_API std::u16string UserCopyPath(std::u16string_view path);
 // What a read of path opens: the user's copy when it exists, else path.
 VELL_API std::string MapPathForRead(const std::string& path);
+// The same for a path of the system: the file a message names, so that the
+// user finds the file that was read (or could not be used).
+VELL_API std::u16string MapPathForRead(std::u16string_view path);
 // What a write to path opens: the user's copy, whose folder is made in the
 // store when the folder exists in the view. With copyShipped, a shipped file
 // without a user copy is copied there first (a write that changes part of

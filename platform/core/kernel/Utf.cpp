@@ -94,17 +94,49 @@ std::u16string FromUtf8(std::string_view s, bool* replaced) {
     return out;
 }
 
-std::u16string FromHostName(std::string_view bytes) {
+// Each byte that begins no valid sequence becomes its escape U+DC00 + byte;
+// with realReplacement unset a well-formed U+FFFD does too (its three bytes).
+static std::u16string DecodeKeepingBytes(std::string_view bytes, bool realReplacement) {
     std::u16string out;
     out.reserve(bytes.size());
     for (size_t i = 0, length = 0; i < bytes.size(); i += length) {
         char32_t c;
-        if (DecodeUtf8At(bytes, i, c, length) && c != 0xFFFD) {
+        if (DecodeUtf8At(bytes, i, c, length) && (realReplacement || c != 0xFFFD)) {
             PutUtf16(out, c);
         } else {
             length = 1;  // each byte of a broken sequence on its own
             out += char16_t(0xDC00 + (unsigned char)bytes[i]);
         }
+    }
+    return out;
+}
+
+std::u16string FromHostName(std::string_view bytes) { return DecodeKeepingBytes(bytes, false); }
+
+std::u16string FromUtf8KeepingNames(std::string_view bytes) { return DecodeKeepingBytes(bytes, true); }
+
+static bool IsNameByteEscape(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+
+std::string ToUtf8KeepingNames(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        // Up to the next escape that is no half of a surrogate pair: plain UTF-8.
+        size_t end = i;
+        while (end < text.size() && !IsNameByteEscape(text[end]))
+            end += IsHighSurrogate(text[end]) && end + 1 < text.size() && IsLowSurrogate(text[end + 1]) ? 2 : 1;
+        out += ToUtf8(text.substr(i, end - i));
+        // Then the run of escapes, as its bytes where they read back as it.
+        // What precedes a run ends a whole character and what follows begins
+        // one (never a continuation byte), so the run reads back on its own.
+        const size_t runStart = end;
+        std::string run;
+        for (; end < text.size() && IsNameByteEscape(text[end]); ++end) run += char(text[end] - 0xDC00);
+        if (FromUtf8KeepingNames(run) == text.substr(runStart, end - runStart))
+            out += run;
+        else
+            for (size_t k = runStart; k < end; ++k) PutUtf8(out, 0xFFFD);
+        i = end;
     }
     return out;
 }

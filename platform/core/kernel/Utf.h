@@ -29,6 +29,17 @@ VELL_API std::u16string FromUtf8(std::string_view s, bool* replaced = nullptr);
 VELL_API std::u16string FromHostName(std::string_view bytes);
 VELL_API bool ToHostName(std::u16string_view name, std::string& out);
 
+// The UTF-8 of the system's own text files, which hold file names (lists,
+// bookmarks, caches). A file names bytes, so a name's escapes U+DC80..U+DCFF
+// are written as the bytes they stand for, and reading gives each byte that
+// begins no UTF-8 sequence back as its escape: the name opens its file again
+// after the round trip. A U+FFFD stays U+FFFD both ways, so text that could
+// not be decoded still names no file. Escapes whose bytes would read back as
+// other characters (UTF-8 of a letter, or of U+FFFD), and every other lone
+// surrogate, are written as U+FFFD, as ToUtf8 writes them.
+VELL_API std::string ToUtf8KeepingNames(std::u16string_view text);
+VELL_API std::u16string FromUtf8KeepingNames(std::string_view bytes);
+
 inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 

@@ -5,8 +5,11 @@
 // window; a destroyed one is ignored), makes the dialog, runs the class
 // library's modal loop (posted messages, timers and paints of the thread keep
 // being delivered, and PreTranslateMessage sees every message), and returns
-// EndDialog's result, or -1 when the dialog could not be made. Dialogs nest:
-// a dialog may open another from any handler.
+// EndDialog's result, or -1 when the dialog could not be made. A quit
+// (WM_QUIT) ends the loop before an answer: DoModal returns IDCANCEL, as if
+// the user had cancelled, without running OnCancel (which may do more than
+// end the dialog), and posts the quit again for the loops outside. Dialogs
+// nest: a dialog may open another from any handler.
 //
 // OnInitDialog (base) exchanges data into the controls (UpdateData(FALSE))
 // and then, for a top-level dialog with m_bFullScreen (the default on the

@@ -408,10 +408,12 @@ int CWnd::RunModalLoop(DWORD dwFlags) {
         }
         do {
             if (!AfxPumpMessage()) {
-                // WM_QUIT: the outer loop must see it too.
+                // WM_QUIT: the outer loop must see it too. The window was not
+                // answered: it ends as cancelled, never with another answer.
                 ::PostQuitMessage(0);
                 m_nFlags &= ~(WF_CONTINUEMODAL | WF_MODALLOOP);
-                return -1;
+                m_nModalResult = IDCANCEL;
+                return IDCANCEL;
             }
             if (!ContinueModal() || !::IsWindow(self)) goto done;
             const MSG* cur = &AfxGetThreadState()->m_msgCur;

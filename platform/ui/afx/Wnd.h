@@ -114,7 +114,8 @@ public:
 
     // ---- modal loops ----
     // Pumps the thread's messages (with PreTranslateMessage) until
-    // EndModalLoop; returns its result, or -1 when WM_QUIT arrived (it is posted again).
+    // EndModalLoop; returns its result, or IDCANCEL (also the modal result)
+    // when WM_QUIT arrived (it is posted again).
     int RunModalLoop(DWORD dwFlags = 0);
     virtual BOOL ContinueModal();
     virtual void EndModalLoop(int nResult);

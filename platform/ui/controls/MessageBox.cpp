@@ -311,7 +311,9 @@ int MessageBox(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
     if (owner && IsWindow(owner)) SetForegroundWindow(owner);
     DeleteObject(s.font);
     DeleteObject(s.bold);
-    return s.ended ? s.result : (EscapeId(s) ? EscapeId(s) : s.buttons[s.defIndex].id);
+    // Ended without an answer (a quit, the box destroyed from outside): Cancel,
+    // whatever the buttons, so that no caller takes it for Yes or OK.
+    return s.ended ? s.result : IDCANCEL;
 }
 
 

@@ -7,7 +7,10 @@
 // WM_COMMAND with a button's id ends it
 // with that id. The owner (the top-level window of hWnd) is disabled while
 // it runs; an owner that has been destroyed is ignored. Its nested loop
-// keeps delivering the thread's posted messages, timers and paints.
+// keeps delivering the thread's posted messages, timers and paints. A box
+// that ends without an answer (a quit, WM_QUIT, which is posted again for
+// the loops outside; the box destroyed from outside) returns IDCANCEL,
+// whatever its buttons: an interrupted question is never an answer.
 #pragma once
 
 #include "controls/WinDialog.h"

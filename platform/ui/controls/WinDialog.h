@@ -109,7 +109,8 @@ inline HWND CreateDialog(HINSTANCE h, LPCWSTR name, HWND parent, DLGPROC proc) {
 }
 // Modal: disables the owner, runs a nested loop until EndDialog, enables the
 // owner again, destroys the dialog and returns EndDialog's result (-1 when
-// the dialog could not be made).
+// the dialog could not be made). A quit (WM_QUIT, posted again for the loops
+// outside) or the dialog destroyed from outside ends it unanswered: IDCANCEL.
 VELL_API INT_PTR DialogBoxIndirectParam(HINSTANCE hInstance, const vell::DialogTemplate* lpTemplate,
                                         HWND hWndParent, DLGPROC lpDialogFunc, LPARAM dwInitParam);
 VELL_API INT_PTR DialogBoxParam(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,

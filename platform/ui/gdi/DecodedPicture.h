@@ -1,5 +1,5 @@
 // DecodedPicture.h: a picture file decoded into plain pixels, what the
-// layer's own PNG and GIF readers give to the PNG files and the image
+// layer's own PNG, JPEG and GIF readers give to the PNG files and the image
 // library.
 #pragma once
 
@@ -23,6 +23,19 @@ struct PictureLimits {
         return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide &&
                int64_t(width) * height <= maxPixels;
     }
+};
+
+// The most of a picture its caller shows: a reader gives a picture that is
+// wider or higher shrunk to this width or height as it decodes, so a cover of
+// 4096 x 4096 shown in 200 x 200 pixels never stands at its full size. 0 (or
+// more than the picture's side) keeps that side as it is.
+struct ShrinkTo {
+    int width = 0;
+    int height = 0;
+
+    // The sides a picture of width x height is kept at.
+    uint32_t KeptWidth(uint32_t side) const { return width > 0 && uint32_t(width) < side ? uint32_t(width) : side; }
+    uint32_t KeptHeight(uint32_t side) const { return height > 0 && uint32_t(height) < side ? uint32_t(height) : side; }
 };
 
 struct DecodedPicture {

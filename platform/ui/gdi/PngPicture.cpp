@@ -6,11 +6,14 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "gdi/PictureShrinker.h"
 #include "gdi/Surface.h"
 #include "kernel/LazyLibrary.h"
 #include "kernel/ProgramFolderView.h"
@@ -43,6 +46,7 @@ struct PngCalls {
     decltype(&::png_read_update_info) png_read_update_info;
     decltype(&::png_get_rowbytes) png_get_rowbytes;
     decltype(&::png_read_image) png_read_image;
+    decltype(&::png_read_row) png_read_row;
     decltype(&::png_set_keep_unknown_chunks) png_set_keep_unknown_chunks;
     decltype(&::png_get_current_row_number) png_get_current_row_number;
     decltype(&::png_get_current_pass_number) png_get_current_pass_number;
@@ -66,7 +70,7 @@ const PngCalls* Png() {
                VELL_RESOLVE(l, c, png_set_gray_to_rgb) && VELL_RESOLVE(l, c, png_set_bgr) &&
                VELL_RESOLVE(l, c, png_set_filler) && VELL_RESOLVE(l, c, png_set_interlace_handling) &&
                VELL_RESOLVE(l, c, png_read_update_info) && VELL_RESOLVE(l, c, png_get_rowbytes) &&
-               VELL_RESOLVE(l, c, png_read_image) && VELL_RESOLVE(l, c, png_set_keep_unknown_chunks) &&
+               VELL_RESOLVE(l, c, png_read_image) && VELL_RESOLVE(l, c, png_read_row) && VELL_RESOLVE(l, c, png_set_keep_unknown_chunks) &&
                VELL_RESOLVE(l, c, png_get_current_row_number) && VELL_RESOLVE(l, c, png_get_current_pass_number) &&
                VELL_RESOLVE(l, c, png_set_IHDR) &&
                VELL_RESOLVE(l, c, png_write_info) && VELL_RESOLVE(l, c, png_write_row) &&
@@ -92,25 +96,30 @@ bool Guarded(png_structp png, png_infop info, void (*step)(png_structp, png_info
 
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-// Chunks a file may have before its IEND: far more than any encoder writes
-// (they cut the picture data into chunks of 8 KB and more).
-constexpr int kMaxChunks = 1000000;
+// What IHDR says.
+struct PngHeader {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int depth = 0;
+    int colourType = 0;
+    int interlace = 0;
+};
 
 // The bytes the picture data of a PNG inflates to: a filter byte and the
 // packed samples of each row of each pass.
-uint64_t InflatedBytes(const PngLayout& l) {
+uint64_t InflatedBytes(const PngHeader& h) {
     static const int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};  // by colour type
-    const uint64_t bits = uint64_t(l.depth) * (l.colourType < 7 ? kChannels[l.colourType] : 0);
+    const uint64_t bits = uint64_t(h.depth) * (h.colourType < 7 ? kChannels[h.colourType] : 0);
     auto rows = [&](uint64_t width, uint64_t height) { return height * (1 + (width * bits + 7) / 8); };
-    if (!l.interlace) return rows(l.width, l.height);
+    if (!h.interlace) return rows(h.width, h.height);
     // The seven passes: first column and row, and the steps between them.
     static const int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     uint64_t total = 0;
     for (const auto& p : kPasses) {
-        const uint64_t w = l.width > uint32_t(p[0]) ? (l.width - p[0] + p[2] - 1) / p[2] : 0;
-        const uint64_t h = l.height > uint32_t(p[1]) ? (l.height - p[1] + p[3] - 1) / p[3] : 0;
-        if (w > 0) total += rows(w, h);
+        const uint64_t w = h.width > uint32_t(p[0]) ? (h.width - p[0] + p[2] - 1) / p[2] : 0;
+        const uint64_t rowCount = h.height > uint32_t(p[1]) ? (h.height - p[1] + p[3] - 1) / p[3] : 0;
+        if (w > 0) total += rows(w, rowCount);
     }
     return total;
 }
@@ -119,32 +128,137 @@ uint64_t InflatedBytes(const PngLayout& l) {
 // bytes in 64 KB, the codes of fixed blocks at most an eighth): a quarter
 // more and 16 KB cover every encoder's framing. Picture data beyond that is
 // a bomb: a 64 x 64 picture followed by 16 MB that inflate to 16 GB.
-bool DataFits(const PngLayout& l) {
-    const uint64_t inflated = InflatedBytes(l);
-    return l.dataBytes <= inflated + inflated / 4 + 16384;
+uint64_t DataBound(const PngHeader& h) {
+    const uint64_t inflated = InflatedBytes(h);
+    return inflated + inflated / 4 + 16384;
 }
 
-// Texts, colour profiles and the like, which are passed over: a few megabytes
-// at most in any picture.
+// Texts, colour profiles and the like, which are passed over, with the 12
+// bytes of length, type and check sum that frame every chunk: a few megabytes
+// at most in any picture. A file of empty chunks so reaches its bound after
+// about 1.4 million of them, as a file of texts does after 16 MB.
 constexpr uint64_t kOtherChunkBytes = 16u << 20;
 
-// What the read steps share with DecodePng; plain data only.
-struct ReadJob {
+// The file is read through one buffer of this size.
+constexpr size_t kBlock = 64 * 1024;
+// After a chunk shorter than this the next chunk's head is read with a whole
+// block behind it, as such chunks come many to a block; after a longer one
+// only the head is read, so that what follows it (picture data that is never
+// inflated) is not read either.
+constexpr uint32_t kSmallChunk = 4096;
+
+// The file seen through one buffer; plain data.
+struct BufferedFile {
     const PictureReader* read;
-    uint64_t offset;
-    uint64_t end;  // past IEND: nothing beyond is read
+    uint8_t* data;  // kBlock bytes
+    uint64_t at;    // the file offset of data[0]
+    size_t length;  // the bytes held
+
+    // n bytes (n <= kBlock) at offset, from the buffer, else from one read of
+    // `ahead` bytes into it; null when the file ends first.
+    const uint8_t* Peek(uint64_t offset, size_t n, size_t ahead) {
+        if (offset >= at && offset - at <= length && length - (offset - at) >= n) return data + (offset - at);
+        at = offset;
+        length = (*read)(offset, data, std::max(n, std::min(ahead, kBlock)));
+        return length >= n ? data : nullptr;
+    }
+
+    // n bytes at offset into out: what the buffer holds of them, the rest
+    // read straight; false when the file ends first.
+    bool Copy(uint64_t offset, uint8_t* out, size_t n) {
+        if (offset >= at && offset - at < length) {
+            const size_t held = std::min(n, size_t(length - (offset - at)));
+            std::memcpy(out, data + (offset - at), held);
+            offset += held;
+            out += held;
+            n -= held;
+        }
+        return n == 0 || (*read)(offset, out, n) == n;
+    }
+};
+
+// What the read steps share with DecodePng; plain data only. libpng is given
+// the file's signature and its critical chunks and transparency, in the
+// file's order; the walk that finds them passes every other chunk over
+// unread, and counts every chunk against the bounds as it meets its head, so
+// that the file is walked once, front to back, whether it decodes or not.
+struct ReadJob {
+    BufferedFile file;
+    uint64_t dataBound;
+    uint64_t dataBytes;
+    uint64_t otherBytes;
+    uint32_t lastLength;  // of the chunk walked last
+    uint64_t pos;         // the offset libpng reads next
+    uint64_t chunkEnd;    // the end of the chunk libpng reads now
+    bool ended;           // IEND has been walked
     const PictureLimits* limits;
+    ShrinkTo shrink;
     png_uint_32 width;
     png_uint_32 height;
     bool interlaced;
+    bool shrinking;       // rows go to the shrinker, not to rows
+    bool readingRows;
     png_bytepp rows;
+    PictureShrinker* shrinker;
+    uint32_t* row;        // the shrinker's source row
+    int pendingY;         // the source row inside png_read_row, or -1
+    int pendingFirst;
+    int pendingStep;
+    int pendingCount;
     bool rowsDone;
 };
+
+// The head of the chunk at job.pos, counted against the bounds; null when
+// the file ends before it or it breaks them. IEND is read whole.
+const uint8_t* CountedHead(ReadJob& job) {
+    const uint8_t* head = job.file.Peek(job.pos, 8, job.lastLength < kSmallChunk ? kBlock : 12);
+    if (!head) return nullptr;
+    const uint32_t length = Be32(head);
+    if (length > 0x7FFFFFFFu) return nullptr;
+    job.lastLength = length;
+    job.otherBytes += 12;
+    (std::memcmp(head + 4, "IDAT", 4) == 0 ? job.dataBytes : job.otherBytes) += length;
+    if (job.dataBytes > job.dataBound || job.otherBytes > kOtherChunkBytes) return nullptr;
+    if (std::memcmp(head + 4, "IEND", 4) == 0) {
+        head = job.file.Peek(job.pos, 12, 12);
+        job.ended = head != nullptr;
+    }
+    return head;
+}
+
+// Walks from job.pos to the next chunk libpng is given.
+bool NextWanted(ReadJob& job) {
+    for (;;) {
+        if (job.ended) return false;  // nothing follows IEND
+        const uint8_t* head = CountedHead(job);
+        if (!head) return false;
+        const uint64_t end = job.pos + 12 + Be32(head);
+        // Critical chunks (libpng refuses one it does not know) and the transparency.
+        if (!(head[4] & 0x20) || std::memcmp(head + 4, "tRNS", 4) == 0) {
+            job.chunkEnd = end;
+            return true;
+        }
+        job.pos = end;
+    }
+}
+
+// Walks from the end of the chunk libpng was given last to IEND: a file cut
+// short, or one whose chunks break the bounds, is refused even when its rows
+// were all there.
+bool WalkToEnd(ReadJob& job) {
+    job.pos = job.chunkEnd;
+    while (!job.ended) {
+        const uint8_t* head = CountedHead(job);
+        if (!head) return false;
+        job.pos += 12 + Be32(head);
+    }
+    return true;
+}
 
 // Once every row of every pass is there, libpng would go on inflating the
 // rest of the data only to check that it ends: the rows are all we want.
 bool RowsDone(png_structp png, const ReadJob& job) {
-    if (!job.rows) return false;
+    if (!job.readingRows) return false;
     const PngCalls* c = Png();
     return job.interlaced ? c->png_get_current_pass_number(png) >= 7
                           : c->png_get_current_row_number(png) >= job.height;
@@ -156,10 +270,14 @@ void ReadBytes(png_structp png, png_bytep out, size_t n) {
         job->rowsDone = true;
         Png()->png_error(png, "the rows are done");
     }
-    if (n > job->end - job->offset) Png()->png_error(png, "reads past the end");
-    const size_t got = (*job->read)(job->offset, out, n);
-    job->offset += got;
-    if (got != n) Png()->png_error(png, "the file ends early");
+    while (n > 0) {
+        if (job->pos == job->chunkEnd && !NextWanted(*job)) Png()->png_error(png, "damaged, cut short or too large");
+        const size_t part = size_t(std::min<uint64_t>(n, job->chunkEnd - job->pos));
+        if (!job->file.Copy(job->pos, out, part)) Png()->png_error(png, "the file ends early");
+        job->pos += part;
+        out += part;
+        n -= part;
+    }
 }
 
 // The header, and the transformations that turn every kind into 8-bit
@@ -167,7 +285,7 @@ void ReadBytes(png_structp png, png_bytep out, size_t n) {
 void ReadHeader(png_structp png, png_infop info, void* context) {
     const PngCalls* c = Png();
     auto* job = static_cast<ReadJob*>(context);
-    // Every chunk but the header, palette, transparency and data is passed over, uninflated.
+    // The walk gives libpng no chunk it would pass over; one it meets all the same is not kept.
     c->png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     c->png_read_info(png, info);
     int depth = 0, colour = 0;
@@ -175,19 +293,49 @@ void ReadHeader(png_structp png, png_infop info, void* context) {
     if (job->width > 0x7FFFFFFFu || job->height > 0x7FFFFFFFu ||
         !job->limits->Accept(int(job->width), int(job->height)))
         c->png_error(png, "too large");
+    job->shrinking = job->shrink.KeptWidth(job->width) != job->width || job->shrink.KeptHeight(job->height) != job->height;
     c->png_set_expand(png);  // palette to RGB, grey to 8 bits, the transparent colour to alpha
     c->png_set_strip_16(png);
     c->png_set_packing(png);
     if (!(colour & PNG_COLOR_MASK_COLOR)) c->png_set_gray_to_rgb(png);
     c->png_set_bgr(png);
     c->png_set_filler(png, 0xFF, PNG_FILLER_AFTER);  // opaque where the picture has no alpha
-    c->png_set_interlace_handling(png);
+    // Shrunk, an interlaced picture's passes go to the shrinker as they are.
+    if (!job->shrinking) c->png_set_interlace_handling(png);
     c->png_read_update_info(png, info);
     if (c->png_get_rowbytes(png, info) != size_t(job->width) * 4) c->png_error(png, "unexpected row size");
 }
 
 void ReadRows(png_structp png, png_infop, void* context) {
     Png()->png_read_image(png, static_cast<ReadJob*>(context)->rows);
+}
+
+// One row (or a pass's part of one) into the shrinker. libpng checks the
+// data's end inside the call that gives the last row, and RowsDone jumps out
+// of it there: the row is pending until the call returns.
+void ShrinkRow(png_structp png, ReadJob& job, int y, int first, int step, int count) {
+    job.pendingY = y;
+    job.pendingFirst = first;
+    job.pendingStep = step;
+    job.pendingCount = count;
+    Png()->png_read_row(png, reinterpret_cast<png_bytep>(job.row), nullptr);
+    job.pendingY = -1;
+    job.shrinker->Add(y, job.row, first, step, count);
+}
+
+void ShrinkRows(png_structp png, png_infop, void* context) {
+    auto& job = *static_cast<ReadJob*>(context);
+    if (!job.interlaced) {
+        for (png_uint_32 y = 0; y < job.height; ++y) ShrinkRow(png, job, int(y), 0, 1, int(job.width));
+        return;
+    }
+    for (int pass = 0; pass < 7; ++pass) {
+        const png_uint_32 columns = PNG_PASS_COLS(job.width, pass), rows = PNG_PASS_ROWS(job.height, pass);
+        if (columns == 0) continue;  // libpng skips an empty pass
+        for (png_uint_32 r = 0; r < rows; ++r)
+            ShrinkRow(png, job, int(PNG_ROW_FROM_PASS_ROW(r, pass)), int(PNG_PASS_START_COL(pass)),
+                      1 << PNG_PASS_COL_SHIFT(pass), int(columns));
+    }
 }
 
 // What the write step needs; plain data only.
@@ -221,53 +369,50 @@ void WriteRows(png_structp png, png_infop info, void* context) {
 
 }  // namespace
 
-bool ReadPngLayout(const PictureReader& read, PngLayout& out) {
+bool DecodePng(const PictureReader& read, DecodedPicture& out, const PictureLimits& limits, ShrinkTo shrink) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    uint8_t head[29];
-    if (!read || read(0, head, sizeof head) != sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
-        std::memcmp(head + 12, "IHDR", 4) != 0)
-        return false;
-    PngLayout layout;
-    layout.width = Be32(head + 16);
-    layout.height = Be32(head + 20);
-    layout.depth = head[24];
-    layout.colourType = head[25];
-    layout.interlace = head[28];
-    uint64_t pos = 8;
-    for (int guard = 0; guard < kMaxChunks; ++guard) {
-        uint8_t chunk[8];
-        if (read(pos, chunk, sizeof chunk) != sizeof chunk) return false;
-        const uint32_t length = Be32(chunk);
-        const uint64_t next = pos + 12 + length;
-        uint8_t last;
-        if (read(next - 1, &last, 1) != 1) return false;
-        if (std::memcmp(chunk + 4, "IEND", 4) == 0) {
-            layout.end = next;
-            out = layout;
-            return true;
-        }
-        (std::memcmp(chunk + 4, "IDAT", 4) == 0 ? layout.dataBytes : layout.otherBytes) += length;
-        pos = next;
-    }
-    return false;
-}
-
-bool DecodePng(const PictureReader& read, DecodedPicture& out, const PictureLimits& limits) {
+    static const uint8_t kHeaderChunk[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     const PngCalls* c = Png();
-    PngLayout layout;
-    if (!c || !ReadPngLayout(read, layout) || !DataFits(layout) || layout.otherBytes > kOtherChunkBytes) return false;
+    if (!c || !read) return false;
+    std::vector<uint8_t> buffer(kBlock);
+    ReadJob job{};
+    job.file = {&read, buffer.data(), 0, 0};
+    // The signature, IHDR and the next chunk's head.
+    const uint8_t* head = job.file.Peek(0, 33, 41);
+    if (!head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 8, kHeaderChunk, 8) != 0) return false;
+    const PngHeader header{Be32(head + 16), Be32(head + 20), head[24], head[25], head[28]};
+    if (header.width > 0x7FFFFFFFu || header.height > 0x7FFFFFFFu || !limits.Accept(int(header.width), int(header.height)))
+        return false;
+    job.dataBound = DataBound(header);
+    job.otherBytes = 12 + 13;
+    job.lastLength = 13;
+    job.chunkEnd = 33;
+    job.limits = &limits;
+    job.shrink = shrink;
+    job.interlaced = header.interlace != 0;
+    job.pendingY = -1;
     png_structp png = c->png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     png_infop info = png ? c->png_create_info_struct(png) : nullptr;
     if (!info) {
         if (png) c->png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    ReadJob job{&read, 0, layout.end, &limits, 0, 0, layout.interlace != 0, nullptr, false};
     c->png_set_read_fn(png, &job, ReadBytes);
     bool ok = Guarded(png, info, ReadHeader, &job);
     DecodedPicture picture;
     std::vector<png_bytep> rows;
-    if (ok) {
+    std::unique_ptr<PictureShrinker> shrinker;
+    std::vector<uint32_t> row;
+    if (ok && job.shrinking) {
+        shrinker = std::make_unique<PictureShrinker>(int(job.width), int(job.height), int(shrink.KeptWidth(job.width)),
+                                                     int(shrink.KeptHeight(job.height)), !job.interlaced);
+        row.resize(job.width);
+        job.shrinker = shrinker.get();
+        job.row = row.data();
+        job.readingRows = true;
+        ok = Guarded(png, info, ShrinkRows, &job) || job.rowsDone;
+        if (ok && job.pendingY >= 0) shrinker->Add(job.pendingY, job.row, job.pendingFirst, job.pendingStep, job.pendingCount);
+    } else if (ok) {
         picture.width = int(job.width);
         picture.height = int(job.height);
         picture.pixels.resize(size_t(job.width) * job.height);
@@ -275,11 +420,13 @@ bool DecodePng(const PictureReader& read, DecodedPicture& out, const PictureLimi
         for (png_uint_32 y = 0; y < job.height; ++y)
             rows[y] = reinterpret_cast<png_bytep>(picture.pixels.data() + size_t(y) * job.width);
         job.rows = rows.data();
+        job.readingRows = true;
         ok = Guarded(png, info, ReadRows, &job) || job.rowsDone;
     }
     c->png_destroy_read_struct(&png, &info, nullptr);
-    if (ok) out = std::move(picture);
-    return ok;
+    if (!ok || !WalkToEnd(job)) return false;
+    out = shrinker ? shrinker->Take() : std::move(picture);
+    return true;
 }
 
 bool EncodePng(const Surface& s, const char* path) {

@@ -1,9 +1,10 @@
-// TerminationRequest.cpp: SIGTERM turned into a posted message. The handler
-// does nothing but write a byte to a pipe (async-signal-safe); a thread of
-// the layer waits on the pipe and posts the message, with no signal context
-// around it. The handler is installed over whatever was there (SDL puts its
-// own on SIGTERM when it starts and no other is installed, and leaves one it
-// did not install alone).
+// TerminationRequest.cpp: SIGTERM, SIGINT and SIGHUP turned into a posted
+// message. The handler does nothing but write a byte to a pipe
+// (async-signal-safe); a thread of the layer waits on the pipe and posts the
+// message, with no signal context around it. The handler is installed over
+// whatever was there (SDL puts its own on SIGTERM and SIGINT when it starts
+// and no other is installed, and leaves one it did not install alone), but
+// never over an ignored signal: whoever started the program chose that.
 #include "user/TerminationRequest.h"
 
 #include <cerrno>
@@ -24,7 +25,11 @@ struct Request {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     int pipe[2] = {-1, -1};
+    bool looked = false;  // the signals' dispositions before the first call are known
+    bool ignored[3] = {};
 };
+
+constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
 
 Request& TheRequest() {
     static Request* r = new Request;  // never destroyed: the watcher outlives main
@@ -62,20 +67,28 @@ void PostOnTerminationRequest(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     r.message = message;
     r.wParam = wParam;
     r.lParam = lParam;
+    if (!r.looked) {
+        for (int i = 0; i < 3; ++i) {
+            struct sigaction before {};
+            sigaction(kSignals[i], nullptr, &before);
+            r.ignored[i] = before.sa_handler == SIG_IGN;
+        }
+        r.looked = true;
+    }
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     if (!hwnd) {
         action.sa_handler = SIG_DFL;
-        sigaction(SIGTERM, &action, nullptr);
-        return;
+    } else {
+        if (r.pipe[0] < 0) {
+            if (pipe2(r.pipe, O_CLOEXEC) != 0) return;
+            fcntl(r.pipe[1], F_SETFL, O_NONBLOCK);
+            g_wakeFd = r.pipe[1];
+            std::thread(Watch, r.pipe[0]).detach();
+        }
+        action.sa_handler = OnTerminate;
+        action.sa_flags = SA_RESTART;
     }
-    if (r.pipe[0] < 0) {
-        if (pipe2(r.pipe, O_CLOEXEC) != 0) return;
-        fcntl(r.pipe[1], F_SETFL, O_NONBLOCK);
-        g_wakeFd = r.pipe[1];
-        std::thread(Watch, r.pipe[0]).detach();
-    }
-    action.sa_handler = OnTerminate;
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
+    for (int i = 0; i < 3; ++i)
+        if (!r.ignored[i]) sigaction(kSignals[i], &action, nullptr);
 }

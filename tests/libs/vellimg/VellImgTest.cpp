@@ -4,6 +4,7 @@
 // short, not a picture, or declaring a size that would exhaust memory.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -260,6 +261,48 @@ VELL_TEST_CHILD(vellimg_lazy) {
 }
 
 TEST_F(VellImg, PngAndGifNeedNoImageLibraryWhileJpegStillLoads) { EXPECT_EQ(vtest::RunChild("vellimg_lazy", {s_dir}), 0); }
+
+// The peak resident memory of this process so far, in KB.
+long PeakKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// In a child of its own, whose peak memory is its own: a picture of the
+// fixture's folder (args 0, 1) loaded at 200 x 200, once the libraries are
+// warm. It fails when its peak grew by more than 16 MB.
+VELL_TEST_CHILD(vellimg_shown_small) {
+    HMODULE lib = stest::LoadBuiltLibrary("vellimg.so");
+    auto loadResized = reinterpret_cast<PFN_LoadImgResize>(GetProcAddress(lib, "LoadImgResize"));
+    if (!loadResized) return 2;
+    const std::string dir = args.at(0) + "/";
+    auto load = [&](const std::string& file, int side) {
+        HBITMAP bmp = nullptr;
+        if (!loadResized(W(dir + file), nullptr, &bmp, side, side)) return false;
+        DeleteObject(bmp);
+        return true;
+    };
+    if (!load("plain.png", 6) || !load("photo.jpg", 6)) return 3;
+    const long before = PeakKb();
+    if (!load(args.at(1), 200)) return 4;
+    const long grew = PeakKb() - before;
+    std::fprintf(stderr, "%s at 200 x 200: the peak grew by %ld KB\n", args.at(1).c_str(), grew);
+    return before > 0 && grew < 16 * 1024 ? 0 : 5;
+}
+
+// A cover of 4096 x 4096 (64 MB decoded) shown in 200 x 200 pixels costs a
+// few MB: it decodes at about the size it is shown.
+TEST_F(VellImg, APictureShownSmallNeverStandsAtItsFullSize) {
+    ASSERT_TRUE(stest::Sh("cd '" + s_dir + "' && convert -size 4096x4096 gradient:red-blue -quality 90 big.jpg && "
+                          "convert -size 4096x4096 gradient:red-blue png24:big.png"));
+    for (const char* file : {"big.jpg", "big.png"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(vtest::RunChild("vellimg_shown_small", {s_dir, file}), 0);
+    }
+}
 
 TEST(VellImgLimits, HugeDeclaredSizeAllocatesNothing) {
     const std::string gif = vtest::MakeTempSubdir("vellimg_gif") + "/lying.gif";

@@ -115,6 +115,35 @@ TEST_F(VellZip, UnzipToMemoryUnpacksNoMoreThanTheCallerTakes) {
     }
 }
 
+// The library keeps the archive it read last open: an archive written anew
+// at that path, even of the same size and time, or one changed where it is,
+// is what the next call reads.
+TEST_F(VellZip, UnzipToMemoryReadsAnArchiveChangedAtItsPath) {
+    auto unzip = stest::Export<PFN_UnzipToMemory>(s_lib, "UnzipToMemory");
+    ASSERT_NE(unzip, nullptr);
+    const std::string d = vtest::MakeTempSubdir("changed");
+    ASSERT_TRUE(stest::Sh("cd '" + d + "' && for t in one two three; do printf $t > a.txt && zip -q -X $t.zip a.txt; "
+                          "done && cp one.zip pkg.zip"));
+    ASSERT_EQ(fs::file_size(d + "/one.zip"), fs::file_size(d + "/two.zip"));
+    auto read = [&] {
+        DWORD size = 0;
+        void* data = unzip(W(d + "/pkg.zip"), u"A.TXT", &size);  // through the names without case too
+        const std::string text = data ? std::string(static_cast<const char*>(data), size) : "";
+        std::free(data);
+        return text;
+    };
+    EXPECT_EQ(read(), "one");
+    // Renamed over it, with the time of the one it replaces.
+    const auto time = fs::last_write_time(d + "/pkg.zip");
+    fs::copy_file(d + "/two.zip", d + "/new.zip");
+    fs::last_write_time(d + "/new.zip", time);
+    fs::rename(d + "/new.zip", d + "/pkg.zip");
+    EXPECT_EQ(read(), "two");
+    // Rewritten in place.
+    vtest::WriteWholeFile(d + "/pkg.zip", vtest::ReadWholeFile(d + "/three.zip"));
+    EXPECT_EQ(read(), "three");
+}
+
 TEST_F(VellZip, UnzipToFileWritesTheEntryOnly) {
     auto toFile = stest::Export<PFN_UnzipToFile>(s_lib, "UnzipToFile");
     ASSERT_NE(toFile, nullptr);

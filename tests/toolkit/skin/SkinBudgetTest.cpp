@@ -1,12 +1,16 @@
 // What a skin may cost: hostile pictures are refused from their headers
 // before they decode, unpack or reach SkinCache, a skin over its budgets
-// gives way to the built-in one, and a refused picture is told once.
+// gives way to the built-in one, and a refused picture is told once. A
+// picture file of a million chunks is read in blocks, as a skin's picture
+// and as a cover.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "SkinFixtures.h"
+#include "skin/ImageLoaders.h"
 #include "skin/SkinBitmap.h"
 
 using ttest::W;
@@ -105,6 +109,25 @@ TEST_F(SkinBudget, HostilePicturesAreRefusedBeforeTheyCost) {
     }
 }
 
+// A packaged skin of many pictures reads them all from one opening of its
+// package: its start, a switch to a screen of other pictures, and back.
+TEST_F(SkinBudget, APackagedSkinOpensItsPackageOnceForAllItsPictures) {
+    Display(480, 640, 192);
+    ASSERT_TRUE(stest::Sh("'" + std::string(VELL_SOURCE_DIR) + "/tests/fixtures/skins/make_many.py' '" + skins +
+                          "' Many 500 --package"));
+    vtest::FileOpens opens(skins + "/Many.vpz");
+    frame.LoadSkin(u"Many");
+    Layout(1);
+    ASSERT_EQ(frame.m_skin.GetName(), CString(u"Many"));
+    const int first = app.GetSkinImages().GetCount();
+    EXPECT_GT(first, 200);
+    EXPECT_EQ(opens.Count(), 1);
+    Layout(2);
+    EXPECT_GT(app.GetSkinImages().GetCount(), first + 200);
+    Layout(1);
+    EXPECT_EQ(opens.Count(), 1);
+}
+
 // A picture larger than the display is kept at a size that fits it.
 TEST_F(SkinBudget, APictureLargerThanTheDisplayIsKeptAtTheDisplaysSize) {
     Display(480, 640, 192);
@@ -117,6 +140,54 @@ TEST_F(SkinBudget, APictureLargerThanTheDisplayIsKeptAtTheDisplaysSize) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->m_width, 640);
     EXPECT_EQ(picture->m_height, 64);
+}
+
+// The read calls this process has made so far, and the bytes they read.
+struct Reads {
+    long calls = -1;
+    long bytes = -1;
+};
+Reads ReadsSoFar() {
+    std::ifstream io("/proc/self/io");
+    Reads r;
+    for (std::string key; io >> key;) {
+        long value = 0;
+        io >> value;
+        if (key == "syscr:") r.calls = value;
+        if (key == "rchar:") r.bytes = value;
+    }
+    return r;
+}
+
+// A 64 x 64 picture with a million empty chunks (12 MB) before its data, as
+// a folder skin's picture and as a cover beside a track: its file is read
+// once, in blocks, not with a few reads for every chunk, header included.
+TEST_F(SkinBudget, APictureOfAMillionChunksIsReadInBlocks) {
+    Display(480, 640, 192);
+    ASSERT_TRUE(stest::Sh("cd '" + skins + "' && mkdir Chunks && python3 '" + std::string(VELL_SOURCE_DIR) +
+                          "/tests/fixtures/ui/hostile_pictures.py' chunks Chunks/a.png 64 1000000 && "
+                          "printf '[Screen1]\\nBackImg=a.png\\n' > Chunks.vps"));
+    const std::string path = skins + "/Chunks/a.png";
+    const long size = long(fs::file_size(path));
+    const Reads before = ReadsSoFar();
+    ASSERT_GE(before.calls, 0);
+    frame.LoadSkin(u"Chunks");
+    Layout(1);
+    ASSERT_EQ(frame.m_skin.GetName(), CString(u"Chunks"));
+    CSkinBitmap* picture = app.LoadSkinImage(u"Chunks/a.png", SKIN_COLOR_NONE);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->m_width, 64);
+    const Reads skin = ReadsSoFar();
+    CSkinBitmap* cover = LoadCoverFile(W(path), nullptr, 40, 40);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->m_width, 40);
+    cover->Destroy();
+    delete cover;
+    const Reads after = ReadsSoFar();
+    // 12 MB in blocks of 64 KB are 184 reads; the skin reads its description and fonts besides.
+    EXPECT_LT(skin.calls - before.calls, 2000);
+    EXPECT_LT(after.calls - skin.calls, 400);
+    EXPECT_LT(after.bytes - skin.bytes, size + (1 << 20));
 }
 
 }  // namespace

@@ -115,7 +115,6 @@ TEST(DecodeTextBytes, MarksSniffingAndEnds) {
         {"iso-8859-1 wins over utf-8", "utf-8? no: iso-8859-1\n\xC3\xA9", CP_DETECT_ANSI, "utf-8? no: iso-8859-1\n\xC3\x83\xC2\xA9"},
         {"the old misspelling too", "utf-8 iso-8835-1 \xC3\xA9", CP_DETECT_ANSI, "utf-8 iso-8835-1 \xC3\x83\xC2\xA9"},
         {"search stops at a NUL", std::string("\xC3\xA9\0utf-8", 8), CP_DETECT_1252, "\xC3\x83\xC2\xA9"},
-        {"broken UTF-8 with a mark is replaced", "\xEF\xBB\xBF" "a\xC3(b\xF0\x9F", 1252, "a\xEF\xBF\xBD(b\xEF\xBF\xBD"},
         {"an unknown code page gives nothing", "abc", 4242, ""},
         {"empty", "", CP_DETECT_ANSI, ""},
         {"only a mark", "\xEF\xBB\xBF", 0, ""},
@@ -151,6 +150,47 @@ TEST(DecodeTextBytes, AnsiTextThatIsUtf8) {
     for (const DecodeCase& c : cases) {
         EXPECT_EQ(vell::ToUtf8(vell::DecodeTextBytes(c.bytes, c.cp)), std::string(c.utf8)) << c.what;
     }
+}
+
+// A path from a listing keeps a name's bytes that are no UTF-8 as the
+// escapes U+DC80..U+DCFF. Written in 65001 they are those bytes again, and
+// UTF-8 read back gives every byte that begins no sequence as its escape, so
+// the name opens its file after the round trip. What cannot name a file (a
+// U+FFFD, a surrogate that stands for no byte, escapes that would read back
+// as other characters) is written and read as U+FFFD.
+TEST(TextBytes, FileNamesKeepTheirBytesThroughUtf8) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        std::string written;     // by 65001, after its mark
+        std::u16string readBack;
+    } cases[] = {
+        {"a Latin-1 name", u"/m/caf\xDCE9.mp3", "/m/caf\xE9.mp3", u"/m/caf\xDCE9.mp3"},
+        {"escapes beside UTF-8 and a pair", u"\xDCE9\u00E9\xDCFF\U0001F3B5\xDC80", "\xE9\xC3\xA9\xFF\xF0\x9F\x8E\xB5\x80",
+         u"\xDCE9\u00E9\xDCFF\U0001F3B5\xDC80"},
+        {"a broken sequence, byte by byte", u"\xDCC3(\xDCF0\xDC9F", "\xC3(\xF0\x9F", u"\xDCC3(\xDCF0\xDC9F"},
+        {"U+FFFD stays", u"caf\uFFFD", "caf\xEF\xBF\xBD", u"caf\uFFFD"},
+        {"escapes that spell a letter", u"\xDCC3\xDCA9", "\xEF\xBF\xBD\xEF\xBF\xBD", u"\uFFFD\uFFFD"},
+        {"escapes that spell U+FFFD", u"\xDCEF\xDCBF\xDCBD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", u"\uFFFD\uFFFD\uFFFD"},
+        {"surrogates that stand for no byte", u"\xD800.\xDC41", "\xEF\xBF\xBD.\xEF\xBF\xBD", u"\uFFFD.\uFFFD"},
+        {"a high surrogate before an escape is a pair", u"\xD800\xDC80", "\xF0\x90\x82\x80", u"\xD800\xDC80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes, mark;
+        ASSERT_TRUE(vell::EncodeTextBytes(c.text, CP_UTF8, bytes, mark));
+        EXPECT_EQ(bytes, c.written);
+        for (UINT cp : {CP_DETECT_ANSI, 1252u, CP_UTF16LE_RAW}) EXPECT_EQ(vell::DecodeTextBytes(mark + bytes, cp), c.readBack) << cp;
+        EXPECT_EQ(vell::DecodeTextBytes(bytes, CP_UTF8), c.readBack);  // 65001 without the mark
+    }
+    // Without a mark the ANSI code page keeps its rule: bytes that are no
+    // UTF-8 make the text Windows-1252, as the device wrote it.
+    EXPECT_EQ(vell::DecodeTextBytes("caf\xE9", 0), u"caf\u00E9");
+    // Valid UTF-8 throughout for files that others read as text.
+    std::string bytes, mark;
+    ASSERT_TRUE(vell::EncodeTextBytes(u"caf\xDCE9 \u00E9", CP_UTF8_STRICT, bytes, mark));
+    EXPECT_EQ(mark, "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes, "caf\xEF\xBF\xBD \xC3\xA9");
 }
 
 TEST(EncodeTextBytes, MarksAndRefusals) {

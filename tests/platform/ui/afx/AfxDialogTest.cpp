@@ -1,9 +1,11 @@
 // AfxDialogTest.cpp: dialogs from templates: data exchange both ways, OK and
 // Cancel, a failed exchange keeping the dialog open, modal dialogs nested
 // three deep while the frame's timer and another thread's posts keep
-// arriving, dialogs whose parent is gone, and the test hook that answers
-// modal dialogs in the user's place.
+// arriving, dialogs whose parent is gone, a quit that ends every modal loop
+// as cancelled, and the test hook that answers modal dialogs in the user's
+// place.
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -379,6 +381,82 @@ TEST_F(AfxDialogTest, MessageBoxAnswersKeysAndTaps) {
         });
         EXPECT_EQ(MessageBox(helper, u"Question", u"Caption", c.type), c.expected) << c.type;
     }
+}
+
+// ---- a quit inside modal loops --------------------------------------------------------------------
+// A dialog that asks a Yes/No question as soon as it runs, and keeps the answer.
+class CAskingDlg : public CDialog {
+public:
+    explicit CAskingDlg(CWnd* parent) : CDialog(IDD_NEST, parent) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        PostMessage(WM_STEP);
+        return TRUE;
+    }
+    LRESULT OnStep(WPARAM, LPARAM) {
+        answer = ::MessageBox(m_hWnd, u"Go on?", u"Question", MB_YESNO);
+        return 0;
+    }
+    int answer = 0;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CAskingDlg, CDialog)
+    ON_MESSAGE(WM_STEP, OnStep)
+END_MESSAGE_MAP()
+
+// A quit (the program asked to end) while a question or dialog is open: every
+// loop ends unanswered, as Cancel whatever the buttons (never the default
+// button, never a failure), and passes the quit on to the loop outside it.
+TEST_F(AfxDialogTest, AQuitEndsEveryModalLoopAsCancelled) {
+    vell::test::UseFakeClock();
+    vell::test::SetAutoAdvance(true);
+    HWND helper = MakeTop(u"helper", RECT{0, 0, 10, 10});
+    CWnd* owner = CWnd::FromHandle(helper);
+    // The quit comes once the innermost window runs: a message box when the
+    // case has one, else the owner disabled by the dialog.
+    static bool s_box;
+    auto quitWhenShown = [](HWND h, UINT, UINT_PTR id, DWORD) {
+        HWND box = FindWindow(vell::MessageBoxClassName(), nullptr);
+        if (s_box ? !(box && IsWindowVisible(box)) : IsWindowEnabled(h)) return;
+        KillTimer(h, id);
+        PostQuitMessage(0);
+    };
+    int inner = 0;
+    struct Case {
+        const char* name;
+        bool box;
+        std::function<INT_PTR()> run;
+    } cases[] = {
+        {"Yes/No box", true, [&] { return MessageBox(helper, u"Overwrite?", u"Q", MB_YESNO); }},
+        {"OK box", true, [&] { return MessageBox(helper, u"Done.", u"Q", MB_OK); }},
+        {"Yes/No/Cancel box, No the default", true,
+         [&] { return MessageBox(helper, u"Save?", u"Q", MB_YESNOCANCEL | MB_DEFBUTTON2); }},
+        {"dialog manager", false,
+         [&] { return DialogBoxParam(nullptr, MAKEINTRESOURCE(IDD_NEST), helper, nullptr, 0); }},
+        {"class library dialog", false,
+         [&] {
+             CDialog dialog(IDD_NEST, owner);
+             return dialog.DoModal();
+         }},
+        {"a question inside a dialog", true,
+         [&] {
+             CAskingDlg dialog(owner);
+             INT_PTR result = dialog.DoModal();
+             inner = dialog.answer;
+             return result;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_box = c.box;
+        SetTimer(helper, 5, 5, quitWhenShown);
+        EXPECT_EQ(c.run(), IDCANCEL);
+        MSG quit;
+        EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit was not passed on";
+        EXPECT_TRUE(IsWindowEnabled(helper));
+        KillTimer(helper, 5);
+    }
+    EXPECT_EQ(inner, IDCANCEL);
 }
 
 TEST_F(AfxDialogTest, TheDialogHookAnswersInTheUsersPlaceOrLetsTheDialogRun) {

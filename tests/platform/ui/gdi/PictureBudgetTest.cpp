@@ -1,7 +1,8 @@
 // PictureBudgetTest.cpp: what the layer's PNG and GIF readers read of a
 // picture whose data runs on far past what its pixels need: no more than
 // the pixels need, and a picture whose data could never be a picture's of
-// its size is refused before anything inflates.
+// its size is refused before anything inflates. A PNG of a million empty
+// chunks is read through one buffer, in a few hundred reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,11 +24,13 @@ struct CountingReader {
             n = std::min<size_t>(n, bytes.size() - size_t(offset));
             std::memcpy(out, bytes.data() + offset, n);
             read += n;
+            ++calls;
             return n;
         };
     }
     const std::string& bytes;
     size_t read = 0;
+    size_t calls = 0;
 };
 
 TEST(PictureBudget, DataPastWhatThePixelsNeedIsNotRead) {
@@ -62,6 +65,30 @@ TEST(PictureBudget, DataPastWhatThePixelsNeedIsNotRead) {
                   c.decodes);
         EXPECT_LE(counted.read, c.mostRead) << "of " << bytes.size();
         if (c.decodes) EXPECT_EQ(picture.pixels.size(), size_t(picture.width) * size_t(picture.height));
+    }
+}
+
+// Empty chunks between the header and the picture data: a million of them
+// (12 MB) decode, 1.4 million pass the bound of the other chunks (16 MB, the
+// 12 bytes of each chunk's frame counted) and are refused. Either way the
+// file is read once, front to back, in blocks: a read of 64 KB costs what a
+// read of 8 bytes does.
+TEST(PictureBudget, ManyEmptyChunksAreReadInBlocks) {
+    const std::string dir = vtest::MakeTempSubdir("picturechunks");
+    const std::string make = "python3 '" + std::string(VELL_SOURCE_DIR) + "/tests/fixtures/ui/hostile_pictures.py' chunks ";
+    for (const auto& [count, decodes] : {std::pair<int, bool>{1000000, true}, {1400000, false}}) {
+        SCOPED_TRACE(count);
+        const std::string path = dir + "/picture.png";
+        ASSERT_EQ(vtest::RunTool({"sh", "-c", make + "'" + path + "' 16 " + std::to_string(count)}), 0);
+        const std::string bytes = vtest::ReadWholeFile(path);
+        CountingReader counted(bytes);
+        vell::DecodedPicture picture;
+        EXPECT_EQ(vell::DecodePng(counted.Reader(), picture), decodes);
+        EXPECT_LE(counted.calls, bytes.size() / 65536 + 8);
+        EXPECT_LE(counted.read, bytes.size() + 65536);
+        if (decodes) {
+            EXPECT_EQ(picture.width, 16);
+        }
     }
 }
 

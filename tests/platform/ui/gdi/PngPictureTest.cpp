@@ -1,39 +1,22 @@
 // PngPictureTest.cpp: the layer's PNG reader on each kind of PNG the tools
 // write (palette, 2-bit grey, grey with alpha, 16-bit RGBA, RGB with a
 // transparent colour, interlaced), checked against the pixels they were made
-// from, and files it must refuse without harm.
+// from, pictures shrunk to the size they are shown at as they decode, and
+// files it must refuse without harm.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "PictureTestSupport.h"
 #include "gdi/PngPicture.h"
 
 namespace {
 
-vell::PictureReader ReaderOf(const std::string& bytes) {
-    return [&bytes](uint64_t offset, void* out, size_t n) -> size_t {
-        if (offset >= bytes.size()) return 0;
-        n = std::min<size_t>(n, bytes.size() - size_t(offset));
-        std::memcpy(out, bytes.data() + offset, n);
-        return n;
-    };
-}
+using ptest::Near;
+using ptest::ReaderOf;
 
-class PngPicture : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_dir = vtest::MakeTempSubdir("pngpicture"); }
-    // Runs the shell command in the suite's folder; the file's bytes.
-    static std::string Make(const std::string& file, const std::string& command) {
-        std::string output;
-        EXPECT_EQ(vtest::RunTool({"sh", "-c", "cd '" + s_dir + "' && " + command}, &output), 0) << command << output;
-        return vtest::ReadWholeFile(s_dir + "/" + file);
-    }
-    static inline std::string s_dir;
-};
+class PngPicture : public ptest::PictureSuite {};
 
 // Fully transparent pixels match whatever colour they keep.
 bool SamePixel(uint32_t got, uint32_t want) { return got == want || ((got >> 24) == 0 && (want >> 24) == 0); }
@@ -125,6 +108,50 @@ TEST_F(PngPicture, BrokenFilesAreRefusedAndLeaveNothing) {
     }
     vell::DecodedPicture picture;
     EXPECT_TRUE(vell::DecodePng(ReaderOf(good), picture, {9, 63}));  // exactly at the limits
+}
+
+// Shrunk as it decodes, plain or interlaced: each pixel the average of the
+// pixels it covers, a side not asked to shrink kept as it is.
+TEST_F(PngPicture, ShownSmallerDecodesShrunk) {
+    // Red, green / blue, white quadrants of 32 x 24.
+    const std::string draw = "convert -size 64x48 xc:red -fill lime -draw 'rectangle 32,0 63,23' -fill blue "
+                             "-draw 'rectangle 0,24 31,47' -fill white -draw 'rectangle 32,24 63,47' ";
+    const std::string plain = Make("quarters.png", draw + "png24:quarters.png");
+    const std::string interlaced = Make("quarters-i.png", draw + "-interlace PNG png24:quarters-i.png");
+    ASSERT_EQ(uint8_t(interlaced.at(28)), 1);
+    struct Case {
+        vell::ShrinkTo shrink;
+        int width, height;
+    } cases[] = {{{16, 12}, 16, 12}, {{10, 7}, 10, 7}, {{0, 12}, 64, 12}, {{100, 100}, 64, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shrink.width) + " x " + std::to_string(c.shrink.height));
+        vell::DecodedPicture a, b;
+        ASSERT_TRUE(vell::DecodePng(ReaderOf(plain), a, {}, c.shrink));
+        ASSERT_TRUE(vell::DecodePng(ReaderOf(interlaced), b, {}, c.shrink));
+        ASSERT_EQ(a.width, c.width);
+        ASSERT_EQ(a.height, c.height);
+        ASSERT_EQ(b.width, c.width);
+        ASSERT_EQ(b.height, c.height);
+        for (size_t i = 0; i < a.pixels.size(); ++i) ASSERT_PRED3(Near, a.pixels[i], b.pixels[i], 1) << "pixel " << i;
+        auto at = [&](int x, int y) { return a.pixels[size_t(y) * size_t(a.width) + size_t(x)]; };
+        EXPECT_EQ(at(0, 0), 0xFFFF0000u);
+        EXPECT_EQ(at(c.width - 1, 0), 0xFF00FF00u);
+        EXPECT_EQ(at(0, c.height - 1), 0xFF0000FFu);
+        EXPECT_EQ(at(c.width - 1, c.height - 1), 0xFFFFFFFFu);
+    }
+    // A pixel that straddles two quadrants mixes them by the share of each it
+    // covers. 64 x 48 as 10 x 7: column 4 covers 25.6 to 32, all red; row 3
+    // covers 20.57 to 27.43, half above the middle (red) and half below (blue).
+    vell::DecodedPicture mixed;
+    ASSERT_TRUE(vell::DecodePng(ReaderOf(plain), mixed, {}, {10, 7}));
+    EXPECT_EQ(mixed.pixels[4], 0xFFFF0000u);
+    EXPECT_PRED3(Near, mixed.pixels[3 * 10 + 0], 0xFF800080u, 1);
+    // Black and white to one pixel: half of each.
+    const std::string checker = Make("checker.png", "printf '\\0\\377\\377\\0' | convert -size 2x2 -depth 8 gray:- checker.png");
+    vell::DecodedPicture grey;
+    ASSERT_TRUE(vell::DecodePng(ReaderOf(checker), grey, {}, {1, 1}));
+    ASSERT_EQ(grey.pixels.size(), 1u);
+    EXPECT_EQ(grey.pixels[0], 0xFF808080u);
 }
 
 }  // namespace
