@@ -285,7 +285,7 @@ void CMainFrame::ShutdownFrame() {
     m_trackInfo.StopTrackInfoThread();
     m_playback.AskMonitorToEnd();
     // A copy that stands in a file of a share that does not answer goes on by itself.
-    const BOOL copyEnded = m_preCopier.Stop(kEndWaitMs);
+    const BOOL copyEnded = m_preCopier.StopForGood(kEndWaitMs);
 
     // The state of this run: last file, list, position.
     theApp.WriteProfileInt(u"Restore", u"RelVolume", m_volume.RelativeVolume());

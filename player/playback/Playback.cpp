@@ -331,6 +331,8 @@ PlayResult CPlayback::Play(const TrackRequest& request) {
 
 PlayResult CPlayback::PlayAlarmFile(const CString& path) { return Begin({path, path}, FALSE); }
 
+BOOL CPlayback::WaitsBoundedHere() const { return GetCurrentThreadId() == m_limitedThread; }
+
 void CPlayback::LimitOpenWait(DWORD threadId, DWORD waitMs) {
     CSingleLock hold(&m_lock, TRUE);
     m_limitedThread = threadId;
@@ -534,7 +536,8 @@ DWORD WINAPI CPlayback::OpenProc(LPVOID param) {
         std::unique_ptr<std::shared_ptr<OpenTicket>> handed(static_cast<std::shared_ptr<OpenTicket>*>(param));
         ticket = *handed;
     }
-    const CString& played = ticket->request.played;
+    CString played = ticket->request.played;
+    if (ticket->request.prepare) ticket->request.prepare(played);
     const BOOL opened = ticket->stream ? EngineOpenUrl(ticket->engine, played) : EngineOpen(ticket->engine, played);
     bool left;
     {

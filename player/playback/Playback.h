@@ -104,6 +104,8 @@ public:
     PlayResult PlayAlarmFile(const CString& path);
     // Play on threadId waits at most waitMs for the open (the UI thread).
     void LimitOpenWait(DWORD threadId, DWORD waitMs);
+    // The calling thread is that one.
+    BOOL WaitsBoundedHere() const;
     // A track opens now.
     BOOL IsOpening() const;
     // Opens that run although nobody waits for them any more (a stalled

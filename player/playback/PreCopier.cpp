@@ -16,6 +16,8 @@ namespace {
 constexpr DWORD kCopyBlock = 0x40000;       // 256 KB
 constexpr DWORD kCopyBlockStep = 0x10000;   // a failed allocation tries 64 KB less
 constexpr SIZE_T kMemoryReserve = 0x80000;  // 512 KB of physical memory stay free
+// How long a new copy waits for the one it stops.
+constexpr DWORD kOtherCopyWaitMs = 1000;
 
 SIZE_T AvailablePhysicalMemory() {
     MEMORYSTATUS status{};
@@ -60,12 +62,14 @@ CPreCopier::~CPreCopier() {
         std::lock_guard<std::mutex> lock(m_lock);
         CancelLocked();
     }
-    WaitForCopyEnd();
+    // The copy's end (a copy left at the end of the program is not waited for).
+    HANDLE ends[2] = {m_copyEnded, m_nobodyWaits};
+    WaitForMultipleObjects(2, ends, FALSE, INFINITE);
     {
         std::lock_guard<std::mutex> lock(m_lock);
         CloseCopyThreadLocked();
     }
-    for (HANDLE event : {m_goEvent, m_heldEvent, m_copyEnded})
+    for (HANDLE event : {m_goEvent, m_heldEvent, m_copyEnded, m_nobodyWaits, m_stopAsked})
         if (event) CloseHandle(event);
 }
 
@@ -107,7 +111,7 @@ BOOL CPreCopier::HasThread() const {
 
 BOOL CPreCopier::CancelLocked() {
     if (!m_thread) return FALSE;
-    m_cancel = true;
+    Cancel();
     // Highest priority, so that it reaches its cancel test at once.
     SetThreadPriority(m_thread, THREAD_PRIORITY_HIGHEST);
     ResumeThread(m_thread);
@@ -115,7 +119,20 @@ BOOL CPreCopier::CancelLocked() {
     return TRUE;
 }
 
-void CPreCopier::WaitForCopyEnd() { WaitForSingleObject(m_copyEnded, INFINITE); }
+void CPreCopier::WaitForCopyEnd() {
+    HANDLE ends[3] = {m_copyEnded, m_nobodyWaits, m_stopAsked};
+    WaitForMultipleObjects(3, ends, FALSE, INFINITE);
+}
+
+void CPreCopier::Cancel() {
+    m_cancel = true;
+    SetEvent(m_stopAsked);
+}
+
+void CPreCopier::ClearCancel() {
+    m_cancel = false;
+    ResetEvent(m_stopAsked);
+}
 
 // The go event (set: the copy goes on) and the held event the copy sets
 // while it stands at a block boundary; made once.
@@ -213,7 +230,9 @@ BOOL CPreCopier::UseCopy(CString& path, const CString& folder, BOOL background) 
         Hold();
         if (WaitForSingleObject(m_copyEnded, 0) != WAIT_OBJECT_0 && m_listener) m_listener->WaitForPreCopyInWindow();
     }
-    if (stopOther) WaitForCopyEnd();
+    // A copy of another file that does not end when stopped (it stands in a
+    // file that does not answer) is left to itself, and nothing is copied.
+    if (stopOther && WaitForSingleObject(m_copyEnded, kOtherCopyWaitMs) != WAIT_OBJECT_0) return FALSE;
     BOOL started = FALSE;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -224,7 +243,7 @@ BOOL CPreCopier::UseCopy(CString& path, const CString& folder, BOOL background) 
             m_done = false;
         }
         if (copy && !m_thread) {
-            m_cancel = false;
+            ClearCancel();
             started = CreateCopyThreadLocked(path, folder);
         }
     }
@@ -234,7 +253,7 @@ BOOL CPreCopier::UseCopy(CString& path, const CString& folder, BOOL background) 
     BOOL useCopy = m_done;
     if (useCopy) path = m_target;
     // From here the copy belongs to playback (the played copy).
-    m_cancel = false;
+    ClearCancel();
     m_done = false;
     return useCopy;
 }
@@ -253,6 +272,11 @@ BOOL CPreCopier::Stop(DWORD waitMs) {
         m_done = false;
     }
     return TRUE;
+}
+
+BOOL CPreCopier::StopForGood(DWORD waitMs) {
+    SetEvent(m_nobodyWaits);
+    return Stop(waitMs);
 }
 
 void CPreCopier::DeletePlayedCopy() {
@@ -293,7 +317,7 @@ void CPreCopier::SetCopy(const CString& source, const CString& target, BOOL made
     std::lock_guard<std::mutex> lock(m_lock);
     m_source = source;
     m_target = target;
-    m_cancel = false;
+    ClearCancel();
     m_done = made != FALSE;
 }
 

@@ -52,7 +52,12 @@ public:
     // Cancels the copy and waits for its thread (at most waitMs); deletes a
     // done copy nobody plays. FALSE: the copy still stands in a read or a
     // write (a share that does not answer) and goes on by itself.
-    BOOL Stop(DWORD waitMs = INFINITE);
+    BOOL Stop(DWORD waitMs = kStopWaitMs);
+    // The end of the program: Stop, and from then on no wait for the copy
+    // waits any more. FALSE as for Stop.
+    BOOL StopForGood(DWORD waitMs);
+    // How long a Stop waits for a copy that does not end.
+    static constexpr DWORD kStopWaitMs = 1000;
     // At the end: the played copy and the done copy are deleted.
     void DeleteCopies();
     // The played copy once playback no longer needs it.
@@ -72,9 +77,11 @@ public:
     void StopAtNextBlock();
     BOOL Hold();
     void GoOn();
-    // A tap on the wait window (it also marks a copy that failed).
-    void Cancel() { m_cancel = true; }
-    void ClearCancel() { m_cancel = false; }
+    // A tap on the wait window (it also marks a copy that failed): the copy
+    // stops, and whoever waits for it waits no more (a copy that stands in
+    // a file of a share that does not answer ends when it can).
+    void Cancel();
+    void ClearCancel();
     // "%d%% - Copying %s" once the copy has written a block, else empty (an
     // "&" of the name doubled: the label shows "&&" as one "&").
     CString Progress() const;
@@ -121,5 +128,10 @@ private:
     HANDLE m_heldEvent = nullptr;
     // Manual-reset: set while no copy thread runs (the copy thread sets it as its last act).
     HANDLE m_copyEnded = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+    // Manual-reset, set once: a copy that did not end when stopped is waited for no more.
+    HANDLE m_nobodyWaits = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    // Manual-reset: the copy was asked to stop (a verb or the user's tap),
+    // until the next copy: who waits for it waits no more.
+    HANDLE m_stopAsked = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     std::atomic<int> m_percent{-1};  // of the copy running, -1 before its first block
 };

@@ -14,6 +14,10 @@ struct TrackRequest {
     CString played;
     // Where the track starts (ms): a file only, and only below its length.
     int startMs = 0;
+    // Run on the open's own thread before the open, nothing held: slow work
+    // that decides what opens (a copy of the file in the fast folder takes
+    // played's place). None: played opens.
+    std::function<void(CString& played)> prepare;
     // Asked once the track has opened, with the coordinator's lock held
     // again, just before it starts: FALSE drops it (what asked for it has
     // moved on meanwhile). None: always wanted.

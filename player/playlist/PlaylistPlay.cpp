@@ -67,17 +67,29 @@ PlayResult::Outcome CPlaylist::StartTrack(int row) {
     // An entry cut at the name bound names no file nor stream it could be opened as.
     if (request.path.GetLength() >= kMaxEntryName) request.played.Empty();
     if (m_settings.m_preCopy && !stream && !request.played.IsEmpty()) {
-        // The copy is made (or waited for) with the list's lock given up.
-        BOOL copied;
-        {
-            CLockGap gap(m_lock);
-            copied = m_preCopier.UseCopy(request.played, m_preCopyFolder, m_settings.m_preCopyBG);
+        const CString folder = m_preCopyFolder;
+        const BOOL background = m_settings.m_preCopyBG;
+        if (m_playback.WaitsBoundedHere()) {
+            // The window's thread: the copy is made (or waited for) behind
+            // the wait window, with the list's lock given up.
+            BOOL copied;
+            {
+                CLockGap gap(m_lock);
+                copied = m_preCopier.UseCopy(request.played, folder, background);
+            }
+            if (serial != m_playSerial) {
+                if (copied) DeleteFile(request.played);
+                return PlayResult::Superseded;
+            }
+            if (copied) m_preCopier.SetPlayedCopy(request.played);
+        } else {
+            // Another thread (the monitor's track end): the copy is part of
+            // the open, which a stop or another track overtakes.
+            CPreCopier& copier = m_preCopier;
+            request.prepare = [&copier, folder, background](CString& played) {
+                if (copier.UseCopy(played, folder, background)) copier.SetPlayedCopy(played);
+            };
         }
-        if (serial != m_playSerial) {
-            if (copied) DeleteFile(request.played);
-            return PlayResult::Superseded;
-        }
-        if (copied) m_preCopier.SetPlayedCopy(request.played);
     }
     // An audiobook goes back a little where it was left.
     int start = m_startPosition;
