@@ -5,13 +5,16 @@
 // own state is theirs (keys/HardwareKeys.h).
 #pragma once
 
+#include <atomic>
+
 #include "ScreenKind.h"
 #include "kernel/WinTypes.h"
 
 struct ButtonPenState {
     UINT m_repeatCommand = 0;
     int m_longPressDone = 0;
-    int m_displayState = 0;
+    // Written by the UI thread; the monitor and the wait window's worker read it.
+    std::atomic<int> m_displayState{0};
     ScreenKind m_onTopMode = ScreenFull;
     int m_appKeyCount = 0;
     int m_screenTimer = -1;

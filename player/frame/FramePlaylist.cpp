@@ -126,6 +126,9 @@ void CMainFrame::OnPlaylistChanged(PlaylistChange change) {
     case ChangeNewTrack: m_trackInfo.UpdateTrackInfo(m_playback.CurrentFile(), FALSE); break;
     case ChangeEntryStarted:
         if (theApp.m_logActive && !theApp.m_logFilename.IsEmpty() && !theApp.m_logContents.IsEmpty()) WriteLogRecord();
+        // The entry that plays is another (a skip, a track's end, a
+        // hand-over, the changer): the Play button follows it.
+        UpdateControlStates();
         break;
     case ChangeRoundEnded:
         if (theApp.m_logActive && theApp.m_logDelStop) DeleteLogFile();

@@ -288,7 +288,8 @@ private:
     // The display's wake-up timer (TimerWakeUpEnd), or the resume after a call (TimerCallResume); -1 none.
     int m_wakeTimer = -1;
     WORD m_busyLevel = 0;
-    int m_suspended = 0;
+    // Inside the busy bracket (the UI thread writes it; the monitor reads it).
+    std::atomic<int> m_suspended{0};
     // The frame's own modal runs on the UI thread (dialogs between BeginModal and EndModal, wait windows):
     // a close that arrives inside one waits for the outermost to end (OnClose).
     int m_modalLevel = 0;

@@ -268,7 +268,8 @@ private:
     std::atomic<bool> m_trackPlayed{false};
     std::atomic<DWORD> m_trackPlayedTick{0};
 
-    HANDLE m_monitorThread = nullptr;
+    // Read by the engine's callback on its own thread.
+    std::atomic<HANDLE> m_monitorThread{nullptr};
     std::atomic<DWORD> m_monitorThreadId{0};
     HANDLE m_wakeEvent;       // auto-reset: playback started, look at once
     HANDLE m_quitEvent;       // manual-reset: the monitor ends

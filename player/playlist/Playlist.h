@@ -66,7 +66,9 @@ public:
     CPlaylist(const CPlaylist&) = delete;
     CPlaylist& operator=(const CPlaylist&) = delete;
 
-    // Entries that could not be played, in a row, after which nothing more is tried.
+    // Entries that could not be played in a row: more than these end the
+    // attempt (repeat modes off, list and all; "Stop after list" goes on to
+    // the list's end).
     static constexpr int kMaxFailedInRow = 10;
 
     // The list's lock, for a caller that holds it across several verbs (and
@@ -175,7 +177,7 @@ public:
     // The entries of a round: the list's, in changer mode those of every
     // list of the range (but with "Repeat list").
     int RoundLength() const;
-    // A round of entries, or ten, has failed in a row: nothing more is tried.
+    // A round of entries, or more than ten, has failed in a row: nothing more is tried.
     BOOL RoundFailed() const;
 
     // ---- the rows (Playlist.cpp) ----

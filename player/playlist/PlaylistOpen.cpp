@@ -140,11 +140,10 @@ void CPlaylist::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex,
     CString item = path ? path : u"";
     BOOL web = IsWebPath(item);
     BOOL stream = CListFileReader::IsStationUrl(item);
-    // The list before leaves changer mode and its favorite; the station is
-    // the list from now on, by its URL, as a folder is by its path (a
-    // restart opens it again).
-    if (stream && !startup) CloseCurrentList();
     m_listPath = item;
+    // A station closes the list: it is an entry of the recent list (which a
+    // restart reads back), and the list before leaves changer mode and its favorite.
+    if (stream && !startup) CloseCurrentList();
     if (stream) {
         m_currentFavorite = kNoFavorite;
         CString name = label && *label ? CString(label) : item;
@@ -353,14 +352,17 @@ void CPlaylist::ListStartItems(StartItemKind kind) {
 }
 
 BOOL CPlaylist::RestoreLastList(BOOL favorite) {
-    // The last list, or the last favorite, or the last list when there was
-    // none, in changer mode when there are favorites.
+    // The last list, or the last favorite (the last list when there was
+    // none), in changer mode with UseChanger: without favorites that leaves
+    // the list empty.
     CString path = favorite ? m_profile.GetProfileString(u"Restore", u"LastFavorite", u"") : CString();
     if (path.IsEmpty()) path = m_profile.GetProfileString(u"Restore", u"LastDirectory", u"");
-    if (favorite && m_settings.m_useChanger && FavoriteCount() > 0) {
-        m_listPath = path;
-        FindCurrentFavorite();
-        ToggleChangerMode(TRUE);
+    if (favorite && m_settings.m_useChanger) {
+        if (FavoriteCount() > 0) {
+            m_listPath = path;
+            FindCurrentFavorite();
+            ToggleChangerMode(TRUE);
+        }
     } else if (path.IsEmpty() || path == u"*") {
         // The recently modified playlist, or all favorites as one list.
         m_listPath = path;

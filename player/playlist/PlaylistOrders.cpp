@@ -420,4 +420,4 @@ int CPlaylist::RoundLength() const {
     return std::max(1, length);
 }
 
-BOOL CPlaylist::RoundFailed() const { return m_failedInRow >= std::min(kMaxFailedInRow, RoundLength()); }
+BOOL CPlaylist::RoundFailed() const { return m_failedInRow > kMaxFailedInRow || m_failedInRow >= RoundLength(); }

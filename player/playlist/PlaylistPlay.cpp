@@ -117,9 +117,11 @@ PlayResult::Outcome CPlaylist::StartTrack(int row) {
         return PlayResult::StillOpening;
     }
     if (played.outcome != PlayResult::Started) return played.outcome;
-    m_startPosition = start;
-    // The track display reads a new file through the engine that plays it.
+    // The track display reads a new file through the engine that plays it,
+    // and keeps its restore point where the track was asked to start; the
+    // start as an audiobook went back is the position from then on.
     if (played.anotherFile) m_listener.OnPlaylistChanged(ChangeNewTrack);
+    m_startPosition = start;
     m_listener.OnPlaylistChanged(ChangeLength);
     return PlayResult::Started;
 }
@@ -443,9 +445,11 @@ void CPlaylist::AdvanceAfterTrack(int direction, RepeatMode mode) {
     m_startPosition = 0;
     int next = -1;
     if (m_playback.HasEngine()) {
-        // Unplayable tracks are passed over, up to ten in a row, never more
-        // than a round of the list (of the changer's lists) without one that
-        // plays. Another thread that took over while a track opened ends it.
+        // Unplayable tracks are passed over, up to ten in a row (the
+        // eleventh ends the attempt), never more than a round of the list
+        // (of the changer's lists) without one that plays; "Stop after list"
+        // goes on to the list's end. Another thread that took over while a
+        // track opened ends it.
         BOOL superseded = FALSE;
         auto play = [&](int row) { superseded = PlayEntry(row) == PlayResult::Superseded; };
         auto mayTry = [&] {
@@ -455,7 +459,7 @@ void CPlaylist::AdvanceAfterTrack(int direction, RepeatMode mode) {
             return false;
         };
         if (mode == RepeatOff) {
-            for (int tries = 0; tries < kMaxFailedInRow && mayTry(); ++tries) {
+            for (int tries = 0; tries <= kMaxFailedInRow && mayTry(); ++tries) {
                 next = NextTrackIndex(direction, listMode);
                 if (next < 0) break;
                 play(next);
@@ -463,7 +467,7 @@ void CPlaylist::AdvanceAfterTrack(int direction, RepeatMode mode) {
         } else if (mode == RepeatList || mode == RepeatAll) {
             const int favorite = m_currentFavorite;
             const int selection = SelectedRow() < 0 ? 0 : SelectedRow();
-            for (int tries = 0; tries < kMaxFailedInRow && mayTry(); ++tries) {
+            for (int tries = 0; tries <= kMaxFailedInRow && mayTry(); ++tries) {
                 next = NextTrackIndex(direction, listMode);
                 if (next >= 0) play(next);
                 if (next == -1 || superseded) break;
@@ -473,7 +477,9 @@ void CPlaylist::AdvanceAfterTrack(int direction, RepeatMode mode) {
                     break;
             }
         } else if (mode == RepeatStopAfterList) {
-            while (mayTry()) {
+            // Failures before this advance (across track ends) still end it;
+            // within it only the list's end does.
+            for (BOOL first = TRUE; first ? mayTry() : !superseded && !m_playback.IsPlaying(); first = FALSE) {
                 next = NextTrackIndex(direction, listMode);
                 if (next < 0) break;
                 play(next);
@@ -515,12 +521,13 @@ void CPlaylist::TrackEnded() {
     else
         CountOpenFailure(m_playback.CurrentFile(), stream);
     PathKind kind = m_reader.Classify(m_playback.CurrentFile(), ClassifyOnDisk);
-    if (kind == PathAudioFile) {
+    if (kind == PathAudioFile || stream) {
         // A live stream that broke off early (its station went off the air,
-        // or drops every listener): the list goes on after a pause that
-        // grows with each such stream in a row, as a person would try
-        // again, and ends after a few. Anything else that played, a clip
-        // served whole among them, is a track like any other.
+        // or drops every listener), whatever its address looks like: the
+        // list goes on after a pause that grows with each such stream in a
+        // row, as a person would try again, and ends after a few. Anything
+        // else that played, a clip served whole among them, is a track like
+        // any other.
         if (stream && played && !m_playback.StreamDeliveredWhole() &&
             LONG(GetTickCount() - m_playback.TrackPlayedTick()) < kSteadyStreamMs) {
             if (++m_briefStreams <= kBriefStreamLimit) {
@@ -535,7 +542,7 @@ void CPlaylist::TrackEnded() {
         ContinueAfterTrack();
         return;
     }
-    // A stream that ended, or a file that has gone.
+    // A file that has gone.
     SelectRow(m_currentEntry);
     Stop(TRUE);
     m_playAfterLoad = 1;

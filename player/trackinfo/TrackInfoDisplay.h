@@ -32,6 +32,7 @@
 //      worker's end is waited for, and the worker never takes it.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -202,7 +203,8 @@ private:
 
     int m_posDisplay = 0;
     BYTE m_positionOutput = 0;   // 0 none, 1 the position slider's label, 2 the TrackTime label
-    int m_lastShownSecond = -1;  // -1: the next position update shows
+    // -1: the next position update shows (the UI thread and the monitor both show it).
+    std::atomic<int> m_lastShownSecond{-1};
     // The Today item and the texts that wait for it.
     mutable std::mutex m_todayLock;
     HWND m_todayWnd = nullptr;

@@ -23,7 +23,7 @@ struct FrameProbe {
     WORD& LayoutWidth() { return f.m_layoutWidth; }
     WORD& LayoutHeight() { return f.m_layoutHeight; }
     // The buttons, pen and display (ButtonPenState).
-    int& DisplayState() { return f.m_displayState; }
+    std::atomic<int>& DisplayState() { return f.m_displayState; }
     int& LongPressDone() { return f.m_longPressDone; }
     ScreenKind& OnTopMode() { return f.m_onTopMode; }
     UINT& RepeatCommand() { return f.m_repeatCommand; }

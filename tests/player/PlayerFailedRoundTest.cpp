@@ -139,21 +139,28 @@ TEST_F(PlayerFailedRoundTest, BriefStreamsAreOpenedAgainAfterGrowingPausesThenEn
     EXPECT_EQ(station.ConnectionCount(), 1);
     Stop();
 
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        connected.clear();
-    }
-    const int before = station.ConnectionCount();
-    frame = PlayRepeatingAll({url});
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return !Playing() && !frame->Playback().HasEngine(); }, 60000));
-    EXPECT_EQ(station.ConnectionCount() - before, 4) << "the first connection and three more";
-    EXPECT_EQ(ErrorsNaming(url), 1);
-    std::lock_guard<std::mutex> hold(lock);
-    ASSERT_EQ(connected.size(), 4u);
-    for (size_t i = 1; i < connected.size(); ++i) {
-        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(connected[i] - connected[i - 1]);
-        EXPECT_GE(gap.count(), 1000 << (i - 1)) << "pause before connection " << i;
+    // Whatever its address looks like: with an audio file's extension, or none.
+    for (const std::string& station_url : {url, "http://127.0.0.1:" + std::to_string(station.Port()) + "/"}) {
+        SCOPED_TRACE(station_url);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            connected.clear();
+        }
+        const int before = station.ConnectionCount();
+        frame = PlayRepeatingAll({station_url});
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return !Playing() && !frame->Playback().HasEngine(); }, 60000));
+        EXPECT_EQ(station.ConnectionCount() - before, 4) << "the first connection and three more";
+        EXPECT_EQ(ErrorsNaming(station_url), 1);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            ASSERT_EQ(connected.size(), 4u);
+            for (size_t i = 1; i < connected.size(); ++i) {
+                const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(connected[i] - connected[i - 1]);
+                EXPECT_GE(gap.count(), 1000 << (i - 1)) << "pause before connection " << i;
+            }
+        }
+        Stop();
     }
 }
 

@@ -323,6 +323,39 @@ TEST_F(PlayerFavoritesTest, MarksWithoutALastFileAreNotWritten) {
     EXPECT_EQ(frame->Playlist().Favorites().Position(u"/books/a/1.mp3"), 5000);
 }
 
+// An audiobook resumed at its mark goes back Settings\AutoBookmarkRewind
+// seconds to play; the restore point stays at the mark.
+TEST_F(PlayerFavoritesTest, AResumedAudiobookGoesBackButKeepsItsRestorePointAtTheMark) {
+    const std::string book = m_root + "/Books/Tale";
+    fs::create_directories(book);
+    fs::copy_file(Wav("chapter.wav", 90, 8000), book + "/chapter.wav");
+    SetDword(u"Settings", u"AutoBookmarkRewind", 10);
+    vtest::ScopedEnv device("VELL_AUDIO", "null");  // real time: the position is where it started
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    WriteFavorites("01001\t" + book + "\n");
+    Build();
+    CString key = Wide(book + "/chapter.wav");
+    key.MakeLower();
+    frame->Playlist().Favorites().Positions()[key] = reinterpret_cast<void*>(uintptr_t(60000));
+    ListData(frame).m_listPath = Wide(book);
+    frame->Playlist().FindCurrentFavorite();
+    ASSERT_TRUE(frame->Playlist().IsAudiobookList());
+    frame->Playlist().ClearPlaylist();
+    frame->Playlist().ReadPlaylist(Wide(book), FALSE, FALSE, nullptr, nullptr);
+    frame->Playlist().ListEntries(0, 0, -1, FALSE);
+    frame->Playlist().SelectRow(0);
+    frame->Playlist().PrepareSelectedStart();
+    ASSERT_EQ(ListData(frame).m_startPosition, 60000);
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    EXPECT_EQ(Dword(u"Restore", u"LastPos"), 60000u);
+    const int position = frame->Playback().Position();
+    EXPECT_GE(position, 50000);
+    EXPECT_LT(position, 60000);
+    Command(ID_STOP);
+}
+
 TEST_F(PlayerFavoritesTest, AudiobookListsResumeAndRebuildsDropStaleMarks) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);

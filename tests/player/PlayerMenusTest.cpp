@@ -88,6 +88,40 @@ protected:
     }
 };
 
+// The Play button shows pause while the selected row is the entry that
+// plays: a tap on another row shows play, and Next, which plays the next
+// row and selects it, shows pause again (as a track's end does).
+TEST_F(PlayerMenusTest, ThePlayButtonFollowsTheEntryThatPlays) {
+    vtest::ScopedEnv device("VELL_AUDIO", "null");  // real time: no track ends by itself meanwhile
+    std::vector<std::string> files;
+    for (int n = 1; n <= 3; ++n) files.push_back(Wav("button" + std::to_string(n) + ".wav", 60, 8000));
+    CMainFrame* frame = StartWith(files);
+    ASSERT_NE(frame, nullptr);
+    auto tap = [&](POINT p) {
+        vt::Tap(p.x, p.y);
+        Pump();
+    };
+    auto tapButton = [&](LPCTSTR key) { tap(ControlCentre(frame, Button(frame, key))); };
+    auto showsPause = [&] { return frame->m_buttons[SkinBtnPlay].GetSymbol() == 3; };
+    tapButton(u"Play");
+    ASSERT_TRUE(WaitPlaying(true));
+    EXPECT_TRUE(showsPause());
+    RECT list{};
+    frame->m_list.GetRect(&list);
+    const int height = frame->m_list.GetRowHeight();
+    POINT row2{list.left + 20, list.top + (2 - frame->m_list.GetTopIndex()) * height + height / 2};
+    ::ClientToScreen(frame->m_hWnd, &row2);
+    tap(row2);
+    ASSERT_EQ(frame->m_list.GetCurSel(), 2);
+    EXPECT_FALSE(showsPause());
+    tapButton(u"Next");
+    ASSERT_TRUE(PumpUntil([&] { return frame->Playlist().CurrentEntry() == 1 && !frame->Playback().IsOpening(); }));
+    Pump();
+    EXPECT_EQ(frame->m_list.GetCurSel(), 1);
+    EXPECT_TRUE(showsPause());
+    Command(ID_STOP);
+}
+
 TEST_F(PlayerMenusTest, ControlStatesFollowThePlayer) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);

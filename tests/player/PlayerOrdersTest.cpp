@@ -343,8 +343,8 @@ TEST_F(PlayerOrdersTest, UnplayableTracksEndTheAttemptAfterTen) {
         ASSERT_TRUE(WaitPlaying(true));
         frame->Playlist().AdvanceAfterTrack(1);
         // Nine are passed over to the playable one; after ten tries nothing plays.
-        EXPECT_EQ(Playing(), unplayable < 10);
-        if (unplayable < 10) {
+        EXPECT_EQ(Playing(), unplayable <= 10);
+        if (unplayable <= 10) {
             EXPECT_EQ(ListData(frame).m_currentEntry, unplayable + 1);
         }
         Stop();
@@ -357,7 +357,7 @@ TEST_F(PlayerOrdersTest, UnplayableTracksEndTheAttemptAfterTen) {
 TEST_F(PlayerOrdersTest, ChangerGoesOnPastAListThatCannotBePlayed) {
     setenv("VELL_AUDIO", "null", 1);
     const std::string tone = Wav("changer.wav", 30);
-    for (int unplayable : {1, 12}) {
+    for (int unplayable : {1, 10, 11}) {
         SCOPED_TRACE(std::to_string(unplayable) + " lists that cannot be played");
         CMainFrame* frame = StartWith({});
         ASSERT_NE(frame, nullptr);
@@ -377,8 +377,8 @@ TEST_F(PlayerOrdersTest, ChangerGoesOnPastAListThatCannotBePlayed) {
         Command(ID_PLAY_PAUSE);
         ASSERT_TRUE(WaitPlaying(true));
         frame->Playlist().AdvanceAfterTrack(1);
-        EXPECT_EQ(Playing(), unplayable < 10);
-        if (unplayable < 10) {
+        EXPECT_EQ(Playing(), unplayable <= 10);
+        if (unplayable <= 10) {
             EXPECT_EQ(ListData(frame).m_currentFavorite, unplayable + 1);
         }
         Stop();

@@ -291,6 +291,37 @@ TEST_F(PlaylistTest, PlayEntryPlaysTheRowOrCountsItsFailure) {
     }
 }
 
+// Entries that cannot be played are passed over up to ten in a row, the
+// eleventh ends the attempt; "Stop after list" goes on to the list's end.
+TEST_F(PlaylistTest, UnplayableRowsArePassedOverByRepeatMode) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i) files.push_back(Unplayable(m_folder + "/broken" + std::to_string(i) + ".mp3"));
+    files.push_back(Tones(1, 30)[0]);
+    List(files);
+    struct Case {
+        RepeatMode repeat;
+        int firstRow;  // the first of the unplayable rows tried
+        bool plays;
+    } cases[] = {
+        {RepeatAll, 2, true},           // ten, then the track
+        {RepeatAll, 1, false},          // eleven
+        {RepeatOff, 2, true},
+        {RepeatOff, 1, false},
+        {RepeatStopAfterList, 0, true},  // twelve, then the track
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.repeat) + " from row " + std::to_string(c.firstRow));
+        // Set as it stands (the step rule keeps "Stop after list" to changer mode).
+        m_list.DataForTests().m_repeatMode = c.repeat;
+        m_list.ForgetFailures();
+        m_list.SelectRow(c.firstRow);
+        m_list.PlaySelected();
+        EXPECT_EQ(Playing(), c.plays);
+        if (c.plays) EXPECT_EQ(m_list.CurrentEntry(), 12);
+        m_list.Stop(TRUE);
+    }
+}
+
 // ---- the orders -------------------------------------------------------------------------------
 
 // Shuffled, the skips play every row once in a round, in a drawn order;
@@ -390,7 +421,7 @@ TEST_F(PlaylistTest, AppendListsABatchInItsOrder) {
 // to the next one; more than ten such lists in a row end the round.
 TEST_F(PlaylistTest, ChangerGoesOnPastAListThatCannotBePlayed) {
     const std::string tone = Tones(1, 30)[0];
-    for (int unplayable : {1, 12}) {
+    for (int unplayable : {1, 10, 11}) {
         SCOPED_TRACE(std::to_string(unplayable) + " lists that cannot be played");
         m_favorites.m_favoriteLists.RemoveAll();
         m_favorites.m_favoriteListCounts.RemoveAll();
@@ -414,10 +445,11 @@ TEST_F(PlaylistTest, ChangerGoesOnPastAListThatCannotBePlayed) {
         SetRepeat(RepeatAll);
         m_list.PlayEntry(0);
         ASSERT_TRUE(Playing());
+        m_list.ForgetFailures();
         Clear();
         m_list.AdvanceAfterTrack(1);
-        EXPECT_EQ(Playing(), unplayable < CPlaylist::kMaxFailedInRow);
-        if (unplayable < CPlaylist::kMaxFailedInRow) {
+        EXPECT_EQ(Playing(), unplayable <= CPlaylist::kMaxFailedInRow);
+        if (unplayable <= CPlaylist::kMaxFailedInRow) {
             EXPECT_EQ(m_list.CurrentFavorite(), unplayable + 1);
         } else {
             EXPECT_EQ(Told("round ended"), 1);
