@@ -12,6 +12,7 @@
 #include "PlayerCommandLine.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
+#include "ProfileSection.h"
 #include "VellPlayerDoc.h"
 #include "dialogs/DlgAbout.h"
 #include "dialogs/PlayerChooserHost.h"
@@ -63,10 +64,10 @@ void CVellPlayerApp::ReleaseApplication() {
         if (DeleteOwnNotification(m_wakeUpNotification)) WriteProfileInt(u"Notifications", u"WakeUpState", 2);
         m_wakeUpNotification = nullptr;
         BYTE wakeUpType = BYTE(GetProfileInt(u"Sleep", u"WakeUpType", 0));
-        if (m_alarmNotification && wakeUpType != 2) {
-            if (DeleteOwnNotification(m_alarmNotification)) WriteProfileInt(u"Notifications", u"AlarmClockState", 2);
-            m_alarmNotification = nullptr;
-        }
+        // The alarm clock keeps the handle of the alarm it registered here.
+        HANDLE alarm = (HANDLE)(uintptr_t)GetProfileInt(u"Notifications", u"AlarmNotificationHandle", 0);
+        if (alarm && wakeUpType != 2 && DeleteOwnNotification(alarm))
+            WriteProfileInt(u"Notifications", u"AlarmClockState", 2);
         ClearOwnNotifications();
         m_notificationsArmed = 0;
     }
@@ -239,9 +240,7 @@ CString CVellPlayerApp::GetProgramFilePath(LPCTSTR name) {
     return CString(vell::ProgramDir().c_str()) + u"/" + file;
 }
 
-CString CVellPlayerApp::ProfileSectionKey(LPCTSTR section) const {
-    return CString(u"Software\\") + m_pszRegistryKey + u"\\" + m_pszProfileName + u"\\" + section;
-}
+CString CVellPlayerApp::ProfileSectionKey(LPCTSTR section) const { return ::ProfileSectionKey(*this, section); }
 
 CString CVellPlayerApp::GetModulePath(LPCTSTR extension) {
     WCHAR path[MAX_PATH + 1] = {};

@@ -428,7 +428,7 @@ void CDlgWait::RunJob(DWORD job) {
             m_frame->m_playlist.Favorites().SetFile(CString());
         break;
     case WaitJobBuildFavorites:
-        if (theApp.m_favoriteSources.GetSize()) {
+        if (m_frame->m_playlist.Favorites().SourceCount()) {
             // A close of the player, or of this window, ends a long walk early.
             m_frame->m_playlist.BuildFavoritesStructure(ShowProgress(progressLabel), [] {
                 CDlgWait* shown = theApp.m_pWaitDlg;

@@ -121,7 +121,7 @@ void CMainFrame::SetOpenButtonCommands() {
 // ---- states and labels ---------------------------------------------------------------------------------
 
 void CMainFrame::UpdateControlStates() {
-    const PlayerView st = PlayerView::Of(m_playlist, m_playback, theApp);
+    const PlayerView st = PlayerView::Of(m_playlist, m_playback);
     auto button = [&](LPCTSTR key) -> CColorButton& { return m_buttons[SlotOf(key)]; };
 
     // What can be used.

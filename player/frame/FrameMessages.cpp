@@ -126,8 +126,8 @@ void CMainFrame::OnSettingsChangedCommand() {
     CString oldFont = app.m_playlistFont;
     int oldFontSize = app.m_playlistFontSize, oldBold = app.m_playlistFontBold, oldItalic = app.m_playlistFontItalics;
 
-    // The new values are read.
-    app.LoadSettings();
+    // The new values are read and handed out.
+    LoadSettings();
     m_trackInfo.SetTrackLabelPaging();
 
     // Changed buttons are registered again; a changed engine or proxy restarts the track.

@@ -56,7 +56,7 @@ void FrameObjectHosts::Start::ReadFavoritesInWindow(BOOL build) {
 }
 
 void FrameObjectHosts::Start::RunStartWizard() { m_frame.RunSetupWizard(); }
-BOOL FrameObjectHosts::Start::ChooseFavoritesSource() { return theApp.ChooseFavoritesSource(&m_frame); }
+BOOL FrameObjectHosts::Start::ChooseFavoritesSource() { return m_frame.ChooseFavoritesSource(); }
 void FrameObjectHosts::Start::RebuildFavorites() { m_frame.m_playlist.RebuildFavorites(); }
 void FrameObjectHosts::Start::PlayFavoritesSorted(BOOL restore) { m_frame.OnSortedPlay(restore); }
 void FrameObjectHosts::Start::GoToNextList() { m_frame.StepList(1); }

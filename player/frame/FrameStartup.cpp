@@ -48,8 +48,9 @@ void CMainFrame::InitFrame() {
     // The start-up settings and the relative volume to start with.
     m_start.ReadStartSettings();
 
-    // The extensions the plug-ins play.
+    // The extensions the plug-ins play; every object takes its settings.
     m_start.CollectPlugInExtensions();
+    HandOutSettings();
 
     // The screen, the controls' commands and the play modes.
     ApplyScreen(screen);

@@ -25,7 +25,7 @@
 IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
 
 CMainFrame::CMainFrame()
-    : m_playlist(m_playback, m_preCopier, *this, theApp, theApp, theApp, theApp.m_preCopyPath),
+    : m_playlist(m_playback, m_preCopier, *this, theApp, theApp),
       m_playback(this, &m_playlist.ListLock()),
       m_keys(theApp, m_playback, m_objectHosts.keys),
       m_volume(m_playback, m_objectHosts.volume),
@@ -33,7 +33,7 @@ CMainFrame::CMainFrame()
       m_phone(theApp, m_playback, m_playlist, m_objectHosts.phone),
       m_start(theApp, m_playlist, m_volume, m_objectHosts.start),
       m_opener(theApp, m_playlist, m_playback, m_trackInfo, m_objectHosts.start),
-      m_menus(m_playlist, m_playback, theApp, m_objectHosts.menus) {
+      m_menus(m_playlist, m_playback, m_objectHosts.menus) {
     // A new frame starts with no worker's stop or end pending.
     ResetPlayerEvents();
     g_exiting = 0;

@@ -87,6 +87,12 @@ public:
     void InitFrame(), OnAutoStart(), ShutdownFrame();
     void RestartScreenTimer(), KillScreenTimer(), UpdateStatusDisplay(BOOL redraw);
 
+    // ---- the settings (frame/FrameSettings.cpp) ----
+    // The settings read and made the application's, then handed out (UI thread).
+    void LoadSettings();
+    // Every object the frame owns takes its record from the application's settings.
+    void HandOutSettings();
+
     // ---- messages of other programs, held while a wait window works (frame/FrameMessages.cpp) ----
     LRESULT OnSettingsChanged(WPARAM wParam, LPARAM lParam);
     void OnSettingsChangedCommand();
@@ -113,6 +119,8 @@ public:
 
     // ---- modes and lists (frame/FramePlayOrders.cpp; the orders: playlist/) ----
     void OnPlayFavorites(), OnManageFavorites(), ToggleSkipMode(), OnListChoiceTimer();
+    // The favorites source chooser ("Manage favorites", frame/FrameFavorites.cpp); TRUE when it confirmed.
+    BOOL ChooseFavoritesSource();
 
     // ---- hardware buttons (frame/FrameButtons.cpp; the keys: keys/HardwareKeys.h) ----
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags), OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);

@@ -66,9 +66,8 @@ OSVERSIONINFO SystemVersion() {
 
 }  // namespace
 
-CPlayerMenus::CPlayerMenus(const CPlaylist& playlist, const CPlayback& playback, const FavoriteLists& favorites,
-                           IMenuHost& host)
-    : m_playlist(playlist), m_playback(playback), m_favorites(favorites), m_host(host) {}
+CPlayerMenus::CPlayerMenus(const CPlaylist& playlist, const CPlayback& playback, IMenuHost& host)
+    : m_playlist(playlist), m_playback(playback), m_host(host) {}
 
 CPlayerMenus::~CPlayerMenus() { DestroyMenus(); }
 
@@ -129,7 +128,7 @@ void CPlayerMenus::AddSortSubmenu(UINT textId, UINT ascendingCommand, UINT desce
 }
 
 void CPlayerMenus::Build() {
-    const PlayerView st = PlayerView::Of(m_playlist, m_playback, m_favorites);
+    const PlayerView st = PlayerView::Of(m_playlist, m_playback);
     const BOOL canSave =
         !m_playlist.RecentPlaylistName().IsEmpty() || m_playlist.ListPath().Right(4).CompareNoCase(u".vpl") == 0;
 

@@ -19,7 +19,6 @@ class CCeCommandBar;
 class CPlayback;
 class CPlaylist;
 class IMenuHost;
-struct FavoriteLists;
 struct FrameProbe;
 
 class CPlayerMenus {
@@ -27,8 +26,7 @@ class CPlayerMenus {
     friend struct FrameProbe;
 
 public:
-    CPlayerMenus(const CPlaylist& playlist, const CPlayback& playback, const FavoriteLists& favorites,
-                 IMenuHost& host);
+    CPlayerMenus(const CPlaylist& playlist, const CPlayback& playback, IMenuHost& host);
     ~CPlayerMenus();
     CPlayerMenus(const CPlayerMenus&) = delete;
     CPlayerMenus& operator=(const CPlayerMenus&) = delete;
@@ -82,7 +80,6 @@ private:
 
     const CPlaylist& m_playlist;
     const CPlayback& m_playback;
-    const FavoriteLists& m_favorites;
     IMenuHost& m_host;
 
     // Emptied and filled by each build (their handles stay: the list box

@@ -53,7 +53,7 @@ BOOL CPlaylist::StartTrack(int row) {
     const BOOL stream = request.path.Left(7) == u"http://";
     request.played = request.path;
     if (m_settings.m_preCopy && !stream &&
-        m_preCopier.UseCopy(request.played, m_preCopyFolder, m_settings.m_preCopyBG))
+        m_preCopier.UseCopy(request.played, m_settings.m_preCopyFolder, m_settings.m_preCopyBG))
         m_preCopier.SetPlayedCopy(request.played);
     // An entry cut at the name bound names no file nor stream it could be opened as.
     if (request.path.GetLength() >= kMaxEntryName) request.played.Empty();

@@ -128,18 +128,14 @@ void CStartRestore::LoadFavorites(StartItemKind kind) {
     if (kind == StartItemChanger) return;
     CString name = m_app.GetProfileString(u"Directories", u"LastDirectoryList", u"");
     if (name.IsEmpty()) {
-        m_app.m_favoriteSources.RemoveAll();
-        m_app.m_favoriteSourceFlags.RemoveAll();
-        m_app.m_favoriteLists.RemoveAll();
-        m_app.m_favoriteListCounts.RemoveAll();
-        m_app.m_favoriteListFlags.RemoveAll();
+        m_playlist.ClearFavorites();
         return;
     }
     m_playlist.Favorites().SetFile(m_app.m_favoritesPath + u"/" + name + u".vdl");
     // The favorites jobs change what the monitor reads: the mutex is held across the window.
     CSingleLock lock(&m_playlist.ListLock(), TRUE);
     if (m_playlist.FavoritesCacheIsDue()) m_playlist.ReadFavoritesCache();
-    m_host.ReadFavoritesInWindow(m_app.m_favoriteLists.GetSize() == 0);
+    m_host.ReadFavoritesInWindow(m_playlist.FavoriteCount() == 0);
 }
 
 void CStartRestore::OpenComPort() {

@@ -93,7 +93,7 @@ TEST_F(PlayerDialogsFavorites, QuickSetupLines) {
         EXPECT_EQ(answers.m_shown, c.shown);
         if (c.result == IDOK) {
             EXPECT_EQ(String(u"Directories", u"LastDirectoryList"), CString(u"Favorites"));
-            EXPECT_EQ(theApp.m_favoriteSources.GetSize(), int(!c.music.empty()) + int(!c.books.empty()));
+            EXPECT_EQ(PlayerFavorites().m_favoriteSources.GetSize(), int(!c.music.empty()) + int(!c.books.empty()));
         }
     }
 }

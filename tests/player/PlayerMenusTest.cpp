@@ -73,8 +73,8 @@ protected:
         Probe(frame).SkipMode() = SkipMode(s.skipMode);
         ListData(frame).m_repeatMode = RepeatMode(s.repeat);
         ListData(frame).m_currentEntry = s.current;
-        theApp.m_favoriteLists.RemoveAll();
-        if (s.favs) theApp.m_favoriteLists.Add(u"favorite");
+        PlayerFavorites().m_favoriteLists.RemoveAll();
+        if (s.favs) PlayerFavorites().m_favoriteLists.Add(u"favorite");
         frame->UpdateControlStates();
     }
     // Back to a state the shut-down may see.
@@ -82,7 +82,7 @@ protected:
         if (CMainFrame* frame = Frame()) {
             CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
             frame->Playback().SetStateForTests(FALSE, FALSE, FALSE);
-            theApp.m_favoriteLists.RemoveAll();
+            PlayerFavorites().m_favoriteLists.RemoveAll();
         }
         PlayerTest::TearDown();
     }
@@ -470,7 +470,7 @@ TEST_F(PlayerMenusTest, AMenuOnTheScreenIsRebuiltAfterItCloses) {
         std::thread monitor([&] {
             CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
             frame->Playback().SetStateForTests(TRUE, frame->Playback().IsPaused(), frame->Playback().IsStream());
-            theApp.m_favoriteLists.Add(u"favorite");
+            PlayerFavorites().m_favoriteLists.Add(u"favorite");
             frame->UpdateControlStates();
         });
         monitor.join();

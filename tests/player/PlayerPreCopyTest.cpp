@@ -282,7 +282,7 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
         {"the next is a stream", [&] { ListData(frame).m_nextFile = u"http://127.0.0.1:9/radio"; }, false},
         {"no next", [&] { ListData(frame).m_nextFile.Empty(); }, false},
         {"a copy was cancelled", [&] { Probe(frame).PreCopier().Cancel(); }, false},
-        {"PreCopyBG off", [&] { theApp.m_preCopyBG = 0; }, false},
+        {"PreCopyBG off", [&] { theApp.m_preCopyBG = 0; HandOutSettings(); }, false},
     };
     const RepeatMode repeat = ListData(frame).m_repeatMode;
     for (const Case& c : cases) {
@@ -296,6 +296,7 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
         Probe(frame).PreCopier().SetPlayedCopy(playedCopy);
         ListData(frame).m_nextFile = nextFile;
         theApp.m_preCopyBG = 1;
+        HandOutSettings();
     }
 }
 

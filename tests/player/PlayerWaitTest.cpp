@@ -171,9 +171,9 @@ TEST_F(PlayerWaitWindowTest, NestedWindowsRunAtOnceAndShowInTheOuterLabel) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     // Each list of the range is read by a wait window of its own, opened by the worker of this one.
-    theApp.m_favoriteLists.RemoveAll();
-    theApp.m_favoriteLists.Add(Wide(FolderWithTrack("first")));
-    theApp.m_favoriteLists.Add(Wide(FolderWithTrack("rock&roll")));
+    PlayerFavorites().m_favoriteLists.RemoveAll();
+    PlayerFavorites().m_favoriteLists.Add(Wide(FolderWithTrack("first")));
+    PlayerFavorites().m_favoriteLists.Add(Wide(FolderWithTrack("rock&roll")));
     ListData(frame).m_favRangeFirst = 0;
     ListData(frame).m_favRangeLast = 1;
     CDlgWait wait(frame, nullptr);

@@ -58,7 +58,7 @@ private:
 struct AppPlaylist {
     QuietListener quiet;
     CPreCopier preCopier{&quiet};
-    CPlaylist list{playback, preCopier, quiet, theApp, theApp, theApp, theApp.m_preCopyPath};
+    CPlaylist list{playback, preCopier, quiet, theApp, theApp};
     CPlayback playback{&quiet, &list.ListLock()};
 };
 
