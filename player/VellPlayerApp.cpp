@@ -96,14 +96,14 @@ BOOL CVellPlayerApp::InitInstance() {
     // Each argument is an item; the first is the one the start opens.
     CPlayerCommandLine cmdInfo;
     ParseCommandLine(cmdInfo);
-    m_alarmPlayback = 0;
+    BOOL alarmStart = FALSE;
     CString commandFile = cmdInfo.m_strFileName;
     if (commandFile.Left(6) == u"Notify") {
         if (commandFile != u"NotifyAlert") {
             m_notifyWithoutPlayer = TRUE;
             return FALSE;
         }
-        m_alarmPlayback = 1;
+        alarmStart = TRUE;
         commandFile.Empty();
     }
 
@@ -113,6 +113,8 @@ BOOL CVellPlayerApp::InitInstance() {
     if (!ProcessShellCommand(cmdInfo)) return FALSE;
     CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd);
     if (!frame) return FALSE;
+    // An alarm start: the start plays no list, and the alarm rings once it has run.
+    frame->Alarm().SetAlarmPlayback(alarmStart);
 
     // Notifications of an earlier run go.
     ClearErrors();
@@ -121,6 +123,7 @@ BOOL CVellPlayerApp::InitInstance() {
 
     // The notifier program and the wake-up notification.
     CopyNotifier();
+    frame->Alarm().SetNotifierPath(m_notifyAppPath);
     RegisterWakeUpNotification();
 
     // What the command line names: a skin to load, or an item to open.

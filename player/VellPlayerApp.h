@@ -18,7 +18,6 @@
 #include "playback/ErrorList.h"
 #include "PlayerSettings.h"
 
-class CDlgWait;
 class CMainFrame;
 struct EffectPreset;
 
@@ -80,16 +79,13 @@ public:
     // ---- what the start-up and the frame keep here (UI thread) ----
     CMainFrame* m_pFrame = nullptr;
     CString m_skinToLoad;             // from the command line, else Skin\Skin
-    int m_alarmPlayback = 0;          // 1 while playing because of the alarm
     // InitInstance ended the program: a Notify text, and no player to take it.
     BOOL m_notifyWithoutPlayer = FALSE;
     HANDLE m_wakeUpNotification = nullptr;
     int m_notificationsArmed = 0;
     CString m_notifyAppPath;          // VPNotify's copy that the notifications start
     HANDLE m_comPort = INVALID_HANDLE_VALUE;
-    CDlgWait* m_pWaitDlg = nullptr;
     int m_itemHeight = 18;            // 18 x the frame's scale, for the dialogs
-    short m_autoSwitchOff = -1;       // Sleep\AutoSwitchOff: sleep timer minutes, -1 off
     CStringArray& m_errors = ErrorTexts();  // the error list: at most 200, oldest first (AddError)
     CStringArray m_presetNames;
 

@@ -162,7 +162,8 @@ struct FrameObjectHosts {
         BOOL ChooseFiles(const CString& path, CStringArray& files) override;
         void ReadFavoritesInWindow(BOOL build) override, RunStartWizard() override, ShowControlStates() override;
         void RebuildFavorites() override, PlayFavoritesSorted(BOOL restore) override;
-        void GoToNextList() override, EmptyList() override;
+        void GoToNextList() override, EmptyList() override, ShowWaitCursor(BOOL on) override;
+        BOOL AlarmPlays() const override;
 
     private:
         CMainFrame& m_frame;

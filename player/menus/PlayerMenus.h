@@ -14,6 +14,7 @@
 #include <atomic>
 
 #include "kernel/WinTypes.h"
+#include "menus/OpenButtonSettings.h"
 
 class CCeCommandBar;
 class CPlayback;
@@ -26,7 +27,8 @@ class CPlayerMenus {
     friend struct FrameProbe;
 
 public:
-    CPlayerMenus(const CPlaylist& playlist, const CPlayback& playback, IMenuHost& host);
+    CPlayerMenus(const CPlaylist& playlist, const CPlayback& playback, const OpenButtonSettings& settings,
+                 IMenuHost& host);
     ~CPlayerMenus();
     CPlayerMenus(const CPlayerMenus&) = delete;
     CPlayerMenus& operator=(const CPlayerMenus&) = delete;
@@ -69,9 +71,10 @@ public:
     void FillCommandBar(CCeCommandBar& bar, int dpi) const;
 
     // The commands the Open buttons send on a tap and on a hold
-    // (Settings\OpenCommand and OpenTnhCommand).
-    static UINT OpenButtonCommand();
-    static UINT OpenButtonHoldCommand();
+    // (Settings\OpenCommand and OpenTnhCommand, a copy taken at each load).
+    void SetSettings(const OpenButtonSettings& settings) { m_settings = settings; }
+    UINT OpenButtonCommand() const;
+    UINT OpenButtonHoldCommand() const;
 
 private:
     void Build();
@@ -80,6 +83,7 @@ private:
 
     const CPlaylist& m_playlist;
     const CPlayback& m_playback;
+    OpenButtonSettings m_settings;
     IMenuHost& m_host;
 
     // Emptied and filled by each build (their handles stay: the list box

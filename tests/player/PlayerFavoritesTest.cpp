@@ -196,7 +196,7 @@ TEST_F(PlayerFavoritesTest, AClosedWindowEndsALongWalk) {
         frame->Playlist().Favorites().SetFile(Wide(m_vdl));
         std::thread closer([&] {
             int fd = open(slow.c_str(), O_WRONLY | O_CLOEXEC);  // once the walk opens the list
-            HWND window = player ? frame->m_hWnd : theApp.m_pWaitDlg->m_hWnd;
+            HWND window = player ? frame->m_hWnd : WaitWindow()->m_hWnd;
             SendMessage(window, WM_CLOSE, 0, 0);  // handled when this returns
             close(fd);
         });

@@ -40,7 +40,7 @@ protected:
     MenuScreenFacts screen{2, {480, 640}, FALSE, ScreenFull, 0};
     playertest::StandalonePlaylist player;
     FavoriteLists& favorites = player.list.Favorites().ListsForTests();
-    CPlayerMenus menus{player.list, player.playback, *this};
+    CPlayerMenus menus{player.list, player.playback, OpenButtonSettings(), *this};
 };
 
 TEST_F(PlayerMenuObjectTest, ARebuildWaitsForTheWindowsThreadAndForTheMenuOnTheScreen) {

@@ -229,12 +229,14 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
     theApp.m_wakeUpType = 1;
     theApp.m_wakeUpHour = 6;
     theApp.m_wakeUpMinute = 5;
-    theApp.m_autoSwitchOff = 15;
-    frame->Alarm().StartSleepTimer();
+    frame->Alarm().TakeSchedule(theApp);
+    HandOutSettings();
+    frame->Alarm().ResumeSleepTimer(15);
     frame->UpdateSleepLabel();
     EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Al.: 6:05\nSw. off in 15 m."));
     frame->Playlist().SetSwitchOffAfterTrack(1);
     theApp.m_wakeUpType = 3;  // no such type: alarm off
+    HandOutSettings();
     frame->UpdateSleepLabel();
     EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Alarm off\nSw. off after song"));
     frame->Alarm().StopSleepTimer();
@@ -247,9 +249,11 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
     EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Favs"));
     frame->m_screen->m_shuffleShortLabel = 0;
     theApp.m_selDialogs = 0;
+    HandOutSettings();
     frame->UpdateModeLabels();
     EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Shuffle lists_\u00BB"));
     theApp.m_selDialogs = 1;
+    HandOutSettings();
     ListData(frame).m_repeatMode = RepeatTrack;
     frame->UpdateModeLabels();
     EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Shuffle lists"));

@@ -603,7 +603,6 @@ TEST_F(PlayerStartupTest, ClassifyPath) {
     std::string folder = vtest::MakeTempSubdir("music.mp3");
     theApp.m_pluginExtensions.RemoveAll();
     theApp.m_pluginExtensions.Add(u"FLAC");
-    HandOutSettings();
     struct Case {
         std::string path;
         int mode;

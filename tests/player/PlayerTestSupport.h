@@ -166,6 +166,8 @@ inline PlaylistData& ListData(CMainFrame* frame) { return frame->Playlist().Data
 // After a test changed the application's settings (theApp.m_...): the running
 // player's objects take them, as after a load.
 inline void HandOutSettings() { theApp.m_pFrame->HandOutSettings(); }
+// The wait window the running player shows, null while none does (UI thread).
+inline CDlgWait* WaitWindow() { return theApp.m_pFrame ? theApp.m_pFrame->WaitWindow() : nullptr; }
 // The running player's favorites (its playlist's), for tests that set them up or look at them.
 inline FavoriteLists& PlayerFavorites() { return theApp.m_pFrame->Playlist().Favorites().ListsForTests(); }
 
