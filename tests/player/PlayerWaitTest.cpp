@@ -249,6 +249,38 @@ TEST_F(PlayerWaitWindowTest, CommandsPostedDuringASortRunAfterTheWindowCloses) {
     EXPECT_EQ(ListData(frame).m_entryPaths[2], CString(added.c_str()));
 }
 
+TEST_F(PlayerWaitWindowTest, ASettingsChangeDuringASortWaitsForTheWindow) {
+    CMainFrame* frame = StartWith({Mp3("b.mp3", 0.5), Mp3("a.mp3", 0.5)});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(theApp.m_autoPlay, 1);
+    static bool posted, checkedWhileShowing, takenWhileShowing;
+    posted = checkedWhileShowing = takenWhileShowing = false;
+    // The settings editor saves while the sort job runs on the worker; a
+    // look queued behind its message sees whether the player took the new
+    // values while the window still shows.
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+        CDlgWait* window = WaitWindow();
+        if (!window || window->GetRunningJob() != WaitJobSort) return;
+        KillTimer(nullptr, id);
+        posted = true;
+        SetDword(u"Settings", u"AutoPlay", 0);
+        PostMessage(theApp.m_pFrame->m_hWnd, WM_PLAYER_SETTINGSCHANGED, 0, 0);
+        PostMessage(window->m_hWnd, WM_NULL, 0, 0);
+        SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id2, DWORD) {
+            KillTimer(nullptr, id2);
+            if (!WaitWindow()) return;
+            checkedWhileShowing = true;
+            takenWhileShowing = theApp.m_autoPlay == 0;
+        });
+    });
+    Command(16068);  // sort by file with path
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(checkedWhileShowing);
+    EXPECT_FALSE(takenWhileShowing);
+    // The change is taken once the window has closed.
+    EXPECT_TRUE(PumpUntil([] { return theApp.m_autoPlay == 0; }));
+}
+
 namespace {
 
 // Ends a lock that outlasts the cap, so that a tap or key that went astray
