@@ -1,6 +1,7 @@
 // AppSettings.cpp: the player's settings loader, the user effect in the
 // registry and the two data lists of the program folder (effect presets and
 // streams).
+#include <utility>
 #include <vector>
 
 #include "AlarmDayKey.h"
@@ -26,176 +27,226 @@ const LPCTSTR kSkin = u"Skin";
 const LPCTSTR kLog = u"Log";
 const LPCTSTR kRestore = u"Restore";
 
-// The profile's number, -1 read back as a default (BufferSize, BufferSizeStr).
-int ReadSize(CWinApp& app, LPCTSTR entry, int dflt) {
-    int value = (int)app.GetProfileInt(kSettings, entry, dflt);
-    return value == -1 ? dflt : value;
-}
-
 // The Settings value of a play mode of the start that takes the mode last used (Restore).
 constexpr BYTE kLastUsedMode = 10;
 
-// A play mode of the start, the one last used for kLastUsedMode.
-BYTE ReadStartMode(CWinApp& app, LPCTSTR entry, int restoreDefault) {
-    BYTE mode = BYTE(app.GetProfileInt(kSettings, entry, kLastUsedMode));
-    return mode == kLastUsedMode ? BYTE(app.GetProfileInt(kRestore, entry, restoreDefault)) : mode;
-}
+// Reads one section of the profile into a fresh record: each value into its
+// member, in the member's width, the member's initialiser the default.
+class SectionReader {
+public:
+    SectionReader(CWinApp& app, LPCTSTR section) : m_app(app), m_section(section) {}
+    template <class T>
+    void Int(LPCTSTR entry, T& member) const {
+        member = T(m_app.GetProfileInt(m_section, entry, int(member)));
+    }
+    void String(LPCTSTR entry, CString& member) const { member = m_app.GetProfileString(m_section, entry, member); }
+    // A size where -1 stored reads as the default (BufferSize, BufferSizeStr).
+    void Size(LPCTSTR entry, int& member) const {
+        const int value = (int)m_app.GetProfileInt(m_section, entry, member);
+        if (value != -1) member = value;
+    }
+    // A play mode of the start, the one last used for kLastUsedMode (its default the member's).
+    template <class T>
+    void PlayMode(LPCTSTR entry, T& member) const {
+        const BYTE mode = BYTE(m_app.GetProfileInt(m_section, entry, kLastUsedMode));
+        member = T(mode == kLastUsedMode ? BYTE(m_app.GetProfileInt(kRestore, entry, int(member))) : mode);
+    }
+
+private:
+    CWinApp& m_app;
+    LPCTSTR m_section;
+};
 
 }  // namespace
 
-void CVellPlayerApp::LoadSettings() {
+PlayerSettings CVellPlayerApp::ReadSettings() {
     // Other programs find the player by this path.
     WriteProfileString(u"Remote", u"Path", GetModulePath(u"exe"));
 
+    PlayerSettings s;
+    const SectionReader settings(*this, kSettings);
+
     // The engine's options.
-    m_bufferSize = ReadSize(*this, u"BufferSize", 750);
-    m_preBuffer = (int)GetProfileInt(kSettings, u"PreBuffer", 50);
-    m_preBufferBlockSize = (int)GetProfileInt(kSettings, u"PreBufferBlockSize", 32768);
-    m_preBufferActive = (int)GetProfileInt(kSettings, u"PreBufferActive", 0);
-    m_preBufferMinBlocks = m_preBufferActive ? (int)GetProfileInt(kSettings, u"PreBufferMinBlocks", 2) : 0;
-    m_preBufferMaxBlocks = m_preBufferActive ? (int)GetProfileInt(kSettings, u"PreBufferMaxBlocks", 32) : 0;
-    m_priority = (int)GetProfileInt(kSettings, u"Priority", 2);
-    m_bufferSizeStr = ReadSize(*this, u"BufferSizeStr", 3000);
-    m_preBufferStr = (int)GetProfileInt(kSettings, u"PreBufferStr", 80);
-    m_proxy = GetProfileString(kSettings, u"Proxy", u"");
+    settings.Size(u"BufferSize", s.m_bufferSize);
+    settings.Int(u"PreBuffer", s.m_preBuffer);
+    settings.Int(u"PreBufferBlockSize", s.m_preBufferBlockSize);
+    settings.Int(u"PreBufferActive", s.m_preBufferActive);
+    if (s.m_preBufferActive) {
+        settings.Int(u"PreBufferMinBlocks", s.m_preBufferMinBlocks);
+        settings.Int(u"PreBufferMaxBlocks", s.m_preBufferMaxBlocks);
+    } else {
+        s.m_preBufferMinBlocks = s.m_preBufferMaxBlocks = 0;
+    }
+    settings.Int(u"Priority", s.m_priority);
+    settings.Size(u"BufferSizeStr", s.m_bufferSizeStr);
+    settings.Int(u"PreBufferStr", s.m_preBufferStr);
+    settings.String(u"Proxy", s.m_proxy);
+    settings.Int(u"ReceiveTimeout", s.m_receiveTimeout);
+    settings.Int(u"ConnectTimeout", s.m_connectTimeout);
 
     // Folders.
-    m_plugInFolder = GetProfileString(u"Paths", u"DecoderPlugIns", u"");
-    if (m_plugInFolder.IsEmpty()) {
-        m_plugInFolder = GetProgramFilePath(u"PlugIns");
-        CreateDirectory(m_plugInFolder, nullptr);
+    s.m_plugInFolder = GetProfileString(u"Paths", u"DecoderPlugIns", u"");
+    if (s.m_plugInFolder.IsEmpty()) {
+        s.m_plugInFolder = GetProgramFilePath(u"PlugIns");
+        CreateDirectory(s.m_plugInFolder, nullptr);
     }
-    m_favoritesPath = GetProfileString(u"Paths", u"Favorites", u"");
-    if (m_favoritesPath.IsEmpty()) m_favoritesPath = CString(vell::ProgramDir().c_str());
+    s.m_favoritesPath = GetProfileString(u"Paths", u"Favorites", u"");
+    if (s.m_favoritesPath.IsEmpty()) s.m_favoritesPath = CString(vell::ProgramDir().c_str());
 
     // The Settings values in table order.
-    m_initSysVolume = BYTE(GetProfileInt(kSettings, u"InitSysVolume", 128));
-    m_initSysVolumeNoChange = (int)GetProfileInt(kSettings, u"InitSysVolumeNoChange", 1);
-    m_exitSysVolume = BYTE(GetProfileInt(kSettings, u"ExitSysVolume", 128));
-    m_exitSysVolumeNoChange = (int)GetProfileInt(kSettings, u"ExitSysVolumeNoChange", 1);
-    m_startMode = StartMode(BYTE(GetProfileInt(kSettings, u"StartMode", StartLastList)));
-    m_continueTrack = (int)GetProfileInt(kSettings, u"ContinueTrack", 1);
-    m_continuePos = (int)GetProfileInt(kSettings, u"ContinuePos", 0);
-    m_callContinue = (int)GetProfileInt(kSettings, u"CallContinue", 1);
-    m_callContinueDelay = BYTE(GetProfileInt(kSettings, u"CallContinueDelay", 5));
-    m_noFavorites = (int)GetProfileInt(kSettings, u"NoFavorites", 0);
-    m_useChanger = (int)GetProfileInt(kSettings, u"UseChanger", 1);
-    m_autoBookmarkIgnoreMan = (int)GetProfileInt(kSettings, u"AutoBookmarkIgnoreMan", 1);
-    m_autoBookmarkIgnoreAuto = (int)GetProfileInt(kSettings, u"AutoBookmarkIgnoreAuto", 2);
-    m_autosaveTimespan = WORD(GetProfileInt(kSettings, u"AutosaveTimespan", 60));
-    m_shufflePM = ShuffleMode(ReadStartMode(*this, u"ShufflePM", ShuffleOff));
-    m_repeatPM = RepeatMode(ReadStartMode(*this, u"RepeatPM", RepeatAll));
-    m_shuffleCM = ShuffleMode(ReadStartMode(*this, u"ShuffleCM", ShuffleLists));
-    m_repeatCM = RepeatMode(ReadStartMode(*this, u"RepeatCM", RepeatAll));
-    m_continueShuffle = (int)GetProfileInt(kSettings, u"ContinueShuffle", 0);
-    m_repeatTrackMult = (int)GetProfileInt(kSettings, u"RepeatTrackMult", 0);
-    m_favUpd = BYTE(GetProfileInt(kSettings, u"FavUpd", 2));
+    settings.Int(u"InitSysVolume", s.m_initSysVolume);
+    settings.Int(u"InitSysVolumeNoChange", s.m_initSysVolumeNoChange);
+    settings.Int(u"ExitSysVolume", s.m_exitSysVolume);
+    settings.Int(u"ExitSysVolumeNoChange", s.m_exitSysVolumeNoChange);
+    s.m_startMode = StartMode(BYTE(GetProfileInt(kSettings, u"StartMode", s.m_startMode)));
+    settings.Int(u"ContinueTrack", s.m_continueTrack);
+    settings.Int(u"ContinuePos", s.m_continuePos);
+    settings.Int(u"CallContinue", s.m_callContinue);
+    settings.Int(u"CallContinueDelay", s.m_callContinueDelay);
+    settings.Int(u"NoFavorites", s.m_noFavorites);
+    settings.Int(u"UseChanger", s.m_useChanger);
+    settings.Int(u"AutoBookmarkIgnoreMan", s.m_autoBookmarkIgnoreMan);
+    settings.Int(u"AutoBookmarkIgnoreAuto", s.m_autoBookmarkIgnoreAuto);
+    settings.Int(u"AutosaveTimespan", s.m_autosaveTimespan);
+    settings.PlayMode(u"ShufflePM", s.m_shufflePM);
+    settings.PlayMode(u"RepeatPM", s.m_repeatPM);
+    settings.PlayMode(u"ShuffleCM", s.m_shuffleCM);
+    settings.PlayMode(u"RepeatCM", s.m_repeatCM);
+    settings.Int(u"ContinueShuffle", s.m_continueShuffle);
+    settings.Int(u"RepeatTrackMult", s.m_repeatTrackMult);
+    settings.Int(u"FavUpd", s.m_favUpd);
     // The old start mode "all favorites, shuffled" is all favorites playing, with shuffle.
-    if (m_startMode == StartAllFavoritesShuffled) {
-        m_startMode = StartAllFavoritesPlay;
-        m_shufflePM = ShuffleTracks;
+    if (s.m_startMode == StartAllFavoritesShuffled) {
+        s.m_startMode = StartAllFavoritesPlay;
+        s.m_shufflePM = ShuffleTracks;
     }
-    m_singleClickSkip = GetProfileInt(kSettings, u"SingleClickSkip", 0);
-    m_playlistFont = GetProfileString(kSettings, u"PlaylistFont", u"");
-    m_playlistFontSize = BYTE(GetProfileInt(kSettings, u"PlaylistFontSize", 13));
-    m_playlistFontBold = (int)GetProfileInt(kSettings, u"PlaylistFontBold", 1);
-    m_playlistFontItalics = (int)GetProfileInt(kSettings, u"PlaylistFontItalics", 0);
-    m_playlistDisplay = BYTE(GetProfileInt(kSettings, u"PlaylistDisplay", 0));
-    m_playlistDisplayStyle = BYTE(GetProfileInt(kSettings, u"PlaylistDisplayStyle", 1));
-    m_scrolling = BYTE(GetProfileInt(kSettings, u"Scrolling", 1));
-    m_spoolTime = WORD(GetProfileInt(kSettings, u"SpoolTime", 5));
-    m_keepAlive = (int)GetProfileInt(kSettings, u"KeepAlive", 1);
-    m_suppressClose = (int)GetProfileInt(kSettings, u"SuppressClose", 0);
-    m_exitQuestion = (int)GetProfileInt(kSettings, u"ExitQuestion", 1);
-    m_screenOffTimeout = (int)GetProfileInt(kSettings, u"ScreenOffTimeout", 0);
-    m_screenOffType = BYTE(GetProfileInt(kSettings, u"ScreenOffType", 1));
-    m_selDialogs = (int)GetProfileInt(kSettings, u"SelDialogs", 0);
-    m_selFxDialog = (int)GetProfileInt(kSettings, u"SelFxDialog", 1);
-    m_switchScreen = GetProfileInt(kSettings, u"SwitchScreen", 1);
-    m_dirDefault = BYTE(GetProfileInt(kSettings, u"DirDefault", 5));
-    m_subdirDefault = BYTE(GetProfileInt(kSettings, u"SubdirDefault", 0));
-    m_defaultSorting = BYTE(GetProfileInt(kSettings, u"DefaultSorting", 0));
-    m_autoPlay = (int)GetProfileInt(kSettings, u"AutoPlay", 1);
-    m_startfileSelect = (int)GetProfileInt(kSettings, u"StartfileSelect", 1);
-    m_openCommand = BYTE(GetProfileInt(kSettings, u"OpenCommand", 0));
-    m_openTnhCommand = BYTE(GetProfileInt(kSettings, u"OpenTnhCommand", 3));
-    m_autoBookmarkRewind = (int)GetProfileInt(kSettings, u"AutoBookmarkRewind", 0);
-    m_autoBookmarkMinDiff = WORD(GetProfileInt(kSettings, u"AutoBookmarkMinDiff", 10));
-    m_autoBookmarkLastFileOnly = (int)GetProfileInt(kSettings, u"AutoBookmarkLastFileOnly", 0);
-    m_autoBookmarkSetBack = (int)GetProfileInt(kSettings, u"AutoBookmarkSetBack", 1);
+    settings.Int(u"SingleClickSkip", s.m_skin.m_singleClickSkip);
+    settings.String(u"PlaylistFont", s.m_playlistFont);
+    settings.Int(u"PlaylistFontSize", s.m_playlistFontSize);
+    settings.Int(u"PlaylistFontBold", s.m_playlistFontBold);
+    settings.Int(u"PlaylistFontItalics", s.m_playlistFontItalics);
+    settings.Int(u"PlaylistDisplay", s.m_playlistDisplay);
+    settings.Int(u"PlaylistDisplayStyle", s.m_playlistDisplayStyle);
+    settings.Int(u"Scrolling", s.m_scrolling);
+    settings.Int(u"SpoolTime", s.m_spoolTime);
+    settings.Int(u"KeepAlive", s.m_keepAlive);
+    settings.Int(u"SuppressClose", s.m_suppressClose);
+    settings.Int(u"ExitQuestion", s.m_exitQuestion);
+    settings.Int(u"ScreenOffTimeout", s.m_screenOffTimeout);
+    settings.Int(u"ScreenOffType", s.m_screenOffType);
+    settings.Int(u"SelDialogs", s.m_selDialogs);
+    settings.Int(u"SelFxDialog", s.m_selFxDialog);
+    settings.Int(u"SwitchScreen", s.m_skin.m_switchScreen);
+    settings.Int(u"DirDefault", s.m_dirDefault);
+    settings.Int(u"SubdirDefault", s.m_subdirDefault);
+    settings.Int(u"DefaultSorting", s.m_defaultSorting);
+    settings.Int(u"AutoPlay", s.m_autoPlay);
+    settings.Int(u"StartfileSelect", s.m_startfileSelect);
+    settings.Int(u"OpenCommand", s.m_openCommand);
+    settings.Int(u"OpenTnhCommand", s.m_openTnhCommand);
+    settings.Int(u"AutoBookmarkRewind", s.m_autoBookmarkRewind);
+    settings.Int(u"AutoBookmarkMinDiff", s.m_autoBookmarkMinDiff);
+    settings.Int(u"AutoBookmarkLastFileOnly", s.m_autoBookmarkLastFileOnly);
+    settings.Int(u"AutoBookmarkSetBack", s.m_autoBookmarkSetBack);
 
     // Buttons.
-    LoadButtons();
+    ReadButtons(s);
 
     // The remaining Settings values, then the older single alarm.
-    m_appendAssociatedFiles = (int)GetProfileInt(kSettings, u"AppendAssociatedFiles", 1);
-    m_playAssociatedFiles = (int)GetProfileInt(kSettings, u"PlayAssociatedFiles", 1);
-    m_dontSkipWhenPlaying = (int)GetProfileInt(kSettings, u"DontSkipWhenPlaying", 1);
-    m_swapVolSliders = GetProfileInt(kSettings, u"SwapVolSliders", 0);
-    m_relativePreamp = (int)GetProfileInt(kSettings, u"RelativePreamp", 1);
-    m_vdlShuffle = (int)GetProfileInt(kSettings, u"VDLShuffle", 2);
-    m_wakeUpHour = BYTE(GetProfileInt(kSleep, u"WakeUpHour", 8));
-    m_wakeUpMinute = BYTE(GetProfileInt(kSleep, u"WakeUpMinute", 0));
-    m_wakeUpType = BYTE(GetProfileInt(kSleep, u"WakeUpType", 0));
+    settings.Int(u"AppendAssociatedFiles", s.m_appendAssociatedFiles);
+    settings.Int(u"PlayAssociatedFiles", s.m_playAssociatedFiles);
+    settings.Int(u"DontSkipWhenPlaying", s.m_dontSkipWhenPlaying);
+    settings.Int(u"SwapVolSliders", s.m_skin.m_swapVolSliders);
+    settings.Int(u"RelativePreamp", s.m_relativePreamp);
+    settings.Int(u"VDLShuffle", s.m_vdlShuffle);
+    const SectionReader sleep(*this, kSleep);
+    sleep.Int(u"WakeUpHour", s.m_wakeUpHour);
+    sleep.Int(u"WakeUpMinute", s.m_wakeUpMinute);
+    sleep.Int(u"WakeUpType", s.m_wakeUpType);
 
     // An older registry with one alarm time gets the weekly alarms.
-    MigrateSingleAlarm();
+    MigrateSingleAlarm(s);
 
-    // The pending alarm's notification and the switch-off after this track.
-    m_alarmNotification = (HANDLE)(uintptr_t)GetProfileInt(u"Notifications", u"AlarmNotificationHandle", 0);
-    m_switchOffAfterSong = (int)GetProfileInt(kSleep, u"SwitchOffAfterSong", 0);
+    // The pending alarm's notification, the switch-off after this track, the alarm file's end.
+    s.m_alarmNotification = (HANDLE)(uintptr_t)GetProfileInt(u"Notifications", u"AlarmNotificationHandle", 0);
+    sleep.Int(u"SwitchOffAfterSong", s.m_switchOffAfterSong);
+    sleep.Int(u"AlarmStartFileRepeat", s.m_alarmStartFileRepeat);
 
     // The skin and the extended screen switching.
-    LoadSkinSettings();
+    ReadSkinSettings(s);
 
     // The rest.
-    m_cacheSkin = GetProfileInt(kSettings, u"CacheSkin", 0);
-    m_preCopy = (int)GetProfileInt(kSettings, u"PreCopy", 0);
-    m_preCopyBG = (int)GetProfileInt(kSettings, u"PreCopyBG", 0);
-    m_preCopyPath = GetProfileString(kSettings, u"PreCopyPath", u"");
-    if (m_preCopyPath.IsEmpty()) m_preCopyPath = GetProgramFilePath(u"Temp");
-    m_shAllMaxFiles = WORD(GetProfileInt(kSettings, u"ShAllMaxFiles", 100));
-    m_shAllMaxPaths = WORD(GetProfileInt(kSettings, u"ShAllMaxPaths", 10));
-    m_startupEffect = short(GetProfileInt(kSettings, u"StartupEffect", -1));
-    m_overwriteMode = BYTE(GetProfileInt(kSettings, u"OverwriteMode", 1));
-    m_backgroundFetch = (int)GetProfileInt(kSettings, u"BackgroundFetch", 1);
-    m_writeTrackInfos = (int)GetProfileInt(u"Remote", u"WriteTrackInfos", 1);
-    m_logActive = (int)GetProfileInt(kLog, u"Active", 0);
-    m_logMode = BYTE(GetProfileInt(kLog, u"Mode", 1));
-    m_logFilename = GetProfileString(kLog, u"Filename", CString(vell::MyDocumentsDir().c_str()) + u"/vplog.txt");
-    m_logContents = GetProfileString(kLog, u"Contents", u"%file%\r\n%track%{ - %artist%}{ - %album%}");
-    m_logDelStop = (int)GetProfileInt(kLog, u"DelStop", 0);
-    m_logDelStart = (int)GetProfileInt(kLog, u"DelStart", 1);
-    m_logDelExit = (int)GetProfileInt(kLog, u"DelExit", 0);
-    m_id3Encoding = (int)GetProfileInt(kSettings, u"ID3Encoding", 0);
+    settings.Int(u"CacheSkin", s.m_skin.m_cacheSkin);
+    settings.Int(u"PreCopy", s.m_preCopy);
+    settings.Int(u"PreCopyBG", s.m_preCopyBG);
+    s.m_preCopyFolder = ReadPreCopyFolder(*this);
+    settings.Int(u"ShAllMaxFiles", s.m_shAllMaxFiles);
+    settings.Int(u"ShAllMaxPaths", s.m_shAllMaxPaths);
+    settings.Int(u"StartupEffect", s.m_startupEffect);
+    settings.Int(u"OverwriteMode", s.m_overwriteMode);
+    settings.Int(u"BackgroundFetch", s.m_backgroundFetch);
+    SectionReader(*this, u"Remote").Int(u"WriteTrackInfos", s.m_writeTrackInfos);
+    const SectionReader log(*this, kLog);
+    log.Int(u"Active", s.m_logActive);
+    log.Int(u"Mode", s.m_logMode);
+    s.m_logFilename = CString(vell::MyDocumentsDir().c_str()) + u"/vplog.txt";
+    log.String(u"Filename", s.m_logFilename);
+    log.String(u"Contents", s.m_logContents);
+    log.Int(u"DelStop", s.m_logDelStop);
+    log.Int(u"DelStart", s.m_logDelStart);
+    log.Int(u"DelExit", s.m_logDelExit);
+    settings.Int(u"ID3Encoding", s.m_id3Encoding);
+    return s;
+}
+
+CString CVellPlayerApp::ReadPreCopyFolder(CWinApp& app) {
+    CString folder = app.GetProfileString(kSettings, u"PreCopyPath", u"");
+    return folder.IsEmpty() ? GetProgramFilePath(u"Temp") : folder;
+}
+
+void CVellPlayerApp::TakeSettings(PlayerSettings settings) {
+    // The plug-ins' extensions are found at the start, not read: they stay.
+    settings.m_pluginExtensions = std::move(m_pluginExtensions);
+    static_cast<PlayerSettings&>(*this) = std::move(settings);
+    // The toolkit's copies.
+    const SkinAppSettings& skin = m_skin;
+    m_skinName = skin.m_skinName;
+    m_skinToLoad = skin.m_skinName;
+    m_skinScreen = skin.m_skinScreen;
+    m_useImages = skin.m_useImages;
+    m_delImages = skin.m_delImages;
+    m_cacheSkin = skin.m_cacheSkin;
+    m_swapVolSliders = skin.m_swapVolSliders;
+    m_switchScreen = skin.m_switchScreen;
+    m_singleClickSkip = skin.m_singleClickSkip;
+    m_preCopyPath = m_preCopyFolder;
     EngineSetTagCodePage(UINT(m_id3Encoding));
     ReadEffectsFile();
 }
 
-void CVellPlayerApp::LoadButtons() {
-    m_useAppButtons = (int)GetProfileInt(kButtons, u"UseAppButtons", 0);
-    m_appButtonsBg = (int)GetProfileInt(kButtons, u"AppButtonsBg", 0);
+void CVellPlayerApp::LoadSettings() { TakeSettings(ReadSettings()); }
+
+void CVellPlayerApp::ReadButtons(PlayerSettings& s) {
+    const SectionReader buttons(*this, kButtons);
+    buttons.Int(u"UseAppButtons", s.m_useAppButtons);
+    buttons.Int(u"AppButtonsBg", s.m_appButtonsBg);
+    // The fixed slots' defaults.
     static const struct {
         LPCTSTR name;
         int dflt;
     } kFixed[] = {{u"Up", 21},      {u"Down", 20},     {u"Left", 3},       {u"Right", 4},     {u"Select", 2},
                   {u"SlideUp", 11}, {u"SlideDown", 12}, {u"SlideLeft", 3}, {u"SlideRight", 4}};
-    m_buttonActions.RemoveAll();
-    for (const auto& b : kFixed) m_buttonActions.Add(BYTE(GetProfileInt(kButtons, b.name, b.dflt)));
+    for (const auto& b : kFixed) s.m_buttonActions.Add(BYTE(GetProfileInt(kButtons, b.name, b.dflt)));
     for (int n = 1;; ++n) {
         CString name;
         name.Format(u"Button%d", n);
         UINT action = GetProfileInt(kButtons, name, -1);
-        if (action == UINT(-1) || m_buttonActions.GetSize() >= 9 + (int)kMaxListedEntries) break;
-        m_buttonActions.Add(BYTE(action));
+        if (action == UINT(-1) || s.m_buttonActions.GetSize() >= 9 + (int)kMaxListedEntries) break;
+        s.m_buttonActions.Add(BYTE(action));
     }
-    m_switchSkipButton = FALSE;
-    for (int i = 4; i < m_buttonActions.GetSize(); ++i)
-        if (m_buttonActions[i] == 10) m_switchSkipButton = TRUE;
+    for (int i = SlotSelect; i < s.m_buttonActions.GetSize(); ++i)
+        if (s.m_buttonActions[i] == ActionSwitchSkip) s.m_switchSkipButton = TRUE;
 
-    m_userButtonCodes.RemoveAll();
-    m_userButtonLabels.RemoveAll();
-    m_userButtonActions.RemoveAll();
     UINT count = GetProfileInt(kButtons, u"UserButtonCount", 0);
     if (count > kMaxListedEntries) count = kMaxListedEntries;
     for (UINT n = 1; n <= count; ++n) {
@@ -203,28 +254,18 @@ void CVellPlayerApp::LoadButtons() {
         code.Format(u"UserBtnCode%u", n);
         label.Format(u"UserBtnLabel%u", n);
         action.Format(u"UserBtnAction%u", n);
-        m_userButtonCodes.Add(BYTE(GetProfileInt(kButtons, code, 0)));
-        m_userButtonLabels.Add(GetProfileString(kButtons, label, u"?"));
-        m_userButtonActions.Add(BYTE(GetProfileInt(kButtons, action, 0)));
+        s.m_userButtonCodes.Add(BYTE(GetProfileInt(kButtons, code, 0)));
+        s.m_userButtonLabels.Add(GetProfileString(kButtons, label, u"?"));
+        s.m_userButtonActions.Add(BYTE(GetProfileInt(kButtons, action, 0)));
     }
-    m_lockKey = BYTE(GetProfileInt(kButtons, u"Lock", 0));
-    m_lockTap = (int)GetProfileInt(kButtons, u"LockTap", 1);
+    buttons.Int(u"Lock", s.m_lockKey);
+    buttons.Int(u"LockTap", s.m_lockTap);
 }
 
-UINT CVellPlayerApp::GetScreenToggleKey() const {
-    const BYTE toggle = ActionScreenToggle;
-    if (m_buttonActions.GetSize() > 4 && m_buttonActions[4] == toggle) return 13;
-    for (int slot = 9; slot < m_buttonActions.GetSize(); ++slot)
-        if (m_buttonActions[slot] == toggle) return UINT(0xB8 + slot);
-    for (int i = m_userButtonActions.GetSize() - 1; i >= 0; --i)
-        if (m_userButtonActions[i] == toggle) return m_userButtonCodes[i];
-    return 0;
-}
-
-void CVellPlayerApp::MigrateSingleAlarm() {
+void CVellPlayerApp::MigrateSingleAlarm(const AlarmSettings& alarm) {
     if (GetProfileInt(kSleep, u"OnceWakeTime", 1500) != 1500) return;
     if (!m_pszRegistryKey) return;  // no profile: nothing to migrate into
-    const DWORD minutes = DWORD(m_wakeUpHour * 60 + m_wakeUpMinute);
+    const DWORD minutes = DWORD(alarm.m_wakeUpHour * 60 + alarm.m_wakeUpMinute);
     // One transaction: the days and, last, the mark that the migration is done.
     const CString sleepKey = ProfileSectionKey(kSleep);
     std::vector<vell::RegValueWrite> writes;
@@ -233,7 +274,7 @@ void CVellPlayerApp::MigrateSingleAlarm() {
     };
     for (int row = 4; row <= 10; ++row) {
         CString day = GetAlarmDayKey(row);
-        add(day + u"Active", m_wakeUpType == 2 ? 1 : 0);
+        add(day + u"Active", alarm.m_wakeUpType == 2 ? 1 : 0);
         add(day + u"WakeTime", minutes);
     }
     add(u"OnceActive", 0);
@@ -241,28 +282,25 @@ void CVellPlayerApp::MigrateSingleAlarm() {
     vell::RegWriteValuesAt(writes);
 }
 
-void CVellPlayerApp::LoadSkinSettings() {
-    m_skinName = GetProfileString(kSkin, u"Skin", PLAYER_DEFAULT_SKIN);
-    m_skinToLoad = m_skinName;
-    m_skinScreen = BYTE(GetProfileInt(kSkin, u"Screen", 1));
-    m_useImages = GetProfileInt(kSkin, u"UseImages", 1);
-    m_delImages = GetProfileInt(kSkin, u"DelImages", 0);
-    m_extendedSkins = (int)GetProfileInt(kSkin, u"Extended", 0);
-    m_extSkinNames.RemoveAll();
-    m_extSkinScreens.RemoveAll();
-    m_extSkinLabels.RemoveAll();
+void CVellPlayerApp::ReadSkinSettings(PlayerSettings& s) {
+    const SectionReader skin(*this, kSkin);
+    skin.String(u"Skin", s.m_skin.m_skinName);
+    skin.Int(u"Screen", s.m_skin.m_skinScreen);
+    skin.Int(u"UseImages", s.m_skin.m_useImages);
+    skin.Int(u"DelImages", s.m_skin.m_delImages);
+    skin.Int(u"Extended", s.m_extendedSkins);
     UINT count = GetProfileInt(kSkin, u"Count", 0);
     if (count > kMaxListedEntries) count = kMaxListedEntries;
     for (UINT n = 0; n < count; ++n) {
-        CString skin, screen, label;
-        skin.Format(u"Skin%u", n);
+        CString name, screen, label;
+        name.Format(u"Skin%u", n);
         screen.Format(u"Screen%u", n);
         label.Format(u"Label%u", n);
-        m_extSkinNames.Add(GetProfileString(kSkin, skin, u""));
-        m_extSkinScreens.Add(BYTE(GetProfileInt(kSkin, screen, 0)));
-        m_extSkinLabels.Add(GetProfileString(kSkin, label, u"Switch Screen"));
+        s.m_extSkinNames.Add(GetProfileString(kSkin, name, u""));
+        s.m_extSkinScreens.Add(BYTE(GetProfileInt(kSkin, screen, 0)));
+        s.m_extSkinLabels.Add(GetProfileString(kSkin, label, u"Switch Screen"));
     }
-    if (count == 0) m_extendedSkins = 0;
+    if (count == 0) s.m_extendedSkins = 0;
 }
 
 // ---- the user effect -------------------------------------------------------------------

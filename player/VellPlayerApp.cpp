@@ -12,6 +12,7 @@
 #include "PlayerCommandLine.h"
 #include "PlayerGlobals.h"
 #include "PlayerMessages.h"
+#include "ProfileSection.h"
 #include "VellPlayerDoc.h"
 #include "dialogs/DlgAbout.h"
 #include "dialogs/PlayerChooserHost.h"
@@ -63,10 +64,10 @@ void CVellPlayerApp::ReleaseApplication() {
         if (DeleteOwnNotification(m_wakeUpNotification)) WriteProfileInt(u"Notifications", u"WakeUpState", 2);
         m_wakeUpNotification = nullptr;
         BYTE wakeUpType = BYTE(GetProfileInt(u"Sleep", u"WakeUpType", 0));
-        if (m_alarmNotification && wakeUpType != 2) {
-            if (DeleteOwnNotification(m_alarmNotification)) WriteProfileInt(u"Notifications", u"AlarmClockState", 2);
-            m_alarmNotification = nullptr;
-        }
+        // The alarm clock keeps the handle of the alarm it registered here.
+        HANDLE alarm = (HANDLE)(uintptr_t)GetProfileInt(u"Notifications", u"AlarmNotificationHandle", 0);
+        if (alarm && wakeUpType != 2 && DeleteOwnNotification(alarm))
+            WriteProfileInt(u"Notifications", u"AlarmClockState", 2);
         ClearOwnNotifications();
         m_notificationsArmed = 0;
     }
@@ -95,14 +96,14 @@ BOOL CVellPlayerApp::InitInstance() {
     // Each argument is an item; the first is the one the start opens.
     CPlayerCommandLine cmdInfo;
     ParseCommandLine(cmdInfo);
-    m_alarmPlayback = 0;
+    BOOL alarmStart = FALSE;
     CString commandFile = cmdInfo.m_strFileName;
     if (commandFile.Left(6) == u"Notify") {
         if (commandFile != u"NotifyAlert") {
             m_notifyWithoutPlayer = TRUE;
             return FALSE;
         }
-        m_alarmPlayback = 1;
+        alarmStart = TRUE;
         commandFile.Empty();
     }
 
@@ -112,6 +113,8 @@ BOOL CVellPlayerApp::InitInstance() {
     if (!ProcessShellCommand(cmdInfo)) return FALSE;
     CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd);
     if (!frame) return FALSE;
+    // An alarm start: the start plays no list, and the alarm rings once it has run.
+    frame->Alarm().SetAlarmPlayback(alarmStart);
 
     // Notifications of an earlier run go.
     ClearErrors();
@@ -120,6 +123,7 @@ BOOL CVellPlayerApp::InitInstance() {
 
     // The notifier program and the wake-up notification.
     CopyNotifier();
+    frame->Alarm().SetNotifierPath(m_notifyAppPath);
     RegisterWakeUpNotification();
 
     // What the command line names: a skin to load, or an item to open.
@@ -239,9 +243,7 @@ CString CVellPlayerApp::GetProgramFilePath(LPCTSTR name) {
     return CString(vell::ProgramDir().c_str()) + u"/" + file;
 }
 
-CString CVellPlayerApp::ProfileSectionKey(LPCTSTR section) const {
-    return CString(u"Software\\") + m_pszRegistryKey + u"\\" + m_pszProfileName + u"\\" + section;
-}
+CString CVellPlayerApp::ProfileSectionKey(LPCTSTR section) const { return ::ProfileSectionKey(*this, section); }
 
 CString CVellPlayerApp::GetModulePath(LPCTSTR extension) {
     WCHAR path[MAX_PATH + 1] = {};

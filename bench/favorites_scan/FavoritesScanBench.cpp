@@ -69,14 +69,16 @@ int main(int argc, char** argv) {
     const int ours = runs.AddWork("BuildFavoritesStructure", [&] {
         frame->Playlist().BuildFavoritesStructure({}, {});
         files = 0;
-        for (int i = 0; i < theApp.m_favoriteListCounts.GetSize(); ++i) files += int(theApp.m_favoriteListCounts[i]);
-        return theApp.m_favoriteLists.GetSize() == 2001 && files == 16000;  // the tree's own list too
+        const FavoriteLists& favorites = frame->Playlist().Favorites().Lists();
+        const CDWordArray& counts = favorites.m_favoriteListCounts;
+        for (int i = 0; i < counts.GetSize(); ++i) files += int(counts[i]);
+        return favorites.m_favoriteLists.GetSize() == 2001 && files == 16000;  // the tree's own list too
     });
     const int find = runs.AddCommand("find -iname '*.mp3' | wc -l",
                                      {"sh", "-c", "find '" + tree + "' -type f -iname '*.mp3' | wc -l"});
     if (!runs.Run()) return 1;
     std::printf("favorites scan: %d lists, %d audio files in 20,000 files; CPU, medians of %d rounds\n",
-                theApp.m_favoriteLists.GetSize(), files, runs.Rounds());
+                frame->Playlist().FavoriteCount(), files, runs.Rounds());
     runs.PrintEntries(1000, "ms");
     runs.PrintRatio(ours, find, 3.0);
     return 0;

@@ -31,14 +31,10 @@ public:
     }
 };
 
-void MakeFavorites(int lists, bool deep) {
-    theApp.m_favoriteSources.RemoveAll();
-    theApp.m_favoriteSourceFlags.RemoveAll();
-    theApp.m_favoriteLists.RemoveAll();
-    theApp.m_favoriteListCounts.RemoveAll();
-    theApp.m_favoriteListFlags.RemoveAll();
-    theApp.m_favoriteSources.Add(u"/media/card/Music");
-    theApp.m_favoriteSourceFlags.Add(0);
+FavoriteLists MakeFavorites(int lists, bool deep) {
+    FavoriteLists favorites;
+    favorites.m_favoriteSources.Add(u"/media/card/Music");
+    favorites.m_favoriteSourceFlags.Add(0);
     for (int i = 0; i < lists; ++i) {
         CString path = u"/media/card/Music";
         if (deep) {
@@ -55,18 +51,20 @@ void MakeFavorites(int lists, bool deep) {
             part.Format(u"/Album %05d", i);
             path += part;
         }
-        theApp.m_favoriteLists.Add(path);
-        theApp.m_favoriteListCounts.Add(10);
-        theApp.m_favoriteListFlags.Add(0);
+        favorites.m_favoriteLists.Add(path);
+        favorites.m_favoriteListCounts.Add(10);
+        favorites.m_favoriteListFlags.Add(0);
     }
+    return favorites;
 }
 
 // CPU seconds per list of one round of the three steps; the best of a few rounds.
 double SecondsPerList(int lists, bool deep) {
-    MakeFavorites(lists, deep);
+    const FavoriteLists favorites = MakeFavorites(lists, deep);
     double best = -1;
     for (int round = 0; round < 3; ++round) {
         TreeBench dialog;
+        dialog.m_favorites = favorites;
         const double start = CpuSeconds();
         dialog.BuildFavoritesTree();
         dialog.BuildTopLevel();

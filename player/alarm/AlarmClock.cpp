@@ -21,12 +21,12 @@
 #include "playback/ErrorList.h"
 #include "playback/Playback.h"
 #include "playlist/Playlist.h"
+#include "registry/Profile.h"
 #include "registry/Registry.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "user/WinInput.h"
 #include "user/WinNotify.h"
-#include "VellPlayerApp.h"
 #include "volume/VolumeControl.h"
 
 namespace {
@@ -67,9 +67,27 @@ void PlayReminderSound() {
 
 }  // namespace
 
-CAlarmClock::CAlarmClock(CVellPlayerApp& settings, CPlayback& playback, CPlaylist& playlist, CVolumeControl& volume,
-                         IAlarmListener& listener)
-    : m_settings(settings), m_playback(playback), m_playlist(playlist), m_volume(volume), m_listener(listener) {}
+CAlarmClock::CAlarmClock(const AlarmSettings& settings, CRegistryProfile& profile, CPlayback& playback,
+                         CPlaylist& playlist, CVolumeControl& volume, IAlarmListener& listener)
+    : m_settings(settings),
+      m_profile(profile),
+      m_playback(playback),
+      m_playlist(playlist),
+      m_volume(volume),
+      m_listener(listener) {}
+
+// ---- the settings --------------------------------------------------------------------------
+
+void CAlarmClock::SetSettings(const AlarmSettings& settings) {
+    m_settings.m_wakeUpType = settings.m_wakeUpType;
+    m_settings.m_switchOffAfterSong = settings.m_switchOffAfterSong;
+}
+
+void CAlarmClock::TakeSchedule(const AlarmSettings& settings) {
+    m_settings.m_wakeUpHour = settings.m_wakeUpHour;
+    m_settings.m_wakeUpMinute = settings.m_wakeUpMinute;
+    m_settings.m_alarmNotification = settings.m_alarmNotification;
+}
 
 // ---- scheduling ---------------------------------------------------------------------------
 
@@ -80,17 +98,17 @@ void CAlarmClock::RemovePendingAlarm() {
     if (!m_settings.m_alarmNotification) return;
     DeleteOwnNotification(m_settings.m_alarmNotification, TRUE);
     m_settings.m_alarmNotification = nullptr;
-    m_settings.WriteProfileInt(kNotifications, u"AlarmNotificationHandle", 0);
-    m_settings.WriteProfileInt(kNotifications, u"AlarmClockState", 2);
+    m_profile.WriteProfileInt(kNotifications, u"AlarmNotificationHandle", 0);
+    m_profile.WriteProfileInt(kNotifications, u"AlarmClockState", 2);
 }
 
 void CAlarmClock::RegisterAlarm(const SYSTEMTIME& when) {
-    m_settings.WriteProfileInt(kNotifications, u"AlarmClockState", 0);
+    m_profile.WriteProfileInt(kNotifications, u"AlarmClockState", 0);
     CE_NOTIFICATION_TRIGGER trigger{};
     trigger.dwSize = sizeof trigger;
     trigger.dwType = CNT_TIME;
     trigger.dwEvent = NOTIFICATION_EVENT_NONE;
-    CString application = m_settings.m_notifyAppPath;
+    CString application = m_notifierPath;
     CString arguments = u"NotifyAlert";
     trigger.lpszApplication = application.GetBuffer();
     trigger.lpszArguments = arguments.GetBuffer();
@@ -101,13 +119,13 @@ void CAlarmClock::RegisterAlarm(const SYSTEMTIME& when) {
     m_settings.m_alarmNotification = CeSetUserNotificationEx(nullptr, &trigger, nullptr);
     application.ReleaseBuffer();
     arguments.ReleaseBuffer();
-    m_settings.WriteProfileInt(kNotifications, u"AlarmNotificationHandle",
-                               DWORD(reinterpret_cast<uintptr_t>(m_settings.m_alarmNotification)));
-    m_settings.WriteProfileInt(kNotifications, u"AlarmClockState", 1);
+    m_profile.WriteProfileInt(kNotifications, u"AlarmNotificationHandle",
+                              DWORD(reinterpret_cast<uintptr_t>(m_settings.m_alarmNotification)));
+    m_profile.WriteProfileInt(kNotifications, u"AlarmClockState", 1);
 }
 
 void CAlarmClock::Schedule() {
-    auto sleepValue = [&](LPCTSTR name, int fallback) { return m_settings.GetProfileInt(kSleep, name, fallback); };
+    auto sleepValue = [&](LPCTSTR name, int fallback) { return m_profile.GetProfileInt(kSleep, name, fallback); };
     // The alarm registered before goes; none is set when the alarm is off.
     RemovePendingAlarm();
     if (m_settings.m_wakeUpType == 0) return;
@@ -145,11 +163,11 @@ void CAlarmClock::Schedule() {
                 SYSTEMTIME date = now;
                 if (t < nowMinutes) date = LocalTimeOf(MomentOf(now, 12 * 60) + 24 * 3600);
                 once = MomentOf(date, t);
-                m_settings.WriteProfileInt(kSleep, u"OnceTimestamp", DWORD(once));
+                m_profile.WriteProfileInt(kSleep, u"OnceTimestamp", DWORD(once));
             }
         } else if (stamp <= vell::Time()) {
-            m_settings.WriteProfileInt(kSleep, u"OnceActive", 0);
-            m_settings.WriteProfileInt(kSleep, u"OnceTimestamp", 0);
+            m_profile.WriteProfileInt(kSleep, u"OnceActive", 0);
+            m_profile.WriteProfileInt(kSleep, u"OnceTimestamp", 0);
         } else {
             once = stamp;
         }
@@ -166,14 +184,14 @@ void CAlarmClock::Schedule() {
         m_settings.m_wakeUpHour = BYTE(when.wHour);
         m_settings.m_wakeUpMinute = BYTE(when.wMinute);
     }
-    m_settings.WriteProfileInt(kSleep, u"WakeUpHour", m_settings.m_wakeUpHour);
-    m_settings.WriteProfileInt(kSleep, u"WakeUpMinute", m_settings.m_wakeUpMinute);
+    m_profile.WriteProfileInt(kSleep, u"WakeUpHour", m_settings.m_wakeUpHour);
+    m_profile.WriteProfileInt(kSleep, u"WakeUpMinute", m_settings.m_wakeUpMinute);
     m_listener.OnSleepStateChanged();
 }
 
 void CAlarmClock::Snooze() {
     RemovePendingAlarm();
-    int minutes = (int)m_settings.GetProfileInt(kSleep, u"Snooze", 5);
+    int minutes = (int)m_profile.GetProfileInt(kSleep, u"Snooze", 5);
     if (minutes < 3) minutes = 2;
     RegisterAlarm(LocalTimeOf(vell::Time() + int64_t(minutes) * 60));
     m_pending = TRUE;
@@ -194,7 +212,7 @@ void CAlarmClock::CancelStart() {
 }
 
 void CAlarmClock::OnStartTimer() {
-    auto sleepValue = [&](LPCTSTR name, int fallback) { return m_settings.GetProfileInt(kSleep, name, fallback); };
+    auto sleepValue = [&](LPCTSTR name, int fallback) { return m_profile.GetProfileInt(kSleep, name, fallback); };
     // The worker stops, and the alarm start runs once.
     m_listener.OnAlarmStarting();
     m_listener.StopAlarmTimer(AlarmTimer::Start);
@@ -208,7 +226,7 @@ void CAlarmClock::OnStartTimer() {
     // What the alarm plays: the list, the file or neither.
     m_playList = sleepValue(u"AlarmStartPlaylist", 1) != 0;
     BOOL startFile = sleepValue(u"AlarmStartFile", 0) != 0;
-    CString file = m_settings.GetProfileString(kSleep, u"AlarmStartFilename", u"");
+    CString file = m_profile.GetProfileString(kSleep, u"AlarmStartFilename", u"");
 
     // The alarm volume, reached at once or by the ramp (TimerVolumeRamp).
     if (!m_playback.IsPlaying()) {
@@ -233,7 +251,7 @@ void CAlarmClock::OnStartTimer() {
 }
 
 void CAlarmClock::PlayAlarmFile(const CString& file) {
-    PathKind kind = m_settings.ClassifyPath(file, ClassifyOnDisk);
+    PathKind kind = m_playlist.Reader().Classify(file, ClassifyOnDisk);
     if (kind != PathAudioFile && kind != PathStream) {
         CString error;
         error.Format(Translate(IDS_ALARM_FILE_TYPE_ERROR), (LPCTSTR)file);
@@ -262,7 +280,7 @@ void CAlarmClock::PlayAlarmFile(const CString& file) {
         m_playList = TRUE;
     } else {
         m_playback.RestartMonitorCount();
-        m_settings.m_alarmPlayback = 1;
+        m_alarmPlayback = 1;
         // The track display (labels, cover) follows the file that plays now.
         m_listener.OnAlarmFilePlaying(file);
         m_playback.WakeMonitor();
@@ -270,7 +288,7 @@ void CAlarmClock::PlayAlarmFile(const CString& file) {
 }
 
 void CAlarmClock::StopAlarmPlayback(BOOL stopAll) {
-    m_settings.m_alarmPlayback = 0;
+    m_alarmPlayback = 0;
     StopVolumeRamp();
     m_playlist.Stop(TRUE);
     if (stopAll) m_playList = FALSE;
@@ -278,13 +296,13 @@ void CAlarmClock::StopAlarmPlayback(BOOL stopAll) {
 
 // ---- the ramp -----------------------------------------------------------------------------
 
-void CAlarmClock::OnRampTimer() { m_volume.StepRamp(BYTE(m_settings.GetProfileInt(kSleep, u"RelPreamp", 230))); }
+void CAlarmClock::OnRampTimer() { m_volume.StepRamp(BYTE(m_profile.GetProfileInt(kSleep, u"RelPreamp", 230))); }
 
 void CAlarmClock::StopVolumeRamp() {
     if (!m_volume.Ramping()) return;
-    m_volume.StopRamp(BYTE(m_settings.GetProfileInt(u"Settings", u"RestoreRelPreamp", 0) == 1
-                               ? m_settings.GetProfileInt(u"Restore", u"RelVolume", 204)
-                               : m_settings.GetProfileInt(u"Settings", u"InitRelPreamp", 204)));
+    m_volume.StopRamp(BYTE(m_profile.GetProfileInt(u"Settings", u"RestoreRelPreamp", 0) == 1
+                              ? m_profile.GetProfileInt(u"Restore", u"RelVolume", 204)
+                              : m_profile.GetProfileInt(u"Settings", u"InitRelPreamp", 204)));
 }
 
 // ---- the sleep timer ----------------------------------------------------------------------
@@ -296,22 +314,27 @@ void CAlarmClock::StartSleepTimer() {
     m_listener.StartAlarmTimer(AlarmTimer::Sleep, 60000);
 }
 
+void CAlarmClock::ResumeSleepTimer(short minutes) {
+    m_sleepMinutes = minutes;
+    if (minutes > 0) StartSleepTimer();
+}
+
 void CAlarmClock::StopSleepTimer() {
     if (m_sleepRunning) m_listener.StopAlarmTimer(AlarmTimer::Sleep);
     m_sleepRunning = FALSE;
-    m_settings.m_autoSwitchOff = -1;
+    m_sleepMinutes = -1;
 }
 
 BOOL CAlarmClock::SetSleepMinutes(short minutes) {
     m_playlist.SetSwitchOffAfterTrack(FALSE);
     StopSleepTimer();
-    m_settings.m_autoSwitchOff = minutes;
+    m_sleepMinutes = minutes;
     BOOL tickNow = FALSE;
     if (minutes > 0) {
         StartSleepTimer();
     } else if (minutes == 0) {
         // Off now, or after the current track: one tick, counted from now.
-        m_settings.m_autoSwitchOff = 1;
+        m_sleepMinutes = 1;
         m_sleepMark = vell::Time();
         tickNow = TRUE;
     }
@@ -324,9 +347,9 @@ void CAlarmClock::OnSleepTimer() {
     int64_t elapsed = (vell::Time() - m_sleepMark + 30) / 60;
     if (elapsed < 1) elapsed = 1;
     m_sleepMark += elapsed * 60;
-    int minutes = m_settings.m_autoSwitchOff - int(elapsed < 0x7FFF ? elapsed : 0x7FFF);
-    m_settings.m_autoSwitchOff = short(minutes < 0 ? 0 : minutes);
-    if (m_settings.m_autoSwitchOff <= 0) {
+    int minutes = m_sleepMinutes - int(elapsed < 0x7FFF ? elapsed : 0x7FFF);
+    m_sleepMinutes = short(minutes < 0 ? 0 : minutes);
+    if (m_sleepMinutes <= 0) {
         if (m_settings.m_switchOffAfterSong != 1) {
             m_listener.SwitchOffNow();
         } else {

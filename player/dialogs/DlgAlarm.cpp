@@ -89,7 +89,7 @@ BOOL CDlgAlarm::OnInitDialog() {
     SetWindowText(Translate(IDS_SLEEP));
 
     m_letLastSongFinish = theApp.m_switchOffAfterSong != 0;
-    const int running = theApp.m_autoSwitchOff;
+    const int running = m_sleepMinutes;
     m_sleepTimerOn = running > 0;
     const int minutes = running > 0 ? running : (int)theApp.GetProfileInt(kSleep, u"SwitchOffTime", 10);
     m_minutesText.Format(u"%d", minutes);
@@ -274,9 +274,9 @@ void CDlgAlarm::OnOK() {
     theApp.m_wakeUpType = (BYTE)std::max(0, m_wakeUpType.GetCurSel());
     const int minutes = _wtoi(m_minutesText);
     if (m_sleepTimerOn)
-        theApp.m_autoSwitchOff = short(minutes < 0 ? -1 : std::min(minutes, 120));
+        m_sleepMinutes = short(minutes < 0 ? -1 : std::min(minutes, 120));
     else
-        theApp.m_autoSwitchOff = -1;
+        m_sleepMinutes = -1;
     if (minutes > 0) theApp.WriteProfileInt(kSleep, u"SwitchOffTime", minutes);
     theApp.WriteProfileInt(kSleep, u"WakeUpType", theApp.m_wakeUpType);
     theApp.WriteProfileInt(kSleep, u"SwitchOffAfterSong", theApp.m_switchOffAfterSong);

@@ -5,8 +5,8 @@
 // moment the user edits them, and only while the typed time is a real one
 // (hour 0-23, minute 0-59): a half-typed "25" must never reach the settings,
 // where OnceWakeTime 1500 means "no value". The sleep timer and the wake-up
-// type change on OK. After IDOK the frame reads m_scheduleChanged and the
-// application's sleep-timer minutes (CVellPlayerApp::m_autoSwitchOff).
+// type change on OK. The frame hands it the sleep timer's minutes left
+// (m_sleepMinutes) and after IDOK reads m_scheduleChanged and the minutes chosen.
 #pragma once
 
 #include "VellAfx.h"
@@ -66,6 +66,8 @@ public:
     BOOL m_active = FALSE;
     CStringArray m_dayNames;
     BOOL m_scheduleChanged = FALSE;  // read by the frame after IDOK
+    // The sleep timer's minutes: those left when it opens, those chosen after IDOK (-1 off).
+    short m_sleepMinutes = -1;
     CString m_dayKey;
     CCeCommandBar m_commandBar;
 

@@ -109,16 +109,17 @@ void CDlgFavSetup::OnOK() {
         ShowMessageByCaptionId(message, IDS_SAVED_TITLE, MessageWarning, this);
         return;
     }
-    theApp.m_favoriteSources.RemoveAll();
-    theApp.m_favoriteSourceFlags.RemoveAll();
+    CStringArray sources;
+    CDWordArray flags;
     if (!m_musicPath.IsEmpty()) {
-        theApp.m_favoriteSources.Add(m_musicPath);
-        theApp.m_favoriteSourceFlags.Add(musicFlags);
+        sources.Add(m_musicPath);
+        flags.Add(musicFlags);
     }
     if (!m_audiobookPath.IsEmpty()) {
-        theApp.m_favoriteSources.Add(m_audiobookPath);
-        theApp.m_favoriteSourceFlags.Add(bookFlags);
+        sources.Add(m_audiobookPath);
+        flags.Add(bookFlags);
     }
+    if (m_host) m_host->SetFavoriteSources(sources, flags);
     EndDialog(IDOK);
 }
 

@@ -113,9 +113,10 @@ BOOL CDlgFavorites::OnInitDialog() {
     SetListColours();
     m_list.SetContextMenu(m_menu);
     m_list.SetOwner(this);
-    for (int i = 0; i < theApp.m_favoriteSources.GetSize(); ++i) {
-        const CString& path = theApp.m_favoriteSources[i];
-        DWORD flags = i < theApp.m_favoriteSourceFlags.GetSize() ? theApp.m_favoriteSourceFlags[i] : 0;
+    const FavoriteLists favorites = m_host ? m_host->Favorites() : FavoriteLists();
+    for (int i = 0; i < favorites.m_favoriteSources.GetSize(); ++i) {
+        const CString& path = favorites.m_favoriteSources[i];
+        DWORD flags = i < favorites.m_favoriteSourceFlags.GetSize() ? favorites.m_favoriteSourceFlags[i] : 0;
         if (theApp.ClassifyPath(path, 0) == PathPlaylist) flags |= FAV_FLAG_PLAYLIST;
         SetRowLook(m_list.AddString(path, flags, FALSE), flags);
     }
@@ -366,13 +367,14 @@ void CDlgFavorites::OnHelp() { ShowHelpPage(nullptr, u"editFavorites"); }
 
 void CDlgFavorites::OnOK() {
     if (!AskToSave()) return;
-    theApp.m_favoriteSources.RemoveAll();
-    theApp.m_favoriteSourceFlags.RemoveAll();
+    CStringArray sources;
+    CDWordArray sourceFlags;
     for (int row = 0; row < m_list.GetCount(); ++row) {
-        theApp.m_favoriteSources.Add(RowPath(row));
-        theApp.m_favoriteSourceFlags.Add(m_list.GetItemData(row) & 0xFF);
+        sources.Add(RowPath(row));
+        sourceFlags.Add(m_list.GetItemData(row) & 0xFF);
     }
     if (m_host) {
+        m_host->SetFavoriteSources(sources, sourceFlags);
         if (!m_modified && m_list.GetCount() > 0) {
             const CString file = FavoritesGroupFile(m_groupName);
             if (m_host->FavoritesFile().CompareNoCase(file) != 0) {

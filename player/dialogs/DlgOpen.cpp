@@ -108,8 +108,9 @@ BOOL CDlgOpen::OnInitDialog() {
 void CDlgOpen::BuildFavoritesTree() {
     m_treePaths.RemoveAll();
     m_treeLists.RemoveAll();
-    const CStringArray& lists = theApp.m_favoriteLists;
-    const CStringArray& sources = theApp.m_favoriteSources;
+    if (m_host) m_favorites = m_host->Favorites();
+    const CStringArray& lists = m_favorites.m_favoriteLists;
+    const CStringArray& sources = m_favorites.m_favoriteSources;
     // Every path in the tree, to find a parent already there without a search.
     std::unordered_set<std::u16string> inTree;
     for (int i = 0; i < lists.GetSize(); ++i) {
@@ -183,12 +184,12 @@ void CDlgOpen::BuildTopLevel() {
 
 void CDlgOpen::AddFavoritesRows() {
     AddRowById(IDS_OPEN_ALL, OpenRowAllFavorites);
-    const CStringArray& sources = theApp.m_favoriteSources;
+    const CStringArray& sources = m_favorites.m_favoriteSources;
     for (int s = 0; s < sources.GetSize(); ++s) {
         int entry = 0;
         while (entry < m_treePaths.GetSize() && !IsInFolder(m_treePaths[entry], sources[s])) ++entry;
         if (entry == m_treePaths.GetSize()) continue;
-        const DWORD flags = s < theApp.m_favoriteSourceFlags.GetSize() ? theApp.m_favoriteSourceFlags[s] : 0;
+        const DWORD flags = s < m_favorites.m_favoriteSourceFlags.GetSize() ? m_favorites.m_favoriteSourceFlags[s] : 0;
         if (!(flags & kHideMainFolder)) {
             CString text = RowText(LastPart(sources[s]));
             if (HasSubEntries(entry, sources[s])) text += u" +";
@@ -378,7 +379,7 @@ void CDlgOpen::Close(int result) {
 }
 
 BOOL CDlgOpen::ListHasFiles() const {
-    const CDWordArray& counts = theApp.m_favoriteListCounts;
+    const CDWordArray& counts = m_favorites.m_favoriteListCounts;
     return m_favoriteIndex >= 0 && m_favoriteIndex < counts.GetSize() && counts[m_favoriteIndex] > 0;
 }
 
@@ -496,10 +497,10 @@ void CDlgOpen::ListFiles(int code) {
     CString lastFile;
     if (!m_addMode) {
         EnterLevel(code);
-        const CDWordArray& flags = theApp.m_favoriteListFlags;
+        const CDWordArray& flags = m_favorites.m_favoriteListFlags;
         audiobook = m_favoriteIndex >= 0 && m_favoriteIndex < flags.GetSize() && (flags[m_favoriteIndex] & kAudiobook);
         if (audiobook && m_host) {
-            CString list = theApp.m_favoriteLists[m_favoriteIndex];
+            CString list = m_favorites.m_favoriteLists[m_favoriteIndex];
             list.MakeLower();
             lastFile = m_host->AudiobookLastFile(list);
         }

@@ -66,9 +66,10 @@ public:
     void Customize() override;
     void ShowHelp() override;
 
-    // The favorites tree from the application's favorites lists and sources:
-    // every folder between a source and its lists, the source included,
-    // parents before children.
+    // The favorites tree from the player's favorites lists and sources (the
+    // host's as they stand; without a host, m_favorites as it is): every
+    // folder between a source and its lists, the source included, parents
+    // before children.
     void BuildFavoritesTree();
     // Does a tree entry after i lie below path?
     BOOL HasSubEntries(int i, const CString& path) const;
@@ -88,6 +89,8 @@ public:
     CSourceSelection m_sources;
     CDWordArray m_levelStack;  // the level codes to return to
     CDWordArray m_rowStack;    // the row selected in each of them
+    // The favorites the tree was built from.
+    FavoriteLists m_favorites;
     CStringArray m_treePaths;
     CDWordArray m_treeLists;   // per tree entry its favorites list, -1 for a folder inserted as a parent
     int m_level = -1;

@@ -6,6 +6,7 @@
 
 #include "kernel/CString.h"
 #include "playback/INowPlaying.h"
+#include "playlist/FavoriteLists.h"
 
 class CWnd;
 
@@ -29,6 +30,8 @@ public:
     // after a change the structure is built again behind a wait window and
     // the current favorite found in it. TRUE when the sources changed.
     virtual BOOL ChangeFavoritesSources(CWnd* parent) = 0;
+    // The favorites' sources and structure as they stand.
+    virtual FavoriteLists Favorites() const = 0;
 
 protected:
     ~IOpenHost() = default;

@@ -21,6 +21,11 @@
 
 HANDLE g_waitPaintedEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
 
+namespace {
+// The window whose worker this thread is, while it runs the jobs.
+thread_local CDlgWait* t_workerOf = nullptr;
+}  // namespace
+
 IMPLEMENT_DYNAMIC(CDlgWait, CDialog)
 
 BEGIN_MESSAGE_MAP(CDlgWait, CDialog)
@@ -95,7 +100,7 @@ CDlgWait::CDlgWait(CMainFrame* frame, CWnd* owner) : CDialog(IDD_WAIT, owner), m
 }
 
 CDlgWait::~CDlgWait() {
-    if (theApp.m_pWaitDlg == this) m_running = FALSE;
+    m_running = FALSE;
     if (m_background) {
         m_background->Destroy();
         delete m_background;
@@ -186,9 +191,11 @@ void CDlgWait::BringToFront() {
 INT_PTR CDlgWait::DoModal() {
     // Another window shows, or the caller is not the window's thread: the jobs run here and now.
     const bool uiThread = m_frame->m_hWnd && GetWindowThreadProcessId(m_frame->m_hWnd, nullptr) == GetCurrentThreadId();
-    if (theApp.m_pWaitDlg || !uiThread) {
-        if (theApp.m_pWaitDlg && m_jobs.GetSize() > 0) theApp.m_pWaitDlg->m_label.SetText(GetJobText(0), TRUE);
-        RunJobs();
+    if (!uiThread || m_frame->m_waitWindow) {
+        CDlgWait* shown = ShowingWindow();
+        if (shown && m_jobs.GetSize() > 0) shown->m_label.SetText(GetJobText(0), TRUE);
+        RunJobs(false);
+        if (uiThread && m_readSettings) m_frame->TakeSettings(std::move(*m_readSettings));
         return 1;
     }
     ResetEvent(g_waitPaintedEvent);
@@ -197,10 +204,14 @@ INT_PTR CDlgWait::DoModal() {
     CMutex& list = m_frame->m_playlist.ListLock();
     while (list.Unlock()) ++levels;
     m_takesPlayerMutex = levels > 0;
-    theApp.m_pWaitDlg = this;
+    m_jobTexts.RemoveAll();
+    for (int i = 0; i < m_jobs.GetSize(); ++i) m_jobTexts.Add(GetJobText(i));
+    m_frame->m_waitWindow = this;
+    m_frame->m_waitWindowShows = true;
     m_frame->EnterModalRun();
     INT_PTR result = CDialog::DoModal();
-    theApp.m_pWaitDlg = nullptr;
+    m_frame->m_waitWindow = nullptr;
+    m_frame->m_waitWindowShows = false;
     if (m_thread) {
         WaitForSingleObject(m_thread, INFINITE);
         CloseHandle(m_thread);
@@ -208,11 +219,12 @@ INT_PTR CDlgWait::DoModal() {
     } else {
         // No window could be made, or a quit ended it before its worker
         // started: the jobs still run, as the callers expect their results.
-        RunJobs();
+        RunJobs(false);
         result = 1;
     }
     m_running = FALSE;
     while (levels-- > 0) list.Lock();
+    if (m_readSettings) m_frame->TakeSettings(std::move(*m_readSettings));
     m_frame->ReleaseHeldMessages();
     m_frame->LeaveModalRun();
     return result;
@@ -393,21 +405,28 @@ BOOL CDlgWait::TakeLockKey(const MSG* pMsg) {
 // ---- the worker ------------------------------------------------------------------------------------
 
 DWORD WINAPI WaitJobsThreadProc(LPVOID dialog) {
-    static_cast<CDlgWait*>(dialog)->RunJobs();
+    static_cast<CDlgWait*>(dialog)->RunJobs(true);
     return 0;
 }
 
-void CDlgWait::RunJobs() {
-    const bool showing = theApp.m_pWaitDlg == this;
+CDlgWait* CDlgWait::ShowingWindow() const {
+    if (t_workerOf) return t_workerOf;
+    const bool uiThread = m_frame->m_hWnd && GetWindowThreadProcessId(m_frame->m_hWnd, nullptr) == GetCurrentThreadId();
+    return uiThread ? m_frame->m_waitWindow : nullptr;
+}
+
+void CDlgWait::RunJobs(bool showing) {
     CSingleLock playerLock(&m_frame->m_playlist.ListLock(), FALSE);
+    if (showing) t_workerOf = this;
     if (showing && m_takesPlayerMutex) playerLock.Lock();
     if (showing) WaitForSingleObject(g_waitPaintedEvent, 1000);
     for (int i = 0; i < m_jobs.GetSize(); ++i) {
-        const CString text = GetJobText(i);
+        const CString text = showing && i < m_jobTexts.GetSize() ? m_jobTexts[i] : GetJobText(i);
         m_runningJob = m_jobs[i];
-        if (CDlgWait* window = theApp.m_pWaitDlg) window->m_label.SetText(text, TRUE);
+        if (CDlgWait* window = ShowingWindow()) window->m_label.SetText(text, TRUE);
         RunJob(m_jobs[i]);
     }
+    if (showing) t_workerOf = nullptr;
     if (showing) {
         if (playerLock.IsLocked()) playerLock.Unlock();
         ::PostMessage(m_hWnd, WM_TIMER, kEndTimer, 0);
@@ -415,10 +434,13 @@ void CDlgWait::RunJobs() {
 }
 
 void CDlgWait::RunJob(DWORD job) {
-    CDlgWait* window = theApp.m_pWaitDlg;
+    CDlgWait* window = ShowingWindow();
     CColorStatic* progressLabel = window ? &window->m_label : nullptr;
     switch (job) {
-    case WaitJobLoadSettings: m_frame->m_start.LoadSettings(); break;
+    case WaitJobLoadSettings:
+        // Read here; the UI thread takes them once the window has ended.
+        m_readSettings = std::make_unique<PlayerSettings>(theApp.ReadSettings());
+        break;
     case WaitJobLoadSkin:
         theApp.m_skinScreen = m_jobParam == -1 ? int(theApp.GetProfileInt(u"Skin", u"Screen", 1)) : m_jobParam;
         m_frame->LoadSkinToShow();
@@ -429,11 +451,10 @@ void CDlgWait::RunJob(DWORD job) {
             m_frame->m_playlist.Favorites().SetFile(CString());
         break;
     case WaitJobBuildFavorites:
-        if (theApp.m_favoriteSources.GetSize()) {
+        if (m_frame->m_playlist.Favorites().SourceCount()) {
             // A close of the player, or of this window, ends a long walk early.
-            m_frame->m_playlist.BuildFavoritesStructure(ShowProgress(progressLabel), [] {
-                CDlgWait* shown = theApp.m_pWaitDlg;
-                return shown && shown->StopRequested();
+            m_frame->m_playlist.BuildFavoritesStructure(ShowProgress(progressLabel), [window] {
+                return window && window->StopRequested();
             });
         }
         break;

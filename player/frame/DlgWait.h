@@ -9,13 +9,16 @@
 // leaves the lock states and meanwhile hands the hardware keys to the frame.
 //
 // Threads: the window lives on the frame's UI thread; a wait window asked for
-// on another thread (the monitor's track end) runs its jobs there at once. A
-// caller that holds the list's lock gives it to the worker for the jobs and
-// takes it back when the window has ended, so the monitor stays out as before
-// and the jobs may take it themselves.
+// on another thread (the monitor's track end) runs its jobs there at once,
+// showing their texts in the window that shows when that thread is its
+// worker. A caller that holds the list's lock gives it to the worker for the
+// jobs and takes it back when the window has ended, so the monitor stays out
+// as before and the jobs may take it themselves. The frame keeps the window
+// that shows (CMainFrame::WaitWindow, UI thread) and whether one does.
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "skincontrols/ColorStatic.h"
 #include "kernel/Collections.h"
@@ -24,6 +27,7 @@
 
 class CMainFrame;
 class CSkinBitmap;
+struct PlayerSettings;
 
 enum WaitJob : DWORD {
     WaitJobLoadSettings = 1,
@@ -55,7 +59,7 @@ enum WaitJob : DWORD {
 // the worker waits for it, at most a second, before the first job.
 extern HANDLE g_waitPaintedEvent;
 
-// The worker: the jobs of the CDlgWait it is given.
+// The worker: the jobs of the CDlgWait it is given, that window showing.
 DWORD WINAPI WaitJobsThreadProc(LPVOID dialog);
 
 class CDlgWait : public CDialog {
@@ -105,8 +109,9 @@ public:
     CString GetLockMessage() const;
     static CString GetKeyName(UINT key);
 
-    // The worker's part: wait for the first paint, then every job in order.
-    void RunJobs();
+    // Every job in order; showing: on the worker of this window, which
+    // first waits for its paint (else at once, on the caller's thread).
+    void RunJobs(bool showing);
 
 protected:
     BOOL OnInitDialog() override;
@@ -126,6 +131,9 @@ protected:
 
 private:
     void RunJob(DWORD job);
+    // The window whose label shows the texts of the jobs run here: the one
+    // that shows, seen from the UI thread or from that window's worker.
+    CDlgWait* ShowingWindow() const;
     // The look without and with the skin's wait screens.
     void SetUpOwnLook(int f);
     void SetUpSkinLook(class CSkinWaitScreen* screen);
@@ -157,4 +165,8 @@ private:
     BOOL m_hideSipButton = FALSE;  // the full-screen parts this window uses
     BOOL m_hideTaskBar = FALSE;
     BOOL m_takesPlayerMutex = FALSE;  // the caller held it: the worker holds it for the jobs
+    // The jobs' texts, made on the UI thread before the worker starts (they read its settings).
+    CStringArray m_jobTexts;
+    // What WaitJobLoadSettings read; the UI thread makes it the settings once the window has ended.
+    std::unique_ptr<PlayerSettings> m_readSettings;
 };

@@ -46,7 +46,7 @@ void CMainFrame::OnAlarm() {
 // What plays stops for a snooze or the power key: the alarm's playing, or
 // the list's, its place kept.
 void CMainFrame::StopForSleep(BOOL stopAll) {
-    if (theApp.m_alarmPlayback) {
+    if (m_alarm.AlarmPlays()) {
         m_alarm.StopAlarmPlayback(stopAll);
     } else {
         m_playlist.StopAndKeepPlace();
@@ -83,8 +83,7 @@ void CMainFrame::OnWakeUp() {
     if (m_displayState >= 3 && m_wakeTimer == -1) m_wakeTimer = (int)SetTimer(TimerWakeUpEnd, 5000, nullptr);
     m_playlist.SetSwitchOffAfterTrack(FALSE);
     m_alarm.StopSleepTimer();
-    theApp.m_autoSwitchOff = short(theApp.GetProfileInt(u"Sleep", u"AutoSwitchOff", -1));
-    if (theApp.m_autoSwitchOff > 0) m_alarm.StartSleepTimer();
+    m_alarm.ResumeSleepTimer(short(theApp.GetProfileInt(u"Sleep", u"AutoSwitchOff", -1)));
     UpdateSleepLabel();
     if (m_foreground) EnterFullScreen(FALSE);
     LeaveBusy(TRUE);
@@ -107,12 +106,15 @@ void CMainFrame::OnPowerOff() {
 void CMainFrame::OnAlarmDialog() {
     BeginModal();
     CDlgAlarm dialog(this);
+    dialog.m_sleepMinutes = m_alarm.SleepMinutesLeft();
     int result = dialog.DoModal();
     EndModal();
     if (result != IDOK) return;
+    // The dialog chose the alarm's kind and the switch-off after the track.
+    m_alarm.SetSettings(theApp);
     if (dialog.m_scheduleChanged) {
         theApp.WriteProfileInt(u"Sleep", u"OnceTimestamp", 0);
         m_alarm.Schedule();
     }
-    if (m_alarm.SetSleepMinutes(theApp.m_autoSwitchOff)) PostMessage(WM_TIMER, TimerSleep);
+    if (m_alarm.SetSleepMinutes(dialog.m_sleepMinutes)) PostMessage(WM_TIMER, TimerSleep);
 }

@@ -40,7 +40,7 @@ LRESULT CMainFrame::CaptureHardwareKeys(WPARAM foreground, LPARAM) {
     } else {
         KillScreenTimer();
         // The lock window takes the keys while another program is in front.
-        if (theApp.m_pWaitDlg) m_keys.GrabFor(theApp.m_pWaitDlg->GetSafeHwnd());
+        if (m_waitWindow) m_keys.GrabFor(m_waitWindow->GetSafeHwnd());
         m_screenTimer = (int)SetTimer(TimerScreenOff, 10000, nullptr);
     }
     if (m_onTopMode != ScreenOnTop) LeaveFullScreen();
@@ -83,7 +83,7 @@ void FrameObjectHosts::Keys::EndLock() {
 void FrameObjectHosts::Keys::WaitForLockKey() {
     m_frame.KillScreenTimer();
     m_frame.m_displayState = 5;
-    if (theApp.m_pWaitDlg) theApp.m_pWaitDlg->ShowLockMessage();
+    if (m_frame.m_waitWindow) m_frame.m_waitWindow->ShowLockMessage();
     m_frame.m_screenTimer = (int)m_frame.SetTimer(TimerScreenOff, 5000, nullptr);
 }
 
@@ -103,7 +103,7 @@ void FrameObjectHosts::Keys::PopUpKeyMenu(BOOL main) {
 }
 
 BOOL FrameObjectHosts::Keys::SkipsLists() const { return m_frame.m_skipMode == SkipLists; }
-UINT FrameObjectHosts::Keys::OpenButtonCommand() const { return CPlayerMenus::OpenButtonCommand(); }
+UINT FrameObjectHosts::Keys::OpenButtonCommand() const { return m_frame.m_menus.OpenButtonCommand(); }
 void FrameObjectHosts::Keys::AddAutoBookmark() { m_frame.CreateAutoBookmark(); }
 
 void FrameObjectHosts::Keys::StepLevelToMark(BOOL up) {

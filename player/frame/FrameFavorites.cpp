@@ -43,25 +43,27 @@ void CMainFrame::PlayAllFavorites(BOOL shuffled, BOOL restore) {
 
 // ---- choosing the sources -------------------------------------------------------------------
 
-BOOL CVellPlayerApp::ChooseFavoritesSource(CMainFrame* frame) {
+BOOL CMainFrame::ChooseFavoritesSource() {
     int audiobooks = 0, music = 0;
     BOOL allSubfolders = TRUE;
     CString musicPath, audiobookPath;
     BOOL hideMainFolder = FALSE;
-    for (int i = 0; i < m_favoriteSources.GetSize(); ++i) {
-        DWORD flags = i < m_favoriteSourceFlags.GetSize() ? m_favoriteSourceFlags[i] : 0;
+    const FavoriteLists favorites = m_playlist.FavoriteListsNow();
+    const CStringArray& sources = favorites.m_favoriteSources;
+    for (int i = 0; i < sources.GetSize(); ++i) {
+        DWORD flags = i < favorites.m_favoriteSourceFlags.GetSize() ? favorites.m_favoriteSourceFlags[i] : 0;
         if (!(flags & FavoriteSubfolders)) allSubfolders = FALSE;
         if (flags & FavoriteAudiobook) {
             ++audiobooks;
-            audiobookPath = m_favoriteSources[i];
+            audiobookPath = sources[i];
         } else {
             ++music;
-            musicPath = m_favoriteSources[i];
+            musicPath = sources[i];
             hideMainFolder = (flags & FavoriteHideMainFolder) != 0;
         }
     }
     if (allSubfolders && audiobooks <= 1 && music <= 1) {
-        CDlgFavSetup setup(&frame->FavoritesHost(), frame);
+        CDlgFavSetup setup(&FavoritesHost(), this);
         setup.m_musicPath = musicPath;
         setup.m_audiobookPath = audiobookPath;
         setup.m_showOnlySubfolders = hideMainFolder;
@@ -69,6 +71,6 @@ BOOL CVellPlayerApp::ChooseFavoritesSource(CMainFrame* frame) {
         if (result == IDOK) return TRUE;
         if (result != IDC_FAV_ADVANCED) return FALSE;
     }
-    CDlgFavorites manager(&frame->FavoritesHost(), frame);
+    CDlgFavorites manager(&FavoritesHost(), this);
     return manager.DoModal() == IDOK;
 }

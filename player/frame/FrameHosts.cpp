@@ -51,13 +51,15 @@ void CFrameOpenHost::FlushPlaylistWrites() { m_frame.Playlist().Saver().Flush();
 
 BOOL CFrameOpenHost::ChangeFavoritesSources(CWnd* parent) {
     m_frame.Playlist().Favorites().WriteMarks();
-    if (!theApp.ChooseFavoritesSource(&m_frame)) return FALSE;
+    if (!m_frame.ChooseFavoritesSource()) return FALSE;
     CDlgWait wait(&m_frame, parent);
     wait.AddJob(WaitJobBuildFavorites);
     wait.DoModal();
     if (!m_frame.Playlist().ListPath().IsEmpty()) m_frame.Playlist().SelectCurrentFavorite(FALSE);
     return TRUE;
 }
+
+FavoriteLists CFrameOpenHost::Favorites() const { return m_frame.Playlist().FavoriteListsNow(); }
 
 // ---- the favorites group ---------------------------------------------------------------------
 
@@ -70,6 +72,12 @@ void CFrameFavoritesHost::SwitchFavoritesFile(const CString& file) {
     m_frame.Playlist().Favorites().WriteMarks();
     m_frame.Playlist().Favorites().SetFile(file);
     m_frame.Playlist().Favorites().ReadMarks();
+}
+
+FavoriteLists CFrameFavoritesHost::Favorites() const { return m_frame.Playlist().FavoriteListsNow(); }
+
+void CFrameFavoritesHost::SetFavoriteSources(const CStringArray& sources, const CDWordArray& flags) {
+    m_frame.Playlist().SetFavoriteSources(sources, flags);
 }
 
 // ---- the choosers' reader of lists -----------------------------------------------------------

@@ -48,6 +48,7 @@ public:
     CString RecentPlaylistPath() const override;
     void FlushPlaylistWrites() override;
     BOOL ChangeFavoritesSources(CWnd* parent) override;
+    FavoriteLists Favorites() const override;
 
 private:
     CMainFrame& m_frame;
@@ -60,6 +61,8 @@ public:
     CString FavoritesFile() const override;
     void SetFavoritesFile(const CString& file) override;
     void SwitchFavoritesFile(const CString& file) override;
+    FavoriteLists Favorites() const override;
+    void SetFavoriteSources(const CStringArray& sources, const CDWordArray& flags) override;
 
 private:
     CMainFrame& m_frame;
@@ -159,7 +162,8 @@ struct FrameObjectHosts {
         BOOL ChooseFiles(const CString& path, CStringArray& files) override;
         void ReadFavoritesInWindow(BOOL build) override, RunStartWizard() override, ShowControlStates() override;
         void RebuildFavorites() override, PlayFavoritesSorted(BOOL restore) override;
-        void GoToNextList() override, EmptyList() override;
+        void GoToNextList() override, EmptyList() override, ShowWaitCursor(BOOL on) override;
+        BOOL AlarmPlays() const override;
 
     private:
         CMainFrame& m_frame;

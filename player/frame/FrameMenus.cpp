@@ -110,8 +110,8 @@ void CMainFrame::WireSkipButtons() {
 }
 
 void CMainFrame::SetOpenButtonCommands() {
-    const UINT tap = CPlayerMenus::OpenButtonCommand();
-    const UINT hold = CPlayerMenus::OpenButtonHoldCommand();
+    const UINT tap = m_menus.OpenButtonCommand();
+    const UINT hold = m_menus.OpenButtonHoldCommand();
     for (int slot : {SlotOf(u"Open"), (int)SkinBtnPlayDir}) {
         m_buttons[slot].SetCommand((int)tap);
         m_buttons[slot].SetHoldCommand((int)hold);
@@ -121,7 +121,7 @@ void CMainFrame::SetOpenButtonCommands() {
 // ---- states and labels ---------------------------------------------------------------------------------
 
 void CMainFrame::UpdateControlStates() {
-    const PlayerView st = PlayerView::Of(m_playlist, m_playback, theApp);
+    const PlayerView st = PlayerView::Of(m_playlist, m_playback);
     auto button = [&](LPCTSTR key) -> CColorButton& { return m_buttons[SlotOf(key)]; };
 
     // What can be used.
@@ -195,14 +195,17 @@ void CMainFrame::UpdateControlStates() {
 void CMainFrame::UpdateModeLabels() {
     const BOOL shuffleShort = m_screen && m_screen->m_shuffleShortLabel;
     const BOOL repeatShort = m_screen && m_screen->m_repeatShortLabel;
-    m_buttons[SkinBtnShuffle].SetText(
-        ControlTexts::Shuffle(m_playlist.GetShuffleMode(), m_playlist.InChangerMode(), shuffleShort));
-    m_buttons[SkinBtnRepeat].SetText(ControlTexts::Repeat(m_playlist.GetRepeatMode(), repeatShort));
+    // Any thread (the playlist's mode change on the monitor's): the snapshot's setting.
+    const int selectionDialogs = m_monitorSettings.Get()->m_selDialogs;
+    m_buttons[SkinBtnShuffle].SetText(ControlTexts::Shuffle(m_playlist.GetShuffleMode(), m_playlist.InChangerMode(),
+                                                            shuffleShort, selectionDialogs));
+    m_buttons[SkinBtnRepeat].SetText(ControlTexts::Repeat(m_playlist.GetRepeatMode(), repeatShort, selectionDialogs));
 }
 
 void CMainFrame::UpdateSleepLabel() {
-    m_buttons[SlotOf(u"Sleep")].SetText(
-        ControlTexts::Sleep(m_playlist.SwitchesOffAfterTrack(), m_alarm.SleepTimerRunning()));
+    m_buttons[SlotOf(u"Sleep")].SetText(ControlTexts::Sleep(m_alarm.Settings(), m_alarm.SleepMinutesLeft(),
+                                                            m_playlist.SwitchesOffAfterTrack(),
+                                                            m_alarm.SleepTimerRunning()));
 }
 
 void CMainFrame::UpdateVolumeLabel() {

@@ -40,7 +40,9 @@ void CMainFrame::RunHandedOverItem(const CString& item, BOOL clearFirst) {
 // ---- messages held while a wait window works (frame/HeldMessages.h) ------------------------------
 
 // Commands and texts wait while a wait window other than the lock runs the frame's jobs.
-BOOL FrameObjectHosts::Held::WaitWindowWorks() const { return theApp.m_pWaitDlg && !theApp.m_pWaitDlg->IsLockWindow(); }
+BOOL FrameObjectHosts::Held::WaitWindowWorks() const {
+    return m_frame.m_waitWindow && !m_frame.m_waitWindow->IsLockWindow();
+}
 
 void FrameObjectHosts::Held::PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
     m_frame.PostMessage(message, wParam, lParam);
@@ -49,7 +51,7 @@ void FrameObjectHosts::Held::PostToWindow(UINT message, WPARAM wParam, LPARAM lP
 BOOL CMainFrame::HoldMessage(const MSG* pMsg) {
     if (pMsg->hwnd != m_hWnd) return FALSE;
     // Keys queued for the frame before the lock window came take the lock window's way.
-    if (theApp.m_pWaitDlg && theApp.m_pWaitDlg->TakeLockKey(pMsg)) return TRUE;
+    if (m_waitWindow && m_waitWindow->TakeLockKey(pMsg)) return TRUE;
     return m_held.HoldCommand(*pMsg);
 }
 
@@ -84,7 +86,7 @@ void CMainFrame::RunNotifyCommand(const CString& text) {
         OnPreampChanged();
     }
     if (command.kind == NotifyCommand::Open) {
-        SendMessage(WM_COMMAND, CPlayerMenus::OpenButtonCommand());
+        SendMessage(WM_COMMAND, m_menus.OpenButtonCommand());
         ShowWindow(SW_MINIMIZE);
     }
     if (command.kind == NotifyCommand::Play && !m_playback.IsPlaying()) PostMessage(WM_COMMAND, ID_PLAY_PAUSE);
@@ -94,7 +96,12 @@ void CMainFrame::RunNotifyCommand(const CString& text) {
 // ---- the settings editor saved ------------------------------------------------------------
 
 LRESULT CMainFrame::OnSettingsChanged(WPARAM, LPARAM) {
-    OnSettingsChangedCommand();
+    // While a wait window's worker reads the settings (a favorites walk, a
+    // layout), the change waits for it: its command is held with the others.
+    if (m_objectHosts.held.WaitWindowWorks())
+        PostMessage(WM_COMMAND, ID_SETTINGS_CHANGED);
+    else
+        OnSettingsChangedCommand();
     return 0;
 }
 
@@ -126,8 +133,8 @@ void CMainFrame::OnSettingsChangedCommand() {
     CString oldFont = app.m_playlistFont;
     int oldFontSize = app.m_playlistFontSize, oldBold = app.m_playlistFontBold, oldItalic = app.m_playlistFontItalics;
 
-    // The new values are read.
-    app.LoadSettings();
+    // The new values are read and handed out.
+    LoadSettings();
     m_trackInfo.SetTrackLabelPaging();
 
     // Changed buttons are registered again; a changed engine or proxy restarts the track.

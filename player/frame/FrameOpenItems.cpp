@@ -56,10 +56,18 @@ void FrameObjectHosts::Start::ReadFavoritesInWindow(BOOL build) {
 }
 
 void FrameObjectHosts::Start::RunStartWizard() { m_frame.RunSetupWizard(); }
-BOOL FrameObjectHosts::Start::ChooseFavoritesSource() { return theApp.ChooseFavoritesSource(&m_frame); }
+BOOL FrameObjectHosts::Start::ChooseFavoritesSource() { return m_frame.ChooseFavoritesSource(); }
 void FrameObjectHosts::Start::RebuildFavorites() { m_frame.m_playlist.RebuildFavorites(); }
 void FrameObjectHosts::Start::PlayFavoritesSorted(BOOL restore) { m_frame.OnSortedPlay(restore); }
 void FrameObjectHosts::Start::GoToNextList() { m_frame.StepList(1); }
+BOOL FrameObjectHosts::Start::AlarmPlays() const { return m_frame.m_alarm.AlarmPlays(); }
+
+void FrameObjectHosts::Start::ShowWaitCursor(BOOL on) {
+    if (on)
+        m_frame.BeginWaitCursor();
+    else
+        m_frame.EndWaitCursor();
+}
 void FrameObjectHosts::Start::EmptyList() { m_frame.m_listCommands.Clear(); }
 
 void FrameObjectHosts::Start::ShowSkin(const CString& name) {

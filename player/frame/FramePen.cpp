@@ -41,12 +41,12 @@ void CMainFrame::SetDisplayPower(int mode) {
 }
 
 void CMainFrame::OnScreenOffTimer() {
-    if (theApp.m_pWaitDlg && m_displayState > 2) {
+    if (m_waitWindow && m_displayState > 2) {
         // While the lock lasts the display goes off again every 4 seconds.
         SetDisplayPower(1);
         if (m_displayState < 3) m_displayState = 3;
-        theApp.m_pWaitDlg->ShowLockMessage();
-        theApp.m_pWaitDlg->BringToFront();
+        m_waitWindow->ShowLockMessage();
+        m_waitWindow->BringToFront();
         KillScreenTimer();
         m_screenTimer = (int)SetTimer(TimerScreenOff, 4000, nullptr);
         return;
@@ -63,8 +63,8 @@ void CMainFrame::OnScreenOffTimer() {
 // ---- the lock ---------------------------------------------------------------------------------
 
 void CMainFrame::OnLock() {
-    if (theApp.m_pWaitDlg) {
-        theApp.m_pWaitDlg->BringToFront();
+    if (m_waitWindow) {
+        m_waitWindow->BringToFront();
         return;
     }
     if (m_displayState < 3) return;

@@ -56,7 +56,7 @@ void CMainFrame::OnPlayFavorites() {
 
 void CMainFrame::OnManageFavorites() {
     BeginModal();
-    if (theApp.ChooseFavoritesSource(this)) m_playlist.RebuildFavorites();
+    if (ChooseFavoritesSource()) m_playlist.RebuildFavorites();
     EndModal();
     ApplyPendingScreenChange();
     EnterFullScreen(FALSE);

@@ -15,35 +15,15 @@
 #include "VellPlayerApp.h"
 #include "VellCore.h"
 
-namespace {
-
-// The engine's set-up by the player's settings, with the live effect.
-EngineSettings EngineSettingsOf(CVellPlayerApp& app, const EffectPreset& effect) {
-    EngineSettings settings;
-    settings.prereadBlockSize = DWORD(app.m_preBufferBlockSize);
-    settings.prereadRefillBlocks = app.m_preBufferMinBlocks;
-    settings.prereadSlots = app.m_preBufferMaxBlocks;
-    settings.outputPriority = app.m_priority;
-    settings.outputBufferMs = app.m_bufferSize == -1 ? 250 : app.m_bufferSize;
-    settings.outputPrebufferPercent = app.m_preBuffer;
-    settings.streamBlocks = app.m_bufferSizeStr;
-    settings.streamPrebufferBlocks = app.m_preBufferStr;
-    settings.proxy = app.m_proxy;
-    settings.userAgent = u"VellPlayer(WindowsCE)";
-    settings.receiveTimeoutUs = (int)app.GetProfileInt(u"Settings", u"ReceiveTimeout", 5000000);
-    settings.connectTimeoutUs = (int)app.GetProfileInt(u"Settings", u"ConnectTimeout", 15000000);
-    settings.effect = effect;
-    return settings;
-}
-
-}  // namespace
-
 // ---- the engine -----------------------------------------------------------------------------
 
 void CMainFrame::InitSoundSystem() {
     CSingleLock lock(&m_playlist.ListLock(), TRUE);
     if (m_playback.HasEngine()) return;
-    const int made = m_playback.MakeEngine(m_hWnd, EngineSettingsOf(theApp, m_volume.Effect()));
+    // The monitor may ask for an engine too: the set-up comes from the frame's snapshot.
+    EngineSettings settings = m_monitorSettings.Get()->m_engine;
+    settings.effect = m_volume.Effect();
+    const int made = m_playback.MakeEngine(m_hWnd, settings);
     if (made < 0) {
         AddError(Translate(IDS_SOUND_INIT_ERROR));
         // Shown by the UI thread once no mutex is held: a message box waits for the user.
@@ -86,7 +66,7 @@ void CMainFrame::OnPlayPause() {
     EnterBusy();
     if (!m_playback.IsPlaying()) {
         m_playlist.Play();
-    } else if (theApp.m_alarmPlayback) {
+    } else if (m_alarm.AlarmPlays()) {
         OnStop();
     } else if (m_playlist.SelectedRow() != m_playlist.CurrentEntry()) {
         m_listCommands.DoubleTap();
@@ -103,7 +83,7 @@ void CMainFrame::OnStop() {
     EnterBusy();
     // Held throughout: a track change of the monitor finishes first, and is then stopped.
     CSingleLock lock(&m_playlist.ListLock(), TRUE);
-    if (theApp.m_alarmPlayback) {
+    if (m_alarm.AlarmPlays()) {
         m_alarm.StopAlarmPlayback(TRUE);
     } else if (m_playlist.StopByUser()) {
         m_alarm.StopVolumeRamp();

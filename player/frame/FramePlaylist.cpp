@@ -124,15 +124,21 @@ void CMainFrame::OnPlaylistChanged(PlaylistChange change) {
     case ChangeNextTrack: m_trackInfo.StartTrackInfoThread(FALSE); break;
     case ChangeLength: m_trackInfo.UpdateLengthDisplay(); break;
     case ChangeNewTrack: m_trackInfo.UpdateTrackInfo(m_playback.CurrentFile(), FALSE); break;
-    case ChangeEntryStarted:
-        if (theApp.m_logActive && !theApp.m_logFilename.IsEmpty() && !theApp.m_logContents.IsEmpty()) WriteLogRecord();
+    case ChangeEntryStarted: {
+        // Told on the monitor thread too: the log's settings as the snapshot holds them.
+        const std::shared_ptr<const MonitorSettings> settings = m_monitorSettings.Get();
+        if (settings->m_logActive && !settings->m_logFilename.IsEmpty() && !settings->m_logContents.IsEmpty())
+            WriteLogRecord();
         // The entry that plays is another (a skip, a track's end, a
         // hand-over, the changer): the Play button follows it.
         UpdateControlStates();
         break;
-    case ChangeRoundEnded:
-        if (theApp.m_logActive && theApp.m_logDelStop) DeleteLogFile();
+    }
+    case ChangeRoundEnded: {
+        const std::shared_ptr<const MonitorSettings> settings = m_monitorSettings.Get();
+        if (settings->m_logActive && settings->m_logDelStop) DeleteLogFile();
         break;
+    }
     case ChangeSleepTrackEnded: CAlarmClock::SwitchDeviceOff(); break;
     case ChangeDrawingOrder: Label(LabelTrackTitle).SetText(Translate(IDS_WAIT_SHUFFLE_ORDER), TRUE); break;
     }
@@ -154,7 +160,7 @@ void CMainFrame::OnEngineNeeded() {
 
 BOOL CMainFrame::RunLongWork(const PlaylistWork& work, int* result) {
     // A window of its own shows only on the UI thread, and while no other does.
-    if (work.windowOnly && (theApp.m_pWaitDlg || GetWindowThreadProcessId(m_hWnd, nullptr) != GetCurrentThreadId()))
+    if (work.windowOnly && (GetWindowThreadProcessId(m_hWnd, nullptr) != GetCurrentThreadId() || m_waitWindow))
         return FALSE;
     CDlgWait wait(this, work.overFrame ? this : nullptr);
     for (PlaylistJob job : work.jobs) wait.AddJob(WaitJobOf(job));

@@ -4,15 +4,15 @@
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "playback/ErrorList.h"
-#include "VellPlayerApp.h"
 
 void CMainFrame::StartPreCopy() {
-    CVellPlayerApp& app = theApp;
-    if (!m_playback.IsPlaying() || m_playlist.CurrentEntry() < 0 || !app.m_preCopy || !app.m_preCopyBG) return;
+    const std::shared_ptr<const MonitorSettings> settings = m_monitorSettings.Get();
+    if (!m_playback.IsPlaying() || m_playlist.CurrentEntry() < 0 || !settings->m_preCopy || !settings->m_preCopyBG)
+        return;
     // The same track again, or nothing after it.
     if (m_playlist.GetRepeatMode() == RepeatTrack || m_playlist.GetRepeatMode() == RepeatStopAfterTrack) return;
     if (m_playback.IsStream()) return;
-    m_preCopier.StartBackground(m_playlist.NextFile(), app.m_preCopyPath);
+    m_preCopier.StartBackground(m_playlist.NextFile(), settings->m_preCopyFolder);
 }
 
 void CMainFrame::OnPreCopyProgress(const CString& text) {

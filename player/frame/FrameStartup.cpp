@@ -42,14 +42,15 @@ void CMainFrame::InitFrame() {
     BindImageLibrary();
 
     // The skin: the command line's, else the configured one.
-    m_start.ReadSkinSettings();
+    ReadSkinSettings();
     BYTE screen = LoadSkinToShow();
 
     // The start-up settings and the relative volume to start with.
-    m_start.ReadStartSettings();
+    ReadStartSettings();
 
-    // The extensions the plug-ins play.
-    m_start.CollectPlugInExtensions();
+    // The extensions the plug-ins play; every object takes its settings.
+    theApp.m_pluginExtensions = m_start.CollectPlugInExtensions();
+    HandOutSettings();
 
     // The screen, the controls' commands and the play modes.
     ApplyScreen(screen);
@@ -135,7 +136,7 @@ void CMainFrame::OnAutoStart() {
     CreateDirectory(theApp.m_preCopyPath, nullptr);
 
     // The serial port, the headset plug-ins and the buttons.
-    m_start.OpenComPort();
+    theApp.m_comPort = m_start.OpenComPort();
     m_start.LoadHeadsetPlugIns(m_hWnd);
     m_keys.Register();
 
@@ -150,15 +151,14 @@ void CMainFrame::OnAutoStart() {
     UpdateControlStates();
     if (m_statusTimer == -1) m_statusTimer = (int)SetTimer(TimerStatus, 2000, nullptr);
     EndWaitCursor();
-    if (theApp.m_alarmPlayback) {
-        theApp.m_alarmPlayback = 0;
+    if (m_alarm.AlarmPlays()) {
+        m_alarm.SetAlarmPlayback(FALSE);
         ShowAlarmScreen();
         UpdateSleepLabel();
         m_trackInfo.ShowSelectedEntry();
         m_alarm.Ring(200);
     }
-    theApp.m_autoSwitchOff = short(theApp.GetProfileInt(u"Sleep", u"AutoSwitchOff", -1));
-    if (theApp.m_autoSwitchOff > 0) m_alarm.StartSleepTimer();
+    m_alarm.ResumeSleepTimer(short(theApp.GetProfileInt(u"Sleep", u"AutoSwitchOff", -1)));
     theApp.WriteProfileInt(u"Remote", u"StateRunning", 1);
     theApp.WriteProfileInt(u"Remote", u"StatePlaying", m_playback.IsPlaying() ? 1 : 0);
     theApp.WriteProfileInt(u"Remote", u"StatePaused", m_playback.IsPaused() ? 1 : 0);

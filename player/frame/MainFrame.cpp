@@ -33,15 +33,17 @@ constexpr DWORD kEndWaitMs = 2000;
 }  // namespace
 
 CMainFrame::CMainFrame()
-    : m_playlist(m_playback, m_preCopier, *this, theApp, theApp, theApp, theApp.m_preCopyPath),
+    : m_playlist(m_playback, m_preCopier, *this, theApp, theApp),
       m_playback(this, &m_playlist.ListLock()),
       m_keys(theApp, m_playback, m_objectHosts.keys),
       m_volume(m_playback, m_objectHosts.volume),
-      m_alarm(theApp, m_playback, m_playlist, m_volume, m_objectHosts.alarm),
-      m_phone(theApp, m_playback, m_playlist, m_objectHosts.phone),
-      m_start(theApp, m_playlist, m_volume, m_objectHosts.start),
+      m_alarm(theApp, theApp, m_playback, m_playlist, m_volume, m_objectHosts.alarm),
+      m_phone(theApp, theApp, m_playback, m_playlist, m_objectHosts.phone),
+      m_trackInfo(*this, m_playback, m_playlist, m_objectHosts.trackInfo, theApp, TrackInfoSettingsOf(theApp)),
+      m_start(theApp, theApp, m_playlist, m_volume, m_objectHosts.start),
       m_opener(theApp, m_playlist, m_playback, m_trackInfo, m_objectHosts.start),
-      m_menus(m_playlist, m_playback, theApp, m_objectHosts.menus) {
+      m_menus(m_playlist, m_playback, theApp, m_objectHosts.menus),
+      m_monitorSettings(MonitorSettingsOf(theApp)) {
     // A new frame starts with no worker's stop or end pending.
     ResetPlayerEvents();
     g_exiting = 0;
@@ -207,7 +209,7 @@ void CMainFrame::OnClose() {
     if (m_modalLevel > 0) {
         m_closePending = TRUE;
         // A long job of the wait window (a favorites walk) ends early rather than hold the close.
-        if (CDlgWait* window = theApp.m_pWaitDlg) window->RequestStop();
+        if (CDlgWait* window = m_waitWindow) window->RequestStop();
         return;
     }
     ShutdownFrame();

@@ -8,7 +8,9 @@
 // Threads: the UI thread runs everything but the playback's monitor thread's
 // reactions (OnTrackEnded, OnMonitorPass, OnMonitorRound), which hold the
 // list's lock (playlist/Playlist.h) while they touch the playlist; the
-// engine's lock (playback/Playback.h) is taken after it.
+// engine's lock (playback/Playback.h) is taken after it. What the frame
+// reads of the settings off the UI thread is its own snapshot
+// (m_monitorSettings); the application's copy is the UI thread's.
 #pragma once
 
 #include <atomic>
@@ -20,6 +22,7 @@
 #include "frame/FrameHosts.h"
 #include "frame/FrameIds.h"
 #include "frame/HeldMessages.h"
+#include "frame/MonitorSettings.h"
 #include "frame/ScreenState.h"
 #include "keys/HardwareKeys.h"
 #include "menus/PlayerMenus.h"
@@ -32,6 +35,8 @@
 #include "playlist/IPlaylistListener.h"
 #include "playlist/ListCommands.h"
 #include "playlist/Playlist.h"
+#include "PlayerSettings.h"
+#include "SettingsSnapshot.h"
 #include "skin/SkinFrameWnd.h"
 #include "SkipMode.h"
 #include "startup/ItemOpener.h"
@@ -87,6 +92,21 @@ public:
     void InitFrame(), OnAutoStart(), ShutdownFrame();
     void RestartScreenTimer(), KillScreenTimer(), UpdateStatusDisplay(BOOL redraw);
 
+    // ---- the settings (frame/FrameSettings.cpp) ----
+    // The settings read and made the application's, then handed out (UI thread).
+    void LoadSettings();
+    // A record read (on any thread) made the application's settings, then handed out (UI thread).
+    void TakeSettings(PlayerSettings settings);
+    // Every object the frame owns takes its record from the application's settings.
+    void HandOutSettings();
+    // The start: the skin to show (the command line's, else the configured
+    // one) and its settings; then the settings, the position display, the
+    // start effect and the relative volume (before the window shows).
+    void ReadSkinSettings(), ReadStartSettings();
+    // The wait window that shows, null while none does (UI thread only; the
+    // monitor asks the frame's flag whether one shows).
+    CDlgWait* WaitWindow() const { return m_waitWindow; }
+
     // ---- messages of other programs, held while a wait window works (frame/FrameMessages.cpp) ----
     LRESULT OnSettingsChanged(WPARAM wParam, LPARAM lParam);
     void OnSettingsChangedCommand();
@@ -113,6 +133,8 @@ public:
 
     // ---- modes and lists (frame/FramePlayOrders.cpp; the orders: playlist/) ----
     void OnPlayFavorites(), OnManageFavorites(), ToggleSkipMode(), OnListChoiceTimer();
+    // The favorites source chooser ("Manage favorites", frame/FrameFavorites.cpp); TRUE when it confirmed.
+    BOOL ChooseFavoritesSource();
 
     // ---- hardware buttons (frame/FrameButtons.cpp; the keys: keys/HardwareKeys.h) ----
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags), OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -206,6 +228,9 @@ protected:
 
 private:
     using OneCall = void (*)(CMainFrame&);
+    // The records the track display and the frame's own work off the UI thread take (frame/FrameSettings.cpp).
+    static TrackInfoSettings TrackInfoSettingsOf(const PlayerSettings& settings);
+    static MonitorSettings MonitorSettingsOf(const PlayerSettings& settings);
     static OneCall OneCallCommand(UINT id);
 
     // ---- what the playlist tells (frame/FramePlaylist.cpp): the list box follows its rows ----
@@ -269,7 +294,7 @@ private:
     CAlarmClock m_alarm;
     CPhoneWatch m_phone;
     // Made after the playlist and the playback, which its worker reads, and ended before them.
-    CTrackInfoDisplay m_trackInfo{*this, m_playback, m_playlist, m_objectHosts.trackInfo};
+    CTrackInfoDisplay m_trackInfo;
     CListCommands m_listCommands{m_playlist, m_playback, m_objectHosts.listCommands};
     // The start but for its windows, and what opens where (the UI thread's).
     CStartRestore m_start;
@@ -277,6 +302,12 @@ private:
     CPlayerMenus m_menus;  // reads the playlist, the playback and the favorites
     CCeCommandBar m_commandBar;  // the menu bar: the main and control menus' buttons
     int m_refreshTimer = -1;  // the status timer as the track display last restarted it
+    // The settings read off the UI thread: by the monitor and by what the
+    // playlist tells from there (frame/MonitorSettings.h).
+    CSettingsSnapshot<MonitorSettings> m_monitorSettings;
+    // The wait window that shows (UI thread), and whether one does (any thread).
+    CDlgWait* m_waitWindow = nullptr;
+    std::atomic<bool> m_waitWindowShows{false};
     // The label of the wait window that waits for a copy, null while none
     // does: the copy shows its progress there.
     std::atomic<CColorStatic*> m_copyProgressLabel{nullptr};

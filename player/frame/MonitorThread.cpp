@@ -33,7 +33,7 @@ BOOL FrameInFront(HWND frame) {
 }  // namespace
 
 void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
-    CVellPlayerApp& app = theApp;
+    const std::shared_ptr<const MonitorSettings> settings = m_monitorSettings.Get();
     if (newTrack) m_preCopyStarted = FALSE;
     // A list that waited after a brief stream goes on once the pause is over.
     if (!m_playlist.ContinueWhenDue()) return;
@@ -53,18 +53,18 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
             m_trackInfo.RunHeldStreamUpdates();
         } else if (engine && m_playback.IsPlaying()) {
             int position = m_playback.Position();
-            int span = app.m_autosaveTimespan * 1000;
-            if (app.m_autosaveTimespan &&
+            int span = settings->m_autosaveTimespan * 1000;
+            if (settings->m_autosaveTimespan &&
                 (position > m_lastSavedPos + span || (position < m_lastSavedPos && m_playlist.StartPosition() == 0))) {
                 m_lastSavedPos = position;
                 CRegistryBatch batch;
-                const CString restore = app.ProfileSectionKey(u"Restore");
+                const CString restore = theApp.ProfileSectionKey(u"Restore");
                 WriteRegistryDWord(HKEY_CURRENT_USER, restore, u"LastPos", DWORD(position));
                 WriteRegistryDWord(HKEY_CURRENT_USER, restore, u"LastFavoritePos", DWORD(position));
                 if (m_playlist.IsAudiobookList()) m_playlist.UpdateAudiobookMark(DWORD(position), TRUE);
             }
-            if (!m_suspended && !app.m_pWaitDlg &&
-                (app.m_writeTrackInfos || m_foreground || m_onTopMode == ScreenOnTop))
+            if (!m_suspended && !m_waitWindowShows &&
+                (settings->m_writeTrackInfos || m_foreground || m_onTopMode == ScreenOnTop))
                 m_trackInfo.UpdatePositionDisplay(DWORD(position));
         }
         if (pass == 7 && !m_preCopyStarted && !m_playlist.NextFile().IsEmpty()) {
@@ -76,20 +76,20 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
 }
 
 void CMainFrame::OnMonitorRound() {
-    const CVellPlayerApp& app = theApp;
-    int keepAlive = app.m_keepAlive;
+    const std::shared_ptr<const MonitorSettings> settings = m_monitorSettings.Get();
+    int keepAlive = settings->m_keepAlive;
     if (keepAlive == 3 || (keepAlive == 1 && m_playback.IsPlaying()) ||
         (keepAlive == 2 && m_playback.IsPlaying() && !m_playback.IsPaused()))
         SystemIdleTimerReset();
-    if ((m_foreground || m_onTopMode == ScreenOnTop) && app.m_scrolling) m_trackInfo.ScrollTrackLabels();
+    if ((m_foreground || m_onTopMode == ScreenOnTop) && settings->m_scrolling) m_trackInfo.ScrollTrackLabels();
     if (!m_foreground) m_trackInfo.WakeTodayItem();
 }
 
 void CMainFrame::OnTrackEnded() {
     m_trackInfo.StopTrackInfoThread();
     if (!m_playback.IsPlaying()) return;
-    if (theApp.m_alarmPlayback) {
-        if (theApp.GetProfileInt(u"Sleep", u"AlarmStartFileRepeat", 0) != 1) {
+    if (m_alarm.AlarmPlays()) {
+        if (m_monitorSettings.Get()->m_alarmStartFileRepeat != 1) {
             m_alarm.StopAlarmPlayback(FALSE);
             // The alarm file has played: the screen shown before the alarm
             // comes back and the list follows (the UI thread does both).
@@ -121,7 +121,8 @@ PlayLogTexts CMainFrame::LogTexts() {
 void CMainFrame::WriteLogRecord() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    WritePlayLog(theApp.m_logFilename, ExpandPlayLog(theApp.m_logContents, LogTexts(), now), theApp.m_logMode);
+    const std::shared_ptr<const MonitorSettings> settings = m_monitorSettings.Get();
+    WritePlayLog(settings->m_logFilename, ExpandPlayLog(settings->m_logContents, LogTexts(), now), settings->m_logMode);
 }
 
-void CMainFrame::DeleteLogFile() { DeleteFile(theApp.m_logFilename); }
+void CMainFrame::DeleteLogFile() { DeleteFile(m_monitorSettings.Get()->m_logFilename); }

@@ -96,5 +96,7 @@ void CMainFrame::RunSetupWizard() {
         theApp.m_favUpd = BYTE(update.m_result);
         WriteSetting(u"FavUpd", theApp.m_favUpd);
     }();
+    // What the pages set, the player's objects take at once.
+    HandOutSettings();
     EndModal();
 }

@@ -11,7 +11,6 @@
 #include "playback/Playback.h"
 #include "registry/Registry.h"
 #include "user/WinInput.h"
-#include "VellPlayerApp.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ void ReadHotKey(const MSG* msg, UINT& key, UINT& message) {
 
 }  // namespace
 
-CHardwareKeys::CHardwareKeys(const CVellPlayerApp& settings, const CPlayback& playback, IKeyHost& host)
+CHardwareKeys::CHardwareKeys(const ButtonSettings& settings, const CPlayback& playback, IKeyHost& host)
     : m_settings(settings), m_playback(playback), m_host(host) {}
 
 // ---- taking and releasing the keys ---------------------------------------------------------

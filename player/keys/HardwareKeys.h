@@ -9,22 +9,27 @@
 // keep their system meaning: they go to the default processing with the
 // application keys released around it. It asks the frame (IKeyHost) for
 // commands, timers and the display; the frame's OnTimer forwards
-// TimerKeyLongPress to OnHoldTimer. UI thread only.
+// TimerKeyLongPress to OnHoldTimer. It keeps the Buttons settings
+// (ButtonSettings) as a copy of its own, handed over at each load.
+// UI thread only.
 #pragma once
 
 #include "kernel/Collections.h"
 #include "kernel/WinTypes.h"
+#include "keys/ButtonSettings.h"
 
 class CPlayback;
-class CVellPlayerApp;
 class IKeyHost;
 struct tagMSG;
 
 class CHardwareKeys {
 public:
-    CHardwareKeys(const CVellPlayerApp& settings, const CPlayback& playback, IKeyHost& host);
+    CHardwareKeys(const ButtonSettings& settings, const CPlayback& playback, IKeyHost& host);
     CHardwareKeys(const CHardwareKeys&) = delete;
     CHardwareKeys& operator=(const CHardwareKeys&) = delete;
+
+    // New Buttons settings, for the next key; what is taken follows at the next Register.
+    void SetSettings(const ButtonSettings& settings) { m_settings = settings; }
 
     // ---- taking and releasing the keys ----
     // Opens the key capture, and with AppButtonsBg grabs the bound
@@ -64,7 +69,7 @@ private:
     void PassOnHeldBack(BOOL withKeyUps);
     BOOL IsOwnWindow(HWND window) const;
 
-    const CVellPlayerApp& m_settings;
+    ButtonSettings m_settings;
     const CPlayback& m_playback;
     IKeyHost& m_host;
 

@@ -3,7 +3,6 @@
 
 #include "resources/TextIds.h"
 #include "text/Translate.h"
-#include "VellPlayerApp.h"
 
 namespace {
 
@@ -27,27 +26,28 @@ const TCHAR kChoiceMark[] = u"_\u00BB";
 
 // A mode's text; the long one marks the choice a tap opens (without the
 // selection dialogs, Settings\SelDialogs 0).
-CString ModeText(UINT textId, BOOL shortForm) {
+CString ModeText(UINT textId, BOOL shortForm, int selectionDialogs) {
     if (!textId) return CString();
     CString text = Translate(textId);
-    if (!shortForm && theApp.m_selDialogs == 0) text += kChoiceMark;
+    if (!shortForm && selectionDialogs == 0) text += kChoiceMark;
     return text;
 }
 
 }  // namespace
 
-CString ControlTexts::Shuffle(ShuffleMode mode, BOOL changer, BOOL shortForm) {
+CString ControlTexts::Shuffle(ShuffleMode mode, BOOL changer, BOOL shortForm, int selectionDialogs) {
     const int form = shortForm ? 1 : 0;
     UINT textId = 0;
     if (ShufflesListsOnly(mode, changer))
         textId = kShuffleChangerTexts[form];
     else if (mode <= ShuffleAll)
         textId = kShuffleTexts[mode][form];
-    return ModeText(textId, shortForm);
+    return ModeText(textId, shortForm, selectionDialogs);
 }
 
-CString ControlTexts::Repeat(RepeatMode mode, BOOL shortForm) {
-    return ModeText(mode <= RepeatStopAfterTrack ? kRepeatTexts[mode][shortForm ? 1 : 0] : 0, shortForm);
+CString ControlTexts::Repeat(RepeatMode mode, BOOL shortForm, int selectionDialogs) {
+    return ModeText(mode <= RepeatStopAfterTrack ? kRepeatTexts[mode][shortForm ? 1 : 0] : 0, shortForm,
+                    selectionDialogs);
 }
 
 CString ControlTexts::Changer(BOOL changer) {
@@ -58,17 +58,18 @@ CString ControlTexts::SkipSwitch(SkipMode mode) {
     return Translate(mode == SkipLists ? IDS_SKIP_LIST : IDS_SKIP_TRACK) + kChoiceMark;
 }
 
-CString ControlTexts::Sleep(BOOL switchOffAfterTrack, BOOL sleepTimerRunning) {
+CString ControlTexts::Sleep(const AlarmSettings& alarm, short sleepMinutes, BOOL switchOffAfterTrack,
+                            BOOL sleepTimerRunning) {
     UINT alarmId = IDS_AL_BTN_OFF;
-    if (theApp.m_wakeUpHour != 25 && (theApp.m_wakeUpType == 1 || theApp.m_wakeUpType == 2))
-        alarmId = theApp.m_wakeUpType == 1 ? IDS_AL_BTN_WAKE_TIME_PLAYER : IDS_AL_BTN_WAKE_TIME_ALWAYS;
+    if (alarm.m_wakeUpHour != 25 && (alarm.m_wakeUpType == 1 || alarm.m_wakeUpType == 2))
+        alarmId = alarm.m_wakeUpType == 1 ? IDS_AL_BTN_WAKE_TIME_PLAYER : IDS_AL_BTN_WAKE_TIME_ALWAYS;
     CString text;
-    text.Format(Translate(alarmId), (int)theApp.m_wakeUpHour, (int)theApp.m_wakeUpMinute);
+    text.Format(Translate(alarmId), (int)alarm.m_wakeUpHour, (int)alarm.m_wakeUpMinute);
     CString second;
     if (switchOffAfterTrack)
         second = Translate(IDS_AL_BTN_SWITCH_OFF_SONG);
-    else if (sleepTimerRunning && theApp.m_autoSwitchOff > 0)
-        second.Format(Translate(IDS_AL_BTN_SWITCH_OFF), (int)theApp.m_autoSwitchOff);
+    else if (sleepTimerRunning && sleepMinutes > 0)
+        second.Format(Translate(IDS_AL_BTN_SWITCH_OFF), (int)sleepMinutes);
     if (!second.IsEmpty()) text += u"\n" + second;
     return text;
 }

@@ -4,6 +4,7 @@
 // Sleep button's alarm and switch-off.
 #pragma once
 
+#include "alarm/AlarmSettings.h"
 #include "kernel/CString.h"
 #include "kernel/WinTypes.h"
 #include "playback/RepeatMode.h"
@@ -11,12 +12,14 @@
 #include "SkipMode.h"
 
 struct ControlTexts {
-    // Empty for a mode without a text.
-    static CString Shuffle(ShuffleMode mode, BOOL changer, BOOL shortForm);
-    static CString Repeat(RepeatMode mode, BOOL shortForm);
+    // Empty for a mode without a text. selectionDialogs: Settings\SelDialogs
+    // (0: a tap opens a choice, which the long text marks).
+    static CString Shuffle(ShuffleMode mode, BOOL changer, BOOL shortForm, int selectionDialogs);
+    static CString Repeat(RepeatMode mode, BOOL shortForm, int selectionDialogs);
     static CString Changer(BOOL changer);
     static CString SkipSwitch(SkipMode mode);
-    // The alarm (Sleep settings), and below it what switches the player off:
-    // the end of the track, or the sleep timer's minutes.
-    static CString Sleep(BOOL switchOffAfterTrack, BOOL sleepTimerRunning);
+    // The alarm (its kind and time), and below it what switches the player
+    // off: the end of the track, or the sleep timer's minutes left.
+    static CString Sleep(const AlarmSettings& alarm, short sleepMinutes, BOOL switchOffAfterTrack,
+                         BOOL sleepTimerRunning);
 };

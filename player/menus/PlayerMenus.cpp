@@ -10,7 +10,6 @@
 #include "PlayerMessages.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
-#include "VellPlayerApp.h"
 
 namespace {
 
@@ -66,15 +65,19 @@ OSVERSIONINFO SystemVersion() {
 
 }  // namespace
 
-CPlayerMenus::CPlayerMenus(const CPlaylist& playlist, const CPlayback& playback, const FavoriteLists& favorites,
+CPlayerMenus::CPlayerMenus(const CPlaylist& playlist, const CPlayback& playback, const OpenButtonSettings& settings,
                            IMenuHost& host)
-    : m_playlist(playlist), m_playback(playback), m_favorites(favorites), m_host(host) {}
+    : m_playlist(playlist), m_playback(playback), m_settings(settings), m_host(host) {}
 
 CPlayerMenus::~CPlayerMenus() { DestroyMenus(); }
 
-UINT CPlayerMenus::OpenButtonCommand() { return OpenCommandOf(theApp.m_openCommand, 0); }
+UINT CPlayerMenus::OpenButtonCommand() const {
+    return OpenCommandOf(m_settings.m_openCommand, OpenButtonSettings().m_openCommand);
+}
 
-UINT CPlayerMenus::OpenButtonHoldCommand() { return OpenCommandOf(theApp.m_openTnhCommand, 3); }
+UINT CPlayerMenus::OpenButtonHoldCommand() const {
+    return OpenCommandOf(m_settings.m_openTnhCommand, OpenButtonSettings().m_openTnhCommand);
+}
 
 // ---- the rebuild -----------------------------------------------------------------------------------
 
@@ -129,7 +132,7 @@ void CPlayerMenus::AddSortSubmenu(UINT textId, UINT ascendingCommand, UINT desce
 }
 
 void CPlayerMenus::Build() {
-    const PlayerView st = PlayerView::Of(m_playlist, m_playback, m_favorites);
+    const PlayerView st = PlayerView::Of(m_playlist, m_playback);
     const BOOL canSave =
         !m_playlist.RecentPlaylistName().IsEmpty() || m_playlist.ListPath().Right(4).CompareNoCase(u".vpl") == 0;
 

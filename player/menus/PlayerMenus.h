@@ -14,12 +14,12 @@
 #include <atomic>
 
 #include "kernel/WinTypes.h"
+#include "menus/OpenButtonSettings.h"
 
 class CCeCommandBar;
 class CPlayback;
 class CPlaylist;
 class IMenuHost;
-struct FavoriteLists;
 struct FrameProbe;
 
 class CPlayerMenus {
@@ -27,7 +27,7 @@ class CPlayerMenus {
     friend struct FrameProbe;
 
 public:
-    CPlayerMenus(const CPlaylist& playlist, const CPlayback& playback, const FavoriteLists& favorites,
+    CPlayerMenus(const CPlaylist& playlist, const CPlayback& playback, const OpenButtonSettings& settings,
                  IMenuHost& host);
     ~CPlayerMenus();
     CPlayerMenus(const CPlayerMenus&) = delete;
@@ -71,9 +71,10 @@ public:
     void FillCommandBar(CCeCommandBar& bar, int dpi) const;
 
     // The commands the Open buttons send on a tap and on a hold
-    // (Settings\OpenCommand and OpenTnhCommand).
-    static UINT OpenButtonCommand();
-    static UINT OpenButtonHoldCommand();
+    // (Settings\OpenCommand and OpenTnhCommand, a copy taken at each load).
+    void SetSettings(const OpenButtonSettings& settings) { m_settings = settings; }
+    UINT OpenButtonCommand() const;
+    UINT OpenButtonHoldCommand() const;
 
 private:
     void Build();
@@ -82,7 +83,7 @@ private:
 
     const CPlaylist& m_playlist;
     const CPlayback& m_playback;
-    const FavoriteLists& m_favorites;
+    OpenButtonSettings m_settings;
     IMenuHost& m_host;
 
     // Emptied and filled by each build (their handles stay: the list box

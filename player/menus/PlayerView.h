@@ -7,11 +7,10 @@
 
 class CPlayback;
 class CPlaylist;
-struct FavoriteLists;
 
 struct PlayerView {
     int rows = 0, sel = -1;
     BOOL favs = FALSE, stream = FALSE, playing = FALSE, paused = FALSE, changer = FALSE;
 
-    static PlayerView Of(const CPlaylist& playlist, const CPlayback& playback, const FavoriteLists& favorites);
+    static PlayerView Of(const CPlaylist& playlist, const CPlayback& playback);
 };

@@ -1,10 +1,11 @@
 // PhoneWatch.cpp: pausing for phone calls and resuming after them.
 #include "phone/PhoneWatch.h"
 
+#include "afx/WinApp.h"
 #include "phone/IPhoneListener.h"
 #include "playback/Playback.h"
 #include "playlist/Playlist.h"
-#include "VellPlayerApp.h"
+#include "registry/Profile.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ BOOL IsVoiceCall(HCALL call) {
 
 }  // namespace
 
-CPhoneWatch::CPhoneWatch(CVellPlayerApp& settings, CPlayback& playback, CPlaylist& playlist, IPhoneListener& listener)
-    : m_settings(settings), m_playback(playback), m_playlist(playlist), m_listener(listener) {}
+CPhoneWatch::CPhoneWatch(const PhoneSettings& settings, CRegistryProfile& profile, CPlayback& playback,
+                         CPlaylist& playlist, IPhoneListener& listener)
+    : m_settings(settings), m_profile(profile), m_playback(playback), m_playlist(playlist), m_listener(listener) {}
 
 CPhoneWatch::~CPhoneWatch() { CloseLines(); }
 
@@ -79,7 +81,7 @@ void CPhoneWatch::PauseForCall() {
         // Without the list's lock playback goes on, but the call still counts as having paused it.
         if (m_playlist.PauseForCall(3000)) {
             m_listener.OnPausedForCall();
-            m_settings.WriteProfileInt(u"Remote", u"StatePaused", 1);
+            m_profile.WriteProfileInt(u"Remote", u"StatePaused", 1);
         }
     }
     // A pause the user made is not the call's to end.

@@ -4,6 +4,9 @@
 // Settings\CallContinueDelay seconds (the listener's timer, which the
 // frame forwards to the playback's play command).
 //
+// It keeps its settings (PhoneSettings) as a copy of its own, handed over at
+// each load, and writes the Remote pause state through the profile.
+//
 // The telephony callback runs on the UI thread, from its message loop, and
 // reaches the one watch that has its lines open. The line reset after a
 // call is posted (IPhoneListener::ResetLinesLater), so the lines are never
@@ -11,19 +14,23 @@
 #pragma once
 
 #include "kernel/WinTypes.h"
+#include "phone/PhoneSettings.h"
 #include "user/WinTapi.h"
 
 class CPlayback;
 class CPlaylist;
-class CVellPlayerApp;
+class CRegistryProfile;
 class IPhoneListener;
 
 class CPhoneWatch {
 public:
-    CPhoneWatch(CVellPlayerApp& settings, CPlayback& playback, CPlaylist& playlist, IPhoneListener& listener);
+    CPhoneWatch(const PhoneSettings& settings, CRegistryProfile& profile, CPlayback& playback, CPlaylist& playlist,
+                IPhoneListener& listener);
     ~CPhoneWatch();
     CPhoneWatch(const CPhoneWatch&) = delete;
     CPhoneWatch& operator=(const CPhoneWatch&) = delete;
+
+    void SetSettings(const PhoneSettings& settings) { m_settings = settings; }
 
     void OpenLines();
     void CloseLines();
@@ -41,7 +48,8 @@ private:
                                       DWORD dwParam2, DWORD dwParam3);
     void PauseForCall();
 
-    CVellPlayerApp& m_settings;
+    PhoneSettings m_settings;
+    CRegistryProfile& m_profile;
     CPlayback& m_playback;
     CPlaylist& m_playlist;
     IPhoneListener& m_listener;

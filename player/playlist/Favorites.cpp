@@ -76,11 +76,46 @@ void CFavorites::ShowProgress(const CString& path) {
 
 bool CFavorites::Stopped() const { return m_stopped && *m_stopped && (*m_stopped)(); }
 
+// ---- the lists as others see them ---------------------------------------------------------------
+
+FavoriteLists CFavorites::CopyLists() const {
+    std::lock_guard<std::mutex> lock(m_listsLock);
+    return m_lists;
+}
+
+int CFavorites::ListCount() const {
+    std::lock_guard<std::mutex> lock(m_listsLock);
+    return m_lists.m_favoriteLists.GetSize();
+}
+
+int CFavorites::SourceCount() const {
+    std::lock_guard<std::mutex> lock(m_listsLock);
+    return m_lists.m_favoriteSources.GetSize();
+}
+
+void CFavorites::SetSources(CStringArray sources, CDWordArray flags) {
+    std::lock_guard<std::mutex> lock(m_listsLock);
+    m_lists.m_favoriteSources = std::move(sources);
+    m_lists.m_favoriteSourceFlags = std::move(flags);
+}
+
+void CFavorites::SetStructure(CStringArray lists, CDWordArray counts, CDWordArray flags) {
+    std::lock_guard<std::mutex> lock(m_listsLock);
+    m_lists.m_favoriteLists = std::move(lists);
+    m_lists.m_favoriteListCounts = std::move(counts);
+    m_lists.m_favoriteListFlags = std::move(flags);
+}
+
+void CFavorites::Clear() {
+    SetSources({}, {});
+    SetStructure({}, {}, {});
+}
+
 // ---- the favorites file ---------------------------------------------------------------------
 
 BOOL CFavorites::ReadFile() {
-    m_lists.m_favoriteSources.RemoveAll();
-    m_lists.m_favoriteSourceFlags.RemoveAll();
+    CStringArray sources;
+    CDWordArray sourceFlags;
     m_listLastFile.RemoveAll();
     m_audiobookPositions.RemoveAll();
     CString text;
@@ -98,22 +133,24 @@ BOOL CFavorites::ReadFile() {
             DWORD flags = 0;
             for (int bit = 0; bit < 4; ++bit)
                 if (bit + 1 < tab && line[bit + 1] == u'1') flags |= 1u << bit;
-            m_lists.m_favoriteSources.Add(path);
-            m_lists.m_favoriteSourceFlags.Add(flags);
+            sources.Add(path);
+            sourceFlags.Add(flags);
         }
     }
+    SetSources(std::move(sources), std::move(sourceFlags));
     ReadMarks();
     return read;
 }
 
 BOOL CFavorites::BuildStructure(const std::function<void(const CString&)>& progress,
                                 const std::function<bool()>& stopped) {
-    CStringArray& lists = m_lists.m_favoriteLists;
-    CDWordArray& counts = m_lists.m_favoriteListCounts;
-    CDWordArray& listFlags = m_lists.m_favoriteListFlags;
-    lists.RemoveAll();
-    counts.RemoveAll();
-    listFlags.RemoveAll();
+    // The structure is built aside and takes the place of the old one at the
+    // end, stopped or not: readers without the list's lock never see half of it.
+    FavoriteLists built;
+    CStringArray& lists = built.m_favoriteLists;
+    CDWordArray& counts = built.m_favoriteListCounts;
+    CDWordArray& listFlags = built.m_favoriteListFlags;
+    m_built = &built;
     CStringArray audiobookFiles;
     m_audiobookFiles = &audiobookFiles;
 
@@ -165,15 +202,17 @@ BOOL CFavorites::BuildStructure(const std::function<void(const CString&)>& progr
     m_audiobookFiles = nullptr;
     m_progress = nullptr;
     m_stopped = nullptr;
-
-    if (m_file.IsEmpty() || walkStopped) return FALSE;
-    if (dropped) WriteMarks();
+    m_built = nullptr;
     CString cache = u"UTF8\n";
     for (int i = 0; i < lists.GetSize(); ++i) {
         CString line;
         line.Format(u"%s\t%d\t%d\n", (LPCTSTR)lists[i], int(counts[i]), int(listFlags[i]));
         cache += line;
     }
+    SetStructure(std::move(lists), std::move(counts), std::move(listFlags));
+
+    if (m_file.IsEmpty() || walkStopped) return FALSE;
+    if (dropped) WriteMarks();
     CString cachePath = m_file + u".data";
     if (WriteTextFile(cachePath, cache, FALSE, 65001)) return TRUE;
     AddFileError(cachePath);
@@ -252,9 +291,9 @@ int CFavorites::ScanFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfo
         } while (FindNextFile(find, &found));
         FindClose(find);
     }
-    CStringArray& lists = m_lists.m_favoriteLists;
-    CDWordArray& counts = m_lists.m_favoriteListCounts;
-    CDWordArray& listFlags = m_lists.m_favoriteListFlags;
+    CStringArray& lists = m_built->m_favoriteLists;
+    CDWordArray& counts = m_built->m_favoriteListCounts;
+    CDWordArray& listFlags = m_built->m_favoriteListFlags;
     if (onlyPlaylists) {
         SortNoCase(playlists);
         for (const CString& name : playlists) {
@@ -288,9 +327,8 @@ int CFavorites::ScanFolder(const CString& folder, BOOL onlyPlaylists, BOOL subfo
 }
 
 BOOL CFavorites::ReadCache() {
-    m_lists.m_favoriteLists.RemoveAll();
-    m_lists.m_favoriteListCounts.RemoveAll();
-    m_lists.m_favoriteListFlags.RemoveAll();
+    CStringArray lists;
+    CDWordArray counts, flags;
     CString text;
     BOOL read = ReadTextFile(m_file + u".data", text, CP_DETECT_ANSI);
     if (read) {
@@ -299,11 +337,12 @@ BOOL CFavorites::ReadCache() {
         for (int i = 0; i < lines.GetSize(); ++i) {
             if (SplitString(lines[i], u'\t', fields, TRUE) < 2) continue;
             long count = _wtol(fields[1]);
-            m_lists.m_favoriteLists.Add(fields[0]);
-            m_lists.m_favoriteListCounts.Add(DWORD(count < 0 ? 0 : count));
-            m_lists.m_favoriteListFlags.Add(fields.GetSize() > 2 ? DWORD(_wtol(fields[2]) & 0xFF) : 0);
+            lists.Add(fields[0]);
+            counts.Add(DWORD(count < 0 ? 0 : count));
+            flags.Add(fields.GetSize() > 2 ? DWORD(_wtol(fields[2]) & 0xFF) : 0);
         }
     }
+    SetStructure(std::move(lists), std::move(counts), std::move(flags));
     return read;
 }
 

@@ -3,22 +3,26 @@
 // list of favorites lists changer mode walks, FavoriteLists) with its cache
 // beside the file (<vdl>.data), and the audiobook marks (<vdl>.abm): each
 // audiobook list's last file and a file's position. CPlaylist owns it, and
-// its lock guards it.
+// its lock guards it: whoever changes the sources or the structure holds the
+// list's lock. The sources and the structure change whole, under a lock of
+// their own as well (m_listsLock), so that the UI thread may copy or count
+// them without the list's lock (a walk of the favorites holds that one long).
 //
 // Keys of the marks are lower-cased paths, as the marks file stores them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "kernel/Collections.h"
 #include "kernel/CString.h"
+#include "playlist/FavoriteLists.h"
 
 class CListFileReader;
-struct FavoriteLists;
 
 // The most folders the walk of one favorite folder enters; past it the walk
 // ends, with one line in the error list.
@@ -30,8 +34,22 @@ public:
     // it (countOnly), as CListFileReader::Read does.
     using ListReader = std::function<int(const CString& path, BOOL countOnly, CStringArray* paths, CStringArray* labels)>;
     // reader tells what a path is; readList reads the lists the structure counts.
-    CFavorites(FavoriteLists& lists, const CListFileReader& reader, ListReader readList)
-        : m_lists(lists), m_reader(reader), m_readList(std::move(readList)) {}
+    CFavorites(const CListFileReader& reader, ListReader readList)
+        : m_reader(reader), m_readList(std::move(readList)) {}
+
+    // ---- the sources and the structure ----
+    // For the holder of the list's lock, which every change holds.
+    const FavoriteLists& Lists() const { return m_lists; }
+    // For others: a copy, the count of lists and of sources, as they stand.
+    FavoriteLists CopyLists() const;
+    int ListCount() const;
+    int SourceCount() const;
+    // The sources chosen anew (the structure follows when it is built again);
+    // both emptied. The caller holds the list's lock.
+    void SetSources(CStringArray sources, CDWordArray flags);
+    void Clear();
+    // Test seam: the lists themselves, for a test that sets up favorites.
+    FavoriteLists& ListsForTests() { return m_lists; }
 
     const CString& File() const { return m_file; }
     void SetFile(const CString& file) { m_file = file; }
@@ -74,14 +92,18 @@ private:
     void ShowProgress(const CString& path);
     // A close of the player, or of the wait window showing, ends a long walk early.
     bool Stopped() const;
+    // The structure takes the place of the one before.
+    void SetStructure(CStringArray lists, CDWordArray counts, CDWordArray flags);
 
-    FavoriteLists& m_lists;
+    FavoriteLists m_lists;
+    mutable std::mutex m_listsLock;
     const CListFileReader& m_reader;
     ListReader m_readList;
     CString m_file;
     CMapStringToString m_listLastFile;
     CMapStringToPtr m_audiobookPositions;
-    // Every audio file of the audiobook sources, while the structure is built.
+    // The structure being built, and every audio file of its audiobook sources.
+    FavoriteLists* m_built = nullptr;
     CStringArray* m_audiobookFiles = nullptr;
     // The walk in progress.
     const std::function<void(const CString&)>* m_progress = nullptr;

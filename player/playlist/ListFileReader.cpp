@@ -110,8 +110,10 @@ void ReadQuotedValues(const CString& text, const CString& search, LPCTSTR tag, i
 
 // ---- names and labels ---------------------------------------------------------------------------
 
+void CListFileReader::SetSettings(const PlaylistSettings& settings) { m_settings.Set(settings); }
+
 PathKind CListFileReader::Classify(LPCTSTR path, int mode) const {
-    return ClassifyPath(path, mode, m_settings.m_pluginExtensions);
+    return ClassifyPath(path, mode, m_settings.Get()->m_pluginExtensions);
 }
 
 CString CListFileReader::BareFileName(const CString& path) {
@@ -123,8 +125,8 @@ CString CListFileReader::BareFileName(const CString& path) {
 void CListFileReader::MakeEntryLabel(CString& text, CSoundEngine** tagEngine) const {
     if (Classify(text, ClassifyByName) != PathAudioFile) return;
     CString label;
-    if (m_settings.m_playlistDisplay != 0 &&
-        MakeTagLabel(text, m_settings.m_playlistDisplayStyle, &label, tagEngine)) {
+    const auto settings = m_settings.Get();
+    if (settings->m_playlistDisplay != 0 && MakeTagLabel(text, settings->m_playlistDisplayStyle, &label, tagEngine)) {
         text = label;
         return;
     }

@@ -9,9 +9,10 @@
 #include "kernel/Collections.h"
 #include "kernel/WinTypes.h"
 #include "PathKind.h"
+#include "playlist/PlaylistSettings.h"
+#include "SettingsSnapshot.h"
 
 class CSoundEngine;
-struct PlaylistSettings;
 
 // The longest path or label, in characters, that an entry read from a list
 // keeps; a longer one is cut to it, ending in "...". No path on the host is
@@ -23,6 +24,9 @@ constexpr int kMaxEntryName = 4096;
 class CListFileReader {
 public:
     explicit CListFileReader(const PlaylistSettings& settings) : m_settings(settings) {}
+    // The settings a later read labels and classifies by (the playlist's, at
+    // each load); a read that runs meanwhile goes on with those it began with.
+    void SetSettings(const PlaylistSettings& settings);
 
     // The entries of a list file, a station or a folder (by its name) appended
     // to paths and labels. countOnly counts without appending; stop (a
@@ -67,5 +71,7 @@ private:
     int ReadWpl(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly) const;
     int ReadRss(const CString& path, CStringArray* paths, CStringArray* labels, BOOL countOnly) const;
 
-    const PlaylistSettings& m_settings;
+    // Read by whoever reads a list, on any thread: the playlist under its
+    // lock, the track-information worker and the wait window's without it.
+    CSettingsSnapshot<PlaylistSettings> m_settings;
 };

@@ -8,26 +8,27 @@
 #include "EngineApi.h"
 #include "kernel/SystemInfo.h"
 #include "PlayerGlobals.h"
-#include "playlist/FavoriteLists.h"
 #include "playlist/IPlaylistListener.h"
 #include "playlist/PlaylistSettings.h"
 #include "registry/Profile.h"
 
 CPlaylist::CPlaylist(CPlayback& playback, CPreCopier& preCopier, IPlaylistListener& listener,
-                     CRegistryProfile& profile, const PlaylistSettings& settings, FavoriteLists& favorites,
-                     const CString& preCopyFolder)
+                     CRegistryProfile& profile, const PlaylistSettings& settings)
     : m_playback(playback),
       m_preCopier(preCopier),
       m_listener(listener),
       m_profile(profile),
       m_settings(settings),
-      m_favoriteLists(favorites),
-      m_preCopyFolder(preCopyFolder),
       m_reader(settings),
-      m_favorites(favorites, m_reader, [this](const CString& path, BOOL countOnly, CStringArray* paths,
-                                              CStringArray* labels) {
+      m_favorites(m_reader, [this](const CString& path, BOOL countOnly, CStringArray* paths, CStringArray* labels) {
           return ReadPlaylist(path, countOnly, FALSE, paths, labels);
       }) {}
+
+void CPlaylist::SetSettings(const PlaylistSettings& settings) {
+    CSingleLock lock(&m_lock, TRUE);
+    m_settings = settings;
+    m_reader.SetSettings(settings);
+}
 
 // ---- the rows ---------------------------------------------------------------------------------
 
@@ -189,7 +190,7 @@ int CPlaylist::ReadPlaylist(const CString& path, BOOL countOnly, BOOL stoppable,
 
 // ---- state helpers --------------------------------------------------------------------------
 
-int CPlaylist::FavoriteCount() const { return m_favoriteLists.m_favoriteLists.GetSize(); }
+int CPlaylist::FavoriteCount() const { return m_favorites.ListCount(); }
 
 int CPlaylist::FavoriteFiles(int favorite) const {
     const CDWordArray& counts = m_favoriteLists.m_favoriteListCounts;

@@ -29,8 +29,10 @@
 //      the worker). Nothing is taken under it and no listener is called.
 // The listener is called on the thread that changed the list, under m_lock
 // (IPlaylistListener.h). What other threads read without the lock (the
-// getters below: the modes, the entry that plays, the list's path) is
-// atomic or a CSharedText (PlaylistData.h).
+// getters below: the modes, the entry that plays, the list's path,
+// m_streamAdvanceDue) is atomic or a CSharedText (PlaylistData.h). The
+// settings are the playlist's own copy: the UI thread replaces them under
+// m_lock (SetSettings), so every other thread reads them under it.
 #pragma once
 
 #include <climits>
@@ -47,22 +49,20 @@
 #include "playlist/Favorites.h"
 #include "playlist/ListFileReader.h"
 #include "playlist/PlaylistData.h"
+#include "playlist/PlaylistSettings.h"
 #include "StartItemKind.h"
 
 class CPlayback;
 class CRegistryProfile;
 class CPreCopier;
 class CSoundEngine;
-struct FavoriteLists;
-struct PlaylistSettings;
 
 class CPlaylist : private PlaylistData {
 public:
-    // profile keeps what a later start restores (its Restore section);
-    // settings, favorites and preCopyFolder (where the pre-copier copies to,
-    // Settings\PreCopyPath) live as long as the playlist: the application's.
+    // profile keeps what a later start restores (its Restore section); the
+    // settings are copied.
     CPlaylist(CPlayback& playback, CPreCopier& preCopier, IPlaylistListener& listener, CRegistryProfile& profile,
-              const PlaylistSettings& settings, FavoriteLists& favorites, const CString& preCopyFolder);
+              const PlaylistSettings& settings);
     CPlaylist(const CPlaylist&) = delete;
     CPlaylist& operator=(const CPlaylist&) = delete;
 
@@ -74,6 +74,8 @@ public:
     // The list's lock, for a caller that holds it across several verbs (and
     // the playback's coordinator lock).
     COwnedMutex& ListLock() { return m_lock; }
+    // New settings, from the next verb on (UI thread; the list's lock is taken).
+    void SetSettings(const PlaylistSettings& settings);
 
     // ---- what plays (PlaylistPlay.cpp) ----
     // The selected row plays (with none, the start entry; in changer mode
@@ -329,7 +331,13 @@ public:
     void SetFavoritesRange(int first, int last);
     void FindCurrentFavorite();
     BOOL IsAudiobookList();
+    // The number of favorites lists, as it stands (any thread).
     int FavoriteCount() const;
+    // The favorites sources chosen anew, or the favorites emptied (the list's lock is taken).
+    void SetFavoriteSources(CStringArray sources, CDWordArray flags);
+    void ClearFavorites();
+    // A copy of the sources and the structure, as they stand (any thread).
+    FavoriteLists FavoriteListsNow() const;
 
     // The favorites' structure built again behind the wait window, the
     // list's lock held across it: what played stops, and plays again after.
@@ -448,9 +456,7 @@ private:
     CPreCopier& m_preCopier;
     IPlaylistListener& m_listener;
     CRegistryProfile& m_profile;
-    const PlaylistSettings& m_settings;
-    FavoriteLists& m_favoriteLists;
-    const CString& m_preCopyFolder;
+    PlaylistSettings m_settings;  // under m_lock, written by the UI thread only
     mutable COwnedMutex m_lock;
     // Guards m_rows and m_selection for the readers that do not hold m_lock
     // (the track-information worker, the view): taken last, for a copy or a
@@ -458,6 +464,8 @@ private:
     mutable std::mutex m_rowsLock;
     CListFileReader m_reader;
     CFavorites m_favorites;
+    // The favorites' sources and structure, as the playlist reads them under its lock.
+    const FavoriteLists& m_favoriteLists{m_favorites.Lists()};
     // Writes the recent list and the all-favorites list: a save waits for a
     // pause of 300 ms in a burst, and never more than two seconds; a list
     // that could not be written is tried again every five seconds.

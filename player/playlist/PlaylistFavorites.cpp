@@ -180,3 +180,17 @@ void CPlaylist::ListAllFavorites(BOOL shuffled) {
     }
     m_listPath = u"*";
 }
+
+// ---- the sources and the structure as others change and read them ---------------------------------
+
+void CPlaylist::SetFavoriteSources(CStringArray sources, CDWordArray flags) {
+    CSingleLock lock(&m_lock, TRUE);
+    m_favorites.SetSources(std::move(sources), std::move(flags));
+}
+
+void CPlaylist::ClearFavorites() {
+    CSingleLock lock(&m_lock, TRUE);
+    m_favorites.Clear();
+}
+
+FavoriteLists CPlaylist::FavoriteListsNow() const { return m_favorites.CopyLists(); }

@@ -67,7 +67,7 @@ PlayResult::Outcome CPlaylist::StartTrack(int row) {
     // An entry cut at the name bound names no file nor stream it could be opened as.
     if (request.path.GetLength() >= kMaxEntryName) request.played.Empty();
     if (m_settings.m_preCopy && !stream && !request.played.IsEmpty()) {
-        const CString folder = m_preCopyFolder;
+        const CString folder = m_settings.m_preCopyFolder;
         const BOOL background = m_settings.m_preCopyBG;
         if (m_playback.WaitsBoundedHere()) {
             // The window's thread: the copy is made (or waited for) behind

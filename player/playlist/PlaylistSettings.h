@@ -1,10 +1,12 @@
-// PlaylistSettings.h: the settings the playlist reads (CPlaylist), as the
-// player's settings loader leaves them (CVellPlayerApp holds them, a base of
-// its own; a test hands the playlist a record of its own). Names and widths
-// are the settings loader's.
+// PlaylistSettings.h: the settings the playlist reads (CPlaylist keeps a copy
+// of its own, replaced under its lock at each load), as the player's settings
+// loader leaves them: a part of the player's settings record (PlayerSettings),
+// the defaults its members' initialisers. The plug-ins' extensions are no
+// setting: the start finds them once. Names and widths are the loader's.
 #pragma once
 
 #include "kernel/Collections.h"
+#include "kernel/CString.h"
 #include "kernel/WinTypes.h"
 #include "playback/RepeatMode.h"
 #include "playback/ShuffleMode.h"
@@ -45,6 +47,9 @@ struct PlaylistSettings {
     int m_autoBookmarkSetBack = 1;
     int m_preCopy = 0;
     int m_preCopyBG = 0;
+    // Where the pre-copier copies to (Settings\PreCopyPath; the loader's
+    // default: the program folder's Temp).
+    CString m_preCopyFolder;
     // When the start takes the favorites structure from its cache (FavUpd).
     BYTE m_favUpd = 2;
 };

@@ -1,8 +1,9 @@
 // IStartHost.h: what the start (CStartRestore) and the opening of items
 // (CItemOpener) ask of the one who shows the player (the frame): the play
 // command, the track display, message boxes and questions, the wait window over the favorites,
-// the setup wizard and the file chooser, the skin, and the frame's own
-// list commands they go on with. Every call comes on the UI thread.
+// the setup wizard and the file chooser, the skin, the wait cursor, whether
+// the alarm plays, and the frame's own list commands they go on with. Every
+// call comes on the UI thread.
 #pragma once
 
 #include "kernel/Collections.h"
@@ -42,6 +43,10 @@ public:
     virtual BOOL ChooseFiles(const CString& path, CStringArray& files) = 0;
     // What the controls offer follows the list.
     virtual void ShowControlStates() = 0;
+    // The wait cursor on or off, around an open that reads a list.
+    virtual void ShowWaitCursor(BOOL on) = 0;
+    // The alarm's file plays, or the player started for the alarm: a start plays no list.
+    virtual BOOL AlarmPlays() const = 0;
 
 protected:
     ~IStartHost() = default;

@@ -11,7 +11,6 @@
 #include "startup/IStartHost.h"
 #include "text/Translate.h"
 #include "trackinfo/TrackInfoDisplay.h"
-#include "VellPlayerApp.h"
 
 namespace {
 
@@ -26,9 +25,9 @@ StartItemKind StartItemOf(PathKind kind) {
 
 }  // namespace
 
-CItemOpener::CItemOpener(CVellPlayerApp& app, CPlaylist& playlist, CPlayback& playback,
+CItemOpener::CItemOpener(const PlaylistSettings& settings, CPlaylist& playlist, CPlayback& playback,
                          CTrackInfoDisplay& trackInfo, IStartHost& host)
-    : m_app(app), m_playlist(playlist), m_playback(playback), m_trackInfo(trackInfo), m_host(host) {}
+    : m_settings(settings), m_playlist(playlist), m_playback(playback), m_trackInfo(trackInfo), m_host(host) {}
 
 // ---- a path of any kind ---------------------------------------------------------------------------
 
@@ -36,7 +35,7 @@ void CItemOpener::Open(const CString& path, BOOL clearFirst) { OpenItem(path, cl
 
 void CItemOpener::OpenItem(const CString& item, BOOL clearFirst, BOOL startup) {
     if (clearFirst && m_playlist.RowCount() > 0) m_host.EmptyList();
-    PathKind kind = m_app.ClassifyPath(item, ClassifyOnDisk);
+    PathKind kind = ClassifyPath(item, ClassifyOnDisk, m_settings.m_pluginExtensions);
     CString text;
     int startRow = -1;
     switch (kind) {
@@ -79,8 +78,8 @@ int CItemOpener::OpenFavoritesFile(const CString& path, BOOL startup) {
     }
     if (startup) {
         m_playlist.SelectStartEntry(-1);
-        m_startKind = m_app.m_vdlShuffle >= 2 ? StartItemChanger : StartItemList;
-    } else if (m_app.m_vdlShuffle < 2) {
+        m_startKind = m_settings.m_vdlShuffle >= 2 ? StartItemChanger : StartItemList;
+    } else if (m_settings.m_vdlShuffle < 2) {
         m_playlist.CloseCurrentList();
         m_host.PlayFavoritesSorted(FALSE);
     } else if (!m_playlist.InChangerMode()) {
@@ -92,8 +91,8 @@ int CItemOpener::OpenFavoritesFile(const CString& path, BOOL startup) {
 }
 
 void CItemOpener::PlayOrShowOpened(int startRow) {
-    if (m_app.m_playAssociatedFiles &&
-        !(m_app.m_dontSkipWhenPlaying && m_playback.IsPlaying() && !m_playlist.InChangerMode()) &&
+    if (m_settings.m_playAssociatedFiles &&
+        !(m_settings.m_dontSkipWhenPlaying && m_playback.IsPlaying() && !m_playlist.InChangerMode()) &&
         startRow >= 0 && startRow < m_playlist.RowCount()) {
         m_playlist.SelectRow(startRow);
         m_playlist.DiscardTrackOrder();
@@ -140,7 +139,7 @@ void CItemOpener::OpenItems(const std::vector<CString>& items, BOOL clearFirst, 
     }
     std::vector<CString> listed;
     for (const CString& item : items) {
-        const PathKind kind = m_app.ClassifyPath(item, ClassifyByName);
+        const PathKind kind = ClassifyPath(item, ClassifyByName, m_settings.m_pluginExtensions);
         const BOOL listItem = !IsNotifyText(item) && kind != PathFavoritesFile && kind != PathSkin;
         (listItem ? listed : *others).push_back(item);
     }
@@ -169,7 +168,7 @@ void CItemOpener::AppendItems(const std::vector<CString>& items, BOOL clearFirst
 // ---- the Open and Add dialogs -----------------------------------------------------------------------
 
 void CItemOpener::PlayOrShowNewList() {
-    if (m_playlist.RowCount() > 0 && m_app.m_autoPlay)
+    if (m_playlist.RowCount() > 0 && m_settings.m_autoPlay)
         m_host.PlayList();
     else
         m_trackInfo.ShowSelectedEntry();
@@ -213,10 +212,10 @@ BOOL CItemOpener::OpenChosen(const CDlgOpen& choice) {
     case OpenStream:
     case OpenPath:
     case OpenFolderContents:
-        m_app.BeginWaitCursor();
+        m_host.ShowWaitCursor(TRUE);
         m_playlist.OpenChosenList(choice.m_path, choice.m_name, choice.m_favoriteIndex, choice.m_position);
         PlayOrShowNewList();
-        m_app.EndWaitCursor();
+        m_host.ShowWaitCursor(FALSE);
         return TRUE;
 
     case OpenSelectFiles: {
@@ -241,10 +240,10 @@ BOOL CItemOpener::OpenChosen(const CDlgOpen& choice) {
         return TRUE;
 
     case OpenSelectInChanger:
-        m_app.BeginWaitCursor();
+        m_host.ShowWaitCursor(TRUE);
         m_playlist.OpenFavoriteInChanger(choice.m_favoriteIndex, choice.m_position);
         StartInChanger(TRUE);
-        m_app.EndWaitCursor();
+        m_host.ShowWaitCursor(FALSE);
         return TRUE;
 
     default: return TRUE;
@@ -258,9 +257,9 @@ void CItemOpener::StartInChanger(BOOL noShuffleAll) {
         m_host.GoToNextList();
     }
     if (noShuffleAll && m_playlist.GetShuffleMode() == ShuffleAll) m_playlist.SetShuffleMode(ShuffleFilesAndLists);
-    if (!m_playback.IsPlaying() && m_playlist.RowCount() > 0 && m_app.m_autoPlay)
+    if (!m_playback.IsPlaying() && m_playlist.RowCount() > 0 && m_settings.m_autoPlay)
         m_host.PlayList();
-    else if (m_playlist.RowCount() == 0 || !m_app.m_autoPlay)
+    else if (m_playlist.RowCount() == 0 || !m_settings.m_autoPlay)
         m_trackInfo.ShowSelectedEntry();
 }
 
@@ -302,7 +301,7 @@ void CItemOpener::AddChosen(const CDlgOpen& choice) {
 
 BOOL CItemOpener::OpenFileAt(const CString& file, const CString& list, int positionMs) {
     if (!m_playlist.OpenFileAt(file, list, positionMs)) return FALSE;
-    if (m_app.m_autoPlay) {
+    if (m_settings.m_autoPlay) {
         m_host.PlayList();
     } else {
         m_trackInfo.ShowSelectedEntry();

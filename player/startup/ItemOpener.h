@@ -7,8 +7,9 @@
 // (playlist/PlaylistOpen.cpp); the dialogs, boxes and the skin are the host's.
 //
 // At the start only the entries fill; the kind of what opened
-// (StartItemKind) tells the start how to list, select and play them.
-// UI thread only.
+// (StartItemKind) tells the start how to list, select and play them. It
+// reads the playlist's settings (when to play, what a path is) from a copy of
+// its own, handed over at each load. UI thread only.
 #pragma once
 
 #include <utility>
@@ -16,21 +17,23 @@
 
 #include "kernel/CString.h"
 #include "kernel/WinTypes.h"
+#include "playlist/PlaylistSettings.h"
 #include "StartItemKind.h"
 
 class CDlgOpen;
 class CPlayback;
 class CPlaylist;
 class CTrackInfoDisplay;
-class CVellPlayerApp;
 class IStartHost;
 
 class CItemOpener {
 public:
-    CItemOpener(CVellPlayerApp& app, CPlaylist& playlist, CPlayback& playback, CTrackInfoDisplay& trackInfo,
-                IStartHost& host);
+    CItemOpener(const PlaylistSettings& settings, CPlaylist& playlist, CPlayback& playback,
+                CTrackInfoDisplay& trackInfo, IStartHost& host);
     CItemOpener(const CItemOpener&) = delete;
     CItemOpener& operator=(const CItemOpener&) = delete;
+
+    void SetSettings(const PlaylistSettings& settings) { m_settings = settings; }
 
     // A path of any kind (clearFirst: it replaces the list), played or shown.
     void Open(const CString& path, BOOL clearFirst);
@@ -77,7 +80,7 @@ private:
     // After a changer-mode result: an empty list goes on to the next; play or show.
     void StartInChanger(BOOL noShuffleAll);
 
-    CVellPlayerApp& m_app;
+    PlaylistSettings m_settings;
     CPlaylist& m_playlist;
     CPlayback& m_playback;
     CTrackInfoDisplay& m_trackInfo;

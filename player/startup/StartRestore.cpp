@@ -10,12 +10,12 @@
 #include "mm/WaveOut.h"
 #include "PlayerGlobals.h"
 #include "playlist/Playlist.h"
+#include "registry/Profile.h"
 #include "registry/RegReadScope.h"
 #include "registry/Registry.h"
 #include "remote/DummyWMPCore.h"
 #include "resources/TextIds.h"
 #include "startup/IStartHost.h"
-#include "VellPlayerApp.h"
 #include "volume/VolumeControl.h"
 
 namespace {
@@ -27,57 +27,25 @@ const WCHAR kSkippedPlugin[] = u"{A03F7E46-78BF-4166-ABA5-E9AF49F2B28C}";
 
 }  // namespace
 
-CStartRestore::CStartRestore(CVellPlayerApp& app, CPlaylist& playlist, CVolumeControl& volume, IStartHost& host)
-    : m_app(app), m_playlist(playlist), m_volume(volume), m_host(host) {}
+CStartRestore::CStartRestore(const PlayerSettings& settings, CRegistryProfile& profile, CPlaylist& playlist,
+                             CVolumeControl& volume, IStartHost& host)
+    : m_settings(settings), m_profile(profile), m_playlist(playlist), m_volume(volume), m_host(host) {}
 
 // ---- the settings ---------------------------------------------------------------------------------
 
-void CStartRestore::ReadSkinSettings() {
+void CStartRestore::TakeStartVolume() {
     vell::RegReadScope reads;
-    m_app.m_skinsPath = m_app.GetProfileString(u"Paths", u"Skins", u"");
-    m_app.m_cacheSkin = m_app.GetProfileInt(u"Settings", u"CacheSkin", 0);
-    m_app.m_preCopyPath = m_app.GetProfileString(u"Settings", u"PreCopyPath", u"");
-    if (m_app.m_preCopyPath.IsEmpty()) m_app.m_preCopyPath = CVellPlayerApp::GetProgramFilePath(u"Temp");
-    m_app.m_useImages = m_app.GetProfileInt(u"Skin", u"UseImages", 1);
-    m_app.m_skinScreen = 1;
-    if (m_app.m_skinToLoad.IsEmpty()) {
-        m_app.m_skinToLoad = m_app.GetProfileString(u"Skin", u"Skin", PLAYER_DEFAULT_SKIN);
-        m_app.m_skinScreen = BYTE(m_app.GetProfileInt(u"Skin", u"Screen", 1));
-    } else {
-        m_app.m_extendedSkins = 0;
-    }
-}
-
-void CStartRestore::ReadStartSettings() {
-    vell::RegReadScope reads;
-    LoadSettings();
-    m_app.m_extendedSkins = (int)m_app.GetProfileInt(u"Skin", u"Extended", 0);
-    if (m_app.m_alarmPlayback && m_app.GetProfileInt(u"Sleep", u"IncreaseVolume", 0))
+    if (m_host.AlarmPlays() && m_profile.GetProfileInt(u"Sleep", u"IncreaseVolume", 0))
         m_volume.SetRelativeVolume(16);
-    else if (m_app.GetProfileInt(u"Settings", u"RestoreRelPreamp", 0) == 1)
-        m_volume.SetRelativeVolume(BYTE(m_app.GetProfileInt(u"Restore", u"RelVolume", 204)));
+    else if (m_profile.GetProfileInt(u"Settings", u"RestoreRelPreamp", 0) == 1)
+        m_volume.SetRelativeVolume(BYTE(m_profile.GetProfileInt(u"Restore", u"RelVolume", 204)));
     else
-        m_volume.SetRelativeVolume(BYTE(m_app.GetProfileInt(u"Settings", u"InitRelPreamp", 204)));
+        m_volume.SetRelativeVolume(BYTE(m_profile.GetProfileInt(u"Settings", u"InitRelPreamp", 204)));
 }
 
-void CStartRestore::LoadSettings() {
-    m_app.LoadSettings();
-    m_host.SetPositionDisplay((int)m_app.GetProfileInt(u"Restore", u"PosDisplay", 0));
-    int start = m_app.m_startupEffect;
-    EffectPreset effect;
-    int index = PresetNone;
-    if (start >= 0 && start < m_app.GetPresetCount()) {
-        effect.CopyFrom(*m_app.GetPreset(start));
-        index = start;
-    } else if (start == PresetUser && m_app.LoadRecentEffect(&effect)) {
-        index = PresetUser;
-    }
-    m_volume.TakeEffect(effect, index);
-}
-
-void CStartRestore::CollectPlugInExtensions() {
-    EngineSetPlugInFolder(m_app.m_plugInFolder);
-    m_app.m_pluginExtensions.RemoveAll();
+CStringArray CStartRestore::CollectPlugInExtensions() const {
+    EngineSetPlugInFolder(m_settings.m_plugInFolder);
+    CStringArray extensions;
     CSoundEngine* engine = EngineCreate();
     for (int i = 0; engine && i < EngineGetPlugInCount(engine); ++i) {
         const DecoderPlugInTable* plugIn = EngineGetPlugIn(engine, i);
@@ -90,22 +58,24 @@ void CStartRestore::CollectPlugInExtensions() {
             extension[MAX_PATH - 1] = 0;
             CString text = extension;
             text.TrimLeft(u"*.");
-            if (!text.IsEmpty()) m_app.m_pluginExtensions.Add(text);
+            if (!text.IsEmpty()) extensions.Add(text);
         }
     }
     EngineDestroy(engine);
+    return extensions;
 }
 
 void CStartRestore::TakeStartModes() {
-    m_playlist.Saved() = SavedModes{m_app.m_shufflePM, m_app.m_repeatPM, m_app.m_shuffleCM, m_app.m_repeatCM};
-    m_playlist.SetRepeatMode(m_app.m_repeatPM);
-    m_playlist.SetShuffleMode(m_app.m_shufflePM);
+    m_playlist.Saved() =
+        SavedModes{m_settings.m_shufflePM, m_settings.m_repeatPM, m_settings.m_shuffleCM, m_settings.m_repeatCM};
+    m_playlist.SetRepeatMode(m_settings.m_repeatPM);
+    m_playlist.SetShuffleMode(m_settings.m_shufflePM);
 }
 
 void CStartRestore::SetStartSystemVolume() {
     m_volume.RememberSystemVolume();
-    if (m_app.m_initSysVolumeNoChange == 0) {
-        DWORD v = m_app.m_initSysVolume;
+    if (m_settings.m_initSysVolumeNoChange == 0) {
+        DWORD v = m_settings.m_initSysVolume;
         waveOutSetVolume(nullptr, v | v << 8 | v << 16 | v << 24);
     }
 }
@@ -126,30 +96,27 @@ int CStartRestore::CountAppKeys() {
 void CStartRestore::LoadFavorites(StartItemKind kind) {
     m_playlist.Favorites().SetFile(CString());
     if (kind == StartItemChanger) return;
-    CString name = m_app.GetProfileString(u"Directories", u"LastDirectoryList", u"");
+    CString name = m_profile.GetProfileString(u"Directories", u"LastDirectoryList", u"");
     if (name.IsEmpty()) {
-        m_app.m_favoriteSources.RemoveAll();
-        m_app.m_favoriteSourceFlags.RemoveAll();
-        m_app.m_favoriteLists.RemoveAll();
-        m_app.m_favoriteListCounts.RemoveAll();
-        m_app.m_favoriteListFlags.RemoveAll();
+        m_playlist.ClearFavorites();
         return;
     }
-    m_playlist.Favorites().SetFile(m_app.m_favoritesPath + u"/" + name + u".vdl");
+    m_playlist.Favorites().SetFile(m_settings.m_favoritesPath + u"/" + name + u".vdl");
     // The favorites jobs change what the monitor reads: the mutex is held across the window.
     CSingleLock lock(&m_playlist.ListLock(), TRUE);
     if (m_playlist.FavoritesCacheIsDue()) m_playlist.ReadFavoritesCache();
-    m_host.ReadFavoritesInWindow(m_app.m_favoriteLists.GetSize() == 0);
+    m_host.ReadFavoritesInWindow(m_playlist.FavoriteCount() == 0);
 }
 
-void CStartRestore::OpenComPort() {
-    UINT lock = m_app.GetProfileInt(u"Settings", u"LockComPort", 0);
+HANDLE CStartRestore::OpenComPort() {
+    UINT lock = m_profile.GetProfileInt(u"Settings", u"LockComPort", 0);
     if (lock == 2 || (lock == 1 && m_host.AskYesNo(IDS_SERIAL_PORT_QUERY, IDS_SERIAL_PORT_TITLE)))
-        m_app.m_comPort = CreateFile(u"COM1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        return CreateFile(u"COM1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    return INVALID_HANDLE_VALUE;
 }
 
 void CStartRestore::LoadHeadsetPlugIns(HWND window) {
-    UINT headset = m_app.GetProfileInt(u"Settings", u"HeadsetAudio", 2);
+    UINT headset = m_profile.GetProfileInt(u"Settings", u"HeadsetAudio", 2);
     if (headset != 2 && !(headset == 1 && m_host.AskYesNo(IDS_BLUETOOTH_QUERY, IDS_BLUETOOTH_TITLE))) return;
     if (!vell::RegKeyExists(HKEY_LOCAL_MACHINE, kUiPluginsKey)) return;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -187,7 +154,7 @@ void CStartRestore::LoadHeadsetPlugIns(HWND window) {
 void CStartRestore::Restore(StartItemKind kind) {
     if (kind != StartItemNone) {
         m_playlist.ListStartItems(kind);
-        if (!m_app.m_alarmPlayback && m_app.m_playAssociatedFiles)
+        if (!m_host.AlarmPlays() && m_settings.m_playAssociatedFiles)
             m_host.PlayList();
         else
             m_host.ShowSelectedEntry();
@@ -198,26 +165,27 @@ void CStartRestore::Restore(StartItemKind kind) {
 }
 
 void CStartRestore::RestoreByMode() {
-    if (m_app.GetProfileInt(u"Settings", u"RunChgWiz", 1) == 1) {
+    if (m_profile.GetProfileInt(u"Settings", u"RunChgWiz", 1) == 1) {
         m_host.RunStartWizard();
         // The session ended inside the wizard: nothing more starts, and the
         // wizard comes again at the next start.
         if (g_exiting) return;
-        m_app.WriteProfileInt(u"Settings", u"RunChgWiz", 0);
-        if (m_app.GetProfileString(u"Directories", u"LastDirectoryList", u"").IsEmpty() && !m_app.m_noFavorites &&
+        m_profile.WriteProfileInt(u"Settings", u"RunChgWiz", 0);
+        if (m_profile.GetProfileString(u"Directories", u"LastDirectoryList", u"").IsEmpty() &&
+            !m_settings.m_noFavorites &&
             m_host.ChooseFavoritesSource())
             m_host.RebuildFavorites();
     }
     MigrateFirstStart();
 
-    StartMode mode = m_app.m_startMode;
-    if (mode == StartNothing && m_app.m_alarmPlayback) mode = StartLastList;
+    StartMode mode = m_settings.m_startMode;
+    if (mode == StartNothing && m_host.AlarmPlays()) mode = StartLastList;
     switch (mode) {
     case StartAllFavoritesShuffled:
     case StartAllFavoritesPlay:
     case StartAllFavorites:
         m_playlist.MarkListReplaced();
-        m_host.PlayFavoritesSorted(mode == StartAllFavorites || m_app.m_alarmPlayback);
+        m_host.PlayFavoritesSorted(mode == StartAllFavorites || m_host.AlarmPlays());
         break;
     case StartLastList:
     case StartLastListPlay:
@@ -228,28 +196,28 @@ void CStartRestore::RestoreByMode() {
 }
 
 void CStartRestore::RestoreLastList(BOOL play) {
-    if (m_playlist.RestoreLastList(StartsWithLastFavorite(m_app.m_startMode)) && play && !m_app.m_alarmPlayback)
+    if (m_playlist.RestoreLastList(StartsWithLastFavorite(m_settings.m_startMode)) && play && !m_host.AlarmPlays())
         m_host.PlayList();
     m_host.ShowSelectedEntry();
 }
 
 void CStartRestore::MigrateFirstStart() {
-    UINT firstStart = m_app.GetProfileInt(u"Settings", u"FirstStart", 1);
+    UINT firstStart = m_profile.GetProfileInt(u"Settings", u"FirstStart", 1);
     // The very first start (1) has nothing to migrate: the wizard has just
     // set the mode, and StartMode would undo the changer chosen there.
     if (firstStart > 1 && firstStart < 331) {
-        m_app.WriteProfileInt(u"Settings", u"UseChanger", StartsWithLastFavorite(m_app.m_startMode));
-        m_app.WriteProfileInt(u"Settings", u"DirDefault", 5);
+        m_profile.WriteProfileInt(u"Settings", u"UseChanger", StartsWithLastFavorite(m_settings.m_startMode));
+        m_profile.WriteProfileInt(u"Settings", u"DirDefault", 5);
     } else if (firstStart == 331) {
-        UINT dirDefault = m_app.GetProfileInt(u"Settings", u"DirDefault", 5);
+        UINT dirDefault = m_profile.GetProfileInt(u"Settings", u"DirDefault", 5);
         if (dirDefault == 2 || dirDefault == 3) {
-            m_app.WriteProfileInt(u"Settings", u"UseChanger", dirDefault == 2 ? 1 : 0);
-            m_app.WriteProfileInt(u"Settings", u"DirDefault", 5);
+            m_profile.WriteProfileInt(u"Settings", u"UseChanger", dirDefault == 2 ? 1 : 0);
+            m_profile.WriteProfileInt(u"Settings", u"DirDefault", 5);
         }
     }
     if (firstStart < 333) {
         const BOOL cache = m_host.AskYesNo(IDS_SKIN_CACHE_QUERY, IDS_SKIN_CACHE_TITLE);
-        m_app.WriteProfileInt(u"Settings", u"CacheSkin", cache ? 1 : 0);
+        m_profile.WriteProfileInt(u"Settings", u"CacheSkin", cache ? 1 : 0);
     }
-    m_app.WriteProfileInt(u"Settings", u"FirstStart", 333);
+    m_profile.WriteProfileInt(u"Settings", u"FirstStart", 333);
 }

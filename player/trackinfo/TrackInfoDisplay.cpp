@@ -15,6 +15,8 @@
 #include "playback/Playback.h"
 #include "playlist/Playlist.h"
 #include "PlayerMessages.h"
+#include "ProfileSection.h"
+#include "registry/Profile.h"
 #include "registry/RegReadScope.h"
 #include "resources/TextIds.h"
 #include "skin/ImageBinding.h"
@@ -28,7 +30,6 @@
 #include "skindialogs/RegistryHelpers.h"
 #include "TagRecord.h"
 #include "trackinfo/ITrackInfoListener.h"
-#include "VellPlayerApp.h"
 #include "VellCore.h"
 
 namespace {
@@ -216,8 +217,10 @@ BOOL ReadAside(const CString& path, TrackFileInfo& info) {
 }  // namespace
 
 CTrackInfoDisplay::CTrackInfoDisplay(CSkinFrameWnd& skin, CPlayback& playback, CPlaylist& playlist,
-                                     ITrackInfoListener& listener)
-    : m_skin(skin), m_playback(playback), m_playlist(playlist), m_listener(listener) {}
+                                     ITrackInfoListener& listener, CRegistryProfile& profile,
+                                     const TrackInfoSettings& settings)
+    : m_skin(skin), m_playback(playback), m_playlist(playlist), m_listener(listener), m_profile(profile),
+      m_settings(settings) {}
 
 CTrackInfoDisplay::~CTrackInfoDisplay() { StopTrackInfoThread(); }
 
@@ -237,15 +240,17 @@ void CTrackInfoDisplay::CoverPicture::Reset(CSkinBitmap* picture) {
 
 // ---- the registry ---------------------------------------------------------------------------
 
+void CTrackInfoDisplay::SetSettings(TrackInfoSettings settings) { m_settings.Set(std::move(settings)); }
+
 void CTrackInfoDisplay::WriteRemoteText(LPCTSTR name, LPCTSTR text) {
-    if (!theApp.m_writeTrackInfos) return;
+    if (!Settings()->m_writeTrackInfos) return;
     // Other programs read a value of fewer than REGISTRY_STRING_MAX
     // characters: a longer text (a station's long title) goes out cut to that.
     CString value(text);
     if (int keep = REGISTRY_STRING_MAX - 1; value.GetLength() > keep)
         value = value.Left(vell::IsHighSurrogate(value[keep - 1]) ? keep - 1 : keep);
     // Through the value helpers, so that a batch of the thread takes it.
-    WriteRegistryString(HKEY_CURRENT_USER, theApp.ProfileSectionKey(u"Remote"), name, value);
+    WriteRegistryString(HKEY_CURRENT_USER, ProfileSectionKey(m_profile, u"Remote"), name, value);
 }
 
 void CTrackInfoDisplay::DeleteMediaPlayerValues() {
@@ -258,7 +263,7 @@ void CTrackInfoDisplay::DeleteMediaPlayerValues() {
 void CTrackInfoDisplay::PublishTrackInfo() {
     const CString title = Label(LabelTrackTitle).GetText(), album = Label(LabelTrackAlbum).GetText(),
                   artist = Label(LabelTrackArtist).GetText(), number = Label(LabelTrackNumber).GetText();
-    if (theApp.m_writeTrackInfos) {
+    if (Settings()->m_writeTrackInfos) {
         CRegistryBatch batch;
         for (const RemoteLabel& value : kRemoteLabels) WriteRemoteText(value.name, Label(value.label).GetText());
         WriteRemoteText(u"TrackPosition", u"-");
@@ -358,7 +363,7 @@ void CTrackInfoDisplay::ShowSelectedEntry() {
                           int(kLabelRate), int(kLabelBitrate)})
             Label(label).SetText(u"", TRUE);
         m_playback.SetTrackLength(0);
-        if (theApp.m_writeTrackInfos) {
+        if (Settings()->m_writeTrackInfos) {
             CRegistryBatch batch;
             WriteRemoteText(u"TrackFile", Label(LabelTrackFile).GetText());
             WriteRemoteText(u"TrackPath", Label(LabelTrackPath).GetText());
@@ -380,7 +385,7 @@ void CTrackInfoDisplay::ShowSelectedEntry() {
         StartTrackInfoThread(FALSE);
         return;
     }
-    if (!theApp.m_backgroundFetch) {
+    if (!Settings()->m_backgroundFetch) {
         if (m_playback.IsPlaying()) m_playlist.EnsurePlayOrder(TRUE);
         UpdateNextTrackInfo();
     }
@@ -497,10 +502,11 @@ void CTrackInfoDisplay::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch, TrackFi
         UpdateStreamStatus();
     } else {
         // Files that carry no tag of the engine's are known by their extension.
+        const auto settings = Settings();
         const CString extension = path.Mid(path.ReverseFind(u'.') + 1);
         BOOL untagged = extension.CompareNoCase(u"wav") == 0;
-        for (int i = 0; !untagged && i < theApp.m_pluginExtensions.GetSize(); ++i)
-            untagged = extension.CompareNoCase(theApp.m_pluginExtensions[i]) == 0;
+        const CStringArray& plugIns = settings->m_pluginExtensions;
+        for (int i = 0; !untagged && i < plugIns.GetSize(); ++i) untagged = extension.CompareNoCase(plugIns[i]) == 0;
         if (!prefetch && !untagged && path.CompareNoCase(m_nextInfoPath) == 0) {
             texts = m_nextInfo;
             m_coverData.TakeFrom(m_nextCoverData);
@@ -522,9 +528,9 @@ void CTrackInfoDisplay::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch, TrackFi
         }
         // The texts show, and the restore point is written.
         ShowTrackTexts(texts);
-        for (LPCTSTR name : {u"LastFile", u"LastFavoriteFile"}) theApp.WriteProfileString(u"Restore", name, path);
-        for (LPCTSTR name : {u"LastDirectory", u"LastFavorite"}) theApp.WriteProfileString(u"Restore", name, m_playlist.ListPath());
-        for (LPCTSTR name : {u"LastPos", u"LastFavoritePos"}) theApp.WriteProfileInt(u"Restore", name, m_playlist.StartPosition());
+        for (LPCTSTR name : {u"LastFile", u"LastFavoriteFile"}) m_profile.WriteProfileString(u"Restore", name, path);
+        for (LPCTSTR name : {u"LastDirectory", u"LastFavorite"}) m_profile.WriteProfileString(u"Restore", name, m_playlist.ListPath());
+        for (LPCTSTR name : {u"LastPos", u"LastFavoritePos"}) m_profile.WriteProfileInt(u"Restore", name, m_playlist.StartPosition());
         // The monitor saves the position again once it passes the start by the autosave span.
         m_listener.OnRestorePointWritten(m_playlist.StartPosition());
     }
@@ -551,7 +557,7 @@ void CTrackInfoDisplay::ScrollTrackLabels() {
 void CTrackInfoDisplay::SetTrackLabelPaging() {
     // Without label scrolling nothing steps the track labels: a text that
     // does not fit ends its first page with "...", so no cut goes unseen.
-    const BOOL ellipsis = !theApp.m_scrolling;
+    const BOOL ellipsis = !Settings()->m_scrolling;
     for (int label : kScrolledLabels) Label(label).SetEndEllipsis(ellipsis);
     Label(kLabelNextTrack).SetEndEllipsis(ellipsis);
 }
@@ -593,7 +599,7 @@ void CTrackInfoDisplay::FindCover(const CString& path) {
             }
         }
         // The playlist's picture.
-        if (m_playlist.ListPath().GetLength() > 4 && theApp.ClassifyPath(m_playlist.ListPath(), ClassifyByName) == PathPlaylist) {
+        if (m_playlist.ListPath().GetLength() > 4 && ClassifyPath(m_playlist.ListPath(), ClassifyByName, Settings()->m_pluginExtensions) == PathPlaylist) {
             const CString stem = m_playlist.ListPath().Left(m_playlist.ListPath().GetLength() - 4);
             fromFile(stem + u".jpg");
             fromFile(stem + u".png");
@@ -673,7 +679,7 @@ void CTrackInfoDisplay::UpdateLengthDisplay() {
     else
         text = u"?:??";
     Label(kLabelLength).SetText(text, TRUE);
-    if (theApp.m_writeTrackInfos) {
+    if (Settings()->m_writeTrackInfos) {
         // Without a track the MediaPlayer values stay deleted.
         if (!m_playback.IsStream() && !m_playback.CurrentFile().IsEmpty())
             WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"TotalDuration", DWORD(m_playback.TrackLength()));
@@ -725,7 +731,7 @@ void CTrackInfoDisplay::UpdatePositionDisplay(DWORD positionMs) {
     {
         CRegistryBatch batch;
         if (m_positionOutput != 0) WriteRemoteText(u"TrackPosition", text);
-        if (theApp.m_writeTrackInfos && !m_playback.CurrentFile().IsEmpty())
+        if (Settings()->m_writeTrackInfos && !m_playback.CurrentFile().IsEmpty())
             WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"Elapsed", DWORD(position));
     }
     // The controls one after the other, so that one paint shows them both.
@@ -779,7 +785,7 @@ void CTrackInfoDisplay::UpdateStreamStatus() {
 }
 
 void CTrackInfoDisplay::PublishStreamValues(BOOL paced) {
-    if (!theApp.m_writeTrackInfos || m_playback.IsPlaying() != 1) return;
+    if (!Settings()->m_writeTrackInfos || m_playback.IsPlaying() != 1) return;
     if (paced && !m_streamValuesPace.Ask(GetTickCount())) return;
     TrackInfoLock lock(m_playlist.ListLock());
     if (!lock.Held()) return;
@@ -799,7 +805,7 @@ void CTrackInfoDisplay::ShowStoppedStream() {
     Label(LabelTrackAlbum).SetText(u"", TRUE);
     Label(LabelTrackArtist).SetText(u"", TRUE);
     m_listener.ShowListName();
-    if (!theApp.m_writeTrackInfos) return;
+    if (!Settings()->m_writeTrackInfos) return;
     for (const RemoteLabel& value : kRemoteLabels)
         if (value.stream) WriteRemoteText(value.name, Label(value.label).GetText());
 }
@@ -830,7 +836,7 @@ DWORD WINAPI CTrackInfoDisplay::SelectedInfoThreadProc(LPVOID param) {
     t_trackInfoWorker = true;
     if (WorkerMayGoOn(100)) {
         display->LoadSelectedEntryInfo();
-        if (theApp.m_backgroundFetch && WorkerMayGoOn(0) && display->EnsurePlayOrderOnWorker() && WorkerMayGoOn(0))
+        if (display->Settings()->m_backgroundFetch && WorkerMayGoOn(0) && display->EnsurePlayOrderOnWorker() && WorkerMayGoOn(0))
             display->UpdateNextTrackInfo();
     }
     SetEvent(g_trackInfoDoneEvent);
@@ -847,7 +853,7 @@ DWORD WINAPI CTrackInfoDisplay::NextInfoThreadProc(LPVOID param) {
 
 void CTrackInfoDisplay::StartTrackInfoThread(BOOL suspended) {
     StopTrackInfoThread();
-    if (!theApp.m_backgroundFetch) {
+    if (!Settings()->m_backgroundFetch) {
         if (m_playback.IsPlaying()) m_playlist.EnsurePlayOrder(TRUE);
         UpdateNextTrackInfo();
         return;

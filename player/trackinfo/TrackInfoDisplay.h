@@ -11,7 +11,9 @@
 //
 // Threads: the UI thread, the playback's monitor thread (position, stream
 // state, the next track's start) and one worker at a time, which reads the
-// selected entry and then the next one, or the next one alone. Whoever
+// selected entry and then the next one, or the next one alone. All of them
+// read the settings (TrackInfoSettings), an immutable snapshot that a load
+// replaces whole. Whoever
 // changes the list, the selection or the playing entry stops the worker
 // first (StopTrackInfoThread). The label refresh and the cover search run on
 // the UI thread (the frame's WM_PLAYER_REFRESHTRACK calls RefreshTrackDisplay).
@@ -33,6 +35,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -40,12 +43,15 @@
 #include "kernel/Thread.h"
 #include "kernel/WinTypes.h"
 #include "playback/TrackFileInfo.h"
+#include "SettingsSnapshot.h"
 #include "trackinfo/PacedUpdate.h"
+#include "trackinfo/TrackInfoSettings.h"
 
 class CColorSlider;
 class CColorStatic;
 class CPlayback;
 class CPlaylist;
+class CRegistryProfile;
 class CSkinBitmap;
 class CSkinFrameWnd;
 class ITrackInfoListener;
@@ -58,12 +64,17 @@ public:
     };
 
     // skin: the skinned frame whose controls it writes (and whose window
-    // gets WM_PLAYER_REFRESHTRACK); none of them is used before the first call.
-    CTrackInfoDisplay(CSkinFrameWnd& skin, CPlayback& playback, CPlaylist& playlist, ITrackInfoListener& listener);
+    // gets WM_PLAYER_REFRESHTRACK); none of them is used before the first
+    // call. profile: where the Remote and Restore values go.
+    CTrackInfoDisplay(CSkinFrameWnd& skin, CPlayback& playback, CPlaylist& playlist, ITrackInfoListener& listener,
+                      CRegistryProfile& profile, const TrackInfoSettings& settings);
     // Stops the worker.
     ~CTrackInfoDisplay();
     CTrackInfoDisplay(const CTrackInfoDisplay&) = delete;
     CTrackInfoDisplay& operator=(const CTrackInfoDisplay&) = delete;
+
+    // New settings, for what is shown and published from now on (any thread).
+    void SetSettings(TrackInfoSettings settings);
 
     // ---- the track shown ----
     // The entry that plays, else the selected one: its names at once, the
@@ -194,12 +205,15 @@ private:
     // The Remote and MediaPlayer values of a new track and "TrackInfo" to the Today item.
     void PublishTrackInfo();
     // A Remote value, when WriteTrackInfos is set.
-    static void WriteRemoteText(LPCTSTR name, LPCTSTR text);
+    void WriteRemoteText(LPCTSTR name, LPCTSTR text);
+    std::shared_ptr<const TrackInfoSettings> Settings() const { return m_settings.Get(); }
 
     CSkinFrameWnd& m_skin;
     CPlayback& m_playback;
     CPlaylist& m_playlist;
     ITrackInfoListener& m_listener;
+    CRegistryProfile& m_profile;
+    CSettingsSnapshot<TrackInfoSettings> m_settings;
 
     int m_posDisplay = 0;
     BYTE m_positionOutput = 0;   // 0 none, 1 the position slider's label, 2 the TrackTime label

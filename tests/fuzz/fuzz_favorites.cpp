@@ -48,12 +48,12 @@ const std::filesystem::path& Music() {
 
 bool HoldsLineBreakOrTab(const CString& text) { return text.FindOneOf(u"\t\r\n") >= 0; }
 
-void CheckStructure(const CVellPlayerApp& app, CMainFrame& frame) {
-    const int n = app.m_favoriteLists.GetSize();
-    if (app.m_favoriteListCounts.GetSize() != n || app.m_favoriteListFlags.GetSize() != n) std::abort();
+void CheckStructure(const FavoriteLists& favorites, CMainFrame& frame) {
+    const int n = favorites.m_favoriteLists.GetSize();
+    if (favorites.m_favoriteListCounts.GetSize() != n || favorites.m_favoriteListFlags.GetSize() != n) std::abort();
     if (frame.Playlist().DataForTests().m_favRangeFirst != 0 || frame.Playlist().DataForTests().m_favRangeLast != n - 1) std::abort();
     for (int i = 0; i < n; ++i)
-        if (app.m_favoriteListFlags[i] > 0xFF || app.m_favoriteLists[i].FindOneOf(u"\t\n") >= 0) std::abort();
+        if (favorites.m_favoriteListFlags[i] > 0xFF || favorites.m_favoriteLists[i].FindOneOf(u"\t\n") >= 0) std::abort();
 }
 
 // Marks written and read again are the marks, as far as the file can hold
@@ -100,17 +100,17 @@ bool AllInMusic(const CStringArray& sources) {
     return sources.GetSize() > 0;
 }
 
-void BuildAndReadBack(CVellPlayerApp& app, CMainFrame& frame) {
+void BuildAndReadBack(const FavoriteLists& favorites, CMainFrame& frame) {
     frame.Playlist().BuildFavoritesStructure({}, {});
-    CheckStructure(app, frame);
-    const CStringArray lists = app.m_favoriteLists;
-    const CDWordArray counts = app.m_favoriteListCounts, flags = app.m_favoriteListFlags;
+    CheckStructure(favorites, frame);
+    const CStringArray lists = favorites.m_favoriteLists;
+    const CDWordArray counts = favorites.m_favoriteListCounts, flags = favorites.m_favoriteListFlags;
     if (!frame.Playlist().ReadFavoritesCache()) std::abort();
-    CheckStructure(app, frame);
-    if (app.m_favoriteLists.GetSize() != lists.GetSize()) std::abort();
+    CheckStructure(favorites, frame);
+    if (favorites.m_favoriteLists.GetSize() != lists.GetSize()) std::abort();
     for (int i = 0; i < lists.GetSize(); ++i)
-        if (app.m_favoriteLists[i] != lists[i] || app.m_favoriteListCounts[i] != counts[i] ||
-            app.m_favoriteListFlags[i] != flags[i])
+        if (favorites.m_favoriteLists[i] != lists[i] || favorites.m_favoriteListCounts[i] != counts[i] ||
+            favorites.m_favoriteListFlags[i] != flags[i])
             std::abort();
 }
 
@@ -118,8 +118,8 @@ void BuildAndReadBack(CVellPlayerApp& app, CMainFrame& frame) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    CVellPlayerApp& app = theApp;
     CMainFrame& frame = *Frame();
+    const FavoriteLists& favorites = frame.Playlist().Favorites().Lists();
     const std::filesystem::path vdl = Music().parent_path() / "favorites.vdl";
     static const char* const kEndings[] = {"", ".data", ".abm"};
     std::error_code ec;
@@ -137,14 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (which) {
     case 0:
         if (!frame.Playlist().Favorites().ReadFile()) std::abort();
-        if (app.m_favoriteSources.GetSize() != app.m_favoriteSourceFlags.GetSize()) std::abort();
-        for (int i = 0; i < app.m_favoriteSources.GetSize(); ++i)
-            if (app.m_favoriteSources[i].IsEmpty() || app.m_favoriteSourceFlags[i] > 15) std::abort();
-        if (AllInMusic(app.m_favoriteSources)) BuildAndReadBack(app, frame);
+        if (favorites.m_favoriteSources.GetSize() != favorites.m_favoriteSourceFlags.GetSize()) std::abort();
+        for (int i = 0; i < favorites.m_favoriteSources.GetSize(); ++i)
+            if (favorites.m_favoriteSources[i].IsEmpty() || favorites.m_favoriteSourceFlags[i] > 15) std::abort();
+        if (AllInMusic(favorites.m_favoriteSources)) BuildAndReadBack(favorites, frame);
         break;
     case 1:
         if (!frame.Playlist().ReadFavoritesCache()) std::abort();
-        CheckStructure(app, frame);
+        CheckStructure(favorites, frame);
         break;
     case 2:
         frame.Playlist().Favorites().ReadMarks();

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "StandalonePlaylist.h"
-#include "VellPlayerApp.h"
 #include "alarm/AlarmClock.h"
 #include "alarm/IAlarmListener.h"
 #include "kernel/Time.h"
@@ -23,15 +22,8 @@ constexpr int64_t kTen = 1'800'000'000;  // a moment on the fake wall clock
 
 class AlarmClockTest : public ::testing::Test, public IAlarmListener, public IVolumeListener {
 protected:
-    void SetUp() override {
-        vell::SetFakeWallClock(kTen);
-        m_afterSong = theApp.m_switchOffAfterSong;
-    }
-    void TearDown() override {
-        theApp.m_switchOffAfterSong = m_afterSong;
-        theApp.m_autoSwitchOff = -1;
-        vell::UseRealWallClock();
-    }
+    void SetUp() override { vell::SetFakeWallClock(kTen); }
+    void TearDown() override { vell::UseRealWallClock(); }
     // The wall clock at seconds after the start.
     void At(int64_t seconds) { vell::SetFakeWallClock(kTen + seconds); }
     Told Take() { return std::exchange(m_told, {}); }
@@ -57,11 +49,10 @@ protected:
 
     playertest::StandalonePlaylist m_player;
     CVolumeControl m_volume{m_player.playback, *this};
-    CAlarmClock m_alarm{theApp, m_player.playback, m_player.list, m_volume, *this};
+    CAlarmClock m_alarm{AlarmSettings(), m_player.profile, m_player.playback, m_player.list, m_volume, *this};
 
 private:
     Told m_told;
-    int m_afterSong = 0;
 };
 
 TEST_F(AlarmClockTest, TheSleepTimerCountsWallClockMinutes) {
@@ -71,21 +62,23 @@ TEST_F(AlarmClockTest, TheSleepTimerCountsWallClockMinutes) {
     // A tick on time counts one minute; one held back three minutes counts three.
     At(60);
     m_alarm.OnSleepTimer();
-    EXPECT_EQ(theApp.m_autoSwitchOff, 4);
+    EXPECT_EQ(m_alarm.SleepMinutesLeft(), 4);
     At(4 * 60 + 10);
     m_alarm.OnSleepTimer();
-    EXPECT_EQ(theApp.m_autoSwitchOff, 1);
+    EXPECT_EQ(m_alarm.SleepMinutesLeft(), 1);
     // A tick that comes early still counts one: the timer ends no later than it says.
     At(4 * 60 + 20);
     m_alarm.OnSleepTimer();
     EXPECT_EQ(Take(), (Told{"off"}));
-    EXPECT_EQ(theApp.m_autoSwitchOff, 0);
+    EXPECT_EQ(m_alarm.SleepMinutesLeft(), 0);
 }
 
 TEST_F(AlarmClockTest, ItsEndSwitchesOffNowOrMarksTheTrack) {
     for (int afterSong : {0, 1}) {
         SCOPED_TRACE(afterSong);
-        theApp.m_switchOffAfterSong = afterSong;
+        AlarmSettings settings;
+        settings.m_switchOffAfterSong = afterSong;
+        m_alarm.SetSettings(settings);
         m_player.list.SetSwitchOffAfterTrack(FALSE);
         // The dialog's "now": one tick to come, no timer.
         EXPECT_TRUE(m_alarm.SetSleepMinutes(0));
@@ -95,7 +88,7 @@ TEST_F(AlarmClockTest, ItsEndSwitchesOffNowOrMarksTheTrack) {
         if (afterSong) {
             EXPECT_EQ(Take(), Told{});
             EXPECT_TRUE(m_player.list.SwitchesOffAfterTrack());
-            EXPECT_EQ(theApp.m_autoSwitchOff, -1);
+            EXPECT_EQ(m_alarm.SleepMinutesLeft(), -1);
         } else {
             EXPECT_EQ(Take(), Told{"off"});
             EXPECT_FALSE(m_player.list.SwitchesOffAfterTrack());
@@ -109,7 +102,7 @@ TEST_F(AlarmClockTest, ItsEndSwitchesOffNowOrMarksTheTrack) {
     EXPECT_EQ(Take(), Told{"sleep timer off"});
     EXPECT_FALSE(m_alarm.SleepTimerRunning());
     EXPECT_FALSE(m_player.list.SwitchesOffAfterTrack());
-    EXPECT_EQ(theApp.m_autoSwitchOff, -1);
+    EXPECT_EQ(m_alarm.SleepMinutesLeft(), -1);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ struct FrameProbe {
     CMainFrame& f;
 
     CPreCopier& PreCopier() { return f.m_preCopier; }
+    // The settings the monitor reads, as it would take them now.
+    std::shared_ptr<const MonitorSettings> MonitorRecord() { return f.m_monitorSettings.Get(); }
     // The monitor's start of the background copy, as its seventh pass makes it.
     void StartPreCopy() { f.StartPreCopy(); }
     WORD& BusyLevel() { return f.m_busyLevel; }

@@ -28,27 +28,17 @@ std::string Repeated(UINT command, UINT periodMs) {
 class HardwareKeysTest : public ::testing::Test, public IKeyHost {
 protected:
     void SetUp() override {
-        m_actions.Copy(theApp.m_buttonActions);
-        m_codes.Copy(theApp.m_userButtonCodes);
-        m_userActions.Copy(theApp.m_userButtonActions);
-        m_useAppButtons = theApp.m_useAppButtons;
-        m_switchSkip = theApp.m_switchSkipButton;
-        theApp.m_buttonActions.RemoveAll();
-        theApp.m_buttonActions.SetSize(SlotAppButton1 + 4);
-        for (int slot = 0; slot < theApp.m_buttonActions.GetSize(); ++slot) theApp.m_buttonActions[slot] = ActionDefault;
-        theApp.m_userButtonCodes.RemoveAll();
-        theApp.m_userButtonActions.RemoveAll();
-        theApp.m_useAppButtons = 1;
-        theApp.m_switchSkipButton = FALSE;
+        m_buttons.m_buttonActions.SetSize(SlotAppButton1 + 4);
+        for (int slot = 0; slot < m_buttons.m_buttonActions.GetSize(); ++slot)
+            m_buttons.m_buttonActions[slot] = ActionDefault;
+        m_buttons.m_useAppButtons = 1;
+        m_buttons.m_switchSkipButton = FALSE;
+        m_keys.SetSettings(m_buttons);
     }
-    void TearDown() override {
-        theApp.m_buttonActions.Copy(m_actions);
-        theApp.m_userButtonCodes.Copy(m_codes);
-        theApp.m_userButtonActions.Copy(m_userActions);
-        theApp.m_useAppButtons = m_useAppButtons;
-        theApp.m_switchSkipButton = m_switchSkip;
+    void Bind(int slot, BYTE action) {
+        m_buttons.m_buttonActions[slot] = action;
+        m_keys.SetSettings(m_buttons);
     }
-    void Bind(int slot, BYTE action) { theApp.m_buttonActions[slot] = action; }
     Told Take() { return std::exchange(m_told, {}); }
 
     // ---- the host: commands and repeats are recorded, the hold timer is a flag ----
@@ -78,23 +68,23 @@ protected:
     bool holdTimer = false;
     BOOL skipsLists = FALSE;
     playertest::StandalonePlaylist m_player;
-    CHardwareKeys m_keys{theApp, m_player.playback, *this};
+    // The Buttons settings the keys take (SetSettings after each change).
+    ButtonSettings m_buttons;
+    CHardwareKeys m_keys{m_buttons, m_player.playback, *this};
 
 private:
     Told m_told;
-    CByteArray m_actions, m_codes, m_userActions;
-    int m_useAppButtons = 0;
-    BOOL m_switchSkip = FALSE;
 };
 
 TEST_F(HardwareKeysTest, KeysMapToTheirSlotsDefaultsAndUserButtons) {
     Bind(SlotUp, ActionVolumeUp);
     Bind(SlotAppButton1, ActionPlayPause);
     Bind(SlotAppButton1 + 3, ActionStop);
-    theApp.m_userButtonCodes.Add(BYTE('K'));
-    theApp.m_userButtonActions.Add(ActionNextTrack);
-    theApp.m_userButtonCodes.Add(BYTE(VK_F7));
-    theApp.m_userButtonActions.Add(ActionShuffleMode);
+    m_buttons.m_userButtonCodes.Add(BYTE('K'));
+    m_buttons.m_userButtonActions.Add(ActionNextTrack);
+    m_buttons.m_userButtonCodes.Add(BYTE(VK_F7));
+    m_buttons.m_userButtonActions.Add(ActionShuffleMode);
+    m_keys.SetSettings(m_buttons);
     struct Case {
         const char* name;
         int useAppButtons;
@@ -115,7 +105,8 @@ TEST_F(HardwareKeysTest, KeysMapToTheirSlotsDefaultsAndUserButtons) {
         {"any other key", 1, 'Q', ActionDefault},
     };
     for (const Case& c : cases) {
-        theApp.m_useAppButtons = c.useAppButtons;
+        m_buttons.m_useAppButtons = c.useAppButtons;
+        m_keys.SetSettings(m_buttons);
         EXPECT_EQ(m_keys.ActionOf(c.key), c.action) << c.name;
     }
 }
@@ -146,7 +137,8 @@ TEST_F(HardwareKeysTest, TapHoldAndReleaseRunTheirColumnOfTheTable) {
         SCOPED_TRACE(c.name);
         Bind(SlotAppButton1, c.action);
         skipsLists = c.skipsLists;
-        theApp.m_switchSkipButton = c.skipsLists;
+        m_buttons.m_switchSkipButton = c.skipsLists;
+        m_keys.SetSettings(m_buttons);
         m_keys.OnKeyDown(VK_APP1);
         EXPECT_EQ(Take(), c.onPress);
         // Spooling keys repeat from the press and have no hold.

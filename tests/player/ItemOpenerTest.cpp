@@ -38,7 +38,7 @@ protected:
     StartHostRecorder m_host;
     AppPlaylist m_player;
     CSkinFrameWnd m_skin;  // never made: the start shows nothing
-    CTrackInfoDisplay m_trackInfo{m_skin, m_player.playback, m_player.list, *this};
+    CTrackInfoDisplay m_trackInfo{m_skin, m_player.playback, m_player.list, *this, theApp, TrackInfoSettings()};
     CItemOpener m_opener{theApp, m_player.list, m_player.playback, m_trackInfo, m_host};
 };
 
@@ -71,6 +71,8 @@ TEST_F(ItemOpenerTest, TheCommandLinesItemsAreSortedAtTheStart) {
         SCOPED_TRACE(c.what);
         m_player.list.Clear();
         theApp.m_vdlShuffle = c.vdlShuffle;
+        m_player.list.SetSettings(theApp);
+        m_opener.SetSettings(theApp);
         std::vector<CString> more;
         for (size_t i = 1; i < c.items.size(); ++i) more.push_back(Wide(c.items[i]));
         m_opener.SetCommandLine(c.items.empty() ? CString() : Wide(c.items[0]), more);

@@ -131,19 +131,19 @@ protected:
         DWORD count, flags;
     };
     void SetFavorites(std::vector<std::string> sources, std::vector<DWORD> flags, std::vector<List> lists) {
-        theApp.m_favoriteSources.RemoveAll();
-        theApp.m_favoriteSourceFlags.RemoveAll();
-        theApp.m_favoriteLists.RemoveAll();
-        theApp.m_favoriteListCounts.RemoveAll();
-        theApp.m_favoriteListFlags.RemoveAll();
+        PlayerFavorites().m_favoriteSources.RemoveAll();
+        PlayerFavorites().m_favoriteSourceFlags.RemoveAll();
+        PlayerFavorites().m_favoriteLists.RemoveAll();
+        PlayerFavorites().m_favoriteListCounts.RemoveAll();
+        PlayerFavorites().m_favoriteListFlags.RemoveAll();
         for (size_t i = 0; i < sources.size(); ++i) {
-            theApp.m_favoriteSources.Add(Wide(Abs(sources[i])));
-            theApp.m_favoriteSourceFlags.Add(flags[i]);
+            PlayerFavorites().m_favoriteSources.Add(Wide(Abs(sources[i])));
+            PlayerFavorites().m_favoriteSourceFlags.Add(flags[i]);
         }
         for (const List& l : lists) {
-            theApp.m_favoriteLists.Add(Wide(Abs(l.path)));
-            theApp.m_favoriteListCounts.Add(l.count);
-            theApp.m_favoriteListFlags.Add(l.flags);
+            PlayerFavorites().m_favoriteLists.Add(Wide(Abs(l.path)));
+            PlayerFavorites().m_favoriteListCounts.Add(l.count);
+            PlayerFavorites().m_favoriteListFlags.Add(l.flags);
         }
     }
     std::string Abs(const std::string& relative) const { return relative.empty() ? "" : m_root + "/" + relative; }
@@ -287,6 +287,7 @@ TEST_F(OpenDialog, WhatTheUserChoosesAndWhatTheDialogReturns) {
         theApp.m_dirDefault = c.dirDefault;
         theApp.m_subdirDefault = c.subdirDefault;
         theApp.m_useChanger = c.useChanger;
+        HandOutSettings();
         theApp.m_startfileSelect = c.startfileSelect;
         ListData(Frame()).m_changerMode = c.changerMode;
         Frame()->Playlist().Favorites().LastFiles().RemoveAll();
@@ -454,8 +455,8 @@ TEST_F(OpenDialog, ChangedFavoritesSourcesAreBuiltAndShownAfterTheMarksAreWritte
     });
     EXPECT_EQ(DialogAnswers::Runs<CDlgFavorites>(), 1);
     // The structure was built from the new source behind the wait window.
-    ASSERT_EQ(theApp.m_favoriteLists.GetSize(), 1);
-    EXPECT_EQ(Rel(theApp.m_favoriteLists[0]), "Music/B");
+    ASSERT_EQ(PlayerFavorites().m_favoriteLists.GetSize(), 1);
+    EXPECT_EQ(Rel(PlayerFavorites().m_favoriteLists[0]), "Music/B");
     EXPECT_NE(vtest::ReadWholeFile(group + ".abm").find(Abs("Music/B/b1.mp3")), std::string::npos);
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "StandalonePlaylist.h"
-#include "VellPlayerApp.h"
 #include "phone/IPhoneListener.h"
 #include "phone/PhoneWatch.h"
 
@@ -21,14 +20,12 @@ constexpr HCALL kCall = 0x7777;
 
 class PhoneWatchTest : public ::testing::Test, public IPhoneListener {
 protected:
-    void SetUp() override {
-        m_continue = theApp.m_callContinue;
-        m_delay = theApp.m_callContinueDelay;
-        theApp.m_callContinue = 1;
-    }
-    void TearDown() override {
-        theApp.m_callContinue = m_continue;
-        theApp.m_callContinueDelay = m_delay;
+    // The watch's settings: a call's end resumes, after delay seconds.
+    void Resume(int callContinue, BYTE delay) {
+        PhoneSettings settings;
+        settings.m_callContinue = callContinue;
+        settings.m_callContinueDelay = delay;
+        m_phone.SetSettings(settings);
     }
 
     int DisplayState() const override { return displayState; }
@@ -59,12 +56,10 @@ protected:
     BOOL resumeWaiting = FALSE;
     playertest::StandalonePlaylist m_player;
     CPlayback& m_playback = m_player.playback;
-    CPhoneWatch m_phone{theApp, m_player.playback, m_player.list, *this};
+    CPhoneWatch m_phone{PhoneSettings(), m_player.profile, m_player.playback, m_player.list, *this};
 
 private:
     Told m_told;
-    int m_continue = 1;
-    BYTE m_delay = 5;
 };
 
 TEST_F(PhoneWatchTest, TheEndOfACallResumesWhatItPausedOnly) {
@@ -83,8 +78,7 @@ TEST_F(PhoneWatchTest, TheEndOfACallResumesWhatItPausedOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        theApp.m_callContinue = c.callContinue;
-        theApp.m_callContinueDelay = c.delay;
+        Resume(c.callContinue, c.delay);
         m_playback.SetPausedByCall(c.pausedByCall);
         m_phone.OnCallState(kCall, LINECALLSTATE_DISCONNECTED);
         EXPECT_EQ(Take(), c.atTheEnd);
@@ -93,7 +87,7 @@ TEST_F(PhoneWatchTest, TheEndOfACallResumesWhatItPausedOnly) {
 }
 
 TEST_F(PhoneWatchTest, ASecondCallTakesOverTheResumeStillWaiting) {
-    theApp.m_callContinueDelay = 5;
+    Resume(1, 5);
     m_playback.SetPausedByCall(TRUE);
     m_phone.OnCallState(kCall, LINECALLSTATE_IDLE);
     ASSERT_TRUE(resumeWaiting);

@@ -150,6 +150,7 @@ TEST_F(PlayerAlarmTest, ScheduleAlarmPicksTheNextMoment) {
         for (const auto& [name, value] : c.sleep) SetDword(u"Sleep", name, value);
         vell::SetFakeWallClock(c.now);
         theApp.m_wakeUpType = 1;
+        HandOutSettings();
         frame->Alarm().Schedule();
         std::vector<SYSTEMTIME> alarms = Alarms();
         if (*c.alarm) {
@@ -175,6 +176,7 @@ TEST_F(PlayerAlarmTest, WakeUpTypeTwoStillReplacesThePendingAlarm) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     theApp.m_wakeUpType = 2;
+    HandOutSettings();
     frame->Alarm().Schedule();
     SetDword(u"Sleep", u"TuWakeTime", 540);
     frame->Alarm().Schedule();
@@ -214,11 +216,11 @@ TEST_F(PlayerAlarmTest, AlarmStartPlaysTheFileOrFallsBackToTheList) {
         Command(ID_ALARM);
         ASSERT_TRUE(PumpUntil([&] { return Dword(u"Remote", u"StatePlaying", 0) == 1 && !frame->Alarm().StartWaiting(); }));
         if (!c.error) {
-            EXPECT_EQ(theApp.m_alarmPlayback, 1);
+            EXPECT_EQ(theApp.m_pFrame->Alarm().AlarmPlays(), 1);
             EXPECT_EQ(Narrow(frame->Playback().CurrentFile()), c.file);
             EXPECT_EQ(theApp.m_errors.GetSize(), 0);
         } else {
-            EXPECT_EQ(theApp.m_alarmPlayback, 0);
+            EXPECT_EQ(theApp.m_pFrame->Alarm().AlarmPlays(), 0);
             EXPECT_EQ(Narrow(frame->Playback().CurrentFile()), listFile);
             EXPECT_TRUE(HasError(c.error));
         }
@@ -254,11 +256,11 @@ TEST_F(PlayerAlarmTest, TheListFollowsTheAlarmFileOnTheScreenShownBefore) {
     };
     const COLORREF before = background();
     Command(ID_ALARM);
-    ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return theApp.m_pFrame->Alarm().AlarmPlays() == 1; }));
     EXPECT_EQ(frame->m_currentScreen, SKIN_ALARM_SCREEN);
     EXPECT_NE(background(), before);
     ASSERT_TRUE(PumpUntil([&] { return Playing() && Narrow(frame->Playback().CurrentFile()) == listFile; }));
-    EXPECT_EQ(theApp.m_alarmPlayback, 0);
+    EXPECT_EQ(theApp.m_pFrame->Alarm().AlarmPlays(), 0);
     EXPECT_FALSE(frame->Alarm().ListAfterAlarm());
     EXPECT_EQ(frame->m_currentScreen, 1);
     EXPECT_EQ(background(), before);
@@ -274,7 +276,7 @@ TEST_F(PlayerAlarmTest, TheScreenShowsTheAlarmFileWhileItPlays) {
     CMainFrame* frame = StartWith({Wav("morning-list.wav", 30)});
     ASSERT_NE(frame, nullptr);
     Command(ID_ALARM);
-    ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1 && !frame->Alarm().StartWaiting(); }));
+    ASSERT_TRUE(PumpUntil([&] { return theApp.m_pFrame->Alarm().AlarmPlays() == 1 && !frame->Alarm().StartWaiting(); }));
     ASSERT_TRUE(PumpUntil([&] { return EnginePosition() > 0; }));
     Pump();
     EXPECT_EQ(frame->m_buttons[SkinBtnPlay].GetSymbol(), 3) << "the Play button shows play";
@@ -288,7 +290,7 @@ TEST_F(PlayerAlarmTest, TheScreenShowsTheAlarmFileWhileItPlays) {
     // The alarm starts the player: its list comes back, the alarm file plays.
     frame = Start("NotifyAlert");
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1 && !frame->Alarm().StartWaiting(); }));
+    ASSERT_TRUE(PumpUntil([&] { return theApp.m_pFrame->Alarm().AlarmPlays() == 1 && !frame->Alarm().StartWaiting(); }));
     ASSERT_TRUE(PumpUntil([&] { return EnginePosition() > 0; }));
     Pump();
     EXPECT_GT(frame->m_list.GetCount(), 0);
@@ -366,10 +368,10 @@ TEST_F(PlayerAlarmTest, StoppingAlarmPlaybackEndsTheRampAndRestoresTheVolume) {
     ASSERT_NE(frame, nullptr);
     Command(ID_ALARM);
     vell::test::AdvanceClock(100);
-    ASSERT_TRUE(PumpUntil([&] { return theApp.m_alarmPlayback == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return theApp.m_pFrame->Alarm().AlarmPlays() == 1; }));
     ASSERT_TRUE(frame->Volume().Ramping());
     Command(ID_STOP);
-    EXPECT_EQ(theApp.m_alarmPlayback, 0);
+    EXPECT_EQ(theApp.m_pFrame->Alarm().AlarmPlays(), 0);
     EXPECT_FALSE(frame->Volume().Ramping());
     EXPECT_EQ(frame->Volume().RelativeVolume(), 150);
     EXPECT_FALSE(Playing());
@@ -426,7 +428,7 @@ TEST_F(PlayerAlarmTest, AlarmStartsTheNotifierWhichHandsItToThePlayer) {
     vell::StartNotificationScheduler();
     EXPECT_TRUE(PumpUntil([&] { return Dword(u"Remote", u"StatePlaying", 0) == 1; }));
     vell::StopNotificationScheduler();
-    EXPECT_EQ(theApp.m_alarmPlayback, 1);
+    EXPECT_EQ(theApp.m_pFrame->Alarm().AlarmPlays(), 1);
     // The next alarm is tomorrow's one-time alarm... which has been used: none.
     EXPECT_EQ(Dword(u"Sleep", u"OnceActive", 0), 0u);
     EXPECT_EQ(Dword(u"Sleep", u"WakeUpHour"), 25u);
@@ -446,7 +448,7 @@ TEST_F(PlayerSleepTest, FifteenMinutesThenTheDeviceGoesOff) {
         vell::test::AdvanceClock(60000);
         Pump();
     }
-    EXPECT_EQ(theApp.m_autoSwitchOff, 1);
+    EXPECT_EQ(theApp.m_pFrame->Alarm().SleepMinutesLeft(), 1);
     EXPECT_TRUE(DisplayOn());
     // Held back while busy, the minute is counted by the wall clock when it comes.
     frame->EnterBusy();
@@ -457,7 +459,7 @@ TEST_F(PlayerSleepTest, FifteenMinutesThenTheDeviceGoesOff) {
     vell::test::AdvanceClock(60000);
     Pump();
     EXPECT_FALSE(DisplayOn());
-    EXPECT_EQ(theApp.m_autoSwitchOff, -1);
+    EXPECT_EQ(theApp.m_pFrame->Alarm().SleepMinutesLeft(), -1);
     EXPECT_FALSE(frame->Alarm().SleepTimerRunning());
 }
 
@@ -468,7 +470,7 @@ TEST_F(PlayerSleepTest, SwitchOffAfterSongWaitsForTheTrackToEnd) {
     ASSERT_NE(frame, nullptr);
     Command(ID_PLAY_PAUSE);
     ASSERT_TRUE(WaitPlaying(true));
-    theApp.m_autoSwitchOff = 1;
+    frame->Alarm().ResumeSleepTimer(1);
     frame->SendMessage(WM_TIMER, TimerSleep);
     EXPECT_EQ(frame->Playlist().SwitchesOffAfterTrack(), 1);
     EXPECT_TRUE(DisplayOn());
@@ -479,8 +481,8 @@ TEST_F(PlayerSleepTest, SwitchOffAfterSongWaitsForTheTrackToEnd) {
 TEST_F(PlayerSleepTest, ZeroMinutesInTheDialogSwitchesOffAtOnce) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
-    DialogAnswers::Queue<CDlgAlarm>(IDOK, [](CDlgAlarm&) { theApp.m_autoSwitchOff = 0; });
+    DialogAnswers::Queue<CDlgAlarm>(IDOK, [](CDlgAlarm& d) { d.m_sleepMinutes = 0; });
     Command(ID_ALARM_DIALOG);
     EXPECT_TRUE(PumpUntil([] { return !DisplayOn(); }));
-    EXPECT_EQ(theApp.m_autoSwitchOff, -1);
+    EXPECT_EQ(theApp.m_pFrame->Alarm().SleepMinutesLeft(), -1);
 }

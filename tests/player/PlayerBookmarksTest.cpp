@@ -272,7 +272,8 @@ TEST_F(PlayerNameBytesTest, EachOwnFileGivesALatin1NameBack) {
              EXPECT_TRUE(playlist.Favorites().ReadFile());
              playlist.BuildFavoritesStructure({}, {});
              EXPECT_TRUE(playlist.ReadFavoritesCache());
-             return std::vector<CString>{theApp.m_favoriteSources[0], theApp.m_favoriteLists[0]};
+             const FavoriteLists& lists = playlist.Favorites().ListsForTests();
+             return std::vector<CString>{lists.m_favoriteSources[0], lists.m_favoriteLists[0]};
          }, {folder, folder}},
         {"the audiobook marks", [&] {
              playlist.Favorites().LastFiles()[lower(folder)] = lower(file);

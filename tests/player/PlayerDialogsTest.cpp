@@ -93,7 +93,7 @@ TEST_F(PlayerDialogsFavorites, QuickSetupLines) {
         EXPECT_EQ(answers.m_shown, c.shown);
         if (c.result == IDOK) {
             EXPECT_EQ(String(u"Directories", u"LastDirectoryList"), CString(u"Favorites"));
-            EXPECT_EQ(theApp.m_favoriteSources.GetSize(), int(!c.music.empty()) + int(!c.books.empty()));
+            EXPECT_EQ(PlayerFavorites().m_favoriteSources.GetSize(), int(!c.music.empty()) + int(!c.books.empty()));
         }
     }
 }
@@ -568,7 +568,7 @@ TEST_F(PlayerDialogsAlarm, SleepMinutesAboveTheLimitCountDown120AndStoreWhatWasT
         d.Click(IDOK);
     }, Frame());
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(theApp.m_autoSwitchOff, 120);
+    EXPECT_EQ(dialog.m_sleepMinutes, 120);
     EXPECT_EQ(Dword(u"Sleep", u"SwitchOffTime"), 150u);
     EXPECT_EQ(Dword(u"Sleep", u"WakeUpType"), 0u);
     EXPECT_FALSE(dialog.m_scheduleChanged);

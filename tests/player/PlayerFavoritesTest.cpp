@@ -28,9 +28,9 @@ using Structure = std::vector<std::tuple<std::string, int, int>>;  // list, coun
 
 Structure CurrentStructure() {
     Structure out;
-    for (int i = 0; i < theApp.m_favoriteLists.GetSize(); ++i)
-        out.emplace_back(Narrow(theApp.m_favoriteLists[i]), int(theApp.m_favoriteListCounts[i]),
-                         int(theApp.m_favoriteListFlags[i]));
+    for (int i = 0; i < PlayerFavorites().m_favoriteLists.GetSize(); ++i)
+        out.emplace_back(Narrow(PlayerFavorites().m_favoriteLists[i]), int(PlayerFavorites().m_favoriteListCounts[i]),
+                         int(PlayerFavorites().m_favoriteListFlags[i]));
     return out;
 }
 
@@ -175,7 +175,7 @@ TEST_F(PlayerFavoritesTest, TheStartTakesTheCacheAsFavUpdSays) {
         ASSERT_NE(StartWithFavorites(s.favUpd), nullptr);
         EXPECT_EQ(hasList(m_music + "/" + s.added), s.rebuilt);
         EXPECT_TRUE(hasList(m_music + "/charlie"));
-        EXPECT_EQ(theApp.m_favoriteSources.GetSize(), 1);
+        EXPECT_EQ(PlayerFavorites().m_favoriteSources.GetSize(), 1);
         Stop();
     }
 }
@@ -196,7 +196,7 @@ TEST_F(PlayerFavoritesTest, AClosedWindowEndsALongWalk) {
         frame->Playlist().Favorites().SetFile(Wide(m_vdl));
         std::thread closer([&] {
             int fd = open(slow.c_str(), O_WRONLY | O_CLOEXEC);  // once the walk opens the list
-            HWND window = player ? frame->m_hWnd : theApp.m_pWaitDlg->m_hWnd;
+            HWND window = player ? frame->m_hWnd : WaitWindow()->m_hWnd;
             SendMessage(window, WM_CLOSE, 0, 0);  // handled when this returns
             close(fd);
         });
@@ -267,6 +267,7 @@ TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
         theApp.m_autoBookmarkMinDiff = WORD(c.minDiff);
         theApp.m_autoBookmarkSetBack = c.setBack;
         theApp.m_autoBookmarkRewind = c.rewind;
+        HandOutSettings();
         frame->Playlist().Favorites().Positions().RemoveAll();
         frame->Playlist().Favorites().LastFiles().RemoveAll();
         frame->Playlist().Favorites().Positions()[u"/books/story/one.mp3"] = reinterpret_cast<void*>(uintptr_t(1234));
@@ -287,6 +288,7 @@ TEST_F(PlayerFavoritesTest, MarksFollowTheSettings) {
     for (int lastFileOnly : {0, 1}) {
         SCOPED_TRACE(lastFileOnly);
         theApp.m_autoBookmarkLastFileOnly = lastFileOnly;
+        HandOutSettings();
         frame->Playlist().Favorites().Positions().RemoveAll();
         frame->Playlist().Favorites().Positions()[u"/books/story/one.mp3"] = reinterpret_cast<void*>(uintptr_t(1234));
         frame->Playlist().Favorites().Positions()[u"/books/story/two.mp3"] = reinterpret_cast<void*>(uintptr_t(5000));
@@ -447,17 +449,17 @@ TEST_F(PlayerFavoritesTest, ManageFavoritesPicksTheQuickSetupOrTheManager) {
         EXPECT_TRUE(d.m_showOnlySubfolders);
     });
     DialogAnswers::Queue<CDlgFavorites>(IDOK);  // "Advanced configuration" leads to the manager
-    EXPECT_TRUE(theApp.ChooseFavoritesSource(Frame()));
+    EXPECT_TRUE(Frame()->ChooseFavoritesSource());
     DialogAnswers::Queue<CDlgFavSetup>(IDOK);
-    EXPECT_TRUE(theApp.ChooseFavoritesSource(Frame()));
+    EXPECT_TRUE(Frame()->ChooseFavoritesSource());
     DialogAnswers::Queue<CDlgFavSetup>(IDCANCEL);
-    EXPECT_FALSE(theApp.ChooseFavoritesSource(Frame()));  // cancelled
+    EXPECT_FALSE(Frame()->ChooseFavoritesSource());  // cancelled
     EXPECT_EQ(DialogAnswers::Runs<CDlgFavSetup>(), 3);
     EXPECT_EQ(DialogAnswers::Runs<CDlgFavorites>(), 1);
     // A source without subfolders is for the manager only.
     WriteFavorites("00000\t" + m_music + "\n");
     Build();
     DialogAnswers::Queue<CDlgFavorites>(IDOK);
-    EXPECT_TRUE(theApp.ChooseFavoritesSource(Frame()));
+    EXPECT_TRUE(Frame()->ChooseFavoritesSource());
     EXPECT_EQ(DialogAnswers::Runs<CDlgFavSetup>(), 3);
 }

@@ -262,7 +262,7 @@ TEST_F(PlayerDisplayTest, TheLockWindowHoldsUntilTheLockEnds) {
     // The toggle key, queued behind it, reaches the frame through the lock window.
     vt::KeyPress(VK_APP2);
     Pump();
-    EXPECT_EQ(theApp.m_pWaitDlg, nullptr);
+    EXPECT_EQ(WaitWindow(), nullptr);
     EXPECT_EQ(Probe(frame).DisplayState(), 0);
     EXPECT_TRUE(FrameTrace::DisplayOn());
     EXPECT_EQ(Probe(frame).Keys().CaptureState(), 1);  // the keys are taken again

@@ -39,8 +39,8 @@ protected:
     int posted = 0;
     MenuScreenFacts screen{2, {480, 640}, FALSE, ScreenFull, 0};
     playertest::StandalonePlaylist player;
-    FavoriteLists favorites;
-    CPlayerMenus menus{player.list, player.playback, favorites, *this};
+    FavoriteLists& favorites = player.list.Favorites().ListsForTests();
+    CPlayerMenus menus{player.list, player.playback, OpenButtonSettings(), *this};
 };
 
 TEST_F(PlayerMenuObjectTest, ARebuildWaitsForTheWindowsThreadAndForTheMenuOnTheScreen) {

@@ -73,8 +73,8 @@ protected:
         Probe(frame).SkipMode() = SkipMode(s.skipMode);
         ListData(frame).m_repeatMode = RepeatMode(s.repeat);
         ListData(frame).m_currentEntry = s.current;
-        theApp.m_favoriteLists.RemoveAll();
-        if (s.favs) theApp.m_favoriteLists.Add(u"favorite");
+        PlayerFavorites().m_favoriteLists.RemoveAll();
+        if (s.favs) PlayerFavorites().m_favoriteLists.Add(u"favorite");
         frame->UpdateControlStates();
     }
     // Back to a state the shut-down may see.
@@ -82,7 +82,7 @@ protected:
         if (CMainFrame* frame = Frame()) {
             CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
             frame->Playback().SetStateForTests(FALSE, FALSE, FALSE);
-            theApp.m_favoriteLists.RemoveAll();
+            PlayerFavorites().m_favoriteLists.RemoveAll();
         }
         PlayerTest::TearDown();
     }
@@ -263,12 +263,14 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
     theApp.m_wakeUpType = 1;
     theApp.m_wakeUpHour = 6;
     theApp.m_wakeUpMinute = 5;
-    theApp.m_autoSwitchOff = 15;
-    frame->Alarm().StartSleepTimer();
+    frame->Alarm().TakeSchedule(theApp);
+    HandOutSettings();
+    frame->Alarm().ResumeSleepTimer(15);
     frame->UpdateSleepLabel();
     EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Al.: 6:05\nSw. off in 15 m."));
     frame->Playlist().SetSwitchOffAfterTrack(1);
     theApp.m_wakeUpType = 3;  // no such type: alarm off
+    HandOutSettings();
     frame->UpdateSleepLabel();
     EXPECT_EQ(Button(frame, u"Sleep").GetText(), CString(u"Alarm off\nSw. off after song"));
     frame->Alarm().StopSleepTimer();
@@ -281,9 +283,11 @@ TEST_F(PlayerMenusTest, LabelsShowTheirValues) {
     EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Favs"));
     frame->m_screen->m_shuffleShortLabel = 0;
     theApp.m_selDialogs = 0;
+    HandOutSettings();
     frame->UpdateModeLabels();
     EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Shuffle lists_\u00BB"));
     theApp.m_selDialogs = 1;
+    HandOutSettings();
     ListData(frame).m_repeatMode = RepeatTrack;
     frame->UpdateModeLabels();
     EXPECT_EQ(frame->m_buttons[SkinBtnShuffle].GetText(), CString(u"Shuffle lists"));
@@ -504,7 +508,7 @@ TEST_F(PlayerMenusTest, AMenuOnTheScreenIsRebuiltAfterItCloses) {
         std::thread monitor([&] {
             CSingleLock lock(&Frame()->Playlist().ListLock(), TRUE);
             frame->Playback().SetStateForTests(TRUE, frame->Playback().IsPaused(), frame->Playback().IsStream());
-            theApp.m_favoriteLists.Add(u"favorite");
+            PlayerFavorites().m_favoriteLists.Add(u"favorite");
             frame->UpdateControlStates();
         });
         monitor.join();

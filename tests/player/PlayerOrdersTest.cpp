@@ -28,13 +28,13 @@ protected:
     }
     // The favorites lists: one folder of files per count; audiobook lists flagged.
     void Favorites(const std::vector<int>& counts, const std::set<int>& audiobooks = {}) {
-        theApp.m_favoriteLists.RemoveAll();
-        theApp.m_favoriteListCounts.RemoveAll();
-        theApp.m_favoriteListFlags.RemoveAll();
+        PlayerFavorites().m_favoriteLists.RemoveAll();
+        PlayerFavorites().m_favoriteListCounts.RemoveAll();
+        PlayerFavorites().m_favoriteListFlags.RemoveAll();
         for (size_t i = 0; i < counts.size(); ++i) {
-            theApp.m_favoriteLists.Add(Wide(Folder("fav" + std::to_string(i), counts[i])));
-            theApp.m_favoriteListCounts.Add(DWORD(counts[i]));
-            theApp.m_favoriteListFlags.Add(audiobooks.count(int(i)) ? 1 : 0);
+            PlayerFavorites().m_favoriteLists.Add(Wide(Folder("fav" + std::to_string(i), counts[i])));
+            PlayerFavorites().m_favoriteListCounts.Add(DWORD(counts[i]));
+            PlayerFavorites().m_favoriteListFlags.Add(audiobooks.count(int(i)) ? 1 : 0);
         }
         ListData(Frame()).m_favRangeFirst = 0;
         ListData(Frame()).m_favRangeLast = int(counts.size()) - 1;
@@ -127,6 +127,7 @@ TEST_F(PlayerOrdersTest, ShuffleAllKeepsItsCaps) {
         SCOPED_TRACE(testing::Message() << c.maxFiles << "/" << c.maxPaths << " current " << c.current);
         theApp.m_shAllMaxFiles = c.maxFiles;
         theApp.m_shAllMaxPaths = c.maxPaths;
+        HandOutSettings();
         ListData(frame).m_listPath.Empty();
         ListData(frame).m_currentFavorite = kNoFavorite;
         if (c.current != kNoFavorite) InChanger(c.current, 0);
@@ -149,7 +150,7 @@ TEST_F(PlayerOrdersTest, ShuffleAllKeepsItsCaps) {
     // The current list empty and no current entry: the order starts with a drawn entry.
     Favorites({0, 30, 30});
     frame->Playlist().ClearPlaylist();
-    ListData(frame).m_listPath = theApp.m_favoriteLists[0];
+    ListData(frame).m_listPath = PlayerFavorites().m_favoriteLists[0];
     ListData(frame).m_currentFavorite = 0;
     ListData(frame).m_entryChosen = 0;
     frame->Playlist().BuildFavoritesOrder({});
@@ -208,6 +209,7 @@ TEST_F(PlayerOrdersTest, NextTrackInPlaylistMode) {
     const CDWordArray& order = ListData(frame).m_playOrder;
     EXPECT_EQ(frame->Playlist().GetNextTrackIndex(1, TRUE), -3);  // a peek while stopped without ContinueShuffle
     theApp.m_continueShuffle = 1;
+    HandOutSettings();
     EXPECT_EQ(frame->Playlist().GetNextTrackIndex(1, TRUE), frame->Playlist().RowOfEntry(int(order[1])));
     EXPECT_EQ(ListData(frame).m_orderPos, 0);
     for (int pos = 1; pos < 5; ++pos) {
@@ -226,6 +228,7 @@ TEST_F(PlayerOrdersTest, NextTrackInChangerMode) {
     CMainFrame* frame = Frame();
     Favorites({3, 3, 3});
     theApp.m_continueShuffle = 1;
+    HandOutSettings();
     struct Case {
         BYTE shuffle, repeat;
         int favorite, selected, direction;
@@ -256,7 +259,7 @@ TEST_F(PlayerOrdersTest, NextTrackInChangerMode) {
         EXPECT_EQ(ListData(frame).m_currentFavorite, c.favoriteAfter);
         if (c.peek && c.next >= 0) {
             EXPECT_EQ(ListData(frame).m_nextFavorite, 1);
-            EXPECT_TRUE(ListData(frame).m_nextFile.Get().Find(theApp.m_favoriteLists[1]) == 0) << Narrow(ListData(frame).m_nextFile.Get());
+            EXPECT_TRUE(ListData(frame).m_nextFile.Get().Find(PlayerFavorites().m_favoriteLists[1]) == 0) << Narrow(ListData(frame).m_nextFile.Get());
         }
     }
     // The list read ahead becomes the current one without reading it again.
@@ -297,6 +300,7 @@ TEST_F(PlayerOrdersTest, AfterTrackByRepeatMode) {
     EXPECT_EQ(ListData(frame).m_currentEntry, 1);
     // With RepeatTrackMult it stays.
     theApp.m_repeatTrackMult = 1;
+    HandOutSettings();
     playRow(0, 3);
     frame->Playlist().AdvanceAfterTrack(1);
     frame->Playlist().AdvanceAfterTrack(1);
@@ -365,7 +369,7 @@ TEST_F(PlayerOrdersTest, ChangerGoesOnPastAListThatCannotBePlayed) {
         std::vector<int> counts(size_t(unplayable + 2), 1);
         Favorites(counts);
         for (int f : {0, unplayable + 1}) {
-            const std::string folder = Narrow(theApp.m_favoriteLists[f]);
+            const std::string folder = Narrow(PlayerFavorites().m_favoriteLists[f]);
             unlink((folder + "/00.mp3").c_str());
             ASSERT_EQ(link(tone.c_str(), (folder + "/00.wav").c_str()), 0);
         }
@@ -402,6 +406,7 @@ TEST_F(PlayerOrdersTest, SkipRulesChooseTheNextListsKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rule " << c.rule << " from " << c.from);
         theApp.m_autoBookmarkIgnoreAuto = c.rule;
+        HandOutSettings();
         ListData(frame).m_shuffleMode = ShuffleOff;
         ListData(frame).m_repeatMode = RepeatAll;
         InChanger(c.from, 0);
@@ -411,6 +416,7 @@ TEST_F(PlayerOrdersTest, SkipRulesChooseTheNextListsKind) {
     }
     // Rule 3 from an audiobook: the next audiobook when it comes first.
     theApp.m_autoBookmarkIgnoreAuto = 3;
+    HandOutSettings();
     Favorites({2, 2, 2}, {0, 1});
     InChanger(0, 0);
     frame->Playlist().SelectNextList(1, FALSE, FALSE, TRUE);
@@ -423,6 +429,7 @@ TEST_F(PlayerOrdersTest, NextListPressesLoadOnlyTheLast) {
     CMainFrame* frame = Frame();
     Favorites({2, 3, 4, 5, 6});
     theApp.m_useChanger = 0;
+    HandOutSettings();
     InChanger(0, 0);
     for (int press = 0; press < 3; ++press) {
         Command(ID_NEXT_LIST);
@@ -435,9 +442,9 @@ TEST_F(PlayerOrdersTest, NextListPressesLoadOnlyTheLast) {
     Pump();
     EXPECT_EQ(ListData(frame).m_currentFavorite, 3);
     EXPECT_EQ(frame->m_list.GetCount(), 5);
-    EXPECT_EQ(ListData(frame).m_listPath.Get(), theApp.m_favoriteLists[3]);
+    EXPECT_EQ(ListData(frame).m_listPath.Get(), PlayerFavorites().m_favoriteLists[3]);
     for (int entry = 0; entry < ListData(frame).m_entryPaths.GetSize(); ++entry)
-        EXPECT_EQ(ListData(frame).m_entryPaths[entry].Find(theApp.m_favoriteLists[3]), 0);
+        EXPECT_EQ(ListData(frame).m_entryPaths[entry].Find(PlayerFavorites().m_favoriteLists[3]), 0);
     EXPECT_EQ(Probe(frame).ListChoiceTimer(), -1);
 }
 

@@ -77,7 +77,7 @@ TEST_F(PlayerPlaylistTest, EntryLabelsAndRows) {
     std::string wav = Wav("file_name.wav", 0.1);
     theApp.m_playlistDisplay = 1;
     theApp.m_playlistDisplayStyle = 2;
-    const CListFileReader reader(theApp);
+    CListFileReader reader(theApp);
     CSoundEngine* engine = nullptr;
     struct Case {
         std::string path;
@@ -94,6 +94,7 @@ TEST_F(PlayerPlaylistTest, EntryLabelsAndRows) {
         EXPECT_EQ(text, CString(c.label)) << c.path;
     }
     theApp.m_playlistDisplay = 0;
+    reader.SetSettings(theApp);
     CString text = Wide(tagged);
     reader.MakeEntryLabel(text, &engine);
     EXPECT_EQ(text, CString(u"R&B_mix"));

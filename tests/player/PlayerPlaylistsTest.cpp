@@ -466,6 +466,7 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     theApp.m_overwriteMode = 0;
+    HandOutSettings();
     const std::string recent = ProgramFile("playlist.vpl");
     ASSERT_EQ(Narrow(ListData(frame).m_defaultPlaylistPath), ProgramPath("playlist.vpl"));
     const std::string earlier = "\xEF\xBB\xBF#utf-8\n/x/earlier.mp3\n";
@@ -511,9 +512,11 @@ TEST_F(PlayerPlaylistsTest, EditOfAFolderListAsksBeforeOverwritingTheRecentList)
     }
     // OverwriteMode 1 never asks; nor is there a question without a recent list.
     theApp.m_overwriteMode = 1;
+    HandOutSettings();
     ListData(frame).m_listPath = Wide(m_lists);
     EXPECT_TRUE(frame->Playlist().ConfirmChange());
     theApp.m_overwriteMode = 0;
+    HandOutSettings();
     fs::remove(recent);
     ListData(frame).m_listPath = Wide(m_lists);
     EXPECT_TRUE(frame->Playlist().ConfirmChange());

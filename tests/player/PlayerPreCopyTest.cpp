@@ -28,7 +28,7 @@ struct LabelLock : CColorStatic {
 // label until the tap has set the cancel flag.
 bool g_tapArmed = false, g_tappedDuringJob14 = false;
 void CALLBACK TapDuringJob14(HWND, UINT, UINT_PTR, DWORD) {
-    CDlgWait* wait = theApp.m_pWaitDlg;
+    CDlgWait* wait = WaitWindow();
     if (!wait) {  // the skip has not opened the window yet
         if (g_tapArmed) PostThreadMessage(GetCurrentThreadId(), WM_TIMER, 0, (LPARAM)&TapDuringJob14);
         return;
@@ -211,7 +211,7 @@ CString g_labelDuringCopy;
 bool g_readArmed = false;
 void CALLBACK ReadLabelDuringCopy(HWND, UINT, UINT_PTR, DWORD) {
     if (!g_readArmed) return;
-    CDlgWait* wait = theApp.m_pWaitDlg;
+    CDlgWait* wait = WaitWindow();
     CMainFrame* frame = theApp.m_pFrame;
     if (!wait || wait->GetRunningJob() != WaitJobResumePreCopy) {  // not yet
         PostThreadMessage(GetCurrentThreadId(), WM_TIMER, 0, (LPARAM)&ReadLabelDuringCopy);
@@ -282,7 +282,7 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
         {"the next is a stream", [&] { ListData(frame).m_nextFile = u"http://127.0.0.1:9/radio"; }, false},
         {"no next", [&] { ListData(frame).m_nextFile.Empty(); }, false},
         {"a copy was cancelled", [&] { Probe(frame).PreCopier().Cancel(); }, false},
-        {"PreCopyBG off", [&] { theApp.m_preCopyBG = 0; }, false},
+        {"PreCopyBG off", [&] { theApp.m_preCopyBG = 0; HandOutSettings(); }, false},
     };
     const RepeatMode repeat = ListData(frame).m_repeatMode;
     for (const Case& c : cases) {
@@ -296,6 +296,7 @@ TEST_F(PlayerPreCopyTest, BackgroundCopyConditions) {
         Probe(frame).PreCopier().SetPlayedCopy(playedCopy);
         ListData(frame).m_nextFile = nextFile;
         theApp.m_preCopyBG = 1;
+        HandOutSettings();
     }
 }
 

@@ -635,6 +635,7 @@ TEST_F(PlayerScreensTest, TapAndHoldOnOpenSendTheConfiguredCommands) {
     // Values beyond the table act as their defaults.
     theApp.m_openCommand = 9;
     theApp.m_openTnhCommand = 7;
+    HandOutSettings();
     frame->SetOpenButtonCommands();
     EXPECT_EQ(open.GetCommand(), ID_OPEN);
     EXPECT_EQ(open.GetHoldCommand(), ID_MANAGE_FAVORITES);

@@ -261,6 +261,44 @@ TEST_F(PlayerSettingsTest, StreamsFile) {
     EXPECT_EQ(urls[1], CString(u"http://two.example/"));
 }
 
+// The settings editor saves while a track plays: the monitor's next track
+// end follows the new values, the playlist's (RepeatTrackMult) and the
+// frame's own (the played-tracks log's file), and a record the monitor took
+// before keeps its values: a change replaces the record, never rewrites it.
+TEST_F(PlayerSettingsTest, AChangeWhilePlayingReachesTheMonitorsNextTrackEnd) {
+    setenv("VELL_AUDIO", "null", 1);  // real time: the track ends on the monitor thread
+    const std::string folder = vtest::MakeTempSubdir("playlog");
+    const std::string before = folder + "/before.txt", after = folder + "/after.txt";
+    const std::string first = Wav("log-first.wav", 0.4), second = Wav("log-second.wav", 0.4);
+    SetDword(u"Log", u"Active", 1);
+    SetDword(u"Log", u"Mode", 0);  // every record appended
+    SetString(u"Log", u"Contents", u"%file%");
+    SetString(u"Log", u"Filename", Wide(before));
+    SetDword(u"Settings", u"RepeatTrackMult", 1);  // "repeat track" stays
+    CMainFrame* frame = StartWith({first, second});
+    ASSERT_NE(frame, nullptr);
+    {
+        CSingleLock lock(&frame->Playlist().ListLock(), TRUE);
+        ListData(frame).m_repeatMode = RepeatTrack;
+    }
+    Command(ID_PLAY_PAUSE);
+    ASSERT_TRUE(WaitPlaying(true));
+    const std::string firstRecord = "\xEF\xBB\xBF" + first + "\r\n";
+    ASSERT_TRUE(PumpUntil([&] { return vtest::ReadWholeFile(before) == firstRecord; }));
+
+    const std::shared_ptr<const MonitorSettings> taken = Probe(frame).MonitorRecord();
+    SetDword(u"Settings", u"RepeatTrackMult", 0);  // "repeat track" once more, then the list's mode
+    SetString(u"Log", u"Filename", Wide(after));
+    frame->SendMessage(WM_PLAYER_SETTINGSCHANGED);
+    EXPECT_EQ(taken->m_logFilename, Wide(before));
+    EXPECT_EQ(Probe(frame).MonitorRecord()->m_logFilename, Wide(after));
+
+    // The track ends: played once more, the mode goes back to the list's, and the next track's record goes to the new file.
+    ASSERT_TRUE(PumpUntil([&] { return vtest::ReadWholeFile(after) == "\xEF\xBB\xBF" + second + "\r\n"; }));
+    EXPECT_EQ(frame->Playlist().GetRepeatMode(), RepeatOff);
+    EXPECT_EQ(vtest::ReadWholeFile(before), firstRecord);
+}
+
 TEST_F(PlayerSettingsTest, EffectRecordReachesTheEngine) {
     CSoundEngine* engine = EngineCreate();
     ASSERT_NE(engine, nullptr);

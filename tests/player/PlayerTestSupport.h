@@ -163,6 +163,13 @@ inline void AnswerDialog(UINT button) {
 
 // The playlist's state (CPlaylist::DataForTests), for tests that set up a situation.
 inline PlaylistData& ListData(CMainFrame* frame) { return frame->Playlist().DataForTests(); }
+// After a test changed the application's settings (theApp.m_...): the running
+// player's objects take them, as after a load.
+inline void HandOutSettings() { theApp.m_pFrame->HandOutSettings(); }
+// The wait window the running player shows, null while none does (UI thread).
+inline CDlgWait* WaitWindow() { return theApp.m_pFrame ? theApp.m_pFrame->WaitWindow() : nullptr; }
+// The running player's favorites (its playlist's), for tests that set them up or look at them.
+inline FavoriteLists& PlayerFavorites() { return theApp.m_pFrame->Playlist().Favorites().ListsForTests(); }
 
 // ---- the player -----------------------------------------------------------------------------
 class PlayerTest : public ::testing::Test {

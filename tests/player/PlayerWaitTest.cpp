@@ -31,8 +31,8 @@ CString Formatted(UINT id, LPCTSTR arg) {
 void WhenLockRuns(std::function<void(HWND)> act) {
     WhenDialogShows([act](HWND dialog) {
         ASSERT_TRUE(PumpUntil([] {
-            return theApp.m_pWaitDlg->GetRunningJob() == WaitJobLock &&
-                   theApp.m_pWaitDlg->GetLabel().GetText() == theApp.m_pWaitDlg->GetLockMessage();
+            return WaitWindow()->GetRunningJob() == WaitJobLock &&
+                   WaitWindow()->GetLabel().GetText() == WaitWindow()->GetLockMessage();
         }));
         act(dialog);
     });
@@ -171,15 +171,15 @@ TEST_F(PlayerWaitWindowTest, NestedWindowsRunAtOnceAndShowInTheOuterLabel) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     // Each list of the range is read by a wait window of its own, opened by the worker of this one.
-    theApp.m_favoriteLists.RemoveAll();
-    theApp.m_favoriteLists.Add(Wide(FolderWithTrack("first")));
-    theApp.m_favoriteLists.Add(Wide(FolderWithTrack("rock&roll")));
+    PlayerFavorites().m_favoriteLists.RemoveAll();
+    PlayerFavorites().m_favoriteLists.Add(Wide(FolderWithTrack("first")));
+    PlayerFavorites().m_favoriteLists.Add(Wide(FolderWithTrack("rock&roll")));
     ListData(frame).m_favRangeFirst = 0;
     ListData(frame).m_favRangeLast = 1;
     CDlgWait wait(frame, nullptr);
     wait.AddJob(WaitJobAddFavoritesSorted);
     EXPECT_EQ(wait.DoModal(), 1);
-    EXPECT_EQ(theApp.m_pWaitDlg, nullptr);
+    EXPECT_EQ(WaitWindow(), nullptr);
     EXPECT_EQ(ListData(frame).m_entryPaths.GetSize(), 2);
     EXPECT_EQ(wait.GetLabel().GetText(), u"Reading contents of rock&&roll");
 }
@@ -198,12 +198,12 @@ TEST_F(PlayerWaitWindowTest, TheOuterWindowTakesTheTextsOfAWindowOpenedWhileItSh
         inner.AddJob(WaitJobReadList);
         EXPECT_EQ(inner.DoModal(), 1);
         result = inner.GetJobResult();
-        shown = theApp.m_pWaitDlg->GetLabel().GetText();
+        shown = WaitWindow()->GetLabel().GetText();
         frame->SetDisplayPower(0);
         Probe(frame).DisplayState() = 0;
     });
     frame->SetDisplayPower(1);
-    ASSERT_TRUE(PumpUntil([&] { return result != -1 && !theApp.m_pWaitDlg; }));
+    ASSERT_TRUE(PumpUntil([&] { return result != -1 && !WaitWindow(); }));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(shown, u"Reading contents of during lock");
 }
@@ -222,7 +222,7 @@ TEST_F(PlayerWaitWindowTest, CommandsPostedDuringASortRunAfterTheWindowCloses) {
     // look, queued behind them, sees whether either ran while the window
     // still shows.
     SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-        CDlgWait* window = theApp.m_pWaitDlg;
+        CDlgWait* window = WaitWindow();
         if (!window || window->GetRunningJob() != WaitJobSort) return;
         KillTimer(nullptr, id);
         posted = true;
@@ -232,7 +232,7 @@ TEST_F(PlayerWaitWindowTest, CommandsPostedDuringASortRunAfterTheWindowCloses) {
         PostMessage(window->m_hWnd, WM_NULL, 0, 0);
         SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id2, DWORD) {
             KillTimer(nullptr, id2);
-            if (!theApp.m_pWaitDlg) return;
+            if (!WaitWindow()) return;
             checkedWhileShowing = true;
             for (UINT c : current->commands)
                 if (c == ID_PLAY_PAUSE) ranWhileShowing = true;
@@ -249,6 +249,38 @@ TEST_F(PlayerWaitWindowTest, CommandsPostedDuringASortRunAfterTheWindowCloses) {
     EXPECT_EQ(ListData(frame).m_entryPaths[2], CString(added.c_str()));
 }
 
+TEST_F(PlayerWaitWindowTest, ASettingsChangeDuringASortWaitsForTheWindow) {
+    CMainFrame* frame = StartWith({Mp3("b.mp3", 0.5), Mp3("a.mp3", 0.5)});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(theApp.m_autoPlay, 1);
+    static bool posted, checkedWhileShowing, takenWhileShowing;
+    posted = checkedWhileShowing = takenWhileShowing = false;
+    // The settings editor saves while the sort job runs on the worker; a
+    // look queued behind its message sees whether the player took the new
+    // values while the window still shows.
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+        CDlgWait* window = WaitWindow();
+        if (!window || window->GetRunningJob() != WaitJobSort) return;
+        KillTimer(nullptr, id);
+        posted = true;
+        SetDword(u"Settings", u"AutoPlay", 0);
+        PostMessage(theApp.m_pFrame->m_hWnd, WM_PLAYER_SETTINGSCHANGED, 0, 0);
+        PostMessage(window->m_hWnd, WM_NULL, 0, 0);
+        SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id2, DWORD) {
+            KillTimer(nullptr, id2);
+            if (!WaitWindow()) return;
+            checkedWhileShowing = true;
+            takenWhileShowing = theApp.m_autoPlay == 0;
+        });
+    });
+    Command(16068);  // sort by file with path
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(checkedWhileShowing);
+    EXPECT_FALSE(takenWhileShowing);
+    // The change is taken once the window has closed.
+    EXPECT_TRUE(PumpUntil([] { return theApp.m_autoPlay == 0; }));
+}
+
 namespace {
 
 // Ends a lock that outlasts the cap, so that a tap or key that went astray
@@ -259,7 +291,7 @@ public:
         capped() = false;
         m_timer = SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR id, DWORD) {
             KillTimer(nullptr, id);
-            if (!theApp.m_pWaitDlg || !theApp.m_pFrame) return;
+            if (!WaitWindow() || !theApp.m_pFrame) return;
             capped() = true;
             Probe(theApp.m_pFrame).DisplayState() = 0;
         });
@@ -302,7 +334,7 @@ TEST_F(PlayerWaitWindowTest, TapsOnTheLockWindow) {
         bool tapped = false;
         WhenDialogShows([&](HWND dialog) {
             tapped = true;
-            RECT box = theApp.m_pWaitDlg->GetBoxRect(), window;
+            RECT box = WaitWindow()->GetBoxRect(), window;
             GetWindowRect(dialog, &window);
             vt::Tap(window.left + (box.left + box.right) / 2, window.top + (box.top + box.bottom) / 2);
             // A tap that ends the lock is all: the window lingers until the
@@ -317,7 +349,7 @@ TEST_F(PlayerWaitWindowTest, TapsOnTheLockWindow) {
         });
         LockCap cap;
         frame->SetDisplayPower(1);
-        const bool ended = PumpUntil([&] { return tapped && (stateAfterTap != -1 || c.ends) && !theApp.m_pWaitDlg; });
+        const bool ended = PumpUntil([&] { return tapped && (stateAfterTap != -1 || c.ends) && !WaitWindow(); });
         PendingDialogAct() = nullptr;  // the locals it holds end with this row
         ASSERT_TRUE(ended);
         EXPECT_FALSE(LockCap::capped()) << "the lock did not end";
@@ -352,13 +384,13 @@ protected:
         WhenLockRuns([&](HWND dialog) {
             frame->SetDisplayPower(0);  // the lock went dark; the lock state stays
             UpdateWindow(dialog);
-            UpdateWindow(theApp.m_pWaitDlg->GetLabel().m_hWnd);
+            UpdateWindow(WaitWindow()->GetLabel().m_hWnd);
             ExpectScreenLike(referenceName);
             compared = true;
             Probe(frame).DisplayState() = 0;
         });
         frame->SetDisplayPower(1);
-        ASSERT_TRUE(PumpUntil([&] { return compared && !theApp.m_pWaitDlg; }));
+        ASSERT_TRUE(PumpUntil([&] { return compared && !WaitWindow(); }));
     }
 };
 

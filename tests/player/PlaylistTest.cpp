@@ -76,6 +76,7 @@ protected:
         m_folder = vtest::MakeTempSubdir("playlist");
         m_list.SetOwnListPaths(Wide(m_folder + "/recent.vpl"), Wide(m_folder + "/all.vpl"));
         m_settings.m_overwriteMode = OverwriteWithoutAsking;
+        m_list.SetSettings(m_settings);
     }
     void TearDown() override {
         m_list.Stop(TRUE);
@@ -188,11 +189,10 @@ protected:
 
     std::string m_folder;
     PlaylistSettings m_settings;
-    FavoriteLists m_favorites;
     CRegistryProfile m_profile{u"PlaylistTest"};  // no registry key: nothing is written
-    CString m_preCopyFolder;
     CPreCopier m_preCopier{this};
-    CPlaylist m_list{m_playback, m_preCopier, *this, m_profile, m_settings, m_favorites, m_preCopyFolder};
+    CPlaylist m_list{m_playback, m_preCopier, *this, m_profile, m_settings};
+    FavoriteLists& m_favorites = m_list.Favorites().ListsForTests();
     CPlayback m_playback{this, &m_list.ListLock()};
 
 private:

@@ -8,7 +8,6 @@
 #include "playback/IPreCopyListener.h"
 #include "playback/Playback.h"
 #include "playback/PreCopier.h"
-#include "playlist/FavoriteLists.h"
 #include "playlist/IPlaylistListener.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistSettings.h"
@@ -47,12 +46,9 @@ public:
 
 struct StandalonePlaylist {
     QuietListener quiet;
-    PlaylistSettings settings;
-    FavoriteLists favorites;
     CRegistryProfile profile{u"StandalonePlaylist"};  // no registry key: nothing is written
-    CString preCopyFolder;
     CPreCopier preCopier{&quiet};
-    CPlaylist list{playback, preCopier, quiet, profile, settings, favorites, preCopyFolder};
+    CPlaylist list{playback, preCopier, quiet, profile, PlaylistSettings()};
     CPlayback playback{&quiet, &list.ListLock()};
 };
 

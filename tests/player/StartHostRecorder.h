@@ -25,6 +25,7 @@ public:
     Told Take() { return std::exchange(m_told, {}); }
     BOOL m_answer = FALSE;        // to every question
     BOOL m_endInWizard = FALSE;   // the session ends inside the wizard
+    BOOL m_alarmPlays = FALSE;    // the player started for the alarm
 
     void PlayList() override { m_told.push_back("play"); }
     void ShowSelectedEntry() override { m_told.push_back("show"); }
@@ -49,6 +50,8 @@ public:
     void ShowSkin(const CString& name) override { m_told.push_back("skin " + Narrow(name)); }
     BOOL ChooseFiles(const CString&, CStringArray&) override { return FALSE; }
     void ShowControlStates() override {}
+    void ShowWaitCursor(BOOL) override {}
+    BOOL AlarmPlays() const override { return m_alarmPlays; }
 
 private:
     Told m_told;
@@ -58,7 +61,7 @@ private:
 struct AppPlaylist {
     QuietListener quiet;
     CPreCopier preCopier{&quiet};
-    CPlaylist list{playback, preCopier, quiet, theApp, theApp, theApp, theApp.m_preCopyPath};
+    CPlaylist list{playback, preCopier, quiet, theApp, theApp};
     CPlayback playback{&quiet, &list.ListLock()};
 };
 

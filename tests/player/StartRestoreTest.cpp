@@ -30,10 +30,8 @@ protected:
         std::string text = "#utf-8\n";
         for (const std::string& file : m_files) text += file + "\n";
         ASSERT_TRUE(vtest::WriteWholeFile(m_recent, text));
-        theApp.m_alarmPlayback = 0;
     }
     void TearDown() override {
-        theApp.m_alarmPlayback = 0;
         g_exiting = 0;
         PlayerTest::TearDown();
     }
@@ -48,7 +46,7 @@ protected:
     AppPlaylist m_player;
     CPlaylist& m_list = m_player.list;
     CVolumeControl m_volume{m_player.playback, *this};
-    CStartRestore m_start{theApp, m_list, m_volume, m_host};
+    CStartRestore m_start{theApp, theApp, m_list, m_volume, m_host};
 
     std::string m_recent;
     std::vector<std::string> m_files;
@@ -76,7 +74,8 @@ TEST_F(StartRestoreTest, EachStartModeRestoresItsListAndPlaysWhenItSays) {
         SCOPED_TRACE(::testing::Message() << "mode " << int(c.mode) << " alarm " << c.alarm);
         m_list.Clear();
         theApp.m_startMode = c.mode;
-        theApp.m_alarmPlayback = c.alarm;
+        m_host.m_alarmPlays = c.alarm;
+        m_start.SetSettings(theApp);
         m_start.Restore(StartItemNone);
         EXPECT_EQ(Take(), c.told);
         EXPECT_EQ(m_list.RowCount(), c.rows);
@@ -85,6 +84,7 @@ TEST_F(StartRestoreTest, EachStartModeRestoresItsListAndPlaysWhenItSays) {
     unlink(m_recent.c_str());
     m_list.Clear();
     theApp.m_startMode = StartLastListPlay;
+    m_start.SetSettings(theApp);
     m_start.Restore(StartItemNone);
     EXPECT_EQ(Take(), Told{"show"});
     EXPECT_EQ(m_list.RowCount(), 0);
@@ -92,11 +92,13 @@ TEST_F(StartRestoreTest, EachStartModeRestoresItsListAndPlaysWhenItSays) {
 
 TEST_F(StartRestoreTest, TheCommandLinesItemsComeBeforeTheStartMode) {
     theApp.m_startMode = StartAllFavoritesPlay;
+    m_start.SetSettings(theApp);
     for (int alarm : {0, 1}) {
         SCOPED_TRACE(alarm);
         m_list.Clear();
-        theApp.m_alarmPlayback = alarm;
+        m_host.m_alarmPlays = alarm;
         theApp.m_playAssociatedFiles = 1;
+        m_start.SetSettings(theApp);
         // The start read the items into the entries only; the restore lists them.
         CString missing, unsupported;
         ASSERT_TRUE(m_list.Append({Wide(m_files[1]), Wide(m_files[0])}, TRUE, &missing, &unsupported));
@@ -110,6 +112,7 @@ TEST_F(StartRestoreTest, TheCommandLinesItemsComeBeforeTheStartMode) {
 
 TEST_F(StartRestoreTest, TheWizardComesFirstAndAgainWhenTheSessionEndsInIt) {
     theApp.m_startMode = StartLastList;
+    m_start.SetSettings(theApp);
     SetDword(u"Settings", u"RunChgWiz", 1);
     m_host.m_endInWizard = TRUE;
     m_start.Restore(StartItemNone);
@@ -147,6 +150,7 @@ TEST_F(StartRestoreTest, AnEarlierFirstStartIsTakenOverOnce) {
         SetDword(u"Settings", u"FirstStart", c.firstStart);
         SetDword(u"Settings", u"DirDefault", c.dirDefault);
         theApp.m_startMode = c.mode;
+        m_start.SetSettings(theApp);
         m_host.m_answer = c.firstStart % 2;
         m_start.Restore(StartItemNone);
         const Told told = Take();
