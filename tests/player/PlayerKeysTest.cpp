@@ -441,7 +441,11 @@ TEST_F(PlayerPenTest, OnlyAStrokesOwnPenDownStartsASwipe) {
         m_trace->Clear();
         vt::AdvanceClock(2000);
         vt::PenDown(200, 300);
-        if (c.lone) vt::PenUp(200, 300);
+        // Up at once, or moved away at once, so that no hold is waited for on the fake clock.
+        if (c.lone)
+            vt::PenUp(200, 300);
+        else
+            vt::PenMove(200, 340);
         Pump();
         c.between();
         Pump();
