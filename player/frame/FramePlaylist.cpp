@@ -130,7 +130,7 @@ void CMainFrame::OnPlaylistChanged(PlaylistChange change) {
     case ChangeRoundEnded:
         if (theApp.m_logActive && theApp.m_logDelStop) DeleteLogFile();
         break;
-    case ChangeSleepTrackEnded: CAlarmClock::SwitchDeviceOff(); break;
+    case ChangeSleepTrackEnded: SwitchDeviceOff(); break;
     case ChangeDrawingOrder: Label(LabelTrackTitle).SetText(Translate(IDS_WAIT_SHUFFLE_ORDER), TRUE); break;
     }
 }

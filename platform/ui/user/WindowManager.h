@@ -52,6 +52,7 @@ struct Window {
     bool internalPaint = false;
     bool noRedraw = false;
     bool minimized = false;
+    bool hiddenWithOwner = false;        // hidden when its owner was minimised; shown again on restore
     bool messageOnly = false;
     bool destroying = false;
     bool dead = false;
