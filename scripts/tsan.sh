@@ -23,14 +23,21 @@ cmake --build "$BUILD" -j "$JOBS" --target test_player test_core test_ui VellPla
   vell_data
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp second_deadlock_stack=1 history_size=4 ${TSAN_OPTIONS:-}"
+# This sanitizer's runtime cannot map its shadow beside a kernel that spreads
+# programs over more than 28 bits of address: such a host runs the tests
+# without address randomisation.
+run=()
+if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
+  run=(setarch "$(uname -m)" -R)
+fi
 cd "$BUILD"
 # With arguments (say -R PlayerProgramTest): those tests of the three programs.
 if [ $# -gt 0 ]; then
-  exec ctest --output-on-failure -j "$JOBS" -L '^test_(player|core|ui)$' "$@"
+  exec "${run[@]}" ctest --output-on-failure -j "$JOBS" -L '^test_(player|core|ui)$' "$@"
 fi
 status=0
-ctest --output-on-failure -j "$JOBS" -L '^test_player$' || status=1
-ctest --output-on-failure -j "$JOBS" -L '^test_(core|ui)$' \
+"${run[@]}" ctest --output-on-failure -j "$JOBS" -L '^test_player$' || status=1
+"${run[@]}" ctest --output-on-failure -j "$JOBS" -L '^test_(core|ui)$' \
   -R '^(Mutex|NamedMutex|Event|Wait|Semaphore|CriticalSection|Interlocked|Thread|HandleTable|SanitizerSync|MessageQueueTest|MessageSanitizer|CrossProcessTest)\.' \
   || status=1
 exit $status
