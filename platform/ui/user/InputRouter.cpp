@@ -21,7 +21,7 @@
 namespace vell::ui {
 namespace {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<WindowLock>;
 
 struct HotKey {
     HWND hwnd;
@@ -346,7 +346,7 @@ using vell::ui::InputRouter;
 
 SHORT GetKeyState(int vk) {
     auto q = vell::ui::WindowManager::CurrentQueue();
-    std::lock_guard<std::recursive_mutex> g(vell::ui::WindowManager::Lock());
+    std::lock_guard<vell::ui::WindowLock> g(vell::ui::WindowManager::Lock());
     BYTE k = q->keys[vk & 0xFF];
     return (SHORT)(((k & 0x80) ? 0x8000 : 0) | (k & 1));
 }
@@ -419,7 +419,7 @@ DWORD SHRecognizeGesture(SHRGINFO* info) {
             Display::Get().SetHoldIndicator(down, (int)std::min<uint64_t>(8, el * 8 / std::max<uint64_t>(hold, 1)));
         }
         {
-            std::unique_lock<std::recursive_mutex> lk(WindowManager::Lock());
+            std::unique_lock<WindowLock> lk(WindowManager::Lock());
             MessageQueue::ServeSent(*q, lk);
         }
         if (!InputRouter::PenIsDown()) break;
@@ -436,7 +436,7 @@ DWORD SHRecognizeGesture(SHRGINFO* info) {
             DispatchMessage(&m);
             continue;
         }
-        std::unique_lock<std::recursive_mutex> lk(WindowManager::Lock());
+        std::unique_lock<WindowLock> lk(WindowManager::Lock());
         uint64_t wake = deadline;
         uint64_t t = MessageQueue::NextTimerDue(*q);
         if (t && t < wake) wake = t;
