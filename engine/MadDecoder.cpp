@@ -54,8 +54,10 @@ void MadDecoder::SetGains(const int32_t gains[32], BOOL enabled) {
 }
 
 // The x86-64 build also carries an AVX2 copy, picked at load time, which
-// does the 64-bit products eight subbands at a time.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// does the 64-bit products eight subbands at a time. Not in the thread
+// sanitizer's build: the picker runs as the program loads, before the
+// sanitizer's runtime is up, and its instrumented code crashes there.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void MadDecoder::ApplyGains() {

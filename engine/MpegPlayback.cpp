@@ -33,7 +33,7 @@ BOOL CSoundEngine::OpenMpegFile(LPCWSTR path) {
     }
     CEngineLockHold decode(m_decodeLock);
     m_mpegInfo = info;
-    m_format = info.format;
+    SetFormat(info.format);
     m_totalSamples = info.totalSamples;
     wcsncpy_s(m_openPath, path, _TRUNCATE);
     m_reader.Seek((int64_t)info.firstFrame, 0);

@@ -138,7 +138,7 @@ BOOL CSoundEngine::Seek(int ms) {
     {
         CEngineLockHold decode(m_decodeLock);
         const int type = m_sourceType;
-        const int rate = m_format.sampleRate;
+        const int rate = Format().sampleRate;
         if (type != EngineSourceNone && type != EngineSourceNetStream && rate > 0) {
             const int64_t total = m_totalSamples;
             const int64_t duration = MsOfSamples((double)total, rate);
@@ -195,7 +195,7 @@ BOOL CSoundEngine::SeekBackward(int ms) {
 }
 
 int CSoundEngine::GetPosition() {
-    const int rate = m_format.sampleRate;
+    const int rate = Format().sampleRate;
     if (m_sourceType == EngineSourceNone || rate <= 0) return 0;
     double samples = (double)m_samplesAtSeek.load();
     if (m_playState != EnginePlayStopped) samples += (double)m_output.GetPlayedSamples();

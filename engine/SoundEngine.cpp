@@ -98,17 +98,28 @@ void CSoundEngine::CloseSource() {
     m_reader.Close();
     m_mpegInfo = MpegFileInfo{};
     m_streamState = EngineStreamNone;
-    m_format = MpegFrameInfo{};
+    SetFormat(MpegFrameInfo{});
     m_totalSamples = 0;
     m_sourceType = EngineSourceNone;
     m_openPath[0] = 0;
 }
 
 void CSoundEngine::SetPlainFormat(int channels, int sampleRate, int bitrateKbps) {
-    m_format = MpegFrameInfo{};
-    m_format.channels = channels;
-    m_format.sampleRate = sampleRate;
-    m_format.bitrateKbps = bitrateKbps;
+    MpegFrameInfo format{};
+    format.channels = channels;
+    format.sampleRate = sampleRate;
+    format.bitrateKbps = bitrateKbps;
+    SetFormat(format);
+}
+
+void CSoundEngine::SetFormat(const MpegFrameInfo& format) {
+    std::lock_guard<std::mutex> g(m_formatLock);
+    m_format = format;
+}
+
+MpegFrameInfo CSoundEngine::Format() const {
+    std::lock_guard<std::mutex> g(m_formatLock);
+    return m_format;
 }
 
 int CSoundEngine::BitsPerSample() const {
@@ -120,8 +131,9 @@ int CSoundEngine::BitsPerSample() const {
 }
 
 int CSoundEngine::GetDuration() const {
-    if (m_sourceType == EngineSourceNone || m_format.sampleRate <= 0) return 0;
-    return MsOfSamples((double)m_totalSamples.load(), m_format.sampleRate);
+    const int rate = Format().sampleRate;
+    if (m_sourceType == EngineSourceNone || rate <= 0) return 0;
+    return MsOfSamples((double)m_totalSamples.load(), rate);
 }
 
 int CSoundEngine::MsOfSamples(double samples, int rate) {
@@ -131,11 +143,12 @@ int CSoundEngine::MsOfSamples(double samples, int rate) {
 
 void CSoundEngine::GetFormatInfo(AudioFormatInfo* info) const {
     if (m_sourceType == EngineSourceNone) return;
-    info->mpegVersion = m_format.mpegVersion;
-    info->mpegLayer = m_format.mpegLayer;
-    info->channels = m_format.channels;
-    info->sampleRate = m_format.sampleRate;
-    info->bitrateKbps = m_format.bitrateKbps;
+    const MpegFrameInfo format = Format();
+    info->mpegVersion = format.mpegVersion;
+    info->mpegLayer = format.mpegLayer;
+    info->channels = format.channels;
+    info->sampleRate = format.sampleRate;
+    info->bitrateKbps = format.bitrateKbps;
     info->durationMs = GetDuration();
 }
 

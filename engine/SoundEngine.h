@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "BassBoostEffect.h"
 #include "ChorusEffect.h"
@@ -215,7 +216,13 @@ private:
     std::atomic<bool> m_trailingSilence{false};
     // The format record: for MPEG the fields of its frame header (frameBytes:
     // the average); other sources set only channels, sample rate and bit rate.
+    // A stream's is found on the player thread while the callers read
+    // position, length and format: it changes only through SetFormat, and
+    // the callers' threads read it through Format(), both under its lock.
     MpegFrameInfo m_format{};
+    mutable std::mutex m_formatLock;
+    void SetFormat(const MpegFrameInfo& format);
+    MpegFrameInfo Format() const;
     std::atomic<int> m_playState{EnginePlayStopped};
     std::atomic<int> m_streamState{EngineStreamNone};
     std::atomic<int> m_sourceType{EngineSourceNone};

@@ -143,16 +143,17 @@ BOOL CSoundEngine::SniffMpegStream(const BYTE* data, int length) {
         if (!ParseMpegHeader(MpegHeaderAt(data + i), &info) || info.frameBytes <= 0) continue;
         const int next = i + info.frameBytes;
         if (next >= length - 4 || !MpegQuickSync(data + next)) continue;
-        m_format = MpegFrameInfo{};
-        m_format.mpegVersion = info.mpegVersion;
-        m_format.mpegLayer = info.mpegLayer;
-        m_format.channels = info.channels;
-        m_format.sampleRate = info.sampleRate;
-        m_format.bitrateKbps = info.bitrateKbps;
-        m_format.frameBytes = info.frameBytes;
-        m_format.samplesPerFrame = info.samplesPerFrame;
+        MpegFrameInfo format{};
+        format.mpegVersion = info.mpegVersion;
+        format.mpegLayer = info.mpegLayer;
+        format.channels = info.channels;
+        format.sampleRate = info.sampleRate;
+        format.bitrateKbps = info.bitrateKbps;
+        format.frameBytes = info.frameBytes;
+        format.samplesPerFrame = info.samplesPerFrame;
+        SetFormat(format);
         // Only what these bytes showed counts, never a record left from before.
-        return m_format.mpegVersion && m_format.mpegLayer && m_format.sampleRate && m_format.channels;
+        return format.mpegVersion && format.mpegLayer && format.sampleRate && format.channels;
     }
     return FALSE;
 }
@@ -170,13 +171,7 @@ BOOL CSoundEngine::SniffOggStream(const BYTE* data, int length) {
         return FALSE;
     }
     const VorbisStreamInfo info = m_oggStream->Info();
-    m_format.mpegVersion = 0;
-    m_format.mpegLayer = 0;
-    m_format.frameBytes = 0;
-    m_format.samplesPerFrame = 0;
-    m_format.channels = info.channels;
-    m_format.sampleRate = (int32_t)info.rate;
-    m_format.bitrateKbps = (int32_t)(info.bitrateNominal / 1000);
+    SetPlainFormat(info.channels, (int32_t)info.rate, (int32_t)(info.bitrateNominal / 1000));
     return info.channels != 0 && info.rate != 0;
 }
 

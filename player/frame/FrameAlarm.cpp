@@ -54,6 +54,11 @@ void CMainFrame::StopForSleep(BOOL stopAll) {
     }
 }
 
+void CMainFrame::SwitchDeviceOff() {
+    m_gestureStart = CPoint(-1, -1);
+    CAlarmClock::SwitchDeviceOff();
+}
+
 void CMainFrame::OnSnooze() {
     EnterBusy();
     // The sleep timer and what plays stop.
@@ -66,7 +71,7 @@ void CMainFrame::OnSnooze() {
     // The device switches off, or the display comes on.
     UINT type = theApp.GetProfileInt(u"Sleep", u"SnoozeType", 0);
     if (type == 0) {
-        CAlarmClock::SwitchDeviceOff();
+        SwitchDeviceOff();
     } else if (type == 1) {
         SetDisplayPower(1);
         m_displayState = 1;
@@ -98,7 +103,7 @@ void CMainFrame::OnPowerOff() {
         StopForSleep(TRUE);
     LeaveBusy(TRUE);
     Sleep(100);
-    CAlarmClock::SwitchDeviceOff();
+    SwitchDeviceOff();
     Sleep(100);
     UpdateSleepLabel();
 }

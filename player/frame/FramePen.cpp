@@ -33,6 +33,8 @@ void CMainFrame::SetDisplayPower(int mode) {
         }
         return;
     }
+    // A stroke begun before the display went off is no gesture after it.
+    m_gestureStart = CPoint(-1, -1);
     m_displayState = theApp.m_screenOffType;
     if (m_displayState > 2) {
         PostMessage(WM_COMMAND, ID_LOCK);
@@ -98,9 +100,14 @@ void CMainFrame::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void CMainFrame::OnLButtonUp(UINT nFlags, CPoint point) {
+    // A swipe is measured from this stroke's own pen down on the frame: a pen
+    // up whose pen down the frame did not get (it woke the device, or went
+    // to a window that has gone) measures nothing from an older one.
+    const CPoint start = m_gestureStart;
+    m_gestureStart = CPoint(-1, -1);
     if (DispatchPenUp(nFlags, point)) return;
-    if (m_gestureStart.x == -1 && m_gestureStart.y == -1) return;
-    int dx = point.x - m_gestureStart.x, dy = point.y - m_gestureStart.y;
+    if (start.x == -1 && start.y == -1) return;
+    int dx = point.x - start.x, dy = point.y - start.y;
     int threshold = (m_dpi / 96) * 21;
     if (std::abs(dx) <= threshold && std::abs(dy) <= threshold) return;
     int slot;

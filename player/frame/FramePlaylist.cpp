@@ -139,7 +139,7 @@ void CMainFrame::OnPlaylistChanged(PlaylistChange change) {
         if (settings->m_logActive && settings->m_logDelStop) DeleteLogFile();
         break;
     }
-    case ChangeSleepTrackEnded: CAlarmClock::SwitchDeviceOff(); break;
+    case ChangeSleepTrackEnded: SwitchDeviceOff(); break;
     case ChangeDrawingOrder: Label(LabelTrackTitle).SetText(Translate(IDS_WAIT_SHUFFLE_ORDER), TRUE); break;
     }
 }

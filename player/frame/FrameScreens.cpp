@@ -449,6 +449,8 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
 
 void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
     CSkinFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    // Another window came between: the stroke begun on the frame is no gesture.
+    m_gestureStart = CPoint(-1, -1);
     if (nState == WA_INACTIVE) return;
     // Activated while minimised (a second start hands over): the player shows again.
     if (::IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);

@@ -280,6 +280,8 @@ private:
 
     // What plays stops for a snooze or the power key (stopAll: the alarm's list too).
     void StopForSleep(BOOL stopAll);
+    // The device goes off (the power key); a gesture begun before is forgotten.
+    void SwitchDeviceOff();
 
     // ---- state ----
     // What the objects below ask of the window and tell it (frame/FrameHosts.h): made first.

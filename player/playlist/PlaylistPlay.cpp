@@ -91,8 +91,11 @@ PlayResult::Outcome CPlaylist::StartTrack(int row) {
             };
         }
     }
-    // An audiobook goes back a little where it was left.
+    // The place a stop kept belongs to the track it was taken from (the list
+    // may have changed since); another track starts at its beginning.
     int start = m_startPosition;
+    if (start && start == m_lastStoppedPos && request.path.CompareNoCase(m_lastStoppedFile.Get()) != 0) start = 0;
+    // An audiobook goes back a little where it was left.
     if (start && !m_exactPosition && IsAudiobookList()) {
         int rewind = m_settings.m_autoBookmarkRewind * 1000;
         start = start <= rewind ? 0 : start - rewind;

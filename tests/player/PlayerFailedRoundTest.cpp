@@ -233,7 +233,8 @@ TEST_F(PlayerFailedRoundTest, AStartOfTheUsersStartsTheCountAgain) {
             due = ListData(frame).m_streamAdvanceDue;
             return station.ConnectionCount() - before == 3 && due != 0;
         }));
-        EXPECT_LE(LONG(due - GetTickCount()), 1000) << "the pause after the user's start";
+        // The first pause (1 s), not the next (2 s); the tick read here may lag the one the pause was set from.
+        EXPECT_LT(LONG(due - GetTickCount()), 1500) << "the pause after the user's start";
         Stop();
     }
 }

@@ -2,6 +2,7 @@
 // menus), the display states with the lock, the screen-off timer, and the
 // pen's swipes and hold, driven by injected input on the fake clock.
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -405,6 +406,54 @@ TEST_F(PlayerPenTest, SwipesByThresholdAndDirection) {
         Pump();
         EXPECT_EQ(Commands(), c.command ? std::vector<UINT>{c.command} : std::vector<UINT>{});
     }
+}
+
+// A swipe is measured from the pen down of its own stroke: a pen up whose
+// stroke began before the display went off, before another window came in
+// front, or whose pen down the frame never got, runs no gesture.
+TEST_F(PlayerPenTest, OnlyAStrokesOwnPenDownStartsASwipe) {
+    CMainFrame* frame = StartWith({});
+    ASSERT_NE(frame, nullptr);
+    SwallowAll(*m_trace);
+    frame->m_drawables.RemoveAll();
+    const struct {
+        const char* what;
+        std::function<void()> between;  // after the pen down, or after a whole tap (lone)
+        bool lone;
+    } cases[] = {
+        {"the display went off", [frame] { frame->SetDisplayPower(1); }, false},
+        {"a window came in front",
+         [] {
+             HWND other = CreateWindowEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                         nullptr, nullptr);
+             SetForegroundWindow(other);
+             Pump();
+             DestroyWindow(other);
+         },
+         false},
+        {"a lift after a finished tap", [] {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->SetForegroundWindow();
+        frame->SetDisplayPower(0);
+        Pump();
+        m_trace->Clear();
+        vt::AdvanceClock(2000);
+        vt::PenDown(200, 300);
+        // Up at once, or moved away at once, so that no hold is waited for on the fake clock.
+        if (c.lone)
+            vt::PenUp(200, 300);
+        else
+            vt::PenMove(200, 340);
+        Pump();
+        c.between();
+        Pump();
+        vt::PenUp(200, 400);  // 100 pixels down: Next list, were it measured from the pen down
+        Pump();
+        EXPECT_TRUE(Commands().empty());
+    }
+    frame->SetDisplayPower(0);
 }
 
 TEST_F(PlayerPenTest, AHoldOnTheBackgroundOpensTheMainMenuAndNoGestureFollows) {

@@ -2,6 +2,8 @@
 // hands its files to the running player while that player changes track
 // after track on the instant device, and each one gets through; SIGTERM,
 // SIGINT and SIGHUP end it as Exit does, and answer no question it asks.
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "PlayerProgramSupport.h"
 #include "PlayerTestSupport.h"
 #include "PlayerWinMain.h"
+#include "ScriptedHttpServer.h"
 
 using namespace playertest;
 
@@ -294,4 +297,112 @@ TEST_F(PlayerProgramTest, LongHandOversAtOnceKeepEachStartTogether) {
         seen.insert(start);
     }
     EXPECT_EQ(seen.size(), size_t(kStarts));
+}
+
+// A day of the program in one run, each step on the threads it wakes: second
+// starts hand their files over as one-second tracks end under "Repeat all",
+// the settings editor tells of saved settings while a track plays, the
+// alarm comes at a track end, a station connects, sends its audio with a
+// title and closes, and Exit ends the program. scripts/tsan.sh runs it for
+// the races between the player's threads; here each step must get through.
+TEST_F(PlayerProgramTest, HandOversSettingsAlarmAndAStationInOneSession) {
+    LinkProgramFolder();
+    const std::string log = vtest::MakeTempSubdir("session") + "/played.log";
+    SetDword(u"Log", u"Active", 1);
+    SetDword(u"Log", u"Mode", 0);  // one line per track started
+    SetString(u"Log", u"Filename", Wide(log));
+    SetString(u"Log", u"Contents", u"%file%");
+    const std::string alarm = Wav("session-alarm.wav", 3, 8000);
+    SetDword(u"Sleep", u"AlarmStartFile", 1);
+    SetString(u"Sleep", u"AlarmStartFilename", Wide(alarm));
+    std::vector<std::string> tracks;
+    for (int i = 0; i < 8; ++i) tracks.push_back(Wav("session" + std::to_string(i) + ".wav", 1, 8000));
+    auto started = [&](const std::string& file) {
+        const std::string played = vtest::ReadWholeFile(log);
+        int count = 0;
+        for (size_t at = played.find(file + "\r\n"); at != std::string::npos; at = played.find(file + "\r\n", at + 1))
+            ++count;
+        return count;
+    };
+    auto lines = [&] {
+        const std::string played = vtest::ReadWholeFile(log);
+        return (int)std::count(played.begin(), played.end(), '\n');
+    };
+    auto waitFor = [&](const std::function<bool()>& done) {
+        return vtest::WaitInFolder(log.substr(0, log.rfind('/')), done, 120000);
+    };
+
+    // The station: ICY headers, four seconds of MP3 with a title in every
+    // metadata block, then it closes.
+    const std::string audio = vtest::ReadWholeFile(Mp3("session-station.mp3", 4));
+    std::atomic<bool> stationClosed{false};
+    vtest::ScriptedHttpServer station;
+    ASSERT_TRUE(station.Start(
+        [&](vtest::ScriptedHttpServer::Connection& c) {
+            constexpr size_t kMetaInt = 8192;
+            c.Send("ICY 200 OK\r\nicy-name: Session\r\ncontent-type: audio/mpeg\r\nicy-metaint: 8192\r\n\r\n");
+            for (size_t at = 0; at < audio.size(); at += kMetaInt) {
+                std::string block = audio.substr(at, kMetaInt);
+                if (block.size() < kMetaInt) break;
+                std::string title = "StreamTitle='Block " + std::to_string(at / kMetaInt) + "';";
+                title.resize((title.size() + 15) / 16 * 16, '\0');
+                if (!c.Send(block + char(title.size() / 16) + title)) break;
+            }
+            stationClosed = true;
+        },
+        600000));
+
+    vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
+    vtest::ScopedEnv device("VELL_AUDIO", "null");
+    vtest::ScopedEnv bound("VELL_HANDOVER_TIMEOUT", "120");
+    const int player = StartPlayer({tracks[0], tracks[1]});
+    ASSERT_GT(player, 0);
+    ASSERT_TRUE(waitFor([&] { return started(tracks[1]) > 0; })) << "the first tracks did not play";
+
+    // Each second start comes as a track has just started, so that its
+    // hand-over meets the next track end.
+    for (size_t i = 2; i < tracks.size(); ++i) {
+        SCOPED_TRACE("hand-over of " + tracks[i]);
+        const int before = lines();
+        ASSERT_TRUE(waitFor([&] { return lines() > before; }));
+        EXPECT_EQ(EndOf(StartPlayer(tracks[i]), std::chrono::steady_clock::now() + std::chrono::seconds(120)),
+                  PLAYER_EXIT_HANDED_OVER);
+    }
+    ASSERT_TRUE(waitFor([&] { return started(tracks.back()) > 0; }));
+
+    // The settings editor saved: its message, three times while tracks end.
+    HWND frame = FindWindow(u"VellPlayer", nullptr);
+    ASSERT_NE(frame, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        const int before = lines();
+        SetDword(u"Settings", u"ShowTray", DWORD(i % 2));
+        EXPECT_TRUE(PostMessage(frame, WM_PLAYER_SETTINGSCHANGED, 0, 0));
+        ASSERT_TRUE(waitFor([&] { return lines() > before; }));
+    }
+
+    // The alarm, as the notifier starts it, as a track has just started.
+    {
+        const int before = lines();
+        ASSERT_TRUE(waitFor([&] { return lines() > before; }));
+        EXPECT_EQ(EndOf(StartPlayer("NotifyAlert"), std::chrono::steady_clock::now() + std::chrono::seconds(120)),
+                  PLAYER_EXIT_HANDED_OVER);
+        // The alarm's file is no track of the list: the log leaves it out, the Remote values show it.
+        ASSERT_TRUE(PumpUntil([] { return Narrow(String(u"Remote", u"TrackFile")).find("session-alarm") == 0; },
+                              120000))
+            << "the alarm file did not play";
+    }
+
+    // The station, handed over as a file is: it plays, closes, and playing stops.
+    const std::string url = "http://127.0.0.1:" + std::to_string(station.Port()) + "/session";
+    EXPECT_EQ(EndOf(StartPlayer(url), std::chrono::steady_clock::now() + std::chrono::seconds(120)),
+              PLAYER_EXIT_HANDED_OVER);
+    ASSERT_TRUE(station.WaitConnections(1, 120000)) << "the station was never connected";
+    ASSERT_TRUE(PumpUntil([&] { return stationClosed.load(); }, 120000));
+    EXPECT_TRUE(PumpUntil([] { return Dword(u"Remote", u"StatePlaying", 0) == 0; }, 120000))
+        << "the station's end did not stop playing";
+
+    // Exit, as the menu gives it.
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, ID_EXIT, 0));
+    EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(120)), 0)
+        << "the player did not end on Exit";
 }

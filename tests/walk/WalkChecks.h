@@ -24,8 +24,10 @@
 // replace an example text), "hold" (the lift that ends a hold chooses in
 // what the hold opened), "rotation" (the first frame after a rotation is
 // not the new layout), "restore" (a minimised program does not come back
-// as it was) and "walk" (a step that could not be done: a window that did
-// not open, a menu that did not show).
+// as it was, or leaves a window of its own on the screen), "modal" (the
+// menu bar of a window a dialog runs over takes a tap) and "walk" (a step
+// that could not be done: a window that did not open, a menu that did not
+// show).
 #pragma once
 
 #include <cstdint>

@@ -332,6 +332,33 @@ bool WalkSteps::Close(HWND dialog, HWND parent, const std::string& screen, bool 
 
 // ---- a finger's moves ------------------------------------------------------------------------
 
+void WalkSteps::TapOwnersBar(HWND owner, int command, HWND dialog, const std::string& screen) {
+    RECT r{};
+    const bool reached = Read<bool>([&] {
+        HWND bar = CommandBarOf(owner);
+        if (!bar || !CommandBarButton(bar, command, &r)) return false;
+        // The frontmost window at the button is the bar, unless the dialog's own bar lies over it.
+        const POINT p = Centre(r);
+        for (HWND h : VisibleTopLevels()) {
+            RECT w = ScreenRectOf(h);
+            if (!IsIconic(h) && PtInRect(&w, p)) return h == bar;
+        }
+        return false;
+    });
+    if (!reached) return;
+    TapRect(r);
+    HWND now = Settled();
+    const std::string control = "the owner's command bar button " + std::to_string(command);
+    if (MenuLevelCount() > 0) {
+        Look(screen + ", the owner's menu under it");
+        m_record.Add(Finding{screen, "modal", control, "opens a menu while the dialog runs", m_record.LastPicture()});
+        CloseMenus(screen);
+    } else if (now != dialog) {
+        Look(screen + ", after a tap on the owner's menu bar");
+        m_record.Add(Finding{screen, "modal", control, "a tap on it left the dialog", m_record.LastPicture()});
+    }
+}
+
 namespace {
 
 // An edit field the user can type into, and how it takes what is typed.

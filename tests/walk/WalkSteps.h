@@ -115,6 +115,10 @@ public:
     // texts the tap must select, so that the typing replaces them.
     // Backspace takes back what was typed.
     void TypeIntoEdits(HWND window, const std::string& screen, bool examples = false);
+    // A dialog (or message box) runs over owner: a tap on the owner's
+    // command bar button with this command, where the finger reaches it,
+    // must open nothing and leave the dialog in front ("modal").
+    void TapOwnersBar(HWND owner, int command, HWND dialog, const std::string& screen);
     // What a hold opened, as HoldAndLift found it once the lift was handled.
     struct Held {
         bool menu = false;      // a popup menu shows

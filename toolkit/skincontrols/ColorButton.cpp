@@ -2,6 +2,7 @@
 // symbols, and the pen.
 #include "skincontrols/ColorButton.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "skincontrols/ColorStatic.h"
@@ -266,22 +267,100 @@ void CColorButton::Render() {
     EndRender();
 }
 
+namespace {
+
+int WidestLine(CDC* dc, const CStringArray& lines) {
+    int widest = 0;
+    for (int i = 0; i < lines.GetSize(); ++i) widest = std::max<int>(widest, dc->GetTextExtent(lines[i]).cx);
+    return widest;
+}
+
+// The font of the DC at another height, selected while the object lives.
+class ResizedFont {
+public:
+    ResizedFont(CDC* dc, int height) : m_dc(dc) {
+        LOGFONT lf{};
+        if (!height || !::GetObject(::GetCurrentObject(dc->m_hDC, OBJ_FONT), sizeof lf, &lf)) return;
+        lf.lfHeight = height;
+        m_font = ::CreateFontIndirect(&lf);
+        if (m_font) m_previous = ::SelectObject(dc->m_hDC, m_font);
+    }
+    ~ResizedFont() {
+        if (!m_font) return;
+        ::SelectObject(m_dc->m_hDC, m_previous);
+        ::DeleteObject(m_font);
+    }
+    ResizedFont(const ResizedFont&) = delete;
+    ResizedFont& operator=(const ResizedFont&) = delete;
+
+private:
+    CDC* m_dc;
+    HFONT m_font = nullptr;
+    HGDIOBJ m_previous = nullptr;
+};
+
+// The line with an ellipsis after it, cut to width where the two do not fit.
+CString CutWithEllipsis(CDC* dc, CString line, int width) {
+    while (!line.IsEmpty() && dc->GetTextExtent(line + u"\u2026").cx > width) line = line.Left(line.GetLength() - 1);
+    line.TrimRight();
+    return line + u"\u2026";
+}
+
+}  // namespace
+
+int CColorButton::WrapWords(CStringArray& lines, const CString& text, int width) {
+    WrapLines(lines, text, width, true);
+    LOGFONT lf{};
+    if (WidestLine(m_memDC, lines) <= width ||
+        !::GetObject(::GetCurrentObject(m_memDC->m_hDC, OBJ_FONT), sizeof lf, &lf))
+        return 0;
+    int height = 0;
+    for (int percent = 95; percent >= 75; percent -= 5) {
+        height = int(lf.lfHeight * percent / 100);
+        if (!height) break;
+        ResizedFont smaller(m_memDC, height);
+        WrapLines(lines, text, width, true);
+        if (WidestLine(m_memDC, lines) <= width) break;
+    }
+    return height;
+}
+
 void CColorButton::DrawLabel(const Look& look, const RECT& labelRect) {
     CDC* dc = m_memDC;
     HGDIOBJ oldFont = look.font ? ::SelectObject(dc->m_hDC, look.font->m_hObject) : nullptr;
-    const int width = labelRect.right - labelRect.left, height = labelRect.bottom - labelRect.top;
+    const int width = labelRect.right - labelRect.left;
+    // A translated label wraps at its words; only the last line it shows is cut.
+    const bool words = GetWrapStyle() == SkinWrapPlayer;
     CStringArray lines;
     unsigned version;
+    int fontHeight;
     {
         std::lock_guard<std::recursive_mutex> g(m_lock);
         lines.Copy(m_wrappedLines);
+        fontHeight = m_wrappedHeight;
         version = m_wrapVersion;
     }
     if (lines.IsEmpty()) {
-        WrapText(lines, look.text, width);
+        fontHeight = 0;
+        if (words)
+            fontHeight = WrapWords(lines, look.text, width);
+        else
+            WrapText(lines, look.text, width);
         std::lock_guard<std::recursive_mutex> g(m_lock);
-        if (version == m_wrapVersion) m_wrappedLines.Copy(lines);
+        if (version == m_wrapVersion) {
+            m_wrappedLines.Copy(lines);
+            m_wrappedHeight = fontHeight;
+        }
     }
+    DrawLines(look, labelRect, lines, fontHeight, words);
+    if (oldFont) ::SelectObject(dc->m_hDC, oldFont);
+}
+
+void CColorButton::DrawLines(const Look& look, const RECT& labelRect, const CStringArray& lines, int fontHeight,
+                             bool words) {
+    CDC* dc = m_memDC;
+    const int width = labelRect.right - labelRect.left, height = labelRect.bottom - labelRect.top;
+    ResizedFont fitted(dc, fontHeight);
     const UINT wrap = DT_WORDBREAK | DT_NOPREFIX;
     auto blockHeight = [&](const CString& text) {
         RECT r{0, 0, width, 0};
@@ -290,10 +369,18 @@ void CColorButton::DrawLabel(const Look& look, const RECT& labelRect) {
     };
     // As many lines as fit the label's height; the first one always counts.
     CString block;
+    int shown = 0;
     for (int i = 0; i < lines.GetSize(); ++i) {
         CString more = i ? block + u"\n" + lines[i] : lines[i];
         if (i && blockHeight(more) > height) break;
         block = more;
+        ++shown;
+        // A line still too wide ends what shows: it is the one that is cut.
+        if (words && dc->GetTextExtent(lines[i]).cx > width) break;
+    }
+    if (words && shown > 0 && (shown < lines.GetSize() || dc->GetTextExtent(lines[shown - 1]).cx > width)) {
+        const CString& last = lines[shown - 1];
+        block = block.Left(block.GetLength() - last.GetLength()) + CutWithEllipsis(dc, last, width);
     }
     if (!block.IsEmpty()) {
         int h = blockHeight(block);
@@ -303,7 +390,6 @@ void CColorButton::DrawLabel(const Look& look, const RECT& labelRect) {
         UINT align = look.textAlign == 1 ? DT_CENTER : look.textAlign == 2 ? DT_RIGHT : DT_LEFT;
         dc->DrawText(block, &r, wrap | align);
     }
-    if (oldFont) ::SelectObject(dc->m_hDC, oldFont);
 }
 
 void CColorButton::DrawSymbol(int symbol, int size, const RECT& labelRect, COLORREF colour) {

@@ -96,10 +96,19 @@ protected:
     // The symbol about the centre of the label rectangle in colour.
     void DrawSymbol(int symbol, int size, const RECT& labelRect, COLORREF colour);
     void DrawLabel(const Look& look, const RECT& labelRect);
+    // The wrapped lines that fit the label's height, in the font at fontHeight
+    // (0: as it is); words: the last line shown is cut where text is left out.
+    void DrawLines(const Look& look, const RECT& labelRect, const CStringArray& lines, int fontHeight, bool words);
+    // The player's label wrapped at its words (WrapLines): when a word is
+    // wider than the label, in the largest smaller size of the memory DC's
+    // font, down to three quarters, in which every line fits. Returns that
+    // size's height (LOGFONT), 0 for the font as it is.
+    int WrapWords(CStringArray& lines, const CString& text, int width);
 
     Look m_look;
     // The label after word wrap; emptied whenever text, font or layout change.
     CStringArray m_wrappedLines;
+    int m_wrappedHeight = 0;  // the font size they were wrapped in (WrapWords)
     unsigned m_wrapVersion = 0;
     std::atomic<BOOL> m_pressed{FALSE};
 

@@ -233,7 +233,9 @@ void CVPStatic::FillPolygon(const POINT* points, int count, COLORREF colour) {
     ::DeleteObject(brush);
 }
 
-void CVPStatic::WrapText(CStringArray& lines, const CString& text, int width) {
+void CVPStatic::WrapText(CStringArray& lines, const CString& text, int width) { WrapLines(lines, text, width, false); }
+
+void CVPStatic::WrapLines(CStringArray& lines, const CString& text, int width, bool wholeWords) {
     lines.RemoveAll();
     if (!m_memDC) return;
     CDC* dc = m_memDC;
@@ -283,6 +285,15 @@ void CVPStatic::WrapText(CStringArray& lines, const CString& text, int width) {
                     next = b + 1;
                     break;
                 }
+            }
+            if (end < 0 && wholeWords) {
+                // The word up to the next break, or the rest, stays whole.
+                for (int b = start + std::max(room, firstBreak); b < length && end < 0; ++b)
+                    if (isBreak(line[b])) {
+                        end = line[b] == u' ' ? b : b + 1;
+                        next = b + 1;
+                    }
+                if (end < 0) break;
             }
             CString mark;
             if (end < 0 && player) {

@@ -102,6 +102,10 @@ public:
     }
 
 protected:
+    // WrapText's work. wholeWords: a word no break helps stays whole on its
+    // line (wider than width) rather than being cut, for a caller that fits
+    // it otherwise (the button's label, in a smaller size of its font).
+    void WrapLines(CStringArray& lines, const CString& text, int width, bool wholeWords);
     void SetDrawnTextFit(int lineHeight, int room) {
         std::lock_guard<std::recursive_mutex> g(m_lock);
         m_drawnLineHeight = lineHeight;

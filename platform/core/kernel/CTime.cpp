@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kernel/Time.h"
+#include "kernel/TimeZoneLock.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ time_t FromLocal(int year, int month, int day, int hour, int min, int sec) {
     t.tm_min = min;
     t.tm_sec = sec;
     t.tm_isdst = -1;  // let the zone say whether daylight saving applies then
+    std::lock_guard<std::mutex> g(vell::TimeZoneLock());
     return mktime(&t);
 }
 
@@ -37,6 +39,7 @@ CTime CTime::GetCurrentTime() { return CTime(time(nullptr)); }
 struct tm CTime::Local() const {
     struct tm t;
     time_t tt = time_t(m_time);
+    std::lock_guard<std::mutex> g(vell::TimeZoneLock());
     if (!localtime_r(&tt, &t)) memset(&t, 0, sizeof t);
     return t;
 }
@@ -52,7 +55,11 @@ int CTime::GetDayOfWeek() const { return Local().tm_wday + 1; }
 BOOL CTime::GetAsSystemTime(SYSTEMTIME& st) const {
     struct tm t;
     time_t tt = time_t(m_time);
-    if (!localtime_r(&tt, &t) || t.tm_year + 1900 < 1601 || t.tm_year + 1900 > 30827) return FALSE;
+    {
+        std::lock_guard<std::mutex> g(vell::TimeZoneLock());
+        if (!localtime_r(&tt, &t)) return FALSE;
+    }
+    if (t.tm_year + 1900 < 1601 || t.tm_year + 1900 > 30827) return FALSE;
     st.wYear = WORD(t.tm_year + 1900);
     st.wMonth = WORD(t.tm_mon + 1);
     st.wDayOfWeek = WORD(t.tm_wday);

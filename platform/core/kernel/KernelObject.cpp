@@ -8,8 +8,10 @@
 namespace vell {
 namespace {
 
+// Its lock is hidden from the thread sanitizer: looking up a handle orders
+// nothing; whoever passes a handle to another thread orders that itself.
 struct HandleTable {
-    std::mutex lock;
+    SanitizerSync::HiddenLock<std::mutex> lock;
     std::unordered_map<uintptr_t, ObjectPtr> objects;
     uintptr_t next = 0x1000;
 };
@@ -23,7 +25,7 @@ HandleTable& Table() {
 
 HANDLE AddHandle(ObjectPtr obj) {
     HandleTable& t = Table();
-    std::lock_guard<std::mutex> g(t.lock);
+    std::lock_guard g(t.lock);
     uintptr_t id = t.next;
     t.next += 4;  // handle values are multiples of 4, as on the platform
     t.objects.emplace(id, std::move(obj));
@@ -32,7 +34,7 @@ HANDLE AddHandle(ObjectPtr obj) {
 
 ObjectPtr LookupHandle(HANDLE h) {
     HandleTable& t = Table();
-    std::lock_guard<std::mutex> g(t.lock);
+    std::lock_guard g(t.lock);
     auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
     return it == t.objects.end() ? nullptr : it->second;
 }
@@ -40,7 +42,7 @@ ObjectPtr LookupHandle(HANDLE h) {
 bool RemoveHandle(HANDLE h) {
     ObjectPtr victim;  // destroyed outside the table lock
     HandleTable& t = Table();
-    std::lock_guard<std::mutex> g(t.lock);
+    std::lock_guard g(t.lock);
     auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
     if (it == t.objects.end()) return false;
     victim = std::move(it->second);
@@ -48,8 +50,8 @@ bool RemoveHandle(HANDLE h) {
     return true;
 }
 
-std::mutex& SyncLock() {
-    static std::mutex* m = new std::mutex;
+SyncMutex& SyncLock() {
+    static SyncMutex* m = new SyncMutex;
     return *m;
 }
 
@@ -92,6 +94,7 @@ void SyncWakes::Add(const KernelObject& obj) {
 }
 
 SyncWakes::~SyncWakes() {
+    SanitizerSync::Hidden hidden;  // the pins order nothing for the sanitizer
     for (SyncWaiter* w : waiters_) {
         w->Wake();
         w->pins.fetch_sub(1, std::memory_order_release);
@@ -99,12 +102,12 @@ SyncWakes::~SyncWakes() {
 }
 
 void SyncNotify(const KernelObject& obj) {
-    std::lock_guard<std::mutex> g(SyncLock());
+    std::lock_guard g(SyncLock());
     SyncNotifyLocked(obj);
 }
 
 void SyncNotify() {
-    std::lock_guard<std::mutex> g(SyncLock());
+    std::lock_guard g(SyncLock());
     for (SyncWaiter* w : AllWaiters())
         if (w->watchesMore) w->Wake();
 }

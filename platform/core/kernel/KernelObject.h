@@ -9,8 +9,11 @@
 // sleeps on a condition of its own, registered on every object it waits for,
 // so that a change of one object wakes only the threads that wait for it (the
 // decode pipeline's threads would otherwise all wake on every event).
+// The thread sanitizer sees neither that lock nor the table's
+// (SanitizerSync.h): each object tells it the ordering it gives.
 #pragma once
 
+#include "kernel/SanitizerSync.h"
 #include "kernel/WinTypes.h"
 
 #include <atomic>
@@ -40,7 +43,10 @@ struct SyncWaiter {
     // once this is 0 again, so a late wake never meets a dead record.
     std::atomic<int> pins{0};
 
+    // Hidden from the thread sanitizer: a wake is no promise (the wake-all
+    // wakes waits that then find nothing).
     void Wake() {
+        SanitizerSync::Hidden hidden;
         {
             std::lock_guard<std::mutex> g(lock);
             woken = true;
@@ -86,8 +92,10 @@ std::shared_ptr<T> LookupHandleAs(HANDLE h, ObjectKind k) {
 // Removes a handle from the table; false for an unknown handle.
 VELL_API bool RemoveHandle(HANDLE h);
 
-// The one lock of all waitable objects.
-VELL_API std::mutex& SyncLock();
+// The one lock of all waitable objects; its holds are hidden from the thread
+// sanitizer.
+using SyncMutex = SanitizerSync::HiddenLock<std::mutex>;
+VELL_API SyncMutex& SyncLock();
 
 // A wait registers before it first checks its objects and unregisters when it
 // ends, both with SyncLock() held; a duplicate object in objs is fine.
@@ -101,7 +109,7 @@ VELL_API void SyncNotifyLocked(const KernelObject& obj);
 // The waits to wake after a change, woken only once SyncLock() is released.
 // Declare it before the lock guard, so that it outlives the hold:
 //     SyncWakes wakes;
-//     std::lock_guard<std::mutex> g(SyncLock());
+//     std::lock_guard g(SyncLock());
 //     change(); wakes.Add(obj);
 class VELL_API SyncWakes {
 public:

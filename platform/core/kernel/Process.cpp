@@ -63,7 +63,8 @@ std::shared_ptr<ProcessObject> Track(pid_t pid) {
             }
             std::vector<ProcessObject::ExitNotice> notices;
             {
-                std::lock_guard<std::mutex> g(SyncLock());
+                std::lock_guard g(SyncLock());
+                SanitizerSync::Release(obj.get());  // what the reaper did before a wait that sees the end
                 obj->exited = true;
                 obj->exitCode = code;
                 notices.swap(obj->exitNotices);
@@ -426,7 +427,7 @@ BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
         SetLastError(obj ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    std::lock_guard<std::mutex> g(SyncLock());
+    std::lock_guard g(SyncLock());
     *lpExitCode = obj->exitCode;
     return TRUE;
 }
@@ -439,7 +440,7 @@ BOOL vell::PostOnProcessExit(HANDLE hProcess, HWND hWnd, UINT msg, LPARAM lParam
     }
     DWORD code;
     {
-        std::lock_guard<std::mutex> g(SyncLock());
+        std::lock_guard g(SyncLock());
         if (!obj->exited) {
             obj->exitNotices.push_back({hWnd, msg, lParam});
             return TRUE;

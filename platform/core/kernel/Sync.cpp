@@ -1,5 +1,7 @@
 // Sync.cpp: events, mutexes and semaphores over the core's one sync lock; the
-// waits; critical sections.
+// waits; critical sections. The thread sanitizer is told the ordering each
+// object gives (SanitizerSync.h): a set event, a released mutex or semaphore
+// releases it; a wait that takes the object acquires it.
 #include "kernel/Sync.h"
 
 #include <sched.h>
@@ -31,7 +33,7 @@ struct NameEntry {
 };
 
 struct NameTable {
-    std::mutex lock;
+    SanitizerSync::HiddenLock<std::mutex> lock;  // finding a name orders nothing
     std::unordered_map<std::u16string, NameEntry> entries;
 };
 
@@ -50,7 +52,7 @@ void ForgetNameLocked(const std::u16string& name, const KernelObject* obj) {
 // ForgetNameLocked taking the table lock itself; nothing for an unnamed object.
 void ForgetName(const std::u16string& name, const KernelObject* obj) {
     if (name.empty()) return;
-    std::lock_guard<std::mutex> g(Names().lock);
+    std::lock_guard g(Names().lock);
     ForgetNameLocked(name, obj);
 }
 
@@ -64,7 +66,7 @@ std::shared_ptr<T> FindOrMake(const std::u16string& name, Make make, bool* exist
     for (;;) {
         ObjectPtr found;  // released after the table lock: it may be the last reference
         {
-            std::lock_guard<std::mutex> g(Names().lock);
+            std::lock_guard g(Names().lock);
             auto it = Names().entries.find(name);
             if (it == Names().entries.end()) {
                 std::shared_ptr<T> obj = make(name, existed, error);
@@ -148,7 +150,7 @@ public:
         if (name_.empty()) return;
         // Under the table lock, so that a new mutex of this name never meets
         // our lock files still open.
-        std::lock_guard<std::mutex> g(Names().lock);
+        std::lock_guard g(Names().lock);
         ForgetNameLocked(name_, this);
         if (cross && cross->Locked()) cross->Unlock(owner != 0 || abandoned);
         cross.reset();
@@ -221,7 +223,7 @@ std::vector<std::weak_ptr<MutexObject>>& AllMutexes() {
 }
 
 void RegisterMutex(const std::shared_ptr<MutexObject>& m) {
-    std::lock_guard<std::mutex> g(SyncLock());
+    std::lock_guard g(SyncLock());
     auto& all = AllMutexes();
     all.erase(std::remove_if(all.begin(), all.end(), [](const auto& w) { return w.expired(); }), all.end());
     all.push_back(m);
@@ -272,11 +274,12 @@ HANDLE CreateOrOpen(LPCWSTR lpName, Make make) {
 
 void AbandonMutexesOf(DWORD tid) {
     std::vector<std::shared_ptr<MutexObject>> seen;  // released after the lock
-    std::lock_guard<std::mutex> g(SyncLock());
+    std::lock_guard g(SyncLock());
     for (auto& w : AllMutexes()) {
         auto m = w.lock();
         if (!m) continue;
         if (m->owner == tid) {
+            SanitizerSync::Release(m.get());  // the ended owner's work is the next owner's to see
             m->Abandon();
             SyncNotifyLocked(*m);
         }
@@ -326,7 +329,7 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
     SyncWaiter waiter;
     waiter.watchesMore = static_cast<bool>(extraReady);
     bool registered = false;
-    std::unique_lock<std::mutex> lk(SyncLock());
+    std::unique_lock lk(SyncLock());
     for (DWORD i = 0; i < nCount; ++i)
         if (own[i]) own[i]->BeginWait(tid);
     DWORD result = WAIT_TIMEOUT;
@@ -347,6 +350,7 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
                 result = WAIT_OBJECT_0;
                 for (DWORD i = 0; i < nCount; ++i) {
                     objs[i]->Acquire(tid);
+                    SanitizerSync::Acquire(objs[i].get());
                     if (objs[i]->TakeAbandoned() && result == WAIT_OBJECT_0) result = WAIT_ABANDONED_0 + i;
                 }
                 done = true;
@@ -355,6 +359,7 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
             for (DWORD i = 0; i < nCount && !done; ++i) {
                 if (!objs[i]->IsSignaled(tid)) continue;
                 objs[i]->Acquire(tid);
+                SanitizerSync::Acquire(objs[i].get());
                 result = (objs[i]->TakeAbandoned() ? WAIT_ABANDONED_0 : WAIT_OBJECT_0) + i;
                 done = true;
             }
@@ -384,6 +389,7 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
             if (!forever) until = std::min(until, deadline);
         }
         {
+            SanitizerSync::Hidden hidden;
             std::lock_guard<std::mutex> g(waiter.lock);
             waiter.woken = false;
         }
@@ -391,6 +397,7 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
         // look above and this sleep unseen: it wakes us after this point.
         lk.unlock();
         {
+            SanitizerSync::Hidden hidden;  // a wake is no promise: what woke us acquires above
             std::unique_lock<std::mutex> wl(waiter.lock);
             if (forever && !poll)
                 waiter.cv.wait(wl, [&] { return waiter.woken; });
@@ -404,8 +411,10 @@ DWORD WaitForObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD
     if (registered) RemoveSyncWaiter(waiter, watched);
     lk.unlock();
     // A wake collected before we unregistered may still be on its way.
-    if (registered)
+    if (registered) {
+        SanitizerSync::Hidden hidden;
         while (waiter.pins.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+    }
     return result;
 }
 
@@ -461,7 +470,7 @@ HANDLE OpenEventW(DWORD, BOOL, LPCWSTR lpName) {
     }
     vell::ObjectPtr found;  // released after the table lock
     {
-        std::lock_guard<std::mutex> g(vell::Names().lock);
+        std::lock_guard g(vell::Names().lock);
         auto it = vell::Names().entries.find(lpName);
         if (it != vell::Names().entries.end()) found = it->second.obj.lock();
     }
@@ -491,7 +500,7 @@ BOOL ChangeEvent(HANDLE hEvent, bool wake, Change change) {
         return FALSE;
     }
     vell::SyncWakes wakes;
-    std::lock_guard<std::mutex> g(vell::SyncLock());
+    std::lock_guard g(vell::SyncLock());
     change(*ev);
     if (wake) wakes.Add(*ev);
     return TRUE;
@@ -500,7 +509,10 @@ BOOL ChangeEvent(HANDLE hEvent, bool wake, Change change) {
 }  // namespace
 
 BOOL SetEvent(HANDLE hEvent) {
-    return ChangeEvent(hEvent, true, [](EventObject& e) { e.signaled = true; });
+    return ChangeEvent(hEvent, true, [](EventObject& e) {
+        vell::SanitizerSync::Release(&e);
+        e.signaled = true;
+    });
 }
 
 BOOL ResetEvent(HANDLE hEvent) {
@@ -508,7 +520,10 @@ BOOL ResetEvent(HANDLE hEvent) {
 }
 
 BOOL PulseEvent(HANDLE hEvent) {
-    return ChangeEvent(hEvent, true, [](EventObject& e) { e.Pulse(); });
+    return ChangeEvent(hEvent, true, [](EventObject& e) {
+        vell::SanitizerSync::Release(&e);
+        e.Pulse();
+    });
 }
 
 // ---- mutexes ------------------------------------------------------------------------
@@ -556,11 +571,12 @@ BOOL ReleaseMutex(HANDLE hMutex) {
     }
     const DWORD tid = GetCurrentThreadId();
     vell::SyncWakes wakes;
-    std::lock_guard<std::mutex> g(vell::SyncLock());
+    std::lock_guard g(vell::SyncLock());
     if (!m->Release(tid)) {
         SetLastError(ERROR_NOT_OWNER);
         return FALSE;
     }
+    vell::SanitizerSync::Release(m.get());
     wakes.Add(*m);
     return TRUE;
 }
@@ -592,12 +608,13 @@ BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCo
         return FALSE;
     }
     vell::SyncWakes wakes;
-    std::lock_guard<std::mutex> g(vell::SyncLock());
+    std::lock_guard g(vell::SyncLock());
     if (lReleaseCount > s->max - s->count) {
         SetLastError(ERROR_TOO_MANY_POSTS);
         return FALSE;
     }
     if (lpPreviousCount) *lpPreviousCount = s->count;
+    vell::SanitizerSync::Release(s.get());
     s->count += lReleaseCount;
     wakes.Add(*s);
     return TRUE;

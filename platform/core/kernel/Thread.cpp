@@ -1,5 +1,7 @@
 // Thread.cpp: threads over detached pthreads, with suspended start, stored
-// priorities and waitable ends.
+// priorities and waitable ends. The thread sanitizer learns that a thread's
+// end comes before a wait that finds it ended, and a resume before the
+// routine's start (SanitizerSync.h).
 #include "kernel/Thread.h"
 
 #include <pthread.h>
@@ -30,19 +32,20 @@ public:
     bool started = false;
     DWORD exitCode = STILL_ACTIVE;
     DWORD suspendCount = 0;
-    std::condition_variable resumed;  // a suspended start waits on it
+    std::condition_variable_any resumed;  // a suspended start waits on it, notified under SyncLock()
 
     bool IsSignaled(DWORD) const override { return ended; }
 
     // The thread is done; a second call changes nothing.
     void Finish(DWORD code) {
         {
-            std::lock_guard<std::mutex> g(SyncLock());
+            std::lock_guard g(SyncLock());
             if (ended) return;
         }
         // Mutexes first, so that whoever sees the thread ended finds them free.
         AbandonMutexesOf(tid);
-        std::lock_guard<std::mutex> g(SyncLock());
+        std::lock_guard g(SyncLock());
+        SanitizerSync::Release(this);
         exitCode = code;
         ended = true;
         SyncNotifyLocked(*this);
@@ -78,9 +81,10 @@ void* ThreadMain(void* arg) {
     t_threadId = self->tid;
     t_state.self = self;
     {
-        std::unique_lock<std::mutex> lk(SyncLock());
+        std::unique_lock lk(SyncLock());
         self->resumed.wait(lk, [&] { return self->suspendCount == 0; });
         self->started = true;
+        SanitizerSync::Acquire(&self->suspendCount);
     }
     // Runs on return and on ExitThread's unwinding alike.
     struct Finisher {
@@ -158,8 +162,9 @@ DWORD ResumeThread(HANDLE hThread) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0xFFFFFFFFu;
     }
-    std::lock_guard<std::mutex> g(vell::SyncLock());
+    std::lock_guard g(vell::SyncLock());
     DWORD previous = t->suspendCount;
+    if (previous == 1) vell::SanitizerSync::Release(&t->suspendCount);
     if (t->suspendCount > 0) --t->suspendCount;
     if (previous == 1) t->resumed.notify_one();
     return previous;
@@ -171,7 +176,7 @@ DWORD SuspendThread(HANDLE hThread) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0xFFFFFFFFu;
     }
-    std::lock_guard<std::mutex> g(vell::SyncLock());
+    std::lock_guard g(vell::SyncLock());
     return t->suspendCount++;
 }
 
@@ -228,7 +233,7 @@ BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
         SetLastError(t ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    std::lock_guard<std::mutex> g(vell::SyncLock());
+    std::lock_guard g(vell::SyncLock());
     *lpExitCode = t->exitCode;
     return TRUE;
 }

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "kernel/TimeZoneLock.h"
+
 namespace {
 
 constexpr int64_t kTicksPerSecond = 10'000'000;
@@ -60,6 +62,7 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 // The local zone's offset from UTC, in seconds, at a moment (Unix seconds).
 int64_t UtcOffsetAt(int64_t unixSeconds) {
+    std::lock_guard<std::mutex> g(vell::TimeZoneLock());
     // TZ may have changed since the last conversion (tests set it): read it again.
     tzset();
     time_t t = time_t(unixSeconds);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "kernel/Notice.h"
+#include "kernel/TimeZoneLock.h"
 #include "kernel/VellHome.h"
 
 namespace vell::registry {
@@ -120,8 +121,24 @@ LONG RegistryStore::Run(bool write, const std::function<LONG(StoreConnection&)>&
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
     // The writers of this process take turns here rather than in SQLite's
     // busy handler; readers never wait for the turn.
-    std::unique_lock<std::timed_mutex> turn(writeTurn_, std::defer_lock);
-    if (write && !turn.try_lock_until(deadline)) return MapError(SQLITE_BUSY, write);
+    bool turn = false;
+    if (write) {
+        std::unique_lock<std::mutex> lk(turnMu_);
+        if (!turnCv_.wait_until(lk, deadline, [&] { return !turnTaken_; })) return MapError(SQLITE_BUSY, write);
+        turnTaken_ = turn = true;
+    }
+    struct TurnGiver {
+        RegistryStore& store;
+        const bool& held;
+        ~TurnGiver() {
+            if (!held) return;
+            {
+                std::lock_guard<std::mutex> lk(store.turnMu_);
+                store.turnTaken_ = false;
+            }
+            store.turnCv_.notify_one();
+        }
+    } giver{*this, turn};
     bool retriedDamage = false;
     // Some busy answers bypass the busy handler (a snapshot gone stale, a
     // recovery running, a journal mode switched while another process writes
@@ -441,7 +458,10 @@ bool RegistryStore::SetAside(const std::string& path, dev_t dev, ino_t ino, cons
         char stamp[32];
         time_t now = time(nullptr);
         struct tm tmNow;
-        localtime_r(&now, &tmNow);
+        {
+            std::lock_guard<std::mutex> g(vell::TimeZoneLock());
+            localtime_r(&now, &tmNow);
+        }
         strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tmNow);
         std::string aside = path + ".damaged-" + stamp;
         for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n)

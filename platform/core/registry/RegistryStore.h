@@ -178,7 +178,11 @@ private:
     static void ExplainFailure(const std::string& path, int rc);
     static LONG MapError(int rc, bool write);
 
-    std::timed_mutex writeTurn_;
+    // The writers' turn: a flag under a plain mutex rather than a timed
+    // mutex, whose timed lock the thread sanitizer does not see.
+    std::mutex turnMu_;
+    std::condition_variable turnCv_;
+    bool turnTaken_ = false;
     std::mutex poolMu_;
     std::condition_variable poolCv_;
     std::vector<StoreConnection*> free_;

@@ -30,20 +30,26 @@ std::map<HWND, OwnerEntry>& Owners() {
     return *m;
 }
 
+std::vector<HWND> BarsOf(HWND owner) {
+    std::lock_guard<std::mutex> g(g_ownersLock);
+    auto it = Owners().find(owner);
+    return it == Owners().end() ? std::vector<HWND>() : it->second.bars;
+}
+
 void RaiseBars(HWND owner) {
-    std::vector<HWND> bars;
-    {
-        std::lock_guard<std::mutex> g(g_ownersLock);
-        auto it = Owners().find(owner);
-        if (it == Owners().end()) return;
-        bars = it->second.bars;
-    }
-    for (HWND bar : bars) {
+    for (HWND bar : BarsOf(owner)) {
         if (!IsWindow(bar) || !IsWindowVisible(owner)) continue;
         HWND above = GetWindow(owner, GW_HWNDPREV);
         if (above == bar) continue;
         SetWindowPos(bar, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+}
+
+// A disabled owner (a modal dialog or message box runs over it) takes no
+// input, and neither does its bar: the bar follows the owner's state.
+void EnableBars(HWND owner, BOOL enable) {
+    for (HWND bar : BarsOf(owner))
+        if (IsWindow(bar)) EnableWindow(bar, enable);
 }
 
 LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -62,6 +68,9 @@ LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) RaiseBars(h);
+        break;
+    case WM_ENABLE:
+        EnableBars(h, (BOOL)wParam);
         break;
     case WM_NCDESTROY: {
         std::lock_guard<std::mutex> g(g_ownersLock);
@@ -179,7 +188,9 @@ HWND CommandBar_Create(HINSTANCE hInst, HWND parent, int id) {
     WNDPROC base = reinterpret_cast<WNDPROC>(SetWindowLongPtr(bar, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(BarProc)));
     if (!g_barBase) g_barBase = base;
     HWND owner = GetAncestor(parent, GA_ROOT);
-    Watch(owner ? owner : parent, bar);
+    if (!owner) owner = parent;
+    Watch(owner, bar);
+    if (!IsWindowEnabled(owner)) EnableWindow(bar, FALSE);
     return bar;
 }
 

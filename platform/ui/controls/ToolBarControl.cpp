@@ -360,6 +360,7 @@ LRESULT CALLBACK ToolBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CREATE: AlignToParent(h, s); return 0;
     case WM_MOUSEACTIVATE: return s->commandBar ? MA_NOACTIVATE : DefWindowProc(h, msg, wParam, lParam);
+    case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); break;  // the buttons show greyed while disabled
     case WM_SETTINGCHANGE:
     case WM_DISPLAYCHANGE:
         if (s->commandBar) PlaceCommandBar(h);

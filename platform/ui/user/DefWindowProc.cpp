@@ -6,7 +6,7 @@
 #include "user/WinShell.h"
 
 using namespace vell::ui;
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<WindowLock>;
 
 namespace {
 

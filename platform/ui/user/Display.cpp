@@ -68,7 +68,10 @@ Display::Display() {
     ApplyDpi(screen.dpi);
     const char* disp = std::getenv("VELL_DISPLAY");
     wantSdl_ = !disp || std::strcmp(disp, "headless") != 0;
-    ApplyOrientation();
+    // Made without screenLock_: nobody sees the display yet, and its first
+    // caller may hold the window lock, which is taken after the screen's.
+    SizeScreen();
+    screen_ = std::make_unique<Surface>(m_.width, m_.height);
 }
 
 void Display::ApplyDpi(int dpi) {
@@ -79,16 +82,17 @@ void Display::ApplyDpi(int dpi) {
     m_.doubleClickSize = std::max(4, 8 * dpi / 96);
 }
 
-void Display::ApplyOrientation() {
+void Display::SizeScreen() {
     bool swap = m_.orientation == DMDO_90 || m_.orientation == DMDO_270;
     m_.width = swap ? naturalH_ : naturalW_;
     m_.height = swap ? naturalW_ : naturalH_;
     SetGdiScreenInfo(m_.width, m_.height, m_.dpi);
+}
+
+void Display::ApplyOrientation() {
+    SizeScreen();
     std::lock_guard<std::mutex> g(screenLock_);
-    if (!screen_)
-        screen_ = std::make_unique<Surface>(m_.width, m_.height);
-    else
-        screen_->Resize(m_.width, m_.height);
+    screen_->Resize(m_.width, m_.height);
 }
 
 RECT Display::WorkArea() const { return RECT{0, m_.barHeight, m_.width, m_.height - m_.barHeight}; }
@@ -113,7 +117,7 @@ void Display::ShowSipButton(bool on) {
     // What lies in the menu bar is drawn anew: command bars leave out the
     // buttons that would reach the input-panel button only while it shows.
     const RECT strip{0, m_.height - m_.barHeight, m_.width, m_.height};
-    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+    std::lock_guard<WindowLock> g(WindowManager::Lock());
     for (Window* w : WindowManager::TopLevels()) {
         RECT cut, r = strip;
         if (!IntersectRect(&cut, &w->rect, &strip)) continue;
@@ -215,7 +219,7 @@ void Display::WakeUiThread(DWORD tid) {
 
 void Display::SetHoldIndicator(POINT center, int dots) {
     {
-        std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+        std::lock_guard<WindowLock> g(WindowManager::Lock());
         holdCenter_ = center;
     }
     if (holdDots_.exchange(dots) != dots) WindowManager::ScreenDirty() = true;
@@ -232,7 +236,7 @@ Surface& Display::Compose() {
         FillRows(s, all, 0);
         return s;
     }
-    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+    std::lock_guard<WindowLock> g(WindowManager::Lock());
     FillRows(s, all, kDesktop);
     int bar = m_.barHeight;
     RECT menu{0, s.Height() - bar, s.Width(), s.Height()};

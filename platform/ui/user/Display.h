@@ -134,6 +134,9 @@ private:
     void ApplyDpi(int dpi);
     // Where the input-panel button goes, shown or not.
     RECT SipButtonPlace() const;
+    // The size of the screen from the orientation, told to the drawing layer.
+    void SizeScreen();
+    // SizeScreen, and the screen surface resized to it.
     void ApplyOrientation();
     // The screen surface and the backend take the current size.
     void Reshape();

@@ -21,7 +21,7 @@
 namespace vell::ui {
 namespace {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<WindowLock>;
 
 struct HotKey {
     HWND hwnd;
@@ -42,6 +42,9 @@ struct InputState {
     std::vector<HotKey> hotKeys;
     std::map<DWORD, int> capture;  // threads that opened the key capture, and how often
     bool suspended = false;  // VK_OFF: the next key or pen down wakes the device and is used up
+    // The pen went down to wake the device: that stroke, its moves and its
+    // up included, reaches no window (nor the task bar's icons).
+    bool wakeStroke = false;
 };
 
 
@@ -127,7 +130,16 @@ HWND KeyTarget() {
 }  // namespace
 
 void InputRouter::PenDown(POINT pt) {
-    if (WokeUp()) return;
+    if (WokeUp()) {
+        Guard g(WindowManager::Lock());
+        InputState& s = I();
+        s.wakeStroke = true;
+        s.penDown = true;
+        s.penPos = pt;
+        s.keys[VK_LBUTTON] |= 0x80;
+        s.lastDownValid = false;
+        return;
+    }
     if (ShellTray::PenDown(pt)) return;
     HWND target = PenTarget(pt);
     HWND activate = nullptr;
@@ -172,6 +184,7 @@ void InputRouter::PenMove(POINT pt) {
         Guard g(WindowManager::Lock());
         I().penPos = pt;
         down = I().penDown;
+        if (I().wakeStroke) return;
         if (!down && !WindowManager::Find(WindowManager::Capture())) return;  // a pen does not hover
     }
     HWND target = PenTarget(pt);
@@ -181,9 +194,14 @@ void InputRouter::PenMove(POINT pt) {
 void InputRouter::PenUp(POINT pt) {
     {
         Guard g(WindowManager::Lock());
-        I().penDown = false;
-        I().penPos = pt;
-        I().keys[VK_LBUTTON] &= ~0x80;
+        InputState& s = I();
+        s.penDown = false;
+        s.penPos = pt;
+        s.keys[VK_LBUTTON] &= ~0x80;
+        // The end of a wake stroke: no window saw its pen down.
+        const bool wake = s.wakeStroke;
+        s.wakeStroke = false;
+        if (wake) return;
     }
     if (ShellTray::PenUp(pt)) return;
     HWND target = PenTarget(pt);
@@ -328,7 +346,7 @@ using vell::ui::InputRouter;
 
 SHORT GetKeyState(int vk) {
     auto q = vell::ui::WindowManager::CurrentQueue();
-    std::lock_guard<std::recursive_mutex> g(vell::ui::WindowManager::Lock());
+    std::lock_guard<vell::ui::WindowLock> g(vell::ui::WindowManager::Lock());
     BYTE k = q->keys[vk & 0xFF];
     return (SHORT)(((k & 0x80) ? 0x8000 : 0) | (k & 1));
 }
@@ -401,7 +419,7 @@ DWORD SHRecognizeGesture(SHRGINFO* info) {
             Display::Get().SetHoldIndicator(down, (int)std::min<uint64_t>(8, el * 8 / std::max<uint64_t>(hold, 1)));
         }
         {
-            std::unique_lock<std::recursive_mutex> lk(WindowManager::Lock());
+            std::unique_lock<WindowLock> lk(WindowManager::Lock());
             MessageQueue::ServeSent(*q, lk);
         }
         if (!InputRouter::PenIsDown()) break;
@@ -418,7 +436,7 @@ DWORD SHRecognizeGesture(SHRGINFO* info) {
             DispatchMessage(&m);
             continue;
         }
-        std::unique_lock<std::recursive_mutex> lk(WindowManager::Lock());
+        std::unique_lock<WindowLock> lk(WindowManager::Lock());
         uint64_t wake = deadline;
         uint64_t t = MessageQueue::NextTimerDue(*q);
         if (t && t < wake) wake = t;

@@ -11,7 +11,7 @@
 #include "user/WindowManager.h"
 
 using namespace vell::ui;
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<WindowLock>;
 
 namespace {
 
@@ -100,7 +100,7 @@ BOOL TranslateMessage(const MSG* msg) {
     Guard g(WindowManager::Lock());
     Window* w = WindowManager::Find(msg->hwnd);
     if (!w || !w->queue) return FALSE;
-    w->queue->posted.push_back(MSG{msg->hwnd, WM_CHAR, (WPARAM)ch, msg->lParam, msg->time, msg->pt});
+    MessageQueue::QueuePosted(*w->queue, MSG{msg->hwnd, WM_CHAR, (WPARAM)ch, msg->lParam, msg->time, msg->pt});
     WindowManager::Wake(*w->queue);
     return TRUE;
 }

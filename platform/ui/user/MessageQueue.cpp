@@ -1,5 +1,8 @@
 // MessageQueue.cpp: the platform's queue semantics: sent messages first,
-// then posted ones, input, WM_QUIT, WM_PAINT and WM_TIMER.
+// then posted ones, input, WM_QUIT, WM_PAINT and WM_TIMER. The thread
+// sanitizer is told that a message's posting or sending comes before its
+// handling, and a sent message's handling before its sender's return; the
+// window lock orders nothing for it (WindowManager.h).
 #include "user/MessageQueue.h"
 
 #include <algorithm>
@@ -27,7 +30,7 @@ constexpr DWORD kErrorInvalidThreadId = 1444;
 constexpr uint64_t kIdleSliceMs = 1000;
 constexpr uint64_t kDesktopIdleSliceMs = 10000;
 
-using Lock = std::unique_lock<std::recursive_mutex>;
+using Lock = std::unique_lock<WindowLock>;
 
 // The test's idle hook and whether it runs now (UI thread only).
 std::shared_ptr<const std::function<void()>> g_idleHook;
@@ -41,6 +44,7 @@ uint64_t RealNow() {
 // Hands a message to another thread; it runs there in ServeSent. Lock held.
 std::shared_ptr<SentMessage> QueueSent(ThreadQueue& target, SentMessage m) {
     auto sm = std::make_shared<SentMessage>(std::move(m));
+    SanitizerSync::Release(sm.get());
     target.sent.push_back(sm);
     WindowManager::Wake(target);
     return sm;
@@ -117,6 +121,7 @@ bool RetrieveOnce(ThreadQueue& q, Lock& lk, MSG* out, HWND filter, UINT min, UIN
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (MatchesWindow(filter, it->hwnd) && MatchesRange(min, max, it->message)) {
             *out = *it;
+            SanitizerSync::Acquire(&q.postSync[it->syncSlot]);
             if (remove) q.posted.erase(it);
             StampMessage(q, *out);
             return true;
@@ -125,6 +130,7 @@ bool RetrieveOnce(ThreadQueue& q, Lock& lk, MSG* out, HWND filter, UINT min, UIN
     for (auto it = q.input.begin(); it != q.input.end(); ++it) {
         if (MatchesWindow(filter, it->hwnd) && MatchesRange(min, max, it->message)) {
             *out = *it;
+            SanitizerSync::Acquire(&q.input);
             if (remove) {
                 q.input.erase(it);
                 TrackKeys(q, *out);
@@ -178,7 +184,7 @@ bool PollDisplay(Display& d, Lock& lk) {
 LRESULT MessageQueue::CallWindow(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     WNDPROC proc;
     {
-        std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+        std::lock_guard<WindowLock> g(WindowManager::Lock());
         Window* w = WindowManager::FindOrSetError(h);
         if (!w) return 0;
         proc = w->proc;
@@ -190,6 +196,7 @@ void MessageQueue::ServeSent(ThreadQueue& q, Lock& lk) {
     while (!q.sent.empty()) {
         auto sm = q.sent.front();
         q.sent.pop_front();
+        SanitizerSync::Acquire(sm.get());
         lk.unlock();
         LRESULT r;
         ++q.inSend;
@@ -199,6 +206,7 @@ void MessageQueue::ServeSent(ThreadQueue& q, Lock& lk) {
             r = CallWindow(sm->hwnd, sm->msg, sm->wParam, sm->lParam);
         --q.inSend;
         lk.lock();
+        SanitizerSync::Release(&sm->result);
         sm->result = r;
         sm->done = true;
         if (sm->sender) WindowManager::Wake(*sm->sender);
@@ -255,7 +263,7 @@ void MessageQueue::ForgetWindow(Window* w) {
     ThreadQueue* q = w->queue.get();
     if (!q) return;
     HWND h = w->Handle();
-    auto drop = [h](std::deque<MSG>& d) {
+    auto drop = [h](auto& d) {
         d.erase(std::remove_if(d.begin(), d.end(), [h](const MSG& m) { return m.hwnd == h; }), d.end());
     };
     drop(q->posted);
@@ -316,6 +324,7 @@ LRESULT MessageQueue::Send(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT 
         if (PollDisplay(Display::Get(), lk) && (sm->done || !me->sent.empty())) continue;
         me->cv.wait_for(lk, std::chrono::milliseconds(10));
     }
+    SanitizerSync::Acquire(&sm->result);
     if (!target->alive && !sm->result) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     if (ok) *ok = true;
     return sm->result;
@@ -356,10 +365,17 @@ LRESULT MessageQueue::RunOnOwner(HWND h, const std::function<LRESULT()>& fn) {
         }
         me->cv.wait_for(lk, std::chrono::milliseconds(10));
     }
+    SanitizerSync::Acquire(&sm->result);
     return sm->result;
 }
 
 // ---- posting -------------------------------------------------------------------------------
+
+void MessageQueue::QueuePosted(ThreadQueue& q, const MSG& m) {
+    const uint8_t slot = q.nextPostSync++;
+    SanitizerSync::Release(&q.postSync[slot]);
+    q.posted.emplace_back(m, slot);
+}
 
 bool MessageQueue::Post(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!h) return PostThread(GetCurrentThreadId(), msg, wParam, lParam);
@@ -372,10 +388,10 @@ bool MessageQueue::Post(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             return false;
         }
         {
-            std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+            std::lock_guard<WindowLock> g(WindowManager::Lock());
             for (Window* w : WindowManager::TopLevels()) {
                 if (w->messageOnly || !w->queue || !w->queue->alive) continue;
-                w->queue->posted.push_back(MSG{w->Handle(), msg, wParam, lParam, (DWORD)UiClock::Now(), {}});
+                QueuePosted(*w->queue, MSG{w->Handle(), msg, wParam, lParam, (DWORD)UiClock::Now(), {}});
                 WindowManager::Wake(*w->queue);
             }
         }
@@ -383,7 +399,7 @@ bool MessageQueue::Post(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return true;
     }
     if (!WindowManager::IsLocalHandle(h)) return RemoteWindows::Post(h, msg, wParam, lParam);
-    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+    std::lock_guard<WindowLock> g(WindowManager::Lock());
     Window* w = WindowManager::Find(h);
     if (!w || !w->queue || !w->queue->alive) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -393,14 +409,14 @@ bool MessageQueue::Post(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetLastError(kErrorNotEnoughQuota);
         return false;
     }
-    w->queue->posted.push_back(MSG{h, msg, wParam, lParam, (DWORD)UiClock::Now(), {}});
+    QueuePosted(*w->queue, MSG{h, msg, wParam, lParam, (DWORD)UiClock::Now(), {}});
     WindowManager::Wake(*w->queue);
     return true;
 }
 
 bool MessageQueue::PostThread(DWORD tid, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (tid == GetCurrentThreadId()) WindowManager::CurrentQueue();
-    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+    std::lock_guard<WindowLock> g(WindowManager::Lock());
     auto q = WindowManager::QueueOf(tid);
     if (!q || !q->alive) {
         SetLastError(kErrorInvalidThreadId);
@@ -410,16 +426,17 @@ bool MessageQueue::PostThread(DWORD tid, UINT msg, WPARAM wParam, LPARAM lParam)
         SetLastError(kErrorNotEnoughQuota);
         return false;
     }
-    q->posted.push_back(MSG{nullptr, msg, wParam, lParam, (DWORD)UiClock::Now(), {}});
+    QueuePosted(*q, MSG{nullptr, msg, wParam, lParam, (DWORD)UiClock::Now(), {}});
     WindowManager::Wake(*q);
     return true;
 }
 
 void MessageQueue::PostInput(HWND h, const MSG& m) {
-    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+    std::lock_guard<WindowLock> g(WindowManager::Lock());
     Window* w = WindowManager::Find(h);
     if (!w || !w->queue || !w->queue->alive) return;
     auto& in = w->queue->input;
+    SanitizerSync::Release(&in);
     if (m.message == WM_MOUSEMOVE && !in.empty() && in.back().message == WM_MOUSEMOVE && in.back().hwnd == m.hwnd &&
         in.back().wParam == m.wParam) {
         in.back() = m;
@@ -460,7 +477,7 @@ BOOL MessageQueue::Get(MSG* out, HWND filter, UINT min, UINT max) {
 }
 
 void MessageQueue::SetIdleHook(std::function<void()> hook) {
-    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+    std::lock_guard<WindowLock> g(WindowManager::Lock());
     g_idleHook = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
 }
 
@@ -508,7 +525,10 @@ DWORD MessageQueue::MsgWait(DWORD count, const HANDLE* handles, BOOL waitAll, DW
     Display& d = Display::Get();
     uint64_t start = RealNow();
     for (;;) {
-        q->signaled = false;
+        {
+            SanitizerSync::Hidden hidden;
+            q->signaled = false;
+        }
         uint64_t nextDue;
         {
             Lock lk(WindowManager::Lock());

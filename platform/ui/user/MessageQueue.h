@@ -26,6 +26,8 @@ public:
     // Runs fn on the thread that owns w (directly when that is the caller) and waits.
     static LRESULT RunOnOwner(HWND h, const std::function<LRESULT()>& fn);
     static bool Post(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+    // Queues a posted message for q's thread (lock held); the caller wakes q.
+    static void QueuePosted(ThreadQueue& q, const MSG& m);
     static bool PostThread(DWORD tid, UINT msg, WPARAM wParam, LPARAM lParam);
     // Pen and key messages for a window (lock held or not). A pen move
     // replaces a pen move that is still last in the queue.
@@ -36,9 +38,9 @@ public:
     static DWORD MsgWait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs, DWORD wakeMask);
 
     // Handles every message sent to the thread of q; lk holds the window lock.
-    static void ServeSent(ThreadQueue& q, std::unique_lock<std::recursive_mutex>& lk);
+    static void ServeSent(ThreadQueue& q, std::unique_lock<WindowLock>& lk);
     // Waits for something to arrive in q or for deadline (message clock; 0 = none).
-    static void WaitOnQueue(ThreadQueue& q, std::unique_lock<std::recursive_mutex>& lk, uint64_t deadline);
+    static void WaitOnQueue(ThreadQueue& q, std::unique_lock<WindowLock>& lk, uint64_t deadline);
     // Earliest due time of the thread's timers (0 when none), lock held.
     static uint64_t NextTimerDue(const ThreadQueue& q);
     // Drops everything queued for a window (it is being destroyed), lock held.
@@ -48,7 +50,7 @@ public:
     // loop has nothing to handle, never inside itself. lk is held on entry
     // and on return; true when the hook ran.
     static void SetIdleHook(std::function<void()> hook);
-    static bool RunIdleHook(std::unique_lock<std::recursive_mutex>& lk);
+    static bool RunIdleHook(std::unique_lock<WindowLock>& lk);
 };
 
 }  // namespace vell::ui

@@ -10,7 +10,7 @@
 
 using namespace vell::ui;
 using vell::Surface;
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<WindowLock>;
 
 namespace {
 

@@ -43,7 +43,7 @@ constexpr int kWindowTimeoutMs = 3000;
 
 enum Req : uint32_t { kEnum = 1, kQuery, kPost, kSend, kCopyData, kForeground, kShow, kBroadcast };
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<WindowLock>;
 
 // ---- window records -------------------------------------------------------------------
 
@@ -156,7 +156,7 @@ bool Ask(DWORD pid, uint32_t type, const Bytes& req, Bytes* reply, DWORD timeout
     if (serveSent) {
         std::shared_ptr<ThreadQueue> q = WindowManager::CurrentQueue();
         idle = [q]() {
-            std::unique_lock<std::recursive_mutex> lk(WindowManager::Lock());
+            std::unique_lock<WindowLock> lk(WindowManager::Lock());
             MessageQueue::ServeSent(*q, lk);
         };
     }

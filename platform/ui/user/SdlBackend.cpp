@@ -199,7 +199,7 @@ public:
                 // Closing the desktop window closes the program's top-level windows.
                 std::vector<HWND> tops;
                 {
-                    std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+                    std::lock_guard<WindowLock> g(WindowManager::Lock());
                     for (Window* t : WindowManager::TopLevels())
                         if (!t->messageOnly && !t->owner) tops.push_back(t->Handle());
                 }

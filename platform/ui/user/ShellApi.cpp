@@ -12,7 +12,7 @@
 #include "user/WindowManager.h"
 
 using namespace vell::ui;
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<WindowLock>;
 
 int GetSystemMetrics(int index) {
     const ScreenMetrics& m = Display::Get().Metrics();

@@ -45,7 +45,7 @@ bool IconAt(POINT pt, TrayIcon* out) {
     if (!Display::Get().TaskBarShown()) return false;
     HWND over = HitTestScreen(pt);
     {
-        std::lock_guard<std::recursive_mutex> g(WindowManager::Lock());
+        std::lock_guard<WindowLock> g(WindowManager::Lock());
         if (WindowManager::Find(WindowManager::Capture())) return false;  // the capturing window gets the pen
         Window* w = WindowManager::Find(over);
         if (w && (WindowManager::TopLevelOf(w)->exStyle & WS_EX_TOPMOST)) return false;

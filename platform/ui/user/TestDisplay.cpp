@@ -38,7 +38,7 @@ std::basic_string<uint32_t> ScreenPixels(int* width, int* height) {
 }
 
 std::basic_string<uint32_t> WindowPixels(HWND topLevel, int* width, int* height) {
-    std::lock_guard<std::recursive_mutex> g(ui::WindowManager::Lock());
+    std::lock_guard<ui::WindowLock> g(ui::WindowManager::Lock());
     std::basic_string<uint32_t> out;
     ui::Window* w = ui::WindowManager::Find(topLevel);
     const Surface* s = w ? w->surface.get() : nullptr;
@@ -79,7 +79,7 @@ void KeyPress(UINT vk) {
 void SetIdleHook(std::function<void()> hook) { ui::MessageQueue::SetIdleHook(std::move(hook)); }
 
 void WakeUiThread() {
-    std::lock_guard<std::recursive_mutex> g(ui::WindowManager::Lock());
+    std::lock_guard<ui::WindowLock> g(ui::WindowManager::Lock());
     if (DWORD tid = Display::Get().UiThread())
         if (auto q = ui::WindowManager::QueueOf(tid)) ui::WindowManager::Wake(*q);
 }

@@ -282,6 +282,9 @@
 #define SW_SHOWNA 8
 #define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
+// WM_SHOWWINDOW's lParam for a popup hidden with its minimised owner, and shown again with it.
+#define SW_PARENTCLOSING 1
+#define SW_PARENTOPENING 3
 
 // SetWindowPos.
 #define SWP_NOSIZE 0x0001

@@ -5,7 +5,7 @@
 #include "user/WindowInternal.h"
 
 using namespace vell::ui;
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<WindowLock>;
 
 ATOM RegisterClass(const WNDCLASSW* wc) {
     if (!wc || !wc->lpszClassName || !wc->lpszClassName[0]) {

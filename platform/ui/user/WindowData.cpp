@@ -7,7 +7,7 @@
 #include "user/WindowInternal.h"
 
 using namespace vell::ui;
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<WindowLock>;
 
 namespace {
 constexpr DWORD kErrorInvalidIndex = 1413;

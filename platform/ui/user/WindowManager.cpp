@@ -16,7 +16,7 @@ namespace vell::ui {
 namespace {
 
 struct State {
-    std::recursive_mutex lock;
+    WindowLock lock;
     std::map<uint64_t, std::unique_ptr<Window>> windows;
     std::vector<Window*> topLevels;
     std::vector<std::shared_ptr<WindowClass>> classes;
@@ -40,7 +40,7 @@ struct QueueHolder {
     std::shared_ptr<ThreadQueue> q;
     ~QueueHolder() {
         if (!q) return;
-        std::lock_guard<std::recursive_mutex> g(S().lock);
+        std::lock_guard<WindowLock> g(S().lock);
         q->alive = false;
         for (auto& sm : q->sent) {
             sm->done = true;
@@ -73,11 +73,14 @@ bool EqualNoCase(const std::u16string& a, const char16_t* b) {
     return b[i] == 0;
 }
 
-std::recursive_mutex& WindowManager::Lock() { return S().lock; }
+WindowLock& WindowManager::Lock() { return S().lock; }
 WindowManager::DirtyFlag& WindowManager::ScreenDirty() { return S().dirty; }
 
 WindowManager::DirtyFlag& WindowManager::DirtyFlag::operator=(bool dirty) {
-    v_ = dirty;
+    {
+        SanitizerSync::Hidden hidden;
+        v_ = dirty;
+    }
     Display& d = Display::Get();
     if (dirty && !d.IsUiThread()) d.WakeUiThread(d.UiThread());
     return *this;
@@ -202,7 +205,7 @@ std::shared_ptr<ThreadQueue> WindowManager::CurrentQueue() {
     auto q = std::make_shared<ThreadQueue>();
     q->tid = GetCurrentThreadId();
     {
-        std::lock_guard<std::recursive_mutex> g(S().lock);
+        std::lock_guard<WindowLock> g(S().lock);
         S().queues[q->tid] = q;
     }
     t_queue.q = q;
@@ -214,7 +217,9 @@ std::shared_ptr<ThreadQueue> WindowManager::QueueOf(DWORD tid) {
     return it == S().queues.end() ? nullptr : it->second;
 }
 
+// A wake is no promise to the thread sanitizer (what arrived tells it).
 void WindowManager::Wake(ThreadQueue& q) {
+    SanitizerSync::Hidden hidden;
     q.signaled = true;
     q.cv.notify_all();
     vell::WakeWaiters();
@@ -222,7 +227,7 @@ void WindowManager::Wake(ThreadQueue& q) {
 }
 
 void WindowManager::WakeAll() {
-    std::lock_guard<std::recursive_mutex> g(S().lock);
+    std::lock_guard<WindowLock> g(S().lock);
     for (auto& [tid, q] : S().queues) Wake(*q);
 }
 

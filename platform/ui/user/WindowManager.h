@@ -3,6 +3,9 @@
 //
 // All of it is guarded by one recursive lock. Window procedures are never
 // called with the lock held: callers copy what they need, unlock, then call.
+// The thread sanitizer sees neither the lock nor what it guards: a message
+// posted or sent tells it what it orders (MessageQueue.cpp), and no other
+// use of a window orders two threads.
 // Window handles are never reused and carry the process id in their upper
 // bits, so a handle tells which process owns the window.
 #pragma once
@@ -16,9 +19,13 @@
 #include <vector>
 
 #include "gdi/Surface.h"
+#include "kernel/SanitizerSync.h"
 #include "user/WinUser.h"
 
 namespace vell::ui {
+
+// The window table's lock (hidden from the thread sanitizer).
+using WindowLock = SanitizerSync::HiddenLock<std::recursive_mutex>;
 
 struct ThreadQueue;
 
@@ -52,6 +59,7 @@ struct Window {
     bool internalPaint = false;
     bool noRedraw = false;
     bool minimized = false;
+    bool hiddenWithOwner = false;        // hidden when its owner was minimised; shown again on restore
     bool messageOnly = false;
     bool destroying = false;
     bool dead = false;
@@ -76,6 +84,14 @@ struct SentMessage {
     std::vector<uint8_t> ownedBytes;
 };
 
+// A posted message and the byte of its queue's sync slots (ThreadQueue)
+// through which its posting comes before its retrieval for the thread
+// sanitizer.
+struct PostedMessage : MSG {
+    PostedMessage(const MSG& m, uint8_t slot) : MSG(m), syncSlot(slot) {}
+    uint8_t syncSlot;
+};
+
 struct Timer {
     HWND hwnd = nullptr;
     UINT_PTR id = 0;
@@ -87,8 +103,14 @@ struct Timer {
 struct ThreadQueue {
     DWORD tid = 0;
     bool alive = true;
-    std::deque<MSG> posted;
+    std::deque<PostedMessage> posted;
     std::deque<MSG> input;
+    // What the thread sanitizer is told (SanitizerSync.h): a posted message
+    // releases the slot it gets in turn and its retrieval acquires it (a
+    // slot serves again after 256 posts: at worst one more ordering); input
+    // releases the queue's input as a whole.
+    char postSync[256] = {};
+    uint8_t nextPostSync = 0;
     std::deque<std::shared_ptr<SentMessage>> sent;
     std::vector<Timer> timers;
     bool quit = false;
@@ -99,13 +121,13 @@ struct ThreadQueue {
     POINT lastPos{};
     int inSend = 0;                      // handling a message sent from another thread
     BYTE keys[256] = {};                 // key state as of the input retrieved (GetKeyState)
-    std::condition_variable_any cv;
-    std::atomic<bool> signaled{false};   // something arrived since the last check (waits)
+    std::condition_variable_any cv;      // notified only under the window lock or hidden
+    std::atomic<bool> signaled{false};   // something arrived since the last check (waits); hidden
 };
 
 class WindowManager {
 public:
-    static std::recursive_mutex& Lock();
+    static WindowLock& Lock();
 
     // ---- handles and lookup (lock held) ----
     static Window* Find(HWND h);             // live local window or null
@@ -166,11 +188,18 @@ public:
     // Set when a window's pixels or the window stack changed; the display
     // presents and clears it. Set on another thread, it wakes the UI thread,
     // whose wait would otherwise last until its next message.
+    // Hidden from the thread sanitizer: a drawing thread's mark orders nothing.
     class DirtyFlag {
     public:
         DirtyFlag& operator=(bool dirty);
-        bool exchange(bool v) { return v_.exchange(v); }
-        bool load() const { return v_.load(); }
+        bool exchange(bool v) {
+            SanitizerSync::Hidden hidden;
+            return v_.exchange(v);
+        }
+        bool load() const {
+            SanitizerSync::Hidden hidden;
+            return v_.load();
+        }
 
     private:
         std::atomic<bool> v_{true};

@@ -8,7 +8,7 @@
 #include "user/WindowInternal.h"
 
 using namespace vell::ui;
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<WindowLock>;
 
 namespace vell::ui {
 
@@ -59,6 +59,7 @@ bool SetWindowPosCore(HWND h, HWND after, int x, int y, int cx, int cy, UINT fla
         w->rect = nr;
         if (wp.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
         if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
+        if (wp.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) w->hiddenWithOwner = false;
         bool visible = (w->style & WS_VISIBLE) != 0;
         if (!(wp.flags & SWP_NOZORDER)) WindowManager::PlaceInZOrder(w, wp.hwndInsertAfter);
         if (!sized) wp.flags |= SWP_NOSIZE;
@@ -112,6 +113,46 @@ bool SetWindowPosCore(HWND h, HWND after, int x, int y, int cx, int cy, UINT fla
 
 }  // namespace vell::ui
 
+namespace {
+
+// The top-level windows that h owns, directly or through others, shown
+// (visible) or hidden with it (lock held).
+std::vector<HWND> OwnedPopups(HWND h, bool visible) {
+    std::vector<HWND> out;
+    Window* owner = WindowManager::Find(h);
+    if (!owner) return out;
+    for (Window* t : WindowManager::TopLevels()) {
+        if (t == owner || t->dead || t->destroying) continue;
+        if (visible ? !(t->style & WS_VISIBLE) : !t->hiddenWithOwner) continue;
+        int depth = 0;
+        for (Window* o = t->owner; o && o != t && depth < 64; o = o->owner, ++depth)
+            if (o == owner) {
+                out.push_back(t->Handle());
+                break;
+            }
+    }
+    return out;
+}
+
+// A minimised window takes its popups (its command bar, a box it owns) off
+// the screen (show false), and its restoring brings back those it took.
+void ShowOwnedPopups(HWND h, bool show) {
+    std::vector<HWND> popups;
+    {
+        Guard g(WindowManager::Lock());
+        popups = OwnedPopups(h, !show);
+    }
+    for (HWND p : popups) {
+        MessageQueue::CallWindow(p, WM_SHOWWINDOW, show, show ? SW_PARENTOPENING : SW_PARENTCLOSING);
+        SetWindowPosCore(p, nullptr, 0, 0, 0, 0,
+                         (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Guard g(WindowManager::Lock());
+        if (Window* w = WindowManager::Find(p)) w->hiddenWithOwner = !show;
+    }
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND h, int cmd) {
     if (h && !WindowManager::IsLocalHandle(h)) return RemoteWindows::Show(h, cmd);
     return (BOOL)MessageQueue::RunOnOwner(h, [h, cmd]() -> LRESULT {
@@ -123,6 +164,7 @@ BOOL ShowWindow(HWND h, int cmd) {
             wasVisible = (w->style & WS_VISIBLE) != 0;
             wasMin = w->minimized;
             child = w->IsChild();
+            w->hiddenWithOwner = false;  // shown or hidden by the program from now on
         }
         switch (cmd) {
         case SW_HIDE:
@@ -149,6 +191,7 @@ BOOL ShowWindow(HWND h, int cmd) {
             }
             if (!wasVisible) MessageQueue::CallWindow(h, WM_SHOWWINDOW, TRUE, 0);
             MessageQueue::CallWindow(h, WM_SIZE, SIZE_MINIMIZED, 0);
+            ShowOwnedPopups(h, false);
             if (fg) ActivateWindow(next, false);
             return wasVisible;
         }
@@ -178,10 +221,8 @@ BOOL ShowWindow(HWND h, int cmd) {
             } else if (!wasVisible || wasMin) {
                 SetWindowPosCore(h, HWND_TOP, 0, 0, 0, 0, flags);
             }
+            if (wasMin) ShowOwnedPopups(h, true);
             if (activate && (wasVisible || wasMin)) ActivateWindow(h, false);
-            if (activate && !wasVisible && !wasMin) {
-                // SetWindowPosCore activated it already.
-            }
             return wasVisible;
         }
         }

@@ -235,14 +235,15 @@ TEST_F(SkinControlButton, ALabelShowsTheLinesThatFitAndThePressedFaceIsInverted)
     CFont font;
     MakeTestFont(font);
     const int line = LineHeight(font);
-    // Label rectangles with room for two lines, not three.
+    // Label rectangles with room for two lines, not three: the last line
+    // shown ends in an ellipsis for the one left out.
     CColorButton three, two;
     const RECT a{10, 10, 110, 10 + 2 * line + line / 2}, b{200, 10, 300, 10 + 2 * line + line / 2};
     Place(three, a);
     Place(two, b);
     for (CColorButton* btn : {&three, &two}) btn->SetFont(&font);
     three.SetText(u"one\ntwo\nthree");
-    two.SetText(u"one\ntwo");
+    two.SetText(u"one\ntwo\u2026");
     Show({&three, &two});
     int differ = 0;
     for (int y = 0; y < a.bottom - a.top; ++y)

@@ -19,6 +19,7 @@ public:
     ~WrapProbe() override { FreeBuffers(); }
     void Render() override {}
     int Width(const CString& s) const { return m_memDC->GetTextExtent(s).cx; }
+    using CVPStatic::WrapLines;
 
 private:
     CFont font_;
@@ -74,4 +75,16 @@ TEST_F(SkinControlWrap, BreaksWhereTheRulesSay) {
     // A long word is cut where the most of it fits beside the ellipsis; the rest follows.
     probe.WrapText(lines, u"Next: Trackname_with_no_breaks", probe.Width(u"Trackname_wi") + probe.Width(u"\u2026"));
     EXPECT_EQ(Lines(lines), (std::vector<std::u16string>{u"Next:", u"Trackname wi\u2026", u"th no breaks"}));
+}
+
+// The button's wrap keeps a word that no break helps whole (it fits it in a
+// smaller size of its font): "Wechsler-Modus" breaks at its hyphen even where
+// "Wechsler-" is wider than the line.
+TEST_F(SkinControlWrap, WholeWordsBreakOnlyAtBreaks) {
+    WrapProbe probe;
+    CStringArray lines;
+    probe.WrapLines(lines, u"Wechsler-Modus \u00bb", probe.Width(u"Wechs"), true);
+    EXPECT_EQ(Lines(lines), (std::vector<std::u16string>{u"Wechsler-", u"Modus", u"\u00bb"}));
+    probe.WrapLines(lines, u"Liste überspringen", probe.Width(u"Liste übe"), true);
+    EXPECT_EQ(Lines(lines), (std::vector<std::u16string>{u"Liste", u"überspringen"}));
 }

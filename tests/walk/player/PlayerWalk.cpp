@@ -25,9 +25,12 @@
 #include "frame/DlgWait.h"
 #include "frame/MainFrame.h"
 #include "FrameProbe.h"
+#include "gdi/Gdi.h"
 #include "kernel/Utf.h"
+#include "registry/Registry.h"
 #include "skin/SkinSlots.h"
 #include "user/TestDisplay.h"
+#include "user/WinShell.h"
 
 using namespace walk;
 
@@ -45,6 +48,8 @@ constexpr int kManageStreams = 16033;
 // right-handed or (on a landscape display) to portrait.
 constexpr int kRotateLeft = 16082;
 constexpr int kRotateRight = 16083;
+// A start that reads the favorites first may take long on a loaded machine.
+constexpr int kStartCapMs = 180000;
 
 // The screen as the display shows it.
 struct Picture {
@@ -69,7 +74,7 @@ bool Alike(const Picture& a, const Picture& b) { return Differing(a, b) * 100 < 
 class PlayerWalk {
 public:
     PlayerWalk(WalkDriver& ui, WalkRecord& record, const std::string& size, std::string soundFile)
-        : m_steps(ui, record), m_soundFile(std::move(soundFile)) {
+        : m_steps(ui, record), m_soundFile(std::move(soundFile)), m_size(size) {
         // Pictures kept where every check passes today.
         m_steps.SetReferences(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/walk/" + size);
         m_steps.SetTransient([](HWND h) { return DYNAMIC_DOWNCAST(CDlgWait, CWnd::FromHandlePermanent(h)) != nullptr; });
@@ -98,7 +103,178 @@ public:
         Exit();
     }
 
+    // ---- the sleep timer and the tap that wakes the device ----
+    // A favorite list plays in changer mode; the sleep timer switches the
+    // device off; a tap on the list wakes it and must leave all as it was
+    // (the tap on Play before the sleep is no swipe's start). Then a swipe
+    // down, the user's own, steps to the next list, whose first track plays
+    // from its beginning: the place the sleep kept belongs to its own track.
+    void SleepAndWake() {
+        const std::string screen = "sleep timer";
+        if (!m_steps.Ui().WaitFor([] {
+                CMainFrame* f = theApp.m_pFrame;
+                return f && IsWindowVisible(f->m_hWnd) && f->m_list.GetCount() > 0 && f->Playlist().InChangerMode() &&
+                       f->Playlist().CurrentFavorite() == 0;
+            }, kStartCapMs)) {
+            m_steps.Look(screen + ", the start");
+            return (void)m_steps.Fail(screen, "the player did not start with the first favorite in changer mode");
+        }
+        m_frame = m_steps.Read<HWND>([] { return theApp.m_pFrame->m_hWnd; });
+        TapSlot(u"Play", screen);
+        if (!m_steps.Ui().WaitFor([] { return theApp.m_pFrame->Playback().IsPlaying() && theApp.m_pFrame->Playback().Position() >= 3000; }))
+            return (void)m_steps.Fail(screen, "the list did not play");
+        if (!SwitchOffNow(screen)) return;
+        if (!m_steps.Ui().WaitFor([] { return !vell::ScreenInfo().powerOn && !theApp.m_pFrame->Playback().IsPlaying(); }))
+            return (void)m_steps.Fail(screen, "the sleep timer did not switch the device off");
+        struct Place {
+            std::string file, list;
+            int position;
+        };
+        const Place kept = m_steps.Read<Place>([] {
+            CPlaylist& p = theApp.m_pFrame->Playlist();
+            return Place{Utf8(p.LastStoppedFile()), Utf8(p.DataForTests().m_listPath.Get()), p.LastStoppedPosition()};
+        });
+
+        const std::string woken = screen + ", a tap on the list wakes the device";
+        m_steps.TapRect(ListRect());
+        m_steps.Settled();
+        m_steps.Look(woken);
+        const Place after = m_steps.Read<Place>([] {
+            CMainFrame* f = theApp.m_pFrame;
+            return Place{Utf8(f->Playlist().EntryPathOfRow(f->m_list.GetCurSel())), Utf8(f->Playlist().DataForTests().m_listPath.Get()),
+                         f->Playlist().StartPosition()};
+        });
+        if (!m_steps.Read<bool>([] { return vell::ScreenInfo().powerOn; })) m_steps.Fail(woken, "the display stayed off");
+        if (after.list != kept.list || after.file != kept.file || after.position != kept.position)
+            m_steps.Record().Add(Finding{woken, "wake", "the list",
+                                         "the wake tap changed it: " + after.list + " at " + after.file + " from " +
+                                             std::to_string(after.position) + " ms, where " + kept.list + " at " +
+                                             kept.file + " from " + std::to_string(kept.position) + " ms was",
+                                         m_steps.Record().LastPicture()});
+
+        const std::string next = screen + ", a swipe down to the next list, then Play";
+        if (!SwipeDown(next)) return;
+        if (!m_steps.Ui().WaitFor([&] {
+                CMainFrame* f = theApp.m_pFrame;
+                return Utf8(f->Playlist().DataForTests().m_listPath.Get()) != kept.list && f->m_list.GetCount() > 0;
+            }))
+            return (void)m_steps.Fail(next, "the swipe did not step to the next list");
+        TapSlot(u"Play", next);
+        int position = -1;
+        if (!m_steps.Ui().WaitFor([&] {
+                CPlayback& p = theApp.m_pFrame->Playback();
+                if (!p.IsPlaying() || !p.HasEngine()) return false;
+                position = int(p.Position());
+                return true;
+            }))
+            return (void)m_steps.Fail(next, "the next list did not play");
+        if (position >= kept.position)
+            m_steps.Record().Add(Finding{next, "wake", "the next list's first track",
+                                         "plays from " + std::to_string(position) + " ms, the place kept in " + kept.file,
+                                         ""});
+        TapSlot(u"Stop", next);
+        Exit();
+    }
+
+    // The first screen in changer mode, kept as a picture.
+    void LookInGerman() {
+        if (!m_steps.Ui().WaitFor([] {
+                CMainFrame* f = theApp.m_pFrame;
+                return f && IsWindowVisible(f->m_hWnd) && f->m_list.GetCount() > 0 && f->Playlist().InChangerMode() &&
+                       !f->TrackInfo().WorkerRunning();
+            }, kStartCapMs)) {
+            m_steps.Look("German, the start");
+            return (void)m_steps.Fail("German", "the player did not start in changer mode");
+        }
+        m_frame = m_steps.Read<HWND>([] { return theApp.m_pFrame->m_hWnd; });
+        m_steps.Settled();
+        m_steps.Look("German, changer mode");
+        m_steps.Keep("player-german");
+        // The mode button's label, which the screen's share of differing pixels would not show, alike.
+        RECT button{};
+        const long differing = m_steps.Read<long>([&] {
+            const std::string reference = std::string(VELL_SOURCE_DIR) + "/tests/fixtures/walk/" + m_size + "/player-german.png";
+            auto ref = vell::LoadSurfacePng(reference.c_str());
+            const Picture now = ScreenNow();
+            CMainFrame* f = theApp.m_pFrame;
+            for (int i = 0; i < SKIN_BUTTON_COUNT && IsRectEmpty(&button); ++i)
+                if (f->m_buttons[i].GetText().Find(u"Wechsler") >= 0) f->m_buttons[i].GetRect(&button);
+            MapWindowPoints(f->m_hWnd, nullptr, reinterpret_cast<POINT*>(&button), 2);
+            if (!ref || ref->Width() != now.width || ref->Height() != now.height || IsRectEmpty(&button)) return -1L;
+            long n = 0;
+            for (int y = button.top; y < button.bottom; ++y)
+                for (int x = button.left; x < button.right; ++x)
+                    n += (ref->GetPixel(x, y) & 0xFFFFFF) != (now.pixels[size_t(y) * now.width + x] & 0xFFFFFF);
+            return n;
+        });
+        const long area = long(button.right - button.left) * (button.bottom - button.top);
+        if (differing < 0 || differing * 100 > area)
+            m_steps.Record().Add(Finding{"German, changer mode", "reference", "the mode button",
+                                         differing < 0 ? "no mode button or reference to compare"
+                                                       : std::to_string(differing) + " of its pixels differ from the reference",
+                                         m_steps.Record().LastPicture()});
+        Exit();
+    }
+
 private:
+    // Menu > Sleep timer / Alarm clock: the sleep timer ticked, 0 minutes, OK.
+    bool SwitchOffNow(const std::string& screen) {
+        if (!MenuCommand({}, 11014, screen)) return false;
+        HWND dialog = m_steps.WaitNewWindow(m_frame, screen);
+        if (!dialog) return false;
+        constexpr int kSwitchOff = 15038, kMinutes = 14107;
+        if (!m_steps.Read<bool>([dialog] { return IsDlgButtonChecked(dialog, kSwitchOff) == BST_CHECKED; }))
+            m_steps.TapControl(dialog, kSwitchOff, screen);
+        m_steps.TapControl(dialog, kMinutes, screen);
+        m_steps.Key(VK_END);
+        for (int i = 0; i < 4; ++i) m_steps.Key(VK_BACK);
+        m_steps.Key('0');
+        return m_steps.Ok(dialog);
+    }
+
+    RECT ListRect() {
+        return m_steps.Read<RECT>([] {
+            RECT r{};
+            theApp.m_pFrame->m_list.GetRect(&r);
+            MapWindowPoints(theApp.m_pFrame->m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            return r;
+        });
+    }
+
+    // A swipe down of three times the gesture threshold, begun on the
+    // screen's background (no control, or the background picture).
+    bool SwipeDown(const std::string& screen) {
+        struct Stroke {
+            POINT from{-1, -1};
+            int length = 0;
+        };
+        const Stroke stroke = m_steps.Read<Stroke>([] {
+            CMainFrame* f = theApp.m_pFrame;
+            Stroke s;
+            s.length = 3 * (f->m_dpi / 96) * 21;
+            CRect client;
+            f->GetClientRect(&client);
+            for (int y = client.top; y + s.length < client.bottom && s.from.x < 0; ++y)
+                for (int x = client.left; x < client.right && s.from.x < 0; ++x) {
+                    CVPStatic* c = f->ControlAt(CPoint(x, y));
+                    POINT screen{x, y};
+                    f->ClientToScreen(&screen);
+                    // Where the finger reaches the frame (not under the task bar).
+                    if ((!c || c == f->GetBackgroundLabel()) && ::WindowFromPoint(screen) == f->m_hWnd) s.from = screen;
+                }
+            return s;
+        });
+        if (stroke.from.x < 0) return m_steps.Fail(screen, "the screen has no background to swipe on");
+        m_steps.Ui().Do([&] {
+            vell::test::PenDown(stroke.from.x, stroke.from.y);
+            vell::test::PenMove(stroke.from.x, stroke.from.y + stroke.length / 2);
+            vell::test::PenMove(stroke.from.x, stroke.from.y + stroke.length);
+            vell::test::PenUp(stroke.from.x, stroke.from.y + stroke.length);
+        });
+        m_steps.Settled();
+        return true;
+    }
+
     // ---- the first start ----
     bool Wizard() {
         // The first start shows the wizard once the frame's deferred start runs.
@@ -231,6 +407,7 @@ private:
             if (!MenuCommand(d.path, d.command, screen)) continue;
             HWND dialog = m_steps.WaitNewWindow(m_frame, screen);
             if (!dialog) continue;
+            m_steps.TapOwnersBar(m_frame, kMenuButton, dialog, screen);
             if (d.addRow && !AddRow(dialog, screen)) continue;
             m_steps.Explore(dialog, d.addRow ? screen + ", a row added" : screen, 1,
                             d.command == 12251 ? "player-error-list" : "");
@@ -441,6 +618,12 @@ private:
         m_steps.Settled();
         if (!m_steps.Read<bool>([this] { return IsIconic(m_frame) != 0; }))
             return (void)m_steps.Fail(screen, "Minimize program left the player shown");
+        // Nothing of the player stays over the windows below: its command bar goes with it.
+        if (m_steps.Read<bool>([this] { return CommandBarOf(m_frame) != nullptr; })) {
+            const std::string picture = m_steps.Record().OutDir() + "/minimised-" + std::to_string(++m_taps) + ".png";
+            m_steps.Ui().Do([&] { vell::test::SaveScreen(picture); });
+            m_steps.Record().Add(Finding{screen, "restore", "the player's command bar", "stays on the screen", picture});
+        }
         ShowFromTaskBar(screen, shown);
     }
 
@@ -681,6 +864,7 @@ private:
 
     WalkSteps m_steps;
     std::string m_soundFile;
+    std::string m_size;
     HWND m_frame = nullptr;
     int m_taps = 0;
 };
@@ -708,6 +892,77 @@ std::vector<std::string> PrepareThePlayer(const std::string& programDir) {
                   0);
     return {music};
 }
+
+// The player in changer mode, unshuffled, on the first of two favorites
+// (two tracks each) in favorites, as a user left it: no wizard, no questions.
+void ChangerOnTheFirstFavorite(const std::string& favorites) {
+    const CString key = u"Software\\Vell\\VellPlayer\\";
+    const struct {
+        LPCTSTR section, name;
+        DWORD value;
+    } values[] = {{u"Settings", u"FirstStart", 333}, {u"Settings", u"RunChgWiz", 0},       {u"Settings", u"ExitQuestion", 0},
+                  {u"Settings", u"PlayAssociatedFiles", 0}, {u"Settings", u"UseChanger", 1}, {u"Settings", u"StartMode", 5},
+                  {u"Settings", u"ShuffleCM", 0}};
+    for (const auto& v : values) vell::RegWriteDWord(HKEY_CURRENT_USER, key + v.section, v.name, v.value);
+    vell::RegWriteString(HKEY_CURRENT_USER, key + u"Paths", u"Favorites", vell::FromUtf8(favorites).c_str());
+    vell::RegWriteString(HKEY_CURRENT_USER, key + u"Directories", u"LastDirectoryList", u"fav");
+}
+
+// The favorites "CD 1" and "CD 2", each of the tracks a.wav and b.wav; its folder.
+std::string MakeFavorites() {
+    const std::string root = vtest::MakeTempSubdir("favorites");
+    std::string favorites = "\xEF\xBB\xBF";
+    for (const std::string list : {"CD 1", "CD 2"}) {
+        std::filesystem::create_directories(root + "/" + list);
+        for (const std::string track : {"/a.wav", "/b.wav"})
+            EXPECT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", "8000", "-c", "1", "-b", "8", root + "/" + list + track,
+                                      "synth", "120", "sine", "440", "vol", "0.1"}),
+                      0);
+        favorites += "00000\t" + root + "/" + list + "\n";
+    }
+    EXPECT_TRUE(vtest::WriteWholeFile(root + "/fav.vdl", favorites));
+    return root;
+}
+
+// Arguments: the out folder, the screen size, the favorites' folder.
+VELL_TEST_CHILD(fingers_sleep) {
+    ChangerOnTheFirstFavorite(args.at(2));
+    return RunProgramWithWalk(args.at(0), PlayerWinMain, [&args](WalkDriver& ui, WalkRecord& record) {
+        PlayerWalk(ui, record, args.at(1), "").SleepAndWake();
+    });
+}
+
+TEST(PlayerFingerTest, AWakeTapAfterTheSleepTimerLeavesTheListAsItWas) {
+    RunWalk("player-sleep", "480x640", "fingers_sleep",
+            [](const std::string&) { return std::vector<std::string>{MakeFavorites()}; });
+}
+
+// The same player in German: the mode button's "Wechsler-Modus" wraps at its
+// hyphen, at both orientations.
+VELL_TEST_CHILD(fingers_german) {
+    ChangerOnTheFirstFavorite(args.at(2));
+    return RunProgramWithWalk(args.at(0), PlayerWinMain, [&args](WalkDriver& ui, WalkRecord& record) {
+        PlayerWalk(ui, record, args.at(1), "").LookInGerman();
+    });
+}
+
+class PlayerGermanTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayerGermanTest, ButtonLabelsWrapAtTheirWords) {
+    RunWalk(std::string("player-german"), GetParam(), "fingers_german", [](const std::string& programDir) {
+        std::filesystem::copy_file(std::string(VELL_SOURCE_DIR) + "/tests/fixtures/walk/player_de.lng",
+                                   programDir + "/player_de.lng");
+        std::string locale = vtest::ReadWholeFile(programDir + "/locale.ini");
+        const size_t player = locale.find("[Player]"), language = locale.find("Language=en", player);
+        EXPECT_NE(language, std::string::npos);
+        if (language != std::string::npos) locale.replace(language, 11, "Language=de");
+        EXPECT_TRUE(vtest::WriteWholeFile(programDir + "/locale.ini", locale));
+        return std::vector<std::string>{MakeFavorites()};
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlayerGermanTest, ::testing::Values("640x480", "480x640"),
+                         [](const auto& info) { return std::string("s") + info.param; });
 
 class PlayerWalkTest : public ::testing::TestWithParam<const char*> {};
 

@@ -139,6 +139,7 @@ private:
             if (!OpenRow(r.row, screen)) continue;
             HWND dialog = m_steps.WaitNewWindow(m_frame, screen);
             if (!dialog) continue;
+            m_steps.TapOwnersBar(m_frame, ID_SETUP_MENU, dialog, screen);
             m_steps.Explore(dialog, screen);
             if (!m_steps.Close(dialog, m_frame, screen)) return;
             WaitForPage(section);
@@ -155,6 +156,7 @@ private:
             HWND now = m_steps.Settled();
             if (m_steps.Ui().Ended() || !now || now == m_frame) break;
             m_steps.Look("leave, question");
+            m_steps.TapOwnersBar(m_frame, ID_SETUP_MENU, now, "leave, question");
             m_steps.Ui().Do([now] { PostMessage(now, WM_COMMAND, IDYES, 0); });
         }
         if (!m_steps.Ui().WaitForEnd()) m_steps.Fail("leave", "the editor did not end");

@@ -29,6 +29,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Back and no longer queued. The layer changes a header's flags from its
+// own threads: they are read as it writes them, atomically.
+bool DoneAndOut(WAVEHDR& hdr) {
+    const DWORD flags = std::atomic_ref<DWORD>(hdr.dwFlags).load();
+    return (flags & WHDR_DONE) && !(flags & WHDR_INQUEUE);
+}
+
 // Records what the open callback receives.
 struct Recorder {
     std::mutex m;
@@ -42,13 +49,15 @@ struct Recorder {
     static void CALLBACK Proc(HWAVEOUT, UINT msg, DWORD_PTR inst, DWORD_PTR p1, DWORD_PTR) {
         auto* self = reinterpret_cast<Recorder*>(inst);
         auto* hdr = reinterpret_cast<WAVEHDR*>(p1);
+        // Read before onDone, which may hand the buffer to a writer again.
+        const bool flagSet = msg == WOM_DONE && DoneAndOut(*hdr);
         if (msg == WOM_DONE && self->onDone) self->onDone(hdr);
         std::lock_guard<std::mutex> g(self->m);
         self->messages.push_back(msg);
         if (msg == WOM_DONE) {
             self->done.push_back(hdr);
             self->doneThreads.push_back(std::this_thread::get_id());
-            self->doneFlagSet.push_back((hdr->dwFlags & WHDR_DONE) && !(hdr->dwFlags & WHDR_INQUEUE));
+            self->doneFlagSet.push_back(flagSet);
         }
         self->cv.notify_all();
     }
@@ -722,7 +731,7 @@ TEST_F(WaveOutTest, AnEventWakesItsWaiterOnceABatchIsBack) {
         for (auto& b : bufs) Write(h, *b);
         auto back = [&] {
             int n = 0;
-            for (auto& b : bufs) n += (b->hdr.dwFlags & WHDR_DONE) && !(b->hdr.dwFlags & WHDR_INQUEUE);
+            for (auto& b : bufs) n += DoneAndOut(b->hdr);
             return n;
         };
         ASSERT_EQ(WaitForSingleObject(event, 20000), WAIT_OBJECT_0);

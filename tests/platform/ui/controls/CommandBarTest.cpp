@@ -102,6 +102,42 @@ TEST_F(CommandBarTest, StaysAboveAFullScreenOwner) {
     EXPECT_EQ(WindowFromPoint(inBar), bar);
 }
 
+// While a modal dialog or message box disables the owner, its bar takes no
+// tap either (a bar made then too); a minimised owner takes its bar off the
+// screen, and restoring brings it back unless the program hid it meanwhile.
+TEST_F(CommandBarTest, FollowsItsOwnerDisabledAndMinimised) {
+    HWND bar = DialogBar();
+    EnableWindow(parent_, FALSE);
+    HWND later = DialogBar();
+    for (HWND b : {bar, later}) {
+        EXPECT_FALSE(IsWindowEnabled(b));
+        Clear();
+        TapButton(b, 2);
+        EXPECT_TRUE(Recorder::Get().Of(parent_, WM_COMMAND).empty());
+    }
+    EnableWindow(parent_, TRUE);
+    Clear();
+    TapButton(bar, 2);
+    EXPECT_EQ(Codes(IDCANCEL), std::vector<int>{0});
+    DestroyWindow(later);
+
+    vell::ScreenFacts f = vell::ScreenInfo();
+    const POINT inBar{5, f.height - 5};
+    ShowWindow(parent_, SW_MINIMIZE);
+    vt::RunUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(bar));
+    EXPECT_NE(WindowFromPoint(inBar), bar);
+    ShowWindow(parent_, SW_RESTORE);
+    vt::RunUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(bar));
+    EXPECT_EQ(WindowFromPoint(inBar), bar);
+    ShowWindow(parent_, SW_MINIMIZE);
+    CommandBar_Show(bar, FALSE);
+    ShowWindow(parent_, SW_RESTORE);
+    vt::RunUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(bar));
+}
+
 TEST_F(CommandBarTest, ButtonsLeaveTheInputPanelButtonFreeWhileItShows) {
     // A bar of more buttons than the menu bar holds before the input-panel
     // button at its right end: those that would reach it are left out while

@@ -283,6 +283,29 @@ TEST_F(InputTest, ADisabledOwnerTakesNoPenWhileItsDialogRuns) {
     EnableWindow(owner, TRUE);
 }
 
+// The pen down that wakes the device after the power key only wakes it; its
+// moves and its up belong to that stroke and reach no window either.
+TEST_F(InputTest, AStrokeThatWakesTheDeviceReachesNoWindow) {
+    HWND h = MakeTop(u"h", RECT{0, 60, 480, 580});
+    vt::RunUntilIdle();
+    keybd_event(VK_OFF, 0, 0, 0);
+    keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP, 0);
+    ASSERT_FALSE(vell::ScreenInfo().powerOn);
+    Recorder::Get().Clear();
+    vt::PenDown(100, 200);
+    EXPECT_TRUE(vell::ScreenInfo().powerOn);
+    vt::PenMove(180, 260);
+    vt::PenUp(180, 260);
+    vt::RunUntilIdle();
+    for (UINT msg : {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}) EXPECT_TRUE(Recorder::Get().Of(h, msg).empty()) << msg;
+    EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+    // The next stroke is the user's.
+    vt::Tap(100, 200);
+    vt::RunUntilIdle();
+    EXPECT_EQ(Recorder::Get().Of(h, WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(Recorder::Get().Of(h, WM_LBUTTONUP).size(), 1u);
+}
+
 TEST(DesktopKeys, MapToTheDeviceKeyCodes) {
     const std::pair<const char*, UINT> cases[] = {
         {"F1", 0xC1},          {"F8", 0xC8},          {"F9", VK_F1},         {"F10", VK_F2},
