@@ -348,6 +348,9 @@ void CDlgWait::OnStartWorker() {
     ApplyFullScreen();
     if (m_thread) return;
     m_running = TRUE;
+    // The worker tells its end to this window, destroyed or not by then (a
+    // handle is not given again): it never reads the window's own handle.
+    m_endTo = m_hWnd;
     m_thread = CreateThread(nullptr, 0, WaitJobsThreadProc, this, 0, nullptr);
     if (!m_thread) {
         m_running = FALSE;
@@ -429,7 +432,7 @@ void CDlgWait::RunJobs(bool showing) {
     if (showing) t_workerOf = nullptr;
     if (showing) {
         if (playerLock.IsLocked()) playerLock.Unlock();
-        ::PostMessage(m_hWnd, WM_TIMER, kEndTimer, 0);
+        ::PostMessage(m_endTo, WM_TIMER, kEndTimer, 0);
     }
 }
 

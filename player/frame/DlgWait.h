@@ -151,6 +151,7 @@ private:
     std::atomic<BOOL> m_running{FALSE};
     std::atomic<bool> m_stopRequested{false};
     HANDLE m_thread = nullptr;
+    HWND m_endTo = nullptr;  // where the worker posts its end (set before it starts)
     BOOL m_hasOwner;
     int m_sortKind = 0;
     int m_sortCount = 0;

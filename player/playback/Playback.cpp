@@ -355,6 +355,7 @@ int CPlayback::AbandonedOpens() const {
 }
 
 void CPlayback::OvertakeOpenLocked() {
+    VELL_ASSERT_HELD(m_lock);
     ++m_generation;
     if (m_opening) {
         SetEvent(m_opening->overtaken);
@@ -363,6 +364,7 @@ void CPlayback::OvertakeOpenLocked() {
 }
 
 BOOL CPlayback::StalledLocked(const CString& played) const {
+    VELL_ASSERT_HELD(m_lock);
     for (const auto& ticket : m_openThreads) {
         std::lock_guard<std::mutex> guard(ticket->mutex);
         if (ticket->left && !ticket->returned && GetTickCount() - ticket->began >= kStalledOpenMs &&
@@ -373,6 +375,7 @@ BOOL CPlayback::StalledLocked(const CString& played) const {
 }
 
 void CPlayback::AwaitEngineLocked() {
+    VELL_ASSERT_HELD(m_lock);
     while (!m_engine) {
         // The latest open that still has the engine out.
         std::shared_ptr<OpenTicket> out;
@@ -389,6 +392,7 @@ void CPlayback::AwaitEngineLocked() {
 }
 
 void CPlayback::TakeBackLocked(OpenTicket& ticket, std::vector<CSoundEngine*>& dispose) {
+    VELL_ASSERT_HELD(m_lock);
     CSoundEngine* engine = ticket.TakeEngine();
     if (!engine) return;
     if (m_engine || m_opening || ticket.releases != m_releases) {
@@ -496,6 +500,7 @@ PlayResult CPlayback::Begin(const TrackRequest& request, BOOL stream) {
 }
 
 void CPlayback::DropOpenedLocked(OpenTicket& ticket) {
+    VELL_ASSERT_HELD(m_lock);
     m_opening.reset();
     CSoundEngine* engine = ticket.TakeEngine();
     m_engine = engine;
@@ -505,6 +510,7 @@ void CPlayback::DropOpenedLocked(OpenTicket& ticket) {
 }
 
 BOOL CPlayback::StartOpenedLocked(OpenTicket& ticket) {
+    VELL_ASSERT_HELD(m_lock);
     if (!ticket.opened) {
         DropOpenedLocked(ticket);
         return FALSE;

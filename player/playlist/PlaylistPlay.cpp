@@ -514,6 +514,8 @@ void CPlaylist::AdvanceAfterTrack(int direction, RepeatMode mode) {
 // ---- a track's end ----------------------------------------------------------------------------
 
 void CPlaylist::TrackEnded() {
+    // The monitor took the coordinator's lock before it took the end.
+    VELL_ASSERT_HELD(m_lock);
     CSingleLock lock(&m_lock, TRUE);
     // A track that stopped without having played could not be opened (a
     // stream: its connection failed).
@@ -566,6 +568,7 @@ BOOL CPlaylist::ContinueWhenDue() {
 }
 
 void CPlaylist::ContinueAfterTrack() {
+    VELL_ASSERT_HELD(m_lock);
     SelectRow(m_currentEntry);
     if (m_repeatMode != RepeatTrack) EnsurePlayOrder(FALSE);
     m_advancing = 1;

@@ -13,8 +13,7 @@
 // state, the next track's start) and one worker at a time, which reads the
 // selected entry and then the next one, or the next one alone. All of them
 // read the settings (TrackInfoSettings), an immutable snapshot that a load
-// replaces whole. Whoever
-// changes the list, the selection or the playing entry stops the worker
+// replaces whole. Whoever changes the list, the selection or the playing entry stops the worker
 // first (StopTrackInfoThread). The label refresh and the cover search run on
 // the UI thread (the frame's WM_PLAYER_REFRESHTRACK calls RefreshTrackDisplay).
 //
@@ -32,6 +31,15 @@
 //      started or stopped (the UI thread and the monitor both do). It is
 //      taken after the list's lock, never before it; under it only the
 //      worker's end is waited for, and the worker never takes it.
+//   5. m_todayLock, held only to take or queue the Today item's window and
+//      texts; nothing is taken under it. The texts go out from the UI
+//      thread (the list's lock not held: a SendMessage waits for another
+//      program), which a posted WM_PLAYER_SENDTODAY asks for.
+// A file's tag is read with no lock held: the selected entry's through the
+// playback (ReadStoppedFile: its own engine on the open's thread), the next
+// one's on a thread of its own (ReadAside). The worker waits for either or
+// for its stop, so a file that does not answer holds up nobody but the
+// thread left standing in it (which the program's end does not wait for).
 #pragma once
 
 #include <atomic>

@@ -145,7 +145,7 @@ TEST_F(PlaybackTest, ShortListTellsStartedEndedAndFailedInOrder) {
 // finishes, and an end the stop overtook is not handed over for the next track.
 TEST_F(PlaybackTest, StopFromAnotherThreadWhileTheMonitorEndsATrackDoesNotDeadlock) {
     constexpr int kRounds = 20;
-    const std::string track = Wav("short.wav", 0.1);
+    const std::string track = Wav("tenth.wav", 0.1);
     ListListener listener(std::vector<std::string>(1000, track));
     CPlayback playback(&listener, &m_listLock);
     listener.playback = &playback;
@@ -316,7 +316,7 @@ TEST_F(PlaybackTest, PlayStartsATrackOrTellsWhyNot) {
 // says as the stop left it: not playing, the last file current with its
 // length, the engine stopped; the next file plays.
 TEST_F(PlaybackTest, AFailedPlayLeavesTheStateAsTheStopLeftIt) {
-    const std::string first = Wav("one.wav", 1), second = Wav("two.wav", 2);
+    const std::string first = Wav("one-second.wav", 1), second = Wav("two-seconds.wav", 2);
     const CString missing = Wide(playertest::FixtureFolder() + "/not-there.wav");
     TrackListener listener;
     CPlayback playback(&listener, &m_listLock);
