@@ -298,6 +298,7 @@ int CPlayback::ReadStoppedFile(const CString& path, TrackFileInfo& info, HANDLE 
             dispose.push_back(ticket->TakeEngine());
         else
             TakeBackLocked(*ticket, dispose);
+        ForgetOpenLocked(ticket);
     }
     for (CSoundEngine* e : dispose) DisposeEngine(e);
     return length;
@@ -374,18 +375,46 @@ BOOL CPlayback::StalledLocked(const CString& played) const {
     return FALSE;
 }
 
+void CPlayback::ForgetOpenLocked(const std::shared_ptr<OpenTicket>& ticket) {
+    VELL_ASSERT_HELD(m_lock);
+    // Listed until the open has returned and its engine has left it (its
+    // caller takes it after the return): a Play meanwhile waits for it.
+    std::lock_guard<std::mutex> guard(ticket->mutex);
+    if (!ticket->returned || WaitForSingleObject(ticket->settled, 0) != WAIT_OBJECT_0) return;
+    m_openThreads.erase(std::remove(m_openThreads.begin(), m_openThreads.end(), ticket), m_openThreads.end());
+}
+
 void CPlayback::AwaitEngineLocked() {
     VELL_ASSERT_HELD(m_lock);
+    const DWORD began = GetTickCount();
     while (!m_engine) {
         // The latest open that still has the engine out.
         std::shared_ptr<OpenTicket> out;
         for (const auto& ticket : m_openThreads)
             if (ticket != m_opening && WaitForSingleObject(ticket->settled, 0) != WAIT_OBJECT_0) out = ticket;
         if (!out) return;
-        const DWORD elapsed = GetTickCount() - out->began;
-        if (elapsed >= kStalledOpenMs) return;
+        bool returned;
+        {
+            std::lock_guard<std::mutex> guard(out->mutex);
+            returned = out->returned;
+        }
+        // An overtaken open that has returned no longer touches its engine,
+        // and its caller may wait for the coordinator's lock this thread
+        // holds: the engine comes back here (the caller then finds none).
+        // A reader uses its engine outside the lock until it gives it back.
+        if (returned && !out->readOnly && out->generation != m_generation && !m_opening &&
+            out->releases == m_releases) {
+            std::vector<CSoundEngine*> none;
+            TakeBackLocked(*out, none);
+            ForgetOpenLocked(out);
+            continue;
+        }
+        // Else a while for it: one that has returned from this wait on, one
+        // still opening from its start (then it is taken for stalled).
+        const DWORD waited = GetTickCount() - (returned ? began : out->began);
+        if (waited >= kStalledOpenMs) return;
         const int depth = m_lock.ReleaseAll();
-        WaitForSingleObject(out->settled, kStalledOpenMs - elapsed);
+        WaitForSingleObject(out->settled, kStalledOpenMs - waited);
         m_lock.Retake(depth);
         if (WaitForSingleObject(out->settled, 0) != WAIT_OBJECT_0) return;
     }
@@ -468,6 +497,7 @@ PlayResult CPlayback::Begin(const TrackRequest& request, BOOL stream) {
         CSingleLock hold(&m_lock, TRUE);
         if (ticket->generation != m_generation) {
             TakeBackLocked(*ticket, dispose);
+            ForgetOpenLocked(ticket);
             result.outcome = PlayResult::Superseded;
             left = TRUE;
         }
@@ -490,6 +520,7 @@ PlayResult CPlayback::Begin(const TrackRequest& request, BOOL stream) {
             result.outcome = PlayResult::Started;
             result.anotherFile = ticket->anotherFile;
         }
+        ForgetOpenLocked(ticket);
     }
     for (CSoundEngine* engine : dispose) DisposeEngine(engine);
     if (result.outcome == PlayResult::Started) {
@@ -558,8 +589,7 @@ DWORD WINAPI CPlayback::OpenProc(LPVOID param) {
         if (CPlayback* self = ticket->anchor->owner) {
             if (left) self->FinishLateOpen(ticket);
             CSingleLock hold(&self->m_lock, TRUE);
-            auto& running = self->m_openThreads;
-            running.erase(std::remove(running.begin(), running.end(), ticket), running.end());
+            self->ForgetOpenLocked(ticket);
         } else {
             DisposeEngine(ticket->TakeEngine());
         }

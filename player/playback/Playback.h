@@ -231,6 +231,9 @@ private:
     // while it has none and has not let go of its engine since the open
     // began; else it goes to dispose (destroyed after the lock).
     void TakeBackLocked(OpenTicket& ticket, std::vector<CSoundEngine*>& dispose);
+    // The open leaves the list of those under way once it has returned and
+    // its engine has left it.
+    void ForgetOpenLocked(const std::shared_ptr<OpenTicket>& ticket);
     // Waits for the lock as Status does; TRUE when it is held.
     BOOL TakeLock(DWORD timeoutMs, HANDLE stop);
     // Detaches the engine's window and callback, stops and closes its track,

@@ -156,6 +156,7 @@ void CPlaylist::OpenPathIntoList(LPCTSTR path, LPCTSTR label, int favoriteIndex,
         AddRows(added, nullptr);  // its label is the station's name
         RefreshRows();
         SelectRow(RowCount() - 1);
+        SaveRecentPlaylist();
         m_listener.OnPlaylistChanged(ChangeListName);
         return;
     }

@@ -393,8 +393,17 @@ void CTrackInfoDisplay::ShowSelectedEntry() {
 }
 
 void CTrackInfoDisplay::LoadSelectedEntryInfo() {
-    // The entry that plays, else the selected one; none tells the Today item so.
-    const int row = m_playback.IsPlaying() ? m_playlist.CurrentEntry() : m_playlist.SelectedRow();
+    // The entry that plays, else the selected one (its path copied under the
+    // list's lock, which a stop of the worker gives up); none tells the
+    // Today item so.
+    int row;
+    CString path;
+    {
+        TrackInfoLock lock(m_playlist.ListLock());
+        if (!lock.Held()) return;
+        row = m_playback.IsPlaying() ? m_playlist.CurrentEntry() : m_playlist.SelectedRow();
+        if (row >= 0) path = m_playlist.EntryPathOfRow(row);
+    }
     if (row < 0) {
         const CString none = Translate(IDS_NO_FILE_SELECTED);
         CString info;
@@ -403,7 +412,6 @@ void CTrackInfoDisplay::LoadSelectedEntryInfo() {
         return;
     }
     // The same file is not read again.
-    const CString path = m_playlist.EntryPathOfRow(row);
     if (!m_playback.ChangeCurrentFile(path)) return;
     // A playing file is read through the engine that plays it.
     if (m_playback.IsPlaying()) {

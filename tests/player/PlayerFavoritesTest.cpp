@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "controls/WinDialog.h"
 #include "PlayerTestSupport.h"
 #include "dialogs/DlgFavSetup.h"
 #include "dialogs/DlgFavorites.h"
@@ -196,7 +197,8 @@ TEST_F(PlayerFavoritesTest, AClosedWindowEndsALongWalk) {
         frame->Playlist().Favorites().SetFile(Wide(m_vdl));
         std::thread closer([&] {
             int fd = open(slow.c_str(), O_WRONLY | O_CLOEXEC);  // once the walk opens the list
-            HWND window = player ? frame->m_hWnd : WaitWindow()->m_hWnd;
+            // Found as another program would: the frame's objects are its thread's.
+            HWND window = FindWindow(player ? u"VellPlayer" : vell::DialogClassName(), nullptr);
             SendMessage(window, WM_CLOSE, 0, 0);  // handled when this returns
             close(fd);
         });

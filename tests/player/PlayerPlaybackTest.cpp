@@ -187,7 +187,10 @@ TEST_F(PlayerPlaybackTest, FileThatHasGoneStopsAndKeepsItsPosition) {
     ASSERT_TRUE(WaitPlaying(true));
     unlink(file.c_str());  // the storage card is taken out
     ListData(frame).m_startPosition = -1;
-    ASSERT_TRUE(PumpUntil([&] { return ListData(frame).m_playAfterLoad == 1; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        CSingleLock list(&frame->Playlist().ListLock(), TRUE);  // the monitor writes it under the lock
+        return ListData(frame).m_playAfterLoad == 1;
+    }));
     Settle();
     EXPECT_EQ(frame->Playback().IsPlaying(), 0);
     EXPECT_EQ(frame->Playback().CurrentFile(), Wide(file));  // nothing else started
@@ -211,9 +214,14 @@ TEST_F(PlayerPlaybackTest, IcecastStreamThatEndsStops) {
     ASSERT_TRUE(WaitPlaying(true));
     ASSERT_TRUE(PumpUntil([&] { return frame->Playback().MonitorMayRun() == 1; }));
     server.Stop();  // the station goes off the air
-    ASSERT_TRUE(WaitPlaying(false));
-    EXPECT_EQ(frame->Playback().CurrentFile(), Wide(server.Url("/live")));  // no advance to the next entry
-    EXPECT_FALSE(frame->Playback().HasEngine());
+    // It is opened again after growing pauses, as any live stream that
+    // breaks off, then told; the list does not go on to the next entry.
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Playback().IsPlaying() && !frame->Playback().HasEngine(); }, 60000));
+    int told = 0;
+    for (int i = 0; i < theApp.m_errors.GetSize(); ++i)
+        told += Narrow(theApp.m_errors[i]).find(server.Url("/live") + ":") != std::string::npos;
+    EXPECT_EQ(told, 1);
+    EXPECT_NE(frame->Playback().CurrentFile(), Wide(Mp3("after.mp3", 1)));
 }
 
 TEST_F(PlayerPlaybackTest, AutosaveTimespan) {

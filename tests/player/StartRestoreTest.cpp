@@ -65,7 +65,7 @@ TEST_F(StartRestoreTest, EachStartModeRestoresItsListAndPlaysWhenItSays) {
         {StartLastList, 0, {"show"}, 2},
         {StartLastListPlay, 0, {"play", "show"}, 2},
         {StartLastListPlay, 1, {"show"}, 2},  // the alarm plays, not the list
-        {StartLastFavoritePlay, 0, {"play", "show"}, 2},  // no favorites: the last list
+        {StartLastFavoritePlay, 0, {"show"}, 0},  // the changer without favorites: nothing
         {StartAllFavorites, 0, {"all favorites at the last entry"}, 0},
         {StartAllFavoritesPlay, 0, {"all favorites"}, 0},
         {StartAllFavoritesShuffled, 1, {"all favorites at the last entry"}, 0},

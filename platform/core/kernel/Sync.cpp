@@ -227,6 +227,9 @@ void RegisterMutex(const std::shared_ptr<MutexObject>& m) {
     auto& all = AllMutexes();
     all.erase(std::remove_if(all.begin(), all.end(), [](const auto& w) { return w.expired(); }), all.end());
     all.push_back(m);
+    // The list's lock is hidden from the sanitizer: what the list hands
+    // another thread (a mutex made here) is ordered by these two.
+    SanitizerSync::Release(&all);
 }
 
 // ---- semaphores -------------------------------------------------------------------
@@ -275,6 +278,7 @@ HANDLE CreateOrOpen(LPCWSTR lpName, Make make) {
 void AbandonMutexesOf(DWORD tid) {
     std::vector<std::shared_ptr<MutexObject>> seen;  // released after the lock
     std::lock_guard g(SyncLock());
+    SanitizerSync::Acquire(&AllMutexes());
     for (auto& w : AllMutexes()) {
         auto m = w.lock();
         if (!m) continue;
