@@ -11,6 +11,7 @@
 #include "DlgBrowseDir.h"
 #include "dialogs/DlgOpenConfig.h"
 #include "dialogs/DlgStreams.h"
+#include "playlist/FavoriteLists.h"
 #include "resources/TextIds.h"
 #include "text/Translate.h"
 #include "VellPlayerApp.h"
@@ -25,14 +26,6 @@ const DWORD kHideMainFolder = 0x04;
 // Favorites list flag bit 0: an audiobook.
 const DWORD kAudiobook = 0x01;
 const int kSections = 3;
-
-// Is path the folder itself or below it? Folders match by whole names, so
-// "/m/Music" is not a folder of "/m/Music2".
-BOOL IsInFolder(const CString& path, const CString& folder) {
-    const int n = folder.GetLength();
-    if (n == 0 || path.GetLength() < n || path.Left(n) != folder) return FALSE;
-    return path.GetLength() == n || folder[n - 1] == kSeparator || path[n] == kSeparator;
-}
 
 // A folder's path without a separator at its end (the root keeps its own).
 CString WithoutSeparator(const CString& folder) {

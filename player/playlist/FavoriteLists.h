@@ -22,3 +22,12 @@ struct FavoriteLists {
     CDWordArray m_favoriteListCounts;
     CDWordArray m_favoriteListFlags;  // 1: an audiobook list
 };
+
+// Is path the folder itself or below it? Folders match by whole names, so
+// "/m/Jazz Cafe" is no folder of "/m/Jazz": a tree of the favorites holds
+// what lies below its folder, never a neighbour named alike.
+inline BOOL IsInFolder(const CString& path, const CString& folder) {
+    const int n = folder.GetLength();
+    if (n == 0 || path.GetLength() < n || path.Left(n) != folder) return FALSE;
+    return path.GetLength() == n || folder[n - 1] == u'/' || path[n] == u'/';
+}

@@ -92,7 +92,10 @@ void CListCommands::Tap(BOOL singleTapPlays) {
     TakeTappedRow();
     m_host.EnterBusy();
     m_playlist.ChooseEntry();
-    if (singleTapPlays && m_playlist.SelectedRow() >= 0) {
+    // The list tells a tap twice (the row, then once more after every tap):
+    // the entry that plays, which the first word started, starts no more.
+    const int row = m_playlist.SelectedRow();
+    if (singleTapPlays && row >= 0 && !(m_playback.IsPlaying() && row == m_playlist.CurrentEntry())) {
         DoubleTap();
     } else {
         if (!m_playback.IsPlaying()) {

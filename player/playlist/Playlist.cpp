@@ -8,6 +8,7 @@
 #include "EngineApi.h"
 #include "kernel/SystemInfo.h"
 #include "PlayerGlobals.h"
+#include "playlist/FavoriteLists.h"
 #include "playlist/IPlaylistListener.h"
 #include "playlist/PlaylistSettings.h"
 #include "registry/Profile.h"
@@ -227,9 +228,8 @@ BOOL CPlaylist::FavoritesRangeOf(const CString& path, int favoriteIndex, int* fi
     *first = 0;
     *last = count - 1;
     if (path.IsEmpty()) return TRUE;
-    // The lists whose path begins with path (as written), from the one named on.
-    int length = path.GetLength();
-    auto under = [&](int i) { return m_favoriteLists.m_favoriteLists[i].Left(length) == path; };
+    // The lists of the tree at path (as written), from the one named on.
+    auto under = [&](int i) { return IsInFolder(m_favoriteLists.m_favoriteLists[i], path); };
     *first = favoriteIndex;
     for (int i = 0; i < count && *first < 0; ++i)
         if (under(i)) *first = i;

@@ -235,7 +235,15 @@ BOOL CPlaylist::SelectCurrentFavorite(BOOL load) {
     if (UsesListOrder()) BuildListOrder();
     SelectNextList(1, FALSE, FALSE, TRUE);
     SelectStartEntry(-1);
-    m_startPosition = IsAudiobookList() ? int(m_lastStoppedPos) : 0;
+    // A book goes on where the stop left it when that was in its start
+    // file; any other start file of a book at its own mark.
+    const CString start = EntryPathOfRow(SelectedRow());
+    if (!IsAudiobookList())
+        m_startPosition = 0;
+    else if (start.CompareNoCase(m_lastStoppedFile.Get()) == 0)
+        m_startPosition = int(m_lastStoppedPos);
+    else
+        m_startPosition = m_favorites.Position(start);
     return TRUE;
 }
 

@@ -676,11 +676,19 @@ void CTrackInfoDisplay::UpdateNextTrackInfo() {
 
 // ---- length, position, streams -----------------------------------------------------------
 
+BOOL CTrackInfoDisplay::ShowsStream() const {
+    if (m_playback.IsStream()) return TRUE;
+    // Stopped, the row the labels show: a station there has no position,
+    // whatever start position a run before left with it.
+    return !m_playback.IsPlaying() && m_playlist.EntryPathOfRow(m_playlist.SelectedRow()).Left(7) == u"http://";
+}
+
 void CTrackInfoDisplay::UpdateLengthDisplay() {
     m_lastShownSecond = -1;
     UpdatePositionDisplay(DWORD(m_playlist.StartPosition()));
+    const BOOL stream = ShowsStream();
     CString text;
-    if (m_playback.IsStream())
+    if (stream)
         text = u"\u221E";
     else if (m_playback.TrackLength() > 0)
         text = TimeText(m_playback.TrackLength());
@@ -689,7 +697,7 @@ void CTrackInfoDisplay::UpdateLengthDisplay() {
     Label(kLabelLength).SetText(text, TRUE);
     if (Settings()->m_writeTrackInfos) {
         // Without a track the MediaPlayer values stay deleted.
-        if (!m_playback.IsStream() && !m_playback.CurrentFile().IsEmpty())
+        if (!stream && !m_playback.CurrentFile().IsEmpty())
             WriteRegistryDWord(HKEY_CURRENT_USER, kMediaPlayerKey, u"TotalDuration", DWORD(m_playback.TrackLength()));
         WriteRemoteText(u"TrackLength", text);
     }
@@ -707,7 +715,7 @@ void CTrackInfoDisplay::TakePositionOutput() {
 void CTrackInfoDisplay::UpdatePositionDisplay(DWORD positionMs) {
     const BOOL todayPositions = TodayTakesPositions();
     // A stream has no position.
-    if (m_playback.IsStream()) {
+    if (ShowsStream()) {
         if (todayPositions) SendTodayText(u"UpdPos|-|0");
         if (m_positionOutput == 1) PositionSlider().SetCaption(u"-");
         if (m_positionOutput == 2) Label(kLabelTrackTime).SetText(u"-", TRUE);

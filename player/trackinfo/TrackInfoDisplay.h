@@ -192,6 +192,9 @@ private:
     };
     CColorStatic& Label(int index);
     CColorSlider& PositionSlider();
+    // The track the labels show is a stream: the one that plays, or a
+    // station shown while stopped. It has neither a position nor a length.
+    BOOL ShowsStream() const;
     // The workers: the selected entry, then the next one; the next one alone.
     static DWORD WINAPI SelectedInfoThreadProc(LPVOID param);
     static DWORD WINAPI NextInfoThreadProc(LPVOID param);

@@ -360,6 +360,72 @@ TEST_F(PlayerFavoritesTest, AResumedAudiobookGoesBackButKeepsItsRestorePointAtTh
     Command(ID_STOP);
 }
 
+// The changer reaches an audiobook list, when a track of a music list ends
+// and when changer mode starts from a list of none of the favorites: the
+// book resumes at its own mark (less the rewind), not where the file
+// before it stopped.
+TEST_F(PlayerFavoritesTest, TheChangerResumesAnAudiobookAtItsOwnMark) {
+    const std::string songs = m_root + "/Songs", book = m_root + "/Books/Tale";
+    fs::create_directories(songs);
+    fs::create_directories(book);
+    fs::copy_file(Wav("song.wav", 0.5, 8000), songs + "/song.wav");
+    fs::copy_file(Wav("chapter.wav", 90, 8000), book + "/chapter.wav");
+    SetDword(u"Settings", u"AutoBookmarkRewind", 10);
+    SetDword(u"Settings", u"AutoBookmarkIgnoreAuto", 1);  // after music the changer takes books too
+    SetDword(u"Restore", u"ShuffleCM", 0);                 // the lists in their order
+    vtest::ScopedEnv device("VELL_AUDIO", "null");       // real time: the position is where it started
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    WriteFavorites("00000\t" + songs + "\n00001\t" + book + "\n");
+    ASSERT_EQ(Build(), (Structure{{songs, 1, 0}, {book, 1, 1}}));
+    CString bookKey = Wide(book), chapterKey = Wide(book + "/chapter.wav");
+    bookKey.MakeLower();
+    chapterKey.MakeLower();
+    frame->Playlist().Favorites().LastFiles()[bookKey] = chapterKey;
+    frame->Playlist().Favorites().Positions()[chapterKey] = reinterpret_cast<void*>(uintptr_t(60000));
+    frame->Playlist().SetFavoritesRange(0, 1);
+    ListData(frame).m_listPath = Wide(songs);
+    frame->Playlist().FindCurrentFavorite();
+    frame->Playlist().ToggleChangerMode(FALSE);
+    ASSERT_EQ(ListData(frame).m_changerMode, 1);
+    ASSERT_EQ(frame->m_list.GetCount(), 1);
+    Command(ID_PLAY_PAUSE);
+    auto resumesAtTheMark = [&] {
+        ASSERT_TRUE(PumpUntil([&] {
+            CSingleLock lock(&frame->Playlist().ListLock(), TRUE);
+            return frame->Playback().CurrentFile() == Wide(book + "/chapter.wav") && Playing() &&
+                   !frame->Playback().IsOpening();
+        }));
+        EXPECT_EQ(ListData(frame).m_currentFavorite, 1);
+        const int position = frame->Playback().Position();
+        EXPECT_GE(position, 50000);
+        EXPECT_LT(position, 60000);
+        Command(ID_STOP);
+    };
+    {
+        SCOPED_TRACE("after a track's end");
+        resumesAtTheMark();
+    }
+    // A folder of no favorite, its file stopped 5 s in; changer mode over the book.
+    const std::string loose = m_root + "/Loose";
+    fs::create_directories(loose);
+    fs::copy_file(Wav("chapter.wav", 90, 8000), loose + "/loose.wav");
+    frame->Playlist().ToggleChangerMode(FALSE);
+    frame->Playlist().ReplaceWithList(Wide(loose), FALSE);
+    ASSERT_EQ(ListData(frame).m_currentFavorite, kNoFavorite);
+    ListData(frame).m_lastStoppedFile = Wide(loose + "/loose.wav");
+    ListData(frame).m_lastStoppedPos = 5000;
+    frame->Playlist().Favorites().Positions()[chapterKey] = reinterpret_cast<void*>(uintptr_t(60000));
+    frame->Playlist().SetFavoritesRange(1, 1);
+    frame->Playlist().ToggleChangerMode(FALSE);
+    ASSERT_EQ(ListData(frame).m_listPath.Get(), Wide(book));
+    Command(ID_PLAY_PAUSE);
+    {
+        SCOPED_TRACE("entering changer mode");
+        resumesAtTheMark();
+    }
+}
+
 TEST_F(PlayerFavoritesTest, AudiobookListsResumeAndRebuildsDropStaleMarks) {
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);

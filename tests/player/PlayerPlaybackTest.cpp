@@ -480,4 +480,42 @@ TEST_F(PlayerPlaybackTest, LogModes) {
     }
 }
 
+// A single tap on a row starts its track (Settings\SingleClickSkip 1) as
+// Play starts one: the file opens as often, and the log gets one record.
+TEST_F(PlayerPlaybackTest, ASingleTapStartsItsTrackOnce) {
+    setenv("VELL_AUDIO", "null", 1);  // real time: no track ends meanwhile
+    const std::string log = vtest::TempDir() + "/tap.log";
+    unlink(log.c_str());
+    SetDword(u"Settings", u"SingleClickSkip", 1);
+    SetDword(u"Log", u"Active", 1);
+    SetDword(u"Log", u"Mode", 0);
+    SetString(u"Log", u"Filename", Wide(log));
+    SetString(u"Log", u"Contents", u"%file%");
+    const std::string first = Wav("tap1.wav", 60, 8000), tapped = Wav("tap2.wav", 60, 8000);
+    CMainFrame* frame = StartWith({first, tapped});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(TrackInfoSettled());
+    int playOpens = 0;
+    {
+        vtest::FileOpens opens(first);
+        Command(ID_PLAY_PAUSE);
+        ASSERT_TRUE(PumpUntil([&] { return Playing() && !frame->Playback().IsOpening(); }));
+        ASSERT_TRUE(TrackInfoSettled());
+        playOpens = opens.Count();
+    }
+    ASSERT_GT(playOpens, 0);
+    vtest::FileOpens opens(tapped);
+    RECT list{};
+    frame->m_list.GetRect(&list);
+    const int height = frame->m_list.GetRowHeight();
+    POINT row1{list.left + 20, list.top + (1 - frame->m_list.GetTopIndex()) * height + height / 2};
+    ::ClientToScreen(frame->m_hWnd, &row1);
+    vell::test::Tap(row1.x, row1.y);
+    ASSERT_TRUE(PumpUntil([&] { return frame->Playlist().CurrentEntry() == 1 && !frame->Playback().IsOpening(); }));
+    ASSERT_TRUE(TrackInfoSettled());
+    EXPECT_EQ(opens.Count(), playOpens);
+    EXPECT_EQ(vtest::ReadWholeFile(log), "\xEF\xBB\xBF" + first + "\r\n" + tapped + "\r\n");
+    Command(ID_STOP);
+}
+
 }  // namespace

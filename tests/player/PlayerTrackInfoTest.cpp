@@ -218,6 +218,31 @@ TEST_F(PlayerTrackInfoTest, LengthsAndPositions) {
     EXPECT_EQ(LabelText(frame, u"TrackLength"), "?:??");
 }
 
+// A station restored at the start shows no position while it is stopped,
+// whatever position the run before kept for it: "-", the slider at its
+// start, and no length.
+TEST_F(PlayerTrackInfoTest, ARestoredStationShowsNoPosition) {
+    SetDword(u"Settings", u"ContinuePos", 1);
+    const CString station = u"http://127.0.0.1:9/radio";
+    unlink(ProgramFile("playlist.vpl").c_str());
+    CMainFrame* frame = Start(Narrow(station));  // the start's list is the recent list of the next
+    ASSERT_NE(frame, nullptr);
+    Stop();
+    SetDword(u"Restore", u"LastPos", 14000);  // as after 14 s of it
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(TrackInfoSettled());
+    ASSERT_EQ(frame->m_list.GetCount(), 1);
+    ASSERT_EQ(frame->Playlist().EntryPathOfRow(frame->m_list.GetCurSel()), station);
+    ASSERT_EQ(frame->Playback().IsPlaying(), 0);
+    const int output = frame->TrackInfo().PositionOutput();
+    ASSERT_NE(output, 0);
+    EXPECT_EQ(Narrow(output == 2 ? LabelNamed(frame, u"TrackTime").GetText() : frame->PositionSlider().GetShownCaption()),
+              "-");
+    EXPECT_EQ(frame->PositionSlider().GetPos(), 0);
+    EXPECT_EQ(LabelText(frame, u"TrackLength"), "\u221E");
+}
+
 TEST(PlayerTrackInfoCombination, SkinFormats) {
     struct Case {
         const char16_t *format, *title, *artist, *album, *expected;
