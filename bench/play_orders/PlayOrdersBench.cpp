@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
 
     bench::PairedRuns runs(rounds);
     int fileOrder[2], fileLimit[2], listing[2], listingLimit[2];
-    const int counts[2] = {10000, 100000};
+    // The smoke pass lists a tenth as many: its figures mean nothing.
+    const int counts[2] = {bench::Sized(10000, 1000), bench::Sized(100000, 10000)};
     for (int n = 0; n < 2; ++n) {
         const int count = counts[n];
         const std::string size = std::to_string(count);
@@ -159,12 +160,12 @@ int main(int argc, char** argv) {
         labels.Copy(frame->Playlist().DataForTests().m_entryLabels);
         frame->Playlist().ClearPlaylist();
     }
-    const int sort = runs.AddWork("sort by entry name, 100000", [&] {
+    const int sort = runs.AddWork("sort by entry name, " + std::to_string(counts[1]), [&] {
         CDWordArray order;
         for (int r = 0; r < kReps; ++r) ComputeSortOrder(3, 0, -1, &paths, &labels, &order);
         return order.GetSize() == paths.GetSize();
     });
-    const int sortLimit = runs.AddWork("std::sort, 100000 (the limit)", [&] {
+    const int sortLimit = runs.AddWork("std::sort, " + std::to_string(counts[1]) + " (the limit)", [&] {
         std::vector<DWORD> order;
         for (int r = 0; r < kReps; ++r) {
             order = Indices(paths.GetSize());

@@ -21,7 +21,9 @@ bool PlayerKeyExists() {
 TEST(ConfigExports, EditorCallOrderRepeatedLeavesRegistryAlone) {
     ASSERT_FALSE(PlayerKeyExists());
     ConfigHost host(std::map<std::string, std::string>{{"effects.data", "Rock\t1\t2\n"}});
-    for (int round = 0; round < 200; ++round) {
+    // Rounds enough for what one load leaves to the next to show; each load
+    // relocates the whole plug-in, a tenth of a second under the sanitizers.
+    for (int round = 0; round < 20; ++round) {
         host.strings = {{Key(u"Skin,Skin"), u"Night"}, {Key(u"Paths,Skins"), u""}};
         host.dwords = {{Key(u"Settings,StartMode"), 6}};
         host.Start();

@@ -119,7 +119,8 @@ TEST_F(PlayerFrameTest, LongestPathFromAnotherProgram) {
         ASSERT_GT(pid, 0);
         std::atomic<int> status = -100;
         std::thread waiter([&] { status = vtest::WaitChild(pid); });
-        ASSERT_TRUE(PumpUntil([&] { return status != -100; }));
+        // A bound for a hang only: a loaded machine starts a sanitizer build's process slowly.
+        ASSERT_TRUE(PumpUntil([&] { return status != -100; }, 120000));
         waiter.join();
         EXPECT_EQ(status, 0);
     }

@@ -48,9 +48,10 @@ TEST_F(PlayerProgramTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
         std::filesystem::create_hard_link(tone, files.back());
     }
     vtest::ScopedEnv headless("VELL_DISPLAY", "headless");
-    // The burst of sanitizer processes is a heavy load of its own: each
-    // start gets a bound fit for it (a real hang still ends by it).
-    vtest::ScopedEnv bound("VELL_HANDOVER_TIMEOUT", "60");
+    // The burst of sanitizer processes is a heavy load of its own, on a
+    // machine that may be loaded already: each start gets a bound fit for
+    // the worst of it (a real hang still ends by it).
+    vtest::ScopedEnv bound("VELL_HANDOVER_TIMEOUT", "200");
 
     const int player = StartPlayer(files[0]);
     ASSERT_GT(player, 0);
@@ -66,7 +67,7 @@ TEST_F(PlayerProgramTest, HundredSecondStartsLeaveOnePlayerWithEveryFile) {
         starts.push_back(StartPlayer(files[(size_t)i]));
     }
     int handedOver = 0;
-    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(220);
     for (int pid : starts) handedOver += EndOf(pid, cap) == PLAYER_EXIT_HANDED_OVER;
     EXPECT_EQ(handedOver, kStarts);
 

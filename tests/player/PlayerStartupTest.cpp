@@ -160,6 +160,18 @@ protected:
     bool WaitLog(const std::string& line) {
         return PumpUntil([&] { return Log().find(line + "\n") != std::string::npos; });
     }
+    // Hands "NotifyHang" over under a short bound until the player took it
+    // and hung. Each try gives up with "not taken": the player hung as it
+    // took the text, or, on a loaded machine, did not get to it within the
+    // bound (its side then drops the text, and it goes again).
+    bool UntilHung(const std::function<int()>& handOver) {
+        const auto cap = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        do {
+            EXPECT_EQ(handOver(), PLAYER_EXIT_NOT_TAKEN);
+            if (Log().find("COPYDATA NotifyHang\n") != std::string::npos) return true;
+        } while (std::chrono::steady_clock::now() < cap);
+        return false;
+    }
 
     int m_first = -1;
 };
@@ -219,8 +231,7 @@ TEST_F(PlayerStartupTest, HandOverToAHungPlayerGivesUpInTime) {
     StartFirst();
     // The first text hangs the player's window thread as it takes it; the
     // next start finds it hung already.
-    EXPECT_EQ(vtest::RunChild("bounded_hand_over", {"NotifyHang", "500"}), PLAYER_EXIT_NOT_TAKEN);
-    ASSERT_TRUE(WaitLog("COPYDATA NotifyHang"));
+    ASSERT_TRUE(UntilHung([] { return vtest::RunChild("bounded_hand_over", {"NotifyHang", "500"}); }));
     EXPECT_EQ(vtest::RunChild("bounded_hand_over", {"NotifyStop", "500"}), PLAYER_EXIT_NOT_TAKEN);
     kill(m_first, SIGKILL);
     vtest::WaitChild(m_first);
@@ -235,10 +246,14 @@ TEST_F(PlayerStartupTest, NotifierGivesUpOnAHungPlayerInTime) {
     const std::string notifier = std::string(VELL_BIN_DIR) + "/VPNotify";
     // "timeout" caps a notifier that would hang with the player (status 124).
     std::string said;
-    EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "NotifyHang"}, &said), PLAYER_EXIT_NOT_TAKEN);
-    EXPECT_NE(said.find("did not take the command line \"NotifyHang\" within 1 s; it may be hung"), std::string::npos)
-        << said;
-    ASSERT_TRUE(WaitLog("COPYDATA NotifyHang"));
+    ASSERT_TRUE(UntilHung([&] {
+        said.clear();
+        const int status = vtest::RunTool({"timeout", "60", notifier, "NotifyHang"}, &said);
+        EXPECT_NE(said.find("did not take the command line \"NotifyHang\" within 1 s; it may be hung"),
+                  std::string::npos)
+            << said;
+        return status;
+    }));
     EXPECT_EQ(vtest::RunTool({"timeout", "60", notifier, "NotifyAlert"}), PLAYER_EXIT_NOT_TAKEN);
     // Ten thousand items: the notice names the command line by its start and length only.
     std::vector<std::string> many = {"timeout", "60", notifier};

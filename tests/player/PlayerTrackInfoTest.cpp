@@ -188,9 +188,8 @@ TEST_F(PlayerTrackInfoTest, LabelsFromTagsFormatsAndPaths) {
 
 TEST_F(PlayerTrackInfoTest, LengthsAndPositions) {
     const std::string longWav = FixtureFolder() + "/eighty.wav", longMp3 = FixtureFolder() + "/eighty.mp3";
-    ASSERT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", "8000", "-c", "1", "-b", "16", longWav, "synth", "4800", "sine",
-                              "440"}),
-              0);
+    // Eighty minutes of silence: sox makes it at once, a synthesised tone takes many seconds.
+    ASSERT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", "8000", "-c", "1", "-b", "16", longWav, "trim", "0", "4800"}), 0);
     ASSERT_EQ(vtest::RunTool({"lame", "--quiet", "-m", "m", "-b", "8", longWav, longMp3}), 0);
     std::filesystem::remove(longWav);
     CMainFrame* frame = StartWith({longMp3, Wav("three.wav", 180, 8000)});
@@ -954,6 +953,7 @@ TEST_F(PlayerTrackInfoTest, ALongStationTitleShowsItsEnd) {
     Station station;
     ASSERT_TRUE(station.Start(title));
     setenv("VELL_AUDIO", "null", 1);
+    SetDword(u"Settings", u"PreBufferStr", 8);  // 16 kB: two seconds of the source, not twenty
     // The label's pixels on the screen as they are now.
     auto shownPixels = [](CMainFrame* frame, CColorStatic& label) {
         frame->UpdateWindow();

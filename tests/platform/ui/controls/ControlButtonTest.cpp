@@ -3,6 +3,7 @@
 // images, owner colours (of labels and push buttons), transparent text over
 // the parent's background and STN_CLICKED.
 #include "ControlTestSupport.h"
+#include "ScreenPicture.h"
 
 using namespace uitest;
 namespace vt = vell::test;
@@ -139,9 +140,10 @@ TEST_F(ControlButtonTest, PushButtonsTakeTheirParentsColours) {
     RECT r;
     GetWindowRect(b, &r);
     int faceCount = 0, textCount = 0;
+    const vtest::ScreenPicture screen;
     for (int y = r.top + 4; y < r.bottom - 4; ++y)
         for (int x = r.left + 4; x < r.right - 4; ++x) {
-            const COLORREF c = vt::ScreenPixel(x, y);
+            const COLORREF c = screen.Pixel(x, y);
             faceCount += c == faceColour;
             textCount += c == textColour;
         }
