@@ -251,7 +251,8 @@ TEST_F(PlayerPreCopyTest, NextTrackCopiedInTheBackground) {
     EXPECT_EQ(Probe(frame).PreCopier().Source(), Wide(Wav("bg2.wav", 2)));
     EXPECT_TRUE(SameBytes(Temp("bg2.wav"), Wav("bg2.wav", 2)));
     ASSERT_TRUE(WaitEntry(1));  // the first track ended by itself
-    EXPECT_EQ(PlayedFile(), Temp("bg2.wav"));
+    // The entry is the current one from its open's start; the copy is played once it has opened.
+    EXPECT_TRUE(PumpUntil([&] { return PlayedFile() == Temp("bg2.wav"); })) << PlayedFile();
     EXPECT_FALSE(Exists(Temp("bg1.wav")));
     ASSERT_TRUE(WaitPlaying(false));  // the last track's end deletes its copy
     EXPECT_FALSE(Exists(Temp("bg2.wav")));
