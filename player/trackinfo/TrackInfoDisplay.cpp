@@ -435,15 +435,16 @@ void CTrackInfoDisplay::LoadSelectedEntryInfo() {
 
 // ---- reading and showing a track ----------------------------------------------------------
 
-void CTrackInfoDisplay::ReadTrackTexts(const CString& path, BOOL playbackEngine, TrackTexts& texts, TrackFileInfo::Cover& cover) {
+BOOL CTrackInfoDisplay::ReadTrackTexts(const CString& path, BOOL playbackEngine, TrackTexts& texts, TrackFileInfo::Cover& cover) {
     TrackFileInfo info;
     if (playbackEngine) {
         TrackInfoLock lock(m_playlist.ListLock());
-        if (!lock.Held() || !m_playback.ReadOpenFile(info, WorkerStop())) return;
+        if (!lock.Held() || !m_playback.ReadOpenFile(info, WorkerStop())) return FALSE;
     } else if (!ReadAside(path, info)) {
-        return;
+        return FALSE;
     }
     TakeFileInfo(path, info, texts, cover);
+    return TRUE;
 }
 
 void CTrackInfoDisplay::TakeFileInfo(const CString& path, TrackFileInfo& info, TrackTexts& texts, TrackFileInfo::Cover& cover) {
@@ -524,11 +525,14 @@ void CTrackInfoDisplay::UpdateTrackInfo(LPCTSTR pathText, BOOL prefetch, TrackFi
             TrackFileInfo::Cover& cover = prefetch ? m_nextCoverData : m_coverData;
             cover.Release();
             const BOOL playbackEngine = !prefetch && m_playback.HasEngine() && path.CompareNoCase(m_playback.CurrentFile()) == 0;
+            BOOL known = TRUE;
             if (read)
                 TakeFileInfo(path, *read, texts, cover);
             else if (!untagged || playbackEngine)
-                ReadTrackTexts(path, playbackEngine, texts, cover);
+                known = ReadTrackTexts(path, playbackEngine, texts, cover);
             if (prefetch) {
+                // A read a stop cut short is not kept: the track reads its file when it starts.
+                if (!known) return;
                 m_nextInfoPath = path;
                 m_nextInfo = texts;
                 return;

@@ -207,8 +207,9 @@ private:
     void LaunchTrackInfoWorker(LPTHREAD_START_ROUTINE proc, int priority, BOOL suspended);
     void StopTrackInfoThreadLocked();
     // Reads a file's tag, format and picture: the one open in the playback's
-    // engine (playbackEngine, under the list's lock), or through a temporary one.
-    void ReadTrackTexts(const CString& path, BOOL playbackEngine, TrackTexts& texts, TrackFileInfo::Cover& cover);
+    // engine (playbackEngine, under the list's lock), or through a temporary
+    // one; FALSE when a stop came first (nothing read).
+    BOOL ReadTrackTexts(const CString& path, BOOL playbackEngine, TrackTexts& texts, TrackFileInfo::Cover& cover);
     // The texts and picture of what an engine told of path (its picture taken over).
     void TakeFileInfo(const CString& path, TrackFileInfo& info, TrackTexts& texts, TrackFileInfo::Cover& cover);
     // The track labels from texts, with the combination.

@@ -307,10 +307,8 @@ TEST_F(PlayerTrackInfoTest, EntryWhoseReadWasStoppedShowsItsTags) {
         CSingleLock busy(&Frame()->Playlist().ListLock(), TRUE);
         frame->Playlist().SelectRow(1);
         frame->TrackInfo().ShowSelectedEntry();
-        // The worker has taken the entry (only the length is read: the
-        // worker writes the text meanwhile) and now waits for the mutex.
-        const int length = Wide(tagged).GetLength();
-        ASSERT_TRUE(PumpUntil([&] { return frame->Playback().CurrentFile().GetLength() == length; }));
+        // The worker waits for the list's lock to take the entry; the start
+        // of the track stops it there.
         Command(ID_PLAY_PAUSE);
         ASSERT_EQ(frame->Playback().IsPlaying(), 1);
         EXPECT_EQ(LabelText(frame, u"TrackTitle"), "Title");
