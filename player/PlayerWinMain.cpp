@@ -128,5 +128,9 @@ int PlayerWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine
         vell::NoticeOnce("VellPlayer cannot start: its window could not be made");
         return PLAYER_EXIT_CANNOT_START;
     }
+    // The run may end the process without coming back here (a thread that
+    // stands in a file is not waited for): the start's helpers end first.
+    store.Finish();
+    fonts.Finish();
     return app->Run();
 }

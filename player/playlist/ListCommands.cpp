@@ -92,8 +92,8 @@ void CListCommands::Tap(BOOL singleTapPlays) {
     TakeTappedRow();
     m_host.EnterBusy();
     m_playlist.ChooseEntry();
-    // The list tells a tap twice (the row, then once more after every tap):
-    // the entry that plays, which the first word started, starts no more.
+    // The list tells one tap twice: the entry that plays, which the first
+    // notice started, is not started again.
     const int row = m_playlist.SelectedRow();
     if (singleTapPlays && row >= 0 && !(m_playback.IsPlaying() && row == m_playlist.CurrentEntry())) {
         DoubleTap();

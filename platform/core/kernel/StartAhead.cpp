@@ -13,7 +13,9 @@ StartAhead::StartAhead(std::function<void()> task) : worker_(new Worker) {
     worker_->thread = std::thread(std::move(task));
 }
 
-StartAhead::~StartAhead() {
+StartAhead::~StartAhead() { Finish(); }
+
+void StartAhead::Finish() {
     if (worker_->thread.joinable()) worker_->thread.join();
 }
 

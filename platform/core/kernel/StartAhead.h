@@ -20,6 +20,9 @@ class VELL_API StartAhead {
 public:
     explicit StartAhead(std::function<void()> task);
     ~StartAhead();
+    // Waits for the task now (a program that may end without returning
+    // from where the object lives joins it before).
+    void Finish();
     StartAhead(const StartAhead&) = delete;
     StartAhead& operator=(const StartAhead&) = delete;
 
