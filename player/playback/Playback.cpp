@@ -126,6 +126,16 @@ int CPlayback::MakeEngine(HWND notifyWindow, const EngineSettings& settings) {
     if (m_engine) return 0;
     // A new engine overtakes the open of the one that is out.
     if (m_opening) OvertakeOpenLocked();
+    m_notifyWindow = notifyWindow;
+    m_engineSettings = std::make_unique<EngineSettings>(settings);
+    CSoundEngine* engine = CreateEngineLocked(settings);
+    if (!engine) return -1;
+    m_engine = engine;
+    return 1;
+}
+
+CSoundEngine* CPlayback::CreateEngineLocked(const EngineSettings& settings) {
+    VELL_ASSERT_HELD(m_lock);
     EngineSetPrereadOptions(settings.prereadBlockSize, 0, settings.prereadRefillBlocks, settings.prereadSlots);
     // Every EngineCreate, also one that failed, is paired with an EngineDestroy.
     CSoundEngine* engine = nullptr;
@@ -135,9 +145,8 @@ int CPlayback::MakeEngine(HWND notifyWindow, const EngineSettings& settings) {
     }
     g_streamReceiveTimeout = settings.receiveTimeoutUs;
     g_streamConnectTimeout = settings.connectTimeoutUs;
-    if (!engine) return -1;
-    m_notifyWindow = notifyWindow;
-    EngineSetWindow(engine, notifyWindow);
+    if (!engine) return nullptr;
+    EngineSetWindow(engine, m_notifyWindow);
     EngineSetCallback(engine, EngineStateCallback, this);
     // The output feeds the device from a thread of its own; no exact MP3
     // length, fade-in or silence skipping.
@@ -152,8 +161,7 @@ int CPlayback::MakeEngine(HWND notifyWindow, const EngineSettings& settings) {
     wcsncpy_s(stream.userAgent, settings.userAgent, _TRUNCATE);
     EngineSetStreamSettings(engine, &stream);
     settings.effect.ApplyTo(engine);
-    m_engine = engine;
-    return 1;
+    return engine;
 }
 
 void CPlayback::ReleaseEngine() {
@@ -384,6 +392,14 @@ void CPlayback::ForgetOpenLocked(const std::shared_ptr<OpenTicket>& ticket) {
     m_openThreads.erase(std::remove(m_openThreads.begin(), m_openThreads.end(), ticket), m_openThreads.end());
 }
 
+BOOL CPlayback::EngineOutLocked() const {
+    VELL_ASSERT_HELD(m_lock);
+    // An engine out in an open since the last release (one from before it does not come back).
+    for (const auto& ticket : m_openThreads)
+        if (ticket->releases == m_releases && WaitForSingleObject(ticket->settled, 0) != WAIT_OBJECT_0) return TRUE;
+    return FALSE;
+}
+
 void CPlayback::AwaitEngineLocked() {
     VELL_ASSERT_HELD(m_lock);
     const DWORD began = GetTickCount();
@@ -442,6 +458,12 @@ PlayResult CPlayback::Begin(const TrackRequest& request, BOOL stream) {
         // An open overtaken just now has the engine: it comes back when that open returns.
         AwaitEngineLocked();
         if (m_opening) OvertakeOpenLocked();
+        // The engine stays with an open that has not returned for a while (a
+        // share that does not answer, or a machine too busy to run it): the
+        // track opens in an engine made again, and that one goes when its
+        // open returns.
+        if (!m_engine && m_engineSettings && EngineOutLocked())
+            m_engine = CreateEngineLocked(*m_engineSettings);
         m_isStream = stream;
         CSoundEngine* engine = m_engine;
         if (!engine) return result;

@@ -53,13 +53,13 @@
 #include "kernel/CString.h"
 #include "playback/OwnedMutex.h"
 #include "kernel/WinTypes.h"
+#include "playback/EngineSettings.h"
 #include "playback/PlaybackStatus.h"
 #include "playback/TrackRequest.h"
 
 class CSoundEngine;
 class IPlaybackListener;
 struct EffectPreset;
-struct EngineSettings;
 struct TrackFileInfo;
 
 class CPlayback {
@@ -234,6 +234,10 @@ private:
     // The open leaves the list of those under way once it has returned and
     // its engine has left it.
     void ForgetOpenLocked(const std::shared_ptr<OpenTicket>& ticket);
+    // An open that began since the last release still has the engine.
+    BOOL EngineOutLocked() const;
+    // A new engine as the settings say, told to the window and this playback; null when none could be made.
+    CSoundEngine* CreateEngineLocked(const EngineSettings& settings);
     // Waits for the lock as Status does; TRUE when it is held.
     BOOL TakeLock(DWORD timeoutMs, HANDLE stop);
     // Detaches the engine's window and callback, stops and closes its track,
@@ -256,6 +260,9 @@ private:
     std::atomic<DWORD> m_limitedWaitMs{INFINITE};
     std::atomic<CSoundEngine*> m_engine{nullptr};
     HWND m_notifyWindow = nullptr;
+    // What the engine was made with: an engine made again in place of one an
+    // open that does not return keeps (MakeEngine, m_lock).
+    std::unique_ptr<EngineSettings> m_engineSettings;
 
     std::atomic<int> m_playing{0};
     std::atomic<int> m_paused{0};
