@@ -82,6 +82,12 @@ protected:
             EXPECT_EQ(HandOver(command), 0) << command;
         EXPECT_EQ(HandOver(handed), 0);
         EXPECT_TRUE(PumpUntil([&] { return Listed(handed); }));
+        // A track plays meanwhile, though the engine stays with the open that stands.
+        EXPECT_EQ(HandOver("NotifyPlay"), 0);
+        EXPECT_TRUE(PumpUntil([&] {
+            const std::string log = vtest::ReadWholeFile(m_log);
+            return log.find("handed.wav") != std::string::npos || log.find("after.wav") != std::string::npos;
+        })) << vtest::ReadWholeFile(m_log);
         EXPECT_GT(StandingInAFifoOpen(player), 0);
         ASSERT_TRUE(vtest::SignalChild(player, SIGTERM));
         EXPECT_EQ(EndOf(player, std::chrono::steady_clock::now() + std::chrono::seconds(60)), 0);
