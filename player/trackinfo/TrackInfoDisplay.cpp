@@ -682,9 +682,10 @@ void CTrackInfoDisplay::UpdateNextTrackInfo() {
 
 BOOL CTrackInfoDisplay::ShowsStream() const {
     if (m_playback.IsStream()) return TRUE;
-    // Stopped, the row the labels show: a station there has no position,
-    // whatever start position a run before left with it.
-    return !m_playback.IsPlaying() && m_playlist.EntryPathOfRow(m_playlist.SelectedRow()).Left(7) == u"http://";
+    // Stopped, the entry the labels show (the playback's current file, which
+    // any thread reads): a station there has no position, whatever start
+    // position a run before left with it.
+    return !m_playback.IsPlaying() && m_playback.CurrentFile().Left(7) == u"http://";
 }
 
 void CTrackInfoDisplay::UpdateLengthDisplay() {

@@ -192,7 +192,7 @@ TEST_F(PlayerTrackInfoTest, LengthsAndPositions) {
     ASSERT_EQ(vtest::RunTool({"sox", "-D", "-n", "-r", "8000", "-c", "1", "-b", "16", longWav, "trim", "0", "4800"}), 0);
     ASSERT_EQ(vtest::RunTool({"lame", "--quiet", "-m", "m", "-b", "8", longWav, longMp3}), 0);
     std::filesystem::remove(longWav);
-    CMainFrame* frame = StartWith({longMp3, Wav("three.wav", 180, 8000)});
+    CMainFrame* frame = StartWith({longMp3, Wav("three-minutes.wav", 180, 8000)});
     ASSERT_NE(frame, nullptr);
     Select(0);
     EXPECT_EQ(LabelText(frame, u"TrackLength"), "1:20:00");
