@@ -3,6 +3,10 @@
 // the monitor's track ends, the order of the monitor's passes, what Play
 // answers and what the status tells while a track plays and a stream
 // connects, the engine's set-up, and a track end kept while paused.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -310,6 +314,49 @@ TEST_F(PlaybackTest, PlayStartsATrackOrTellsWhyNot) {
         EXPECT_EQ(playback.IsPlaying(), c.outcome == PlayResult::Started);
         EXPECT_EQ(playback.CurrentFile().IsEmpty(), c.outcome != PlayResult::Started);
     }
+}
+
+// An open that stands (a file on a share that does not answer; a FIFO
+// nobody writes stands in) keeps the engine: once it is overtaken, the next
+// Play opens its track in an engine made again, and the one that stood goes
+// when its open returns.
+TEST_F(PlaybackTest, APlayAfterAnOpenThatStandsOpensInAnEngineMadeAgain) {
+    const std::string fifo = playertest::FixtureFolder() + "/stands.wav";
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string track = Wav("after-the-stand.wav", 0.3);
+    TrackListener listener;
+    CPlayback playback(&listener, &m_listLock);
+    ASSERT_EQ(playback.MakeEngine(kNoWindow, EngineSettings{}), 1);
+    std::atomic<int> first{-1};
+    std::thread opener([&] {
+        CSingleLock lock(&m_listLock, TRUE);
+        first = playback.Play({Wide(fifo), Wide(fifo)}).outcome;
+    });
+    ASSERT_TRUE(vtest::PumpUntil([&] { return playback.IsOpening() == TRUE; }));
+    {
+        CSingleLock lock(&m_listLock, TRUE);
+        playback.Stop(FALSE);  // overtakes the open; the opener goes
+    }
+    opener.join();
+    EXPECT_EQ(first.load(), PlayResult::Superseded);
+    {
+        CSingleLock lock(&m_listLock, TRUE);
+        EXPECT_EQ(playback.Play({Wide(track), Wide(track)}).outcome, PlayResult::Started);
+        EXPECT_EQ(playertest::Narrow(playback.CurrentFile()), track);
+        playback.Stop(FALSE);
+    }
+    // The FIFO answers at last (and ends), and a plain empty file takes its
+    // place for any look after: its open returns and its engine goes.
+    const std::string plain = fifo + ".plain";
+    ASSERT_TRUE(vtest::WriteWholeFile(plain, ""));
+    const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(rename(plain.c_str(), fifo.c_str()), 0);
+    close(fd);
+    EXPECT_TRUE(vtest::PumpUntil([&] { return playback.AbandonedOpens() == 0; }));
+    CSingleLock lock(&m_listLock, TRUE);
+    playback.Stop(TRUE);
 }
 
 // A Play that cannot open after a track played leaves what the playback
