@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "EngineApi.h"
+#include "PlayerGlobals.h"
 #include "PlayerTestSupport.h"
 #include "ScriptedHttpServer.h"
 #include "playback/EngineSettings.h"
@@ -118,6 +119,9 @@ private:
 class PlaybackTest : public ::testing::Test {
 protected:
     void SetUp() override { setenv("VELL_AUDIO", "null", 1); }
+    // The opens a test left behind end (their engines go) before the next
+    // test, or the program's end, begins.
+    void TearDown() override { EXPECT_TRUE(FileWorkEndsWithin(30000)); }
     COwnedMutex m_listLock;
 };
 

@@ -221,7 +221,7 @@ TEST_F(PlayerPlaybackTest, IcecastStreamThatEndsStops) {
     for (int i = 0; i < theApp.m_errors.GetSize(); ++i)
         told += Narrow(theApp.m_errors[i]).find(server.Url("/live") + ":") != std::string::npos;
     EXPECT_EQ(told, 1);
-    EXPECT_NE(frame->Playback().CurrentFile(), Wide(Mp3("after.mp3", 1)));
+    EXPECT_EQ(ListData(frame).m_currentEntry, -1);
 }
 
 TEST_F(PlayerPlaybackTest, AutosaveTimespan) {
