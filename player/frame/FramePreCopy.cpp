@@ -5,14 +5,16 @@
 #include "frame/MainFrame.h"
 #include "playback/ErrorList.h"
 
-void CMainFrame::StartPreCopy() {
+BOOL CMainFrame::StartPreCopy() {
+    // Not yet: the track still opens (a late start), or none plays.
+    if (!m_playback.IsPlaying() || m_playback.IsOpening() || m_playlist.CurrentEntry() < 0) return FALSE;
     const std::shared_ptr<const MonitorSettings> settings = m_monitorSettings.Get();
-    if (!m_playback.IsPlaying() || m_playlist.CurrentEntry() < 0 || !settings->m_preCopy || !settings->m_preCopyBG)
-        return;
+    if (!settings->m_preCopy || !settings->m_preCopyBG) return TRUE;
     // The same track again, or nothing after it.
-    if (m_playlist.GetRepeatMode() == RepeatTrack || m_playlist.GetRepeatMode() == RepeatStopAfterTrack) return;
-    if (m_playback.IsStream()) return;
+    if (m_playlist.GetRepeatMode() == RepeatTrack || m_playlist.GetRepeatMode() == RepeatStopAfterTrack) return TRUE;
+    if (m_playback.IsStream()) return TRUE;
     m_preCopier.StartBackground(m_playlist.NextFile(), settings->m_preCopyFolder);
+    return TRUE;
 }
 
 void CMainFrame::OnPreCopyProgress(const CString& text) {

@@ -253,8 +253,9 @@ private:
     void OnMonitorRound() override;
 
     // ---- the pre-copy (frame/FramePreCopy.cpp; the copies: playback/PreCopier.h) ----
-    // The monitor's seventh pass of a track: copy the next file in the background.
-    void StartPreCopy();
+    // The monitor's seventh pass of a track: copy the next file in the
+    // background; FALSE when the track has not started yet (asked again).
+    BOOL StartPreCopy();
     void OnPreCopyProgress(const CString& text) override, OnPreCopyFailed(const CString& text) override;
     void WaitForPreCopyInWindow() override;
 

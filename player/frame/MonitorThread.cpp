@@ -67,10 +67,9 @@ void CMainFrame::OnMonitorPass(int pass, BOOL newTrack) {
                 (settings->m_writeTrackInfos || m_foreground || m_onTopMode == ScreenOnTop))
                 m_trackInfo.UpdatePositionDisplay(DWORD(position));
         }
-        if (pass == 7 && !m_preCopyStarted && !m_playlist.NextFile().IsEmpty()) {
-            m_preCopyStarted = TRUE;
-            StartPreCopy();
-        }
+        // Once a track: tried again each round until its open has ended
+        // and the next file is known.
+        if (pass == 7 && !m_preCopyStarted && !m_playlist.NextFile().IsEmpty()) m_preCopyStarted = StartPreCopy();
         m_playback.ReleaseCoordinator();
     }
 }

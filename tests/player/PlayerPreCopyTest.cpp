@@ -342,7 +342,8 @@ TEST_F(PlayerPreCopyTest, SkippingWhileTheNextIsCopied) {
                 EXPECT_TRUE(SameBytes(Temp("copied.wav"), Wav("copied.wav", 3)));
             } else {
                 EXPECT_EQ(PlayedCopy(), CString());
-                EXPECT_FALSE(Exists(Temp("copied.wav")));
+                // The cancelled copy's thread deletes its part as it ends.
+                EXPECT_TRUE(PumpUntil([&] { return !Exists(Temp("copied.wav")); }));
                 EXPECT_EQ(frame->Playback().CurrentFile(), Wide(Wav("copied.wav", 3)));
             }
         }
