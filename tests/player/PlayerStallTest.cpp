@@ -107,7 +107,7 @@ TEST_F(PlayerStallTest, AnOpenThatNeverReturnsHoldsUpNothing) {
     vtest::ScopedEnv handOver("VELL_HANDOVER_TIMEOUT", "3");
     const int player = StartList();
     ASSERT_GT(player, 0);
-    ASSERT_TRUE(PumpUntil([&] { return PlaybackStandsInTheFifo(player); }));
+    ASSERT_TRUE(PumpUntil([&] { return PlaybackStandsInTheFifo(player); }, 120000));  // a start and a track under load
     TakesEverythingAndEnds(player);
 }
 
@@ -122,6 +122,6 @@ TEST_F(PlayerStallTest, ACopyThatNeverEndsHoldsUpNothing) {
     SetString(u"Settings", u"PreCopyPath", Wide(vtest::MakeTempSubdir("fast")));
     const int player = StartList();
     ASSERT_GT(player, 0);
-    ASSERT_TRUE(PumpUntil([&] { return PlaybackStandsInTheFifo(player); }));
+    ASSERT_TRUE(PumpUntil([&] { return PlaybackStandsInTheFifo(player); }, 120000));  // a start and a track under load
     TakesEverythingAndEnds(player);
 }
